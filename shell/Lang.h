@@ -23,7 +23,8 @@ std::string GetLangResource(int number);
 std::string GetLangValue(const std::string& section, const std::string& key,
                          const std::string& def, std::size_t size = 1000);
 
-// Entries "0", "1", ... of a section up to the first missing or empty key.
+// Entries "0", "1", ... of a section up to the first missing or empty key,
+// each cut to 29 bytes.
 std::vector<std::string> LoadOptionList(const std::string& section);
 
 // Start-up choice of the language file: "language" of section "setup" when it is a

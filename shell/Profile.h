@@ -4,6 +4,7 @@
 // strings passed through unconverted. A missing file, section or key all count
 // as a missing key.
 #include <string>
+#include <vector>
 
 // Copies the value (or def when the key is missing; nullptr means "") into out,
 // cut to size - 1 bytes, and returns the number of bytes copied. A return of 0
@@ -16,9 +17,15 @@ std::string ProfileString(const std::string& section, const std::string& key,
                           const std::string& def, std::size_t size, const std::string& path);
 
 // The leading decimal integer of the value (optional sign), 0 when there is no digit;
-// def when the key is missing.
+// def when the key is missing or its value is empty.
 int ProfileGetInt(const std::string& section, const std::string& key, int def,
                   const std::string& path);
+
+// The values of keys keyPrefix + "0", "1", ... of a section, each cut to size - 1
+// bytes, up to the first missing or empty key or maxCount entries (maxCount < 0:
+// no limit). One file lookup for the whole list.
+std::vector<std::string> ProfileGetList(const std::string& section, const std::string& keyPrefix,
+                                        int maxCount, std::size_t size, const std::string& path);
 
 // Creates or replaces one key, creating the section if needed; every other line
 // of the file stays as it was. The file is replaced atomically (temporary file in

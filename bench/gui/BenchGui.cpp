@@ -1,0 +1,78 @@
+// Figures of the application shell: start-up to the first shown window, one full
+// RefreshAll (menus, band limits, every page reloaded), and the resident memory
+// after start-up. Runs on the offscreen platform unless a display is given.
+#include "shell/QtPrompts.h"
+#include "shell/VaroApp.h"
+#include "shell/MainFrame.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+long VmRssKb() {
+    std::ifstream f("/proc/self/status");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qapp(argc, argv);
+    // A program folder of its own, filled from the files beside this program.
+    QTemporaryDir folder;
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString& name : bin.entryList({QStringLiteral("setting.ini"), QStringLiteral("*.lang"),
+                                              QStringLiteral("*.html")}, QDir::Files))
+        QFile::copy(bin.filePath(name), folder.filePath(name));
+    if (!QFile::exists(folder.filePath(QStringLiteral("setting.ini")))) {
+        std::fprintf(stderr, "bench_gui: no setting.ini beside %s\n", qPrintable(bin.path()));
+        return 1;
+    }
+    QtPrompts::s_answerer = [](const QtPrompts::Box& box) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return QMessageBox::Ok;
+    };
+
+    CVaroApp app;
+    if (!app.InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.path()}))
+        return 1;
+    QWindow* window = app.MainFrame()->windowHandle();
+    while (!window || !window->isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        window = app.MainFrame()->windowHandle();
+    }
+    QCoreApplication::processEvents();
+    const double startupMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const long rssKb = VmRssKb();
+
+    const int runs = 20;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < runs; ++i) {
+        app.RefreshAll();
+        QCoreApplication::processEvents();
+    }
+    const double refreshMs = double(t.nsecsElapsed()) / 1e6 / runs;
+
+    std::printf("platform:                 %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("start-up to shown window: %.1f ms (aim < 250 ms)\n", startupMs);
+    std::printf("RefreshAll:               %.2f ms (mean of %d, with repaint)\n", refreshMs, runs);
+    std::printf("VmRSS after start-up:     %.1f MB (aim < 60 MB)\n", rssKb / 1024.0);
+    return 0;
+}

@@ -1,0 +1,91 @@
+// Time of ReloadFromDocument of the four pages, what a language switch or a read
+// from the radio costs. Prints the average over many runs after a warm-up.
+#include "image/VaroDoc.h"
+#include "pages/ChannelPage.h"
+#include "pages/FmPage.h"
+#include "pages/FunctionPage.h"
+#include "pages/VfoPage.h"
+#include "shell/Lang.h"
+#include "shell/UserPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+class SilentPrompts : public UserPrompts {
+public:
+    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
+    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+
+    QTemporaryDir dir;
+    const QString res = QStringLiteral(VARO_SOURCE_DIR "/res");
+    for (const QString& name : QDir(res).entryList({"setting.ini", "*.lang"}, QDir::Files))
+        QFile::copy(res + "/" + name, dir.path() + "/" + name);
+    SetProgramFolder(dir.path().toStdString());
+    g_languagePath = dir.path().toStdString() + "/english.lang";
+
+    CVaroDoc doc;
+    SilentPrompts prompts;
+    bool noPrompt = true;
+    doc.OnNewDocument(prompts, noPrompt);
+    // A full table: every channel in use, with tones and names.
+    for (int n = 1; n <= ChannelCount; ++n) {
+        ChannelRecord r(doc.Image(), n);
+        r.SetRxFreqText("145.5", doc.Limits());
+        r.SetTxOffsetText("000.60000");
+        r.SetOffsetDirection(1 + n % 2);
+        r.SetRxTone(n % 259);
+        r.SetTxTone((n * 7) % 259);
+    }
+
+    QTabWidget tabs;
+    auto* channel = new CChannelPage(doc, &tabs);
+    auto* function = new CFunctionPage(doc, &tabs);
+    auto* vfo = new CVfoPage(doc, &tabs);
+    auto* fm = new CFmPage(doc, &tabs);
+    tabs.addTab(channel, "Channels");
+    tabs.addTab(function, "Function");
+    tabs.addTab(vfo, "VFO");
+    tabs.addTab(fm, "FM");
+    tabs.resize(1100, 700);
+    tabs.show();
+    app.processEvents();
+
+    CPageBase* pages[4] = {channel, function, vfo, fm};
+    const char* names[4] = {"channel", "function", "vfo", "fm"};
+    for (int w = 0; w < 5; ++w)
+        for (CPageBase* p : pages) p->ReloadFromDocument();
+    double perPage[4] = {};
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < runs; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            QElapsedTimer t;
+            t.start();
+            pages[k]->ReloadFromDocument();
+            perPage[k] += double(t.nsecsElapsed()) / 1e6;
+        }
+        app.processEvents();  // the repaint a reload causes
+    }
+    const double all = double(total.nsecsElapsed()) / 1e6 / runs;
+    std::printf("ReloadFromDocument, average of %d runs after warm-up:\n", runs);
+    double sum = 0;
+    for (int k = 0; k < 4; ++k) {
+        std::printf("  %-9s %8.3f ms\n", names[k], perPage[k] / runs);
+        sum += perPage[k] / runs;
+    }
+    std::printf("  all four  %8.3f ms (with the repaint: %.3f ms)\n", sum, all);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "shell/AboutDlg.h"
+
+#include "shell/CommandIds.h"
+#include "shell/Relabel.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("About qx741"));
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(32, 32));
+    auto* version = new QLabel(QStringLiteral("QX741 Radio Program Software Version 1.08"), this);
+    SetCtrlId(version, IDC_ABOUT_TEXT);
+    auto* second = new QLabel(QStringLiteral("Copyright (C) 2026"), this);
+    SetCtrlId(second, IDC_STATIC);
+    auto* text = new QVBoxLayout;
+    text->addWidget(version);
+    text->addWidget(second);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addLayout(text, 1);
+    layout->setContentsMargins(16, 14, 24, 14);
+    RelabelDialog(this, IDD_ABOUTBOX);
+    // No buttons: the close box, Escape or Enter closes the box.
+}

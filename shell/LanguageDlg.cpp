@@ -1,0 +1,82 @@
+#include "shell/LanguageDlg.h"
+
+#include "shell/CommandIds.h"
+#include "shell/Lang.h"
+#include "shell/Profile.h"
+#include "shell/Relabel.h"
+#include "shell/VaroApp.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Language"));
+    m_label = new QLabel(QStringLiteral("Language:"), this);
+    SetCtrlId(m_label, IDC_LANGUAGE_LABEL);
+    m_list = new QComboBox(this);
+    m_list->setEditable(false);
+    m_list->setMinimumWidth(160);
+    SetCtrlId(m_list, IDC_LANGUAGE_LIST);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetCtrlId(ok, IDC_OK);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    SetCtrlId(cancel, IDC_CANCEL);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_label);
+    row->addWidget(m_list, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+
+    RelabelDialog(this, IDD_LANGUAGE);
+    const QString current = U8(g_languagePath);
+    QString currentName;
+    bool haveCurrent = false;
+    for (const LanguageFile& f : ListLanguageFiles(g_programFolder)) {
+        m_list->addItem(U8(f.display));
+        if (!haveCurrent && U8(f.path).compare(current, Qt::CaseInsensitive) == 0) {
+            currentName = U8(f.display);
+            haveCurrent = true;
+        }
+    }
+    // A sorted list, as the platform's sorted drop-down keeps it.
+    m_list->model()->sort(0);
+    m_list->setCurrentIndex(-1);
+    if (haveCurrent) {
+        for (int i = 0; i < m_list->count(); ++i) {
+            if (m_list->itemText(i).startsWith(currentName)) {
+                m_list->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+}
+
+void CLanguageDlg::accept() {
+    // Nothing selected (the current file is not in the folder): the language stays.
+    if (m_list->currentIndex() >= 0) {
+        const std::string chosen = U8(m_list->currentText());
+        for (const LanguageFile& f : ListLanguageFiles(g_programFolder)) {
+            if (f.display == chosen) {
+                ProfileWriteString("setup", "language", f.title, g_settingsPath);
+                g_languagePath = f.path;
+                break;
+            }
+        }
+        if (CVaroApp* app = theApp())
+            app->RefreshAll();
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,223 @@
+// The password gate and the service dialog, driven through their widgets.
+#include "ServiceFixture.h"
+
+#include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
+#include "link/SerialPort.h"
+#include "service/PasswordDlg.h"
+#include "service/TestModeDlg.h"
+#include "shell/Lang.h"
+#include "shell/Profile.h"
+#include "shell/QtPrompts.h"
+#include "shell/Relabel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QtTest>
+
+#include <cstring>
+
+class ServiceDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    ServiceTempFolder* m_folder = nullptr;
+    QStringList m_boxes;  // "caption|text" of every box shown
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
+
+    template <typename T>
+    T* Ctrl(QWidget* dlg, int id)
+    {
+        auto* w = qobject_cast<T*>(FindCtrl(dlg, id));
+        if (!w)
+            qFatal("control %d missing", id);
+        return w;
+    }
+
+    // Presses and releases the mouse on the left arrow of the scroll bar.
+    static QPoint LeftArrow(QScrollBar* bar)
+    {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.singleStep = bar->singleStep();
+        opt.pageStep = bar->pageStep();
+        QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
+                                               QStyle::SC_ScrollBarSubLine, bar);
+        return r.center();
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = new ServiceTempFolder;
+        SetProgramFolder(m_folder->Path());
+        g_languagePath = m_folder->File("test.lang");
+        WriteText(g_languagePath, LanguageText(40));
+        WriteText(g_settingsPath, SettingsText("/nonexistent/tty"));
+        m_boxes.clear();
+        m_answer = QMessageBox::Ok;
+        QtPrompts::s_answerer = [this](const QtPrompts::Box& box) {
+            m_boxes << box.caption + "|" + box.text;
+            return m_answer;
+        };
+    }
+    void cleanup()
+    {
+        QtPrompts::s_answerer = nullptr;
+        delete m_folder;
+        m_folder = nullptr;
+    }
+
+    void wrongCaseCodeIsRejectedAndTheGateStays()
+    {
+        CVaroDoc doc;
+        SerialPort port;
+        CPasswordDlg dlg(doc, port);
+        int opened = 0;
+        dlg.m_openService = [&] { ++opened; };
+        dlg.show();
+        auto* edit = Ctrl<QLineEdit>(&dlg, CPasswordDlg::IdcPassword);
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(edit, "qm3915");
+        QTest::mouseClick(Ctrl<QPushButton>(&dlg, 1), Qt::LeftButton);
+        QCOMPARE(opened, 0);
+        QCOMPARE(m_boxes, QStringList{"Error|Wrong code"});
+        QVERIFY(dlg.isVisible());
+
+        edit->clear();
+        QTest::keyClicks(edit, "QM3915");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(opened, 1);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY(dlg.isVisible());  // back at the gate after the service dialog
+    }
+
+    void listLinesAndScrollWrapCommittedAtTheEnd()
+    {
+        CVaroDoc doc;
+        SerialPort port;
+        std::memset(doc.Image(), 0xFF, ImageSize);
+        SetCalibrationValue(doc.Image(), 0, 0);
+        SetCalibrationValue(doc.Image(), 39, 77);
+        doc.SetModifiedFlag(false);
+        CTestModeDlg dlg(doc, port);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* list = Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList);
+        auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
+        auto* value = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue);
+        QCOMPARE(list->count(), 40);
+        QCOMPARE(list->item(0)->text(), QString("Item0-(0)"));
+        QCOMPARE(list->item(39)->text(), QString("Item39-(77)"));
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(value->text(), QString("0"));
+
+        // One step left at 0 wraps to 255, stored only when the scroll ends.
+        QPoint arrow = LeftArrow(bar);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, arrow);
+        QCOMPARE(value->text(), QString("255"));
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 0);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, arrow);
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 255);
+        QVERIFY(doc.IsModified());
+        QCOMPARE(list->item(0)->text(), QString("Item0-(255)"));
+        QCOMPARE(list->currentRow(), 0);
+
+        // Selecting another item shows its value.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(3)).center());
+        QCOMPARE(list->currentRow(), 3);
+        QCOMPARE(value->text(), QString::number(CalibrationValue(doc.Image(), 3)));
+    }
+
+    void bandStoreFromTheEditsAndCancel()
+    {
+        CVaroDoc doc;
+        SerialPort port;
+        CTestModeDlg dlg(doc, port);
+        dlg.show();
+        auto* vlow = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcVhfLow);
+        QCOMPARE(vlow->text(), QString("136"));
+        QCOMPARE(vlow->maxLength(), 3);
+        QLineEdit* edits[4] = {vlow, Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcVhfHigh),
+                               Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcUhfLow),
+                               Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcUhfHigh)};
+        for (auto* e : edits)
+            e->clear();
+        QTest::keyClicks(edits[0], "50x");  // digits only
+        QTest::keyClicks(edits[1], "174");
+        QCOMPARE(edits[0]->text(), QString("50"));
+
+        m_answer = QMessageBox::Cancel;
+        QTest::mouseClick(Ctrl<QPushButton>(&dlg, 1), Qt::LeftButton);
+        QCOMPARE(m_boxes, QStringList{"Confirm|Store the band?"});
+        QCOMPARE(edits[0]->text(), QString("136"));  // refreshed from setting.ini
+        QCOMPARE(U8(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath)),
+                 QString("6013401700400048"));
+
+        edits[0]->clear();
+        QTest::keyClicks(edits[0], "50");
+        edits[1]->setText("174");
+        edits[2]->clear();
+        edits[3]->clear();
+        m_answer = QMessageBox::Ok;
+        QTest::mouseClick(Ctrl<QPushButton>(&dlg, 1), Qt::LeftButton);
+        QCOMPARE(U8(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath)),
+                 QString("0050401700000000"));
+        QCOMPARE(U8(ProfileString("ModelInfo", "showVMIN0", "", 100, g_settingsPath)),
+                 QString("50"));
+        QVERIFY(doc.IsModified());
+        QVERIFY(dlg.isVisible());
+    }
+
+    void liveTuningFollowsTheSelectionAndEndsOnClose()
+    {
+        std::vector<uint8_t> radio(ImageSize, 0x40);
+        radio[0xFF4] = 100;  // position 20
+        WriteBytes(m_folder->File("radio.bin"), radio);
+        SimRadio sim;
+        QVERIFY(sim.Start({"--load", m_folder->File("radio.bin"), "--log", m_folder->File("log")}));
+        WriteText(g_settingsPath, SettingsText(sim.Device()));
+        CVaroDoc doc;
+        SerialPort port;
+        CTestModeDlg dlg(doc, port);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* list = Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList);
+        QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcStartTuning), Qt::LeftButton);
+        QVERIFY(dlg.LiveTuning());
+        QVERIFY(port.IsOpen());
+        QCOMPARE(m_boxes, QStringList{});
+        list->scrollToItem(list->item(20));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(20)).center());
+        QCOMPARE(list->currentRow(), 20);
+        QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue)->text(), QString("100"));
+        QTest::mouseClick(Ctrl<QPushButton>(&dlg, 2), Qt::LeftButton);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(!port.IsOpen());
+        sim.Stop();
+        auto frames = ReadFrames(m_folder->File("log"));
+        std::vector<std::vector<uint8_t>> tunes;
+        for (auto& f : frames)
+            if (f[0] == 0x67)
+                tunes.push_back(f);
+        QCOMPARE(int(tunes.size()), 2);  // item 0 at the start, item 20 on selection
+        QCOMPARE(int(tunes[1][4]), 100);
+        QCOMPARE(int(tunes[1][5]), 4);
+        QCOMPARE(frames.back(), std::vector<uint8_t>{0x62});
+    }
+};
+
+QTEST_MAIN(ServiceDialogTest)
+#include "ServiceDialogTest.moc"
