@@ -15,6 +15,23 @@
 
 namespace {
 
+// Runs fn as an ordinary user: root ignores file and folder permissions, so
+// then fn runs in a child process that has dropped to "nobody". Returns fn's
+// result, or -1 when the child did not end normally.
+template <typename Fn>
+int AsUnprivileged(Fn fn) {
+    if (::geteuid() != 0) return fn();
+    pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        ::_exit(fn());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 struct ReadCase {
     const char* name;
     std::string file;
@@ -242,14 +259,17 @@ TEST(ProfileWrite, RefusesLineBreaksAndKeepsFile) {
 }
 
 TEST(ProfileWrite, ReadOnlyFileStaysAsItIs) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     WriteFile(path, "[s]\nk=1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    std::string error;
-    EXPECT_FALSE(ProfileWriteString("s", "k", "2", path, &error));
-    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    ASSERT_EQ(::chmod(tmp.Path().c_str(), 0777), 0);  // a rename would be allowed
+    int result = AsUnprivileged([&] {
+        std::string error;
+        if (ProfileWriteString("s", "k", "2", path, &error)) return 1;
+        return error.rfind(path + ": ", 0) == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0) << "1: written, 2: no reason given";
     EXPECT_EQ(ReadFile(path), "[s]\nk=1\n");
 }
 
@@ -265,8 +285,7 @@ TEST(ProfileWrite, KeepsPermissions) {
 }
 
 // A folder where no new file can be made: the old file stays, no temporary file
-// is left. Root ignores folder permissions, so then the write runs in a child
-// process that has dropped to the "nobody" user.
+// is left.
 TEST(ProfileWrite, FailureLeavesOldFile) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
@@ -275,27 +294,14 @@ TEST(ProfileWrite, FailureLeavesOldFile) {
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
     ASSERT_EQ(::chmod(tmp.Path().c_str(), 0555), 0);
-    auto attempt = [&]() -> int {
+    int result = AsUnprivileged([&] {
         std::string error;
         if (ProfileWriteString("s", "k", "2", path, &error)) return 1;
         if (error.rfind(path + ": ", 0) != 0 || error.size() <= path.size() + 2) return 2;
         if (ProfileString("s", "k", "", 10, path) != "1") return 3;
         return 0;
-    };
-    if (::geteuid() != 0) {
-        EXPECT_EQ(attempt(), 0);
-    } else {
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(9);
-            ::_exit(attempt());
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: write succeeded, 2: no reason, 3: value changed";
-    }
+    });
+    EXPECT_EQ(result, 0) << "1: write succeeded, 2: no reason, 3: value changed";
     ::chmod(tmp.Path().c_str(), 0700);
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
