@@ -219,8 +219,10 @@ int SerialPort::Read(uint8_t* buffer, int n, int timeoutMs)
             return received;
         if (r > 0) {
             // Part of a frame is here; the rest cannot come faster than the line
-            // carries it, so sleep through that instead of waking for every byte.
-            int64_t restUs = int64_t(n - received - 1) * m_byteMicros.load();
+            // carries it, so sleep through most of that instead of waking for every
+            // byte. Two byte times are left to poll, so a late sender never makes
+            // the sleep overshoot the last byte.
+            int64_t restUs = int64_t(n - received - 2) * m_byteMicros.load();
             if (restUs > 0) {
                 std::this_thread::sleep_for(
                     std::chrono::microseconds(std::min<int64_t>(restUs, left * 1000)));

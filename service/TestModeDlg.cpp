@@ -32,6 +32,8 @@ CServiceScrollBar::CServiceScrollBar(QWidget* parent) : QScrollBar(Qt::Horizonta
 {
     // Dragging shows the thumb only; the value is taken when the thumb is released.
     setTracking(false);
+    // Qt's scroll bars invert the arrow keys by default; here Right means one more.
+    setInvertedControls(false);
 }
 
 void CServiceScrollBar::mouseReleaseEvent(QMouseEvent* e)

@@ -10,6 +10,8 @@ QPointer<CHelpWindow> g_helpWindow;
 
 CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A help window left open must not keep the program running after the main window.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setOpenExternalLinks(true);
     resize(760, 600);
 }

@@ -37,6 +37,7 @@ CVaroApp* theApp() { return g_theApp; }
 CVaroApp::CVaroApp() { g_theApp = this; }
 
 CVaroApp::~CVaroApp() {
+    delete CHelpWindow::Instance();
     m_port.Close();
     m_frame.reset();
     if (g_theApp == this)

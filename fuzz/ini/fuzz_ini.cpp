@@ -33,6 +33,11 @@ std::string NameFrom(const uint8_t* data, size_t size, size_t at, size_t len) {
     return s.empty() ? "s" : s;
 }
 
+void RemoveFolder() {
+    unlink(g_path.c_str());
+    rmdir(g_folder.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -42,6 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_path = g_folder + "/fuzz.lang";
     SetProgramFolder(g_folder);
     g_languagePath = g_path;
+    std::atexit(RemoveFolder);
     return 0;
 }
 

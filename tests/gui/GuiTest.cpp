@@ -184,7 +184,6 @@ public:
 class GuiTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void startupWithoutSettingsEndsWithoutWindow() {
         Folder empty(false);
@@ -1006,5 +1005,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(GuiTest)
+int main(int argc, char* argv[]) {
+    // The recent-file list lives in the user's settings: each test process gets
+    // settings of its own, so parallel runs do not see each other's files.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    GuiTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "GuiTest.moc"

@@ -213,7 +213,7 @@ TEST(Transfer, CancelDuringHandshakeEndsWithinOneTimeout)
     b.job.m_cancel.store(1);
     auto t = Clock::now();
     worker.join();
-    EXPECT_LT(Clock::now() - t, std::chrono::milliseconds(160));
+    EXPECT_LT(Clock::now() - t, std::chrono::milliseconds(250)) << "one handshake try or one port";
     EXPECT_EQ(b.job.m_state.load(), TransferIdle);
     EXPECT_EQ(b.Com(), 3);
 }

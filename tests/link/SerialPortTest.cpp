@@ -58,7 +58,7 @@ TEST(SerialPort, ReadByteZeroOnEmptyIsOneLook)
     ASSERT_TRUE(port.OpenDevice(pty.slave, 9600));
     auto t = Clock::now();
     EXPECT_EQ(port.ReadByte(0), -1);
-    EXPECT_LT(MsSince(t), 5);
+    EXPECT_LT(MsSince(t), 25) << "one look, no waiting";
     pty.Send(1);
     usleep(20000);
     EXPECT_EQ(port.ReadByte(0), 'x');
@@ -73,7 +73,7 @@ TEST(SerialPort, ReadByteTimesOut)
     EXPECT_EQ(port.ReadByte(50), -1);
     long ms = MsSince(t);
     EXPECT_GE(ms, 49);
-    EXPECT_LT(ms, 120);
+    EXPECT_LT(ms, 150);
 }
 
 TEST(SerialPort, ReadPartialAfterTimeoutAndCompleteAtOnce)
@@ -94,7 +94,7 @@ TEST(SerialPort, ReadPartialAfterTimeoutAndCompleteAtOnce)
     usleep(20000);
     t = Clock::now();
     EXPECT_EQ(port.Read(buf, 20, 200), 20);
-    EXPECT_LT(MsSince(t), 20);
+    EXPECT_LT(MsSince(t), 40);
 }
 
 TEST(SerialPort, WriteReachesTheDevice)

@@ -33,6 +33,7 @@ bool RadioSim::Start(const std::vector<std::string>& args)
         std::string prog = RADIOSIM_PATH;
         argv.push_back(prog.data());
         std::vector<std::string> copy = args;
+        copy.push_back("--exit-with-parent");
         for (auto& a : copy)
             argv.push_back(a.data());
         argv.push_back(nullptr);

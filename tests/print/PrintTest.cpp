@@ -126,20 +126,24 @@ class PrintTest : public QObject {
     }
 
     // The top y of every word equal to one of texts, from pdftotext -bbox.
-    static QMap<QString, double> WordTops(const QString& pdf, const QStringList& texts)
+    static QMap<QString, double> WordTops(const QString& pdf, const QStringList& texts, int page = 1)
     {
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                              QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("1"), pdf, QStringLiteral("-")});
+                                              QString::number(page), QStringLiteral("-l"),
+                                              QString::number(page), pdf, QStringLiteral("-")});
         p.waitForFinished(20000);
         QString html = QString::fromUtf8(p.readAllStandardOutput());
         QMap<QString, double> tops;
         QRegularExpression re(QStringLiteral("<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\"[^>]*>([^<]*)</word>"));
         for (auto it = re.globalMatch(html); it.hasNext();) {
             auto m = it.next();
-            if (texts.contains(m.captured(2)) && !tops.contains(m.captured(2)))
-                tops[m.captured(2)] = m.captured(1).toDouble();
+            QString word = m.captured(2);
+            // The date line's first word stands for the top of the page's drawing.
+            if (QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(word).hasMatch())
+                word = QStringLiteral("date");
+            if ((texts.contains(word) || word == QLatin1String("date")) && !tops.contains(word))
+                tops[word] = m.captured(1).toDouble();
         }
         return tops;
     }
@@ -236,6 +240,7 @@ private slots:
         // The row pitch of three neighbouring channels ...
         MakeDocument({1, 2, 3});
         auto near = WordTops(PrintPdf(QStringLiteral("near.pdf")), texts);
+        near.remove(QStringLiteral("date"));
         QCOMPARE(near.size(), 3);
         double pitch = near[texts[1]] - near[texts[0]];
         QVERIFY(pitch > 0);
@@ -244,12 +249,40 @@ private slots:
         QString pdf = PrintPdf(QStringLiteral("gaps.pdf"));
         QCOMPARE(PageCount(pdf), 1);
         auto tops = WordTops(pdf, texts);
+        tops.remove(QStringLiteral("date"));
         QCOMPARE(tops.size(), 3);
         QCOMPARE(tops[texts[0]], near[texts[0]]);
         double d1 = tops[texts[1]] - tops[texts[0]];
         double d2 = tops[texts[2]] - tops[texts[1]];
         QVERIFY2(qAbs(d1 - pitch) < 0.5 && qAbs(d2 - pitch) < 0.5,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(pitch).arg(d1).arg(d2)));
+    }
+
+    // The first row sits F - 20 + h below the heading's top on pages 2 and 3, F + h
+    // on page 4 and F on page 5 (where it is not moved down first).
+    void firstRowOffsetsOfTheLaterPages()
+    {
+        std::vector<int> rows;
+        for (int r = 1; r <= 111; ++r)
+            rows.push_back(r);
+        MakeDocument(rows);
+        QString pdf = PrintPdf(QStringLiteral("offsets.pdf"));
+        auto word = [](int i) { return QString::fromStdString(FreqText(i)); };
+        auto p2 = WordTops(pdf, {word(20), word(21)}, 2);
+        auto p4 = WordTops(pdf, {word(80)}, 4);
+        auto p5 = WordTops(pdf, {word(110)}, 5);
+        QVERIFY(p2.contains("date") && p2.contains(word(20)) && p2.contains(word(21)));
+        QVERIFY(p4.contains("date") && p4.contains(word(80)));
+        QVERIFY(p5.contains("date") && p5.contains(word(110)));
+        const CGridCtrl* grid = m_channels->Grid();
+        double unit = (p2[word(21)] - p2[word(20)]) / grid->RowHeight(1);  // points per unit
+        double off2 = p2[word(20)] - p2["date"];
+        double off4 = p4[word(80)] - p4["date"];
+        double off5 = p5[word(110)] - p5["date"];
+        QVERIFY2(qAbs((off4 - off2) - 20 * unit) < 0.3,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(off2).arg(off4).arg(unit)));
+        QVERIFY2(qAbs((off5 - off2) - (20 - grid->RowHeight(1)) * unit) < 0.3,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(off2).arg(off5).arg(unit)));
     }
 
     void settingsLinesOfPageOne()

@@ -133,6 +133,17 @@ private slots:
         QCOMPARE(list->item(0)->text(), QString("Item0-(255)"));
         QCOMPARE(list->currentRow(), 0);
 
+        // Keys: Right at 255 wraps to 0, committed when the key is released; a page
+        // step leaves the position where it was.
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(value->text(), QString("0"));
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 0);
+        QTest::keyClick(bar, Qt::Key_PageDown);
+        QCOMPARE(value->text(), QString("0"));
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(list->item(0)->text(), QString("Item0-(0)"));
+
         // Selecting another item shows its value.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualItemRect(list->item(3)).center());
@@ -178,6 +189,48 @@ private slots:
                  QString("50"));
         QVERIFY(doc.IsModified());
         QVERIFY(dlg.isVisible());
+    }
+
+    void openDataReloadsTheList()
+    {
+        CVaroDoc doc;
+        SerialPort port;
+        SetCalibrationValue(doc.Image(), 0, 1);
+        CTestModeDlg dlg(doc, port);
+        dlg.m_openData = [&] { SetCalibrationValue(doc.Image(), 0, 42); };
+        dlg.show();
+        auto* list = Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList);
+        QCOMPARE(list->item(0)->text(), QString("Item0-(1)"));
+        QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcOpenData), Qt::LeftButton);
+        QCOMPARE(list->item(0)->text(), QString("Item0-(42)"));
+        QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue)->text(), QString("42"));
+    }
+
+    // Read calibration and band: the band texts come from the radio's BandInfo into
+    // setting.ini and the edits.
+    void readCalibrationTakesTheBandFromTheRadio()
+    {
+        std::vector<uint8_t> radio(ImageSize, 0x21);
+        const uint8_t info[8] = {0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF};
+        std::memcpy(radio.data() + 0xF00, info, 8);
+        WriteBytes(m_folder->File("radio.bin"), radio);
+        SimRadio sim;
+        QVERIFY(sim.Start({"--load", m_folder->File("radio.bin")}));
+        WriteText(g_settingsPath, SettingsText(sim.Device()));
+        CVaroDoc doc;
+        SerialPort port;
+        CTestModeDlg dlg(doc, port);
+        dlg.show();
+        QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcReadCal), Qt::LeftButton);
+        QCOMPARE(m_boxes, QStringList{"Prompt|Read done"});
+        QCOMPARE(Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList)->item(0)->text(),
+                 QString("Item0-(33)"));
+        QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcVhfLow)->text(), QString("000"));
+        QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcUhfLow)->text(), QString("400"));
+        QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcUhfHigh)->text(), QString("480"));
+        QCOMPARE(U8(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath)),
+                 QString("0040004800000000"));
+        QVERIFY(!port.IsOpen());
     }
 
     void liveTuningFollowsTheSelectionAndEndsOnClose()

@@ -351,28 +351,35 @@ int CommandShow(const Args& a)
     const std::string off = GetLangText("IDS_OFF");
 
     std::printf("%s\n", a.file.c_str());
-    const size_t w[] = {5, 11, 9, 11, 9, 7, 8, 10};
-    std::printf("%s%s%s%s%s%s%s%s\n", Pad(Heading(0, "CH"), w[0]).c_str(),
-                Pad(Heading(1, "RX MHz"), w[1]).c_str(), Pad(Heading(2, "RX tone"), w[2]).c_str(),
-                Pad(Heading(3, "TX MHz"), w[3]).c_str(), Pad(Heading(4, "TX tone"), w[4]).c_str(),
-                Pad(Heading(5, "Power"), w[5]).c_str(), Pad(Heading(7, "Band"), w[6]).c_str(),
-                Heading(12, "Name").c_str());
-    int used = 0;
+    // Columns: number, rx, rx tone, tx, tx tone, power, bandwidth, name.
+    std::vector<std::vector<std::string>> table;
+    table.push_back({Heading(0, "CH"), Heading(1, "RX MHz"), Heading(2, "RX tone"),
+                     Heading(3, "TX MHz"), Heading(4, "TX tone"), Heading(5, "Power"),
+                     Heading(7, "Band"), Heading(12, "Name")});
     for (int n = 1; n <= ChannelCount; ++n) {
         ChannelRecord rec(image, n);
         if (rec.RxFreqEmpty())
             continue;
-        ++used;
         std::string tx = TransmitText(rec);
-        std::string txTone = tx.empty() ? "" : ToneLabel(rec.TxTone(), off);
-        std::printf("%s%s%s%s%s%s%s%s\n", Pad(std::to_string(n), w[0]).c_str(),
-                    Pad(rec.RxFreqText(), w[1]).c_str(), Pad(ToneLabel(rec.RxTone(), off), w[2]).c_str(),
-                    Pad(tx, w[3]).c_str(), Pad(txTone, w[4]).c_str(),
-                    Pad(GetLangText(rec.HighPower() ? "IDS_HIGH" : "IDS_LOW"), w[5]).c_str(),
-                    Pad(GetLangText(rec.Narrow() ? "IDS_NARROW" : "IDS_WIDE"), w[6]).c_str(),
-                    DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize).c_str());
+        table.push_back({std::to_string(n), rec.RxFreqText(), ToneLabel(rec.RxTone(), off), tx,
+                         tx.empty() ? "" : ToneLabel(rec.TxTone(), off),
+                         GetLangText(rec.HighPower() ? "IDS_HIGH" : "IDS_LOW"),
+                         GetLangText(rec.Narrow() ? "IDS_NARROW" : "IDS_WIDE"),
+                         DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize)});
     }
-    if (used == 0)
+    std::vector<size_t> columnWidth(table[0].size(), 0);
+    for (const auto& row : table)
+        for (size_t c = 0; c < row.size(); ++c)
+            columnWidth[c] = std::max(columnWidth[c], DisplayWidth(row[c]) + 2);
+    for (const auto& row : table) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c)
+            line += c + 1 < row.size() ? Pad(row[c], columnWidth[c]) : row[c];
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+    if (table.size() == 1)
         std::printf("-\n");
 
     Settings s(image);

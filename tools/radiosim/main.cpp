@@ -5,6 +5,7 @@
 #include "image/DataFile.h"
 #include "image/MemoryImage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,11 +41,13 @@ const char Usage[] =
     "                         answers where the PC does not look at the byte\n"
     "  --hangup-after-blocks N  close the device after answering N block frames\n"
     "  --reply-length B       length byte of every read reply (default 0x10)\n"
+    "  --exit-with-parent     end (saving as on SIGTERM) when the starting process ends;\n"
+    "                         for test harnesses, so a crashed test leaves no radio behind\n"
     "Prints the device path on stdout (one line). ADDR accepts 0x... hexadecimal.\n";
 
 struct Options {
     std::string loadPath, savePath, linkPath, logPath;
-    bool pace = false, silent = false, stray = false;
+    bool pace = false, silent = false, stray = false, exitWithParent = false;
     int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1;
     int nakWriteAt = -1, hangupAfter = -1, replyLength = 0x10;
 };
@@ -461,6 +465,7 @@ int main(int argc, char** argv)
         else if (a == "--nak-write-at") number(o.nakWriteAt);
         else if (a == "--hangup-after-blocks") number(o.hangupAfter);
         else if (a == "--reply-length") number(o.replyLength);
+        else if (a == "--exit-with-parent") o.exitWithParent = true;
         else {
             std::fprintf(stderr, "radiosim: unknown argument %s\n%s", a.c_str(), Usage);
             return 64;
@@ -486,6 +491,13 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGUSR1, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    if (o.exitWithParent) {
+        // Linux sends the signal when the thread that started us ends.
+        pid_t parent = getppid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)  // the parent was already gone before the request
+            return 0;
+    }
 
     std::string device;
     if (!radio.OpenDevice(device)) {
