@@ -125,7 +125,10 @@ void CProgressDlg::ReportSkippedBlocks() {
 void CProgressDlg::OnTimer() {
     const int state = m_job.m_state.load();
     const int progress = m_job.m_progress.load();
-    if (m_job.m_foundPort.load() > 0 && m_showComPort)
+    // The pane follows the search. The found port is set only for the short time
+    // between a port opening and "com" being written, which a 20 ms tick can miss;
+    // while the state is 11 the progress is the port being tried as well.
+    if ((m_job.m_foundPort.load() > 0 || state == TransferSearching) && m_showComPort)
         m_showComPort(progress);
     switch (state) {
     case TransferIdle:

@@ -145,6 +145,8 @@ void CFmPage::ReloadFromDocument() {
     if (m_grid->GetRowCount() == RowCount || SetUpGrid()) FillGrid();
     FillHiddenLists();
     m_freqEdit->setText(U8(FmValueToText(FmValue(m_doc.Image(), FmFrequencyBase, 1))));
+    // Editing may already have begun (the edit kept the focus across the reload).
+    m_freqEdit->SetRememberedText(m_freqEdit->text());
     FillOptionList(m_workMode, "RadiogramWorkMode");
     const int mode = m_doc.SettingsBlock().RadiogramWorkMode();
     m_workMode->setCurrentIndex(mode < m_workMode->count() ? mode : -1);

@@ -225,6 +225,7 @@ void CFunctionPage::ReloadFromDocument() {
         if (FindList(id, &index)) FillList(index);
     m_powerOnName->setMaxLength(PowerOnNameSize);
     m_powerOnName->setText(U8(DecodeNameChars(PowerOnNameBytes(m_doc.Image()), PowerOnNameSize)));
+    m_powerOnName->SetRememberedText(m_powerOnName->text());
     for (int i = 0; i < CheckCount; ++i) m_checks[size_t(i)]->setChecked(m_checkState[size_t(i)] != 0);
 }
 

@@ -5,6 +5,7 @@
 #include "pages/FunctionPage.h"
 #include "pages/GridCtrl.h"
 #include "shell/Lang.h"
+#include "shell/QtPrompts.h"
 #include "shell/Relabel.h"
 #include "shell/VaroView.h"
 
@@ -304,6 +305,20 @@ void OnFilePrint(CVaroView& view)
         to = printer.toPage();
     }
     PrintToPrinter(printer, src, from, to);
+}
+
+void OnFilePrintDirect(CVaroView& view)
+{
+    QString error;
+    QPrinter& printer = SharedPrinter();
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
+        error = QStringLiteral("no default printer is installed");
+    else
+        PrintToPrinter(printer, SourcesOf(view), 0, 0, &error);
+    if (!error.isEmpty()) {
+        QtPrompts::Box box{LangText("IDS_ERROR"), error, PromptIcon::Error, QMessageBox::Ok};
+        QtPrompts::ShowBox(&view, box);
+    }
 }
 
 void OnFilePrintPreview(CVaroView& view)

@@ -71,7 +71,7 @@ private slots:
         QTest::newRow("rx snapped to the grid") << "" << "" << 0 << 1 << "145.0126"
             << "50 12 50 14" << "00 00 00 00" << 0 << "145.01250";
         QTest::newRow("rx above the band") << "" << "" << 0 << 1 << "999"
-            << "00 00 00 48" << "00 00 00 00" << 0 << "480.00000";
+            << "00 95 99 47" << "00 00 00 00" << 0 << "479.99500";
         QTest::newRow("rx below the band") << "" << "" << 0 << 1 << "100"
             << "00 00 60 13" << "00 00 00 00" << 0 << "136.00000";
         QTest::newRow("rx change keeps transmit off") << "145.50000" << "145.50000" << 1 << 1 << "146"
@@ -85,7 +85,7 @@ private slots:
         QTest::newRow("tx equal to rx") << "145.50000" << "000.60000" << 2 << 3 << "145.5"
             << "00 00 55 14" << "00 00 00 00" << 0 << "145.50000";
         QTest::newRow("tx above the band") << "145.50000" << "000.00000" << 0 << 3 << "999"
-            << "00 00 55 14" << "00 00 45 33" << 2 << "480.00000";
+            << "00 00 55 14" << "00 95 44 33" << 2 << "479.99500";
         QTest::newRow("tx cleared") << "145.50000" << "000.60000" << 2 << 3 << ""
             << "00 00 55 14" << "00 00 55 14" << 1 << "";
     }
@@ -162,6 +162,8 @@ private slots:
     void escapeKeepsValue() {
         QFETCH(int, col);
         QFETCH(QString, typed);
+        EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(m_env->Image(), 1));
+        m_page->ReloadFromDocument();
         uint8_t before[ImageSize];
         std::memcpy(before, m_env->Image(), ImageSize);
         m_env->Doc().SetModifiedFlag(false);

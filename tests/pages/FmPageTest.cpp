@@ -106,6 +106,7 @@ private slots:
         QVERIFY(!m_env->Doc().IsModified());
         // The next edit is stored again.
         m_page->FreqEdit()->setFocus();
+        m_page->FreqEdit()->selectAll();
         TypeAndPress("88.3");
         QCOMPARE(FmValue(m_env->Image(), FmFrequencyBase, 1), 233);
     }

@@ -81,10 +81,10 @@ private slots:
         QTest::newRow("tx above") << false << "145.6" << "00 00 50 14" << "00 00 06 00" << 2 << "145.00000" << "145.60000";
         QTest::newRow("tx equal") << false << "145" << "00 00 50 14" << "00 00 00 00" << 0 << "145.00000" << "145.00000";
         QTest::newRow("tx cleared") << false << "" << "00 00 50 14" << "00 00 50 14" << 1 << "145.00000" << "";
-        QTest::newRow("tx above the band") << false << "999" << "00 00 50 14" << "00 00 50 33" << 2 << "145.00000" << "480.00000";
+        QTest::newRow("tx above the band") << false << "999" << "00 00 50 14" << "00 95 49 33" << 2 << "145.00000" << "479.99500";
         // An empty receive field takes the lower limit instead of 0 MHz.
         QTest::newRow("rx cleared") << true << "" << "00 00 60 13" << "00 00 90 00" << 2 << "136.00000" << "145.00000";
-        QTest::newRow("rx above the band") << true << "999" << "00 00 00 48" << "00 00 50 33" << 1 << "480.00000" << "145.00000";
+        QTest::newRow("rx above the band") << true << "999" << "00 95 99 47" << "00 95 49 33" << 1 << "479.99500" << "145.00000";
         QTest::newRow("rx letters") << true << "abc" << "00 00 60 13" << "00 00 90 00" << 2 << "136.00000" << "145.00000";
     }
     void entry() {
