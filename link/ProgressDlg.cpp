@@ -128,7 +128,10 @@ void CProgressDlg::OnTimer() {
     // The pane follows the search. The found port is set only for the short time
     // between a port opening and "com" being written, which a 20 ms tick can miss;
     // while the state is 11 the progress is the port being tried as well.
-    if ((m_job.m_foundPort.load() > 0 || state == TransferSearching) && m_showComPort)
+    // Port numbers start at 1: a progress of 0 is the first block's percentage,
+    // written just before the state leaves 11.
+    const bool searching = state == TransferSearching && m_job.m_state.load() == TransferSearching;
+    if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0 && m_showComPort)
         m_showComPort(progress);
     switch (state) {
     case TransferIdle:

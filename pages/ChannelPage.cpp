@@ -25,9 +25,9 @@ constexpr int HeadingHeight = 40;
 constexpr int ChannelRowHeight = 21;
 constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
 
-// Single-line centred cells; headings that may wrap are centred at the top.
+// Single-line centred cells; headings that may wrap are centred on two lines.
 constexpr int CellFlags = Qt::AlignCenter;
-constexpr int WrapFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+constexpr int WrapFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 QString SetupValue(const char* key, const char* def) {
     return U8(ProfileString("setup", key, def, 100, g_settingsPath));
@@ -69,6 +69,7 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, Dial
 
     m_grid = new CGridCtrl(this);
     SetCtrlId(m_grid, IDC_GRID);
+    m_grid->SetDefaultFlags(CellFlags);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(m_grid, 1);
@@ -136,6 +137,7 @@ void CChannelPage::HideEditors() {
 
 void CChannelPage::ReloadFromDocument() {
     RelabelDialog(this, DialogId);
+    ReadTexts();
     const char* bandKeys[4] = {"showVMIN0", "showVMAX0", "showUMIN0", "showUMAX0"};
     for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(ProfileString("ModelInfo", bandKeys[i], "", 30, g_settingsPath)));
     FillToneList(m_rxTone);
@@ -173,29 +175,44 @@ void CChannelPage::WriteHeadings() {
     std::string heading;  // a missing key keeps the heading of the column before
     for (int c = 0; c < ColumnCount; ++c) {
         heading = GetLangValue("ChText", "IDS_ChText" + std::to_string(c), heading, 30);
-        const bool wrap = (c >= ColRxFreq && c <= ColTxTone) || (english && (c == ColNarrow || c == ColReverse));
+        // Beyond the columns that always wrap, a heading wider than its column wraps
+        // too, so a longer translation is not cut off.
+        const bool wrap = (c >= ColRxFreq && c <= ColTxTone) || (english && (c == ColNarrow || c == ColReverse)) ||
+                          m_grid->fontMetrics().horizontalAdvance(U8(heading)) > m_grid->GetColumnWidth(c) - 6;
         m_grid->SetItem(0, c, (c == ColCompander && companderOff) ? QString() : U8(heading),
                         wrap ? WrapFlags : CellFlags);
     }
 }
 
-const char* CChannelPage::OptionKey(int col, int value) {
-    switch (col) {
-    case ColPower: return value ? "IDS_HIGH" : "IDS_LOW";
-    case ColNarrow: return value ? "IDS_NARROW" : "IDS_WIDE";
-    case ColScanAdd: return value ? "IDS_ADD" : "IDS_OFF";
-    default: return value ? "IDS_ON" : "IDS_OFF";
-    }
+void CChannelPage::ReadTexts() {
+    m_texts.off = LangText("IDS_OFF");
+    m_texts.offStd = U8(m_texts.off);
+    m_texts.on = LangText("IDS_ON");
+    m_texts.low = LangText("IDS_LOW");
+    m_texts.high = LangText("IDS_HIGH");
+    m_texts.wide = LangText("IDS_WIDE");
+    m_texts.narrow = LangText("IDS_NARROW");
+    m_texts.add = LangText("IDS_ADD");
+    m_texts.companderOff = CompanderOff();
+    m_texts.companderLocked = CompanderLocked();
+    m_texts.highChannelsLocked = HighChannelsLocked();
 }
 
-QString CChannelPage::OptionText(int col, int value) const { return LangText(OptionKey(col, value)); }
+QString CChannelPage::OptionText(int col, int value) const {
+    switch (col) {
+    case ColPower: return value ? m_texts.high : m_texts.low;
+    case ColNarrow: return value ? m_texts.narrow : m_texts.wide;
+    case ColScanAdd: return value ? m_texts.add : m_texts.off;
+    default: return value ? m_texts.on : m_texts.off;
+    }
+}
 
 QString CChannelPage::CellText(int n, int col) {
     ChannelRecord rec = Record(n);
     switch (col) {
     case ColRxFreq: return U8(rec.RxFreqText());
-    case ColRxTone: return U8(ToneLabel(rec.RxTone(), GetLangText("IDS_OFF")));
-    case ColTxTone: return U8(ToneLabel(rec.TxTone(), GetLangText("IDS_OFF")));
+    case ColRxTone: return U8(ToneLabel(rec.RxTone(), m_texts.offStd));
+    case ColTxTone: return U8(ToneLabel(rec.TxTone(), m_texts.offStd));
     case ColTxFreq: {
         const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
         if (QString::compare(U8(r), U8(o), Qt::CaseInsensitive) == 0) return QString();
@@ -211,7 +228,7 @@ QString CChannelPage::CellText(int n, int col) {
     case ColScanAdd: return OptionText(col, rec.ScanAdd());
     case ColReverse: return OptionText(col, rec.FreqReverse());
     case ColPttId: return OptionText(col, rec.PttIdEnable());
-    case ColCompander: return CompanderOff() ? QString() : OptionText(col, rec.Compander());
+    case ColCompander: return m_texts.companderOff ? QString() : OptionText(col, rec.Compander());
     case ColName: return U8(DecodeNameChars(ChannelNameBytes(m_doc.Image(), n), ChannelNameSize));
     default: return QString();
     }
@@ -235,8 +252,8 @@ void CChannelPage::RefreshRow(int n) {
         m_grid->SetItemBkColour(n, c, ButtonFace(this));
         m_grid->SetItemFgColour(n, c, gray);
     };
-    if (CompanderLocked()) lock(ColCompander);
-    if (n >= FirstLockableChannel && HighChannelsLocked())
+    if (m_texts.companderLocked) lock(ColCompander);
+    if (n >= FirstLockableChannel && m_texts.highChannelsLocked)
         for (int c = ColRxFreq; c < ColumnCount; ++c) lock(c);
     if (empty) {
         for (int c = ColRxFreq; c < ColumnCount; ++c) m_grid->SetItemText(n, c, QString());
@@ -250,6 +267,7 @@ void CChannelPage::RefreshRow(int n) {
 
 void CChannelPage::BeginCellEdit(int row, int col, const QString& text, const QRect& globalRect) {
     const QRect rect(m_grid->viewport()->mapFromGlobal(globalRect.topLeft()), globalRect.size());
+    ReadTexts();
     m_editRow = row;
     m_editCol = col;
     switch (col) {
@@ -314,6 +332,7 @@ void CChannelPage::UpdateOffset(const QString& rxText, const QString& txText) {
 void CChannelPage::CommitFrequency() {
     if (m_committing) return;
     m_committing = true;
+    ReadTexts();
     m_grid->SetEditorActive(false);
     const int n = m_editRow;
     ChannelRecord rec = Record(n);
@@ -370,6 +389,7 @@ void CChannelPage::CommitFrequency() {
 void CChannelPage::CommitTone(CCellToneCombo* list) {
     if (m_committing) return;
     m_committing = true;
+    ReadTexts();
     m_grid->SetEditorActive(false);
     const int n = m_editRow;
     ChannelRecord rec = Record(n);
@@ -387,6 +407,7 @@ void CChannelPage::CommitTone(CCellToneCombo* list) {
 void CChannelPage::CommitOption() {
     if (m_committing) return;
     m_committing = true;
+    ReadTexts();
     m_grid->SetEditorActive(false);
     const int n = m_editRow;
     ChannelRecord rec = Record(n);
@@ -411,6 +432,7 @@ void CChannelPage::CommitOption() {
 void CChannelPage::CommitName() {
     if (m_committing) return;
     m_committing = true;
+    ReadTexts();
     m_grid->SetEditorActive(false);
     const int n = m_editRow;
     uint8_t bytes[ChannelNameSize];

@@ -4,6 +4,7 @@
 #include "pages/PageBase.h"
 
 #include <QString>
+#include <string>
 
 class CCellComboBox;
 class CCellFreqEdit;
@@ -69,8 +70,16 @@ private:
     void UpdateOffset(const QString& rx, const QString& tx);
     QString ClampToBand(const QString& text) const;
     QString OptionText(int col, int value) const;
-    static const char* OptionKey(int col, int value);
     ChannelRecord Record(int n);
+    void ReadTexts();
+
+    // The settings and texts the cells need, read once per reload or commit (a
+    // row would otherwise read the files two dozen times).
+    struct Texts {
+        QString off, on, low, high, wide, narrow, add;
+        std::string offStd;
+        bool companderOff = false, companderLocked = false, highChannelsLocked = false;
+    } m_texts;
 
     CGridCtrl* m_grid = nullptr;
     CCellFreqEdit* m_freqEdit = nullptr;

@@ -53,6 +53,7 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, pare
 
     m_grid = new CGridCtrl(this);
     SetCtrlId(m_grid, IDC_GRID);
+    m_grid->SetDefaultFlags(CellFlags);
     m_grid->setMinimumWidth(NumberColumnWidth + FrequencyColumnWidth + 24);
     m_grid->setMaximumWidth(NumberColumnWidth + FrequencyColumnWidth + 24);
     m_cellEdit = new CCellFreqEdit(m_grid->viewport());

@@ -121,6 +121,7 @@ CFunctionPage::CFunctionPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, Di
         auto* list = new QComboBox(this);
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         list->setMinimumContentsLength(6);
+        list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         SetCtrlId(list, d.id);
         label->setBuddy(list);
         if (d.hidden) {

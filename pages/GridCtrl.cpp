@@ -293,7 +293,7 @@ void CGridCtrl::PaintCell(QPainter& p, const QRect& r, int row, int col, bool fo
     p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     if (!c->text.isEmpty()) {
         p.setPen(fg);
-        p.drawText(r.adjusted(3, 1, -3, -1), DrawFlags(c->flags, Qt::AlignLeft | Qt::AlignVCenter), c->text);
+        p.drawText(r.adjusted(3, 1, -3, -1), DrawFlags(c->flags, m_defaultFlags), c->text);
     }
     if (focus) {
         QPen pen(pal.color(QPalette::Highlight));
@@ -363,7 +363,7 @@ void CGridCtrl::PrintCells(QPainter& painter, int row, int y, bool topLine, bool
         const Cell* cell = At(row, c);
         const bool fixed = row < m_fixedRows || c < m_fixedCols;
         painter.drawText(QRect(x + 2, y + 1, w - 4, h - 2),
-                         DrawFlags(cell->flags, fixed ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter)),
+                         DrawFlags(cell->flags, fixed ? int(Qt::AlignCenter) : m_defaultFlags),
                          cell->text);
         const int right = x + w - 1, bottom = y + h - 1;
         painter.drawLine(firstCol ? x : x - 1, bottom, right, bottom);

@@ -40,6 +40,8 @@ public:
     // Stops repainting and scroll-bar updates during a fill; allow=true repaints once.
     void SetRedraw(bool allow, bool resetScrollBars = false);
 
+    // Drawing flags of cells set without flags of their own.
+    void SetDefaultFlags(int flags) { m_defaultFlags = flags; }
     // flags are Qt::Alignment values for the cell's text.
     void SetItem(int row, int col, const QString& text, int flags);
     void SetItemText(int row, int col, const QString& text);
@@ -117,6 +119,7 @@ private:
     int m_rows = 0, m_cols = 0, m_fixedRows = 0, m_fixedCols = 0;
     int m_focusRow = -1, m_focusCol = -1;
     int m_pressRow = -1, m_pressCol = -1;
+    int m_defaultFlags = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_redraw = true;
     bool m_editorActive = false;
     QRect m_editRect;  // viewport coordinates of the cell being edited

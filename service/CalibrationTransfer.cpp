@@ -343,23 +343,16 @@ bool WriteBandSettings(const BandTexts& t, const std::string& settingsPath, std:
     if (BuildModelEntry(t, entry))
         writes.push_back({KeyModelEntry, entry});
 
-    // Remember the old values so a write that fails half-way can be undone.
-    struct Old {
-        std::string key, value;
-        bool present;
-    };
-    std::vector<Old> old;
-    for (auto& w : writes) {
-        std::string v;
-        int n = ProfileGetString(BandSection, w.first, "\x01", v, 1000, path);
-        bool present = !(n == 1 && v == "\x01");
-        old.push_back({w.first, present ? v : std::string(), present});
-    }
+    // Remember the old values so a write that fails half-way can be undone (a key
+    // that was missing comes back empty, which reads the same).
+    std::vector<std::string> old;
+    for (auto& w : writes)
+        old.push_back(ProfileString(BandSection, w.first, "", 1000, path));
     for (std::size_t i = 0; i < writes.size(); ++i) {
         std::string why;
         if (!ProfileWriteString(BandSection, writes[i].first, writes[i].second, path, &why)) {
             for (std::size_t j = 0; j < i; ++j)
-                ProfileWriteString(BandSection, old[j].key, old[j].value, path);
+                ProfileWriteString(BandSection, writes[j].first, old[j], path);
             if (error)
                 *error = why.empty() ? path + ": cannot be written" : why;
             return false;

@@ -7,6 +7,7 @@
 #include "shell/QtPrompts.h"
 #include "shell/Relabel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,8 +23,55 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 constexpr int ValueMax = 255;
+
+// The radio exchanges run on this thread and the dialog does not answer meanwhile;
+// the wait cursor says so.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Boxes shown in the middle of an exchange wait for the user: normal cursor.
+class ServicePrompts : public QtPrompts {
+public:
+    using QtPrompts::QtPrompts;
+    bool Confirm(const std::string& captionKey, const std::string& textKey,
+                 const std::string& suffix = {}) override
+    {
+        ArrowWhileAsking arrow;
+        return QtPrompts::Confirm(captionKey, textKey, suffix);
+    }
+    void Notify(const std::string& captionKey, const std::string& textKey, PromptIcon icon,
+                const std::string& suffix = {}) override
+    {
+        ArrowWhileAsking arrow;
+        QtPrompts::Notify(captionKey, textKey, icon, suffix);
+    }
+
+private:
+    struct ArrowWhileAsking {
+        bool waiting = QApplication::overrideCursor() != nullptr;
+        ArrowWhileAsking()
+        {
+            if (waiting)
+                QApplication::setOverrideCursor(Qt::ArrowCursor);
+        }
+        ~ArrowWhileAsking()
+        {
+            if (waiting)
+                QApplication::restoreOverrideCursor();
+        }
+        ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+        ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+    };
+};
 constexpr int BandEditLength = 3;
 constexpr int BandListEntries = 10;
 }  // namespace
@@ -58,7 +106,7 @@ void CServiceScrollBar::keyReleaseEvent(QKeyEvent* e)
 }
 
 CTestModeDlg::CTestModeDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent)
-    : QDialog(parent), m_doc(doc), m_prompts(new QtPrompts(this)),
+    : QDialog(parent), m_doc(doc), m_prompts(new ServicePrompts(this)),
       m_transfer(new CCalibrationTransfer(doc, port, *m_prompts))
 {
     setWindowTitle(QStringLiteral("测试模式"));
@@ -254,6 +302,7 @@ void CTestModeDlg::OnStoreBandLimits()
 
 void CTestModeDlg::OnStartTuning()
 {
+    WaitCursor wait;
     m_transfer->StartLiveTuning(std::max(0, m_list->currentRow()));
 }
 
@@ -261,18 +310,28 @@ void CTestModeDlg::OnStartTuning()
 // them, with the selection kept.
 void CTestModeDlg::OnReadAll()
 {
-    bool ok = m_transfer->ReadAll();
+    bool ok;
+    {
+        WaitCursor wait;
+        ok = m_transfer->ReadAll();
+    }
     RebuildListLines(ok ? 0 : m_list->currentRow());
 }
 
 void CTestModeDlg::OnWriteAll()
 {
+    WaitCursor wait;
     m_transfer->WriteAll();
 }
 
 void CTestModeDlg::OnReadCalibration()
 {
-    if (!m_transfer->ReadCalibrationAndBand()) {
+    bool ok;
+    {
+        WaitCursor wait;
+        ok = m_transfer->ReadCalibrationAndBand();
+    }
+    if (!ok) {
         RebuildListLines(m_list->currentRow());
         return;
     }
@@ -283,6 +342,7 @@ void CTestModeDlg::OnReadCalibration()
 
 void CTestModeDlg::OnWriteCalibration()
 {
+    WaitCursor wait;
     m_transfer->WriteCalibrationAndBand();
 }
 

@@ -158,8 +158,9 @@ void CMainFrame::CreateToolBar() {
             m_toolBar->addSeparator();
             continue;
         }
-        // The toolbar shares the menu's action where there is one, so both run
-        // the same command; the language and help buttons exist only here.
+        // Each button is an action of its own carrying the command number, so the
+        // menu's relabelled texts never show on the buttons; the language and help
+        // commands exist only here.
         QAction* a = m_actions.value(b.id, nullptr);
         QAction* button = new QAction(Icon(b.icon), QString(), this);
         SetCommandId(button, b.id);

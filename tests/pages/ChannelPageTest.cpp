@@ -6,6 +6,7 @@
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"
 
+#include <QClipboard>
 #include <cstring>
 
 class ChannelPageTest : public QObject {
@@ -71,6 +72,8 @@ private slots:
         QTest::newRow("rx snapped to the grid") << "" << "" << 0 << 1 << "145.0126"
             << "50 12 50 14" << "00 00 00 00" << 0 << "145.01250";
         QTest::newRow("rx above the band") << "" << "" << 0 << 1 << "999"
+            << "00 95 99 47" << "00 00 00 00" << 0 << "479.99500";
+        QTest::newRow("rx of nine digits saturates") << "" << "" << 0 << 1 << "999999999"
             << "00 95 99 47" << "00 00 00 00" << 0 << "479.99500";
         QTest::newRow("rx below the band") << "" << "" << 0 << 1 << "100"
             << "00 00 60 13" << "00 00 00 00" << 0 << "136.00000";
@@ -300,6 +303,15 @@ private slots:
         QVERIFY(!m_page->FreqEdit()->isVisible());
         QVERIFY(m_page->NameEdit()->isVisible());
         QVERIFY(m_page->NameEdit()->geometry() == Grid()->CellRect(1, 12));
+    }
+
+    void acceleratorKeysGoToTheWindow() {
+        QApplication::clipboard()->setText(QStringLiteral("XY"));
+        ClickCell(Grid(), 1, 12);
+        QTest::keyClick(m_page->NameEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_page->NameEdit()->text(), QString());
+        QTest::keyClicks(m_page->NameEdit(), "ab");
+        QCOMPARE(m_page->NameEdit()->text(), QStringLiteral("ab"));
     }
 
     void enterOpensTheFocusCell() {

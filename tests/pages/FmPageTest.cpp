@@ -54,7 +54,7 @@ private slots:
         const struct { const char* typed; const char* bytes; const char* shown; } cases[] = {
             {"98.1", "01 4B", "98.1"},   {"98.15", "01 4B", "98.1"}, {"65", "00 00", "65.0"},
             {"108", "01 AE", "108.0"},   {"108.05", "01 AE", "108.0"}, {"98", "01 4A", "98.0"},
-            {"64.9", "01 AF", ""},       {"108.1", "01 AF", ""},      {"", "01 AF", ""},
+            {"64.9", "01 AF", ""},       {"108.1", "01 AF", ""},      {"", "01 AF", ""}, {"999999999", "01 AF", ""},
         };
         for (bool inGrid : {false, true})
             for (const auto& c : cases)

@@ -6,6 +6,7 @@
 #include "pages/VfoPage.h"
 
 #include <QLineEdit>
+#include <QClipboard>
 #include <cstring>
 
 class VfoPageTest : public QObject {
@@ -132,6 +133,15 @@ private slots:
         m_page->List(CVfoPage::F1, CVfoPage::Power)->setFocus();
         QVERIFY(m_env->Doc().IsModified());
         QVERIFY(std::memcmp(before, m_env->Image(), ImageSize) == 0);
+    }
+
+    void editsKeepTheirKeys() {
+        QApplication::clipboard()->setText(QStringLiteral("146.5"));
+        QLineEdit* rx = m_page->RxEdit(CVfoPage::F1);
+        rx->setFocus();
+        rx->selectAll();
+        QTest::keyClick(rx, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(rx->text(), QStringLiteral("146.5"));
     }
 
     void f2EditsOnlyF2() {

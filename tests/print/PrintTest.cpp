@@ -10,10 +10,13 @@
 #include "shell/PrintView.h"
 #include "shell/Profile.h"
 #include "shell/Relabel.h"
+#include "shell/VaroView.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -319,6 +322,40 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("PTT ID code :")));
         // The channel table follows the settings.
         QVERIFY(text.indexOf(QString::fromStdString(FreqText(0))) > vox);
+    }
+
+    // The preview and the print-without-dialog path of the view, with its own pages.
+    void previewAndDirectPrintOfTheView()
+    {
+        MakeDocument({});
+        for (int r = 1; r <= 21; ++r)
+            m_doc->Record(r).SetRxFreqText(FreqText(r - 1), m_doc->Limits());
+        CVaroView view(*m_doc);
+        view.OnInitialUpdate();
+        QString pdf = m_dir->filePath(QStringLiteral("direct.pdf"));
+        QString error;
+        QVERIFY2(PrintDocumentDirect(view, pdf, &error), qPrintable(error));
+        QCOMPARE(PageCount(pdf), 2);
+        QVERIFY(!PrintDocumentDirect(view, QStringLiteral("no-such-printer-here"), &error));
+        QVERIFY2(error.contains(QStringLiteral("no-such-printer-here")), qPrintable(error));
+
+        int previewPages = -1;
+        QTimer poll;  // waits for the modal preview, reads it and closes it
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            poll.stop();
+            if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) {
+                w->updatePreview();
+                previewPages = w->pageCount();
+            }
+            dlg->reject();
+        });
+        poll.start();
+        OnFilePrintPreview(view);
+        QCOMPARE(previewPages, 2);
     }
 
     void printerNameEndingInPdfWritesAFile()

@@ -144,6 +144,29 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QCOMPARE(list->item(0)->text(), QString("Item0-(0)"));
 
+        // Dragging the thumb: the value is taken at the release and committed.
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.pageStep = bar->pageStep();
+        QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
+                                                   QStyle::SC_ScrollBarSlider, bar);
+        QPoint from = thumb.center(), to(bar->width() * 3 / 4, from.y());
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 0);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, to);
+        int dragged = value->text().toInt();
+        QVERIFY2(dragged > 100 && dragged < 255, qPrintable(value->text()));
+        QCOMPARE(CalibrationValue(doc.Image(), 0), dragged);
+        QCOMPARE(list->item(0)->text(), QString("Item0-(%1)").arg(dragged));
+
         // Selecting another item shows its value.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualItemRect(list->item(3)).center());
