@@ -141,6 +141,11 @@ bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
         prompts.Notify("IDS_ERROR", "IDS_WARN_LOAD", PromptIcon::Error);
         return false;
     }
+    // A file is loaded into a freshly set-up new document: when the file's band
+    // matches a single-band entry, the gap kept is the one entry 0 gave, not
+    // whatever the previous document left behind.
+    DeleteContents();
+    ApplyModelEntry(0);
     std::memcpy(m_header, header, sizeof m_header);
     std::memcpy(m_image, image, sizeof m_image);
     DeriveBandLimits();

@@ -5,7 +5,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -83,30 +82,48 @@ bool WaitReadable(int fd, int64_t timeoutMs)
     return true;
 }
 
-}  // namespace
-
-void SerialPort::SetByteTime(int baud)
-{
-    // 10 bits a byte on the line (start, 8 data, stop).
-    m_byteMicros.store(baud > 0 ? 10000000 / baud : 0);
-}
-
-bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
+// Opens a terminal device for this program alone; -1 when it is missing, not a
+// terminal, or held by someone else.
+int OpenExclusive(const std::string& devicePath)
 {
     // O_NOCTTY: the cable must never become our controlling terminal.
     // O_NONBLOCK: open must not wait for carrier, and reads only take what is there.
     int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    if (!isatty(fd)) {
+        return -1;
+    bool ok = isatty(fd) != 0;
+#ifdef TIOCGEXCL
+    // TIOCEXCL does not stop root: a tty another program holds exclusively stays
+    // theirs, and we must not clear their flag on our Close.
+    int exclusive = 0;
+    if (ok && ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+        ok = false;
+#endif
+    // The advisory lock also stops a second program running as root, so two programs
+    // never share the cable and interleave frames. It is taken before the tty's
+    // exclusive flag is set: that flag outlives this descriptor, and must not be left
+    // on a device whose lock another program holds.
+    if (ok && flock(fd, LOCK_EX | LOCK_NB) != 0)
+        ok = false;
+    // TIOCEXCL refuses further opens of the tty (except by root).
+    if (ok && ioctl(fd, TIOCEXCL) != 0)
+        ok = false;
+    if (!ok) {
         ::close(fd);
-        return false;
+        return -1;
     }
-    // TIOCEXCL refuses further opens of the tty (except by root); the advisory lock
-    // also stops a second program running as root, so two programs never share the
-    // cable and interleave frames.
-    if (ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    return fd;
+}
+
+}  // namespace
+
+bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
+{
+    int fd = OpenExclusive(devicePath);
+    if (fd < 0) {
+        // A failed open leaves the object closed, as the handle it would have got is
+        // invalid; a port still open from before is released rather than leaked.
+        Close();
         return false;
     }
     termios tio{};
@@ -126,7 +143,6 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
         }
         tcsetattr(fd, TCSANOW, &tio);  // result not examined, as on the other platform
     }
-    SetByteTime(baud);
     // The kernel's tty buffers are fixed (4 KiB and more), larger than the 3600 bytes
     // the protocol needs, so there is nothing to size here.
     // Raise DTR and RTS: the cable takes its power or its enable from them. A
@@ -153,7 +169,6 @@ bool SerialPort::SetBaud(int baud)
         return false;
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
-    SetByteTime(baud);
     return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
@@ -217,20 +232,10 @@ int SerialPort::Read(uint8_t* buffer, int n, int timeoutMs)
         int64_t left = timeoutMs - (NowMs() - start);
         if (left <= 0)
             return received;
-        if (r > 0) {
-            // Part of a frame is here; the rest cannot come faster than the line
-            // carries it, so sleep through most of that instead of waking for every
-            // byte. Two byte times are left to poll, so a late sender never makes
-            // the sleep overshoot the last byte.
-            int64_t restUs = int64_t(n - received - 2) * m_byteMicros.load();
-            if (restUs > 0) {
-                std::this_thread::sleep_for(
-                    std::chrono::microseconds(std::min<int64_t>(restUs, left * 1000)));
-                continue;
-            }
-        }
-        // A device that has hung up never delivers again; the caller still gets its
-        // full time-out (as a dead line would give), but spent asleep, not spinning.
+        // poll wakes at the next byte, so a frame is returned the moment it is
+        // complete, however fast its pieces come. A device that has hung up never
+        // delivers again; the caller still gets its full time-out (as a dead line
+        // would give), but spent asleep, not spinning.
         if (gone || !WaitReadable(fd, left)) {
             SleepMs(timeoutMs - (NowMs() - start));
             return received;
@@ -276,8 +281,10 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
 {
     HANDLE h = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                            OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        Close();  // a failed open leaves the object closed, without leaking the old handle
         return false;
+    }
     DCB dcb{};
     dcb.DCBlength = sizeof(dcb);
     GetCommState(h, &dcb);

@@ -15,8 +15,8 @@ public:
 
     // Opens port number n (device from PortDevicePath(n), i.e. section "ports" of
     // g_settingsPath) exclusively at the given baud. Callers close before they open
-    // another port (a port still open is released on success). False when it cannot
-    // be opened (missing, in use, not a terminal); a port already open then stays.
+    // another port (a port still open is released either way). False when it cannot
+    // be opened (missing, in use, not a terminal); the object is then closed.
     bool Open(int n, int baud);
     // The same with the port map taken from the given settings file.
     bool Open(int n, int baud, const std::string& settingsPath);
@@ -50,7 +50,5 @@ private:
 #else
     // The descriptor is atomic so that a Close from another thread never tears it.
     std::atomic<int> m_fd{-1};
-    std::atomic<int> m_byteMicros{0};  // time of one byte on the line at the set baud
-    void SetByteTime(int baud);
 #endif
 };

@@ -9,13 +9,11 @@
 #include "shell/Profile.h"
 #include "shell/Relabel.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cstring>
 

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 namespace {
@@ -27,7 +29,13 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    // bench_pages [runs] [--shot FILE]: FILE receives a picture of the channel table.
+    int runs = 50;
+    QString shot;
+    for (int i = 1; i < argc; ++i) {
+        if (QString(argv[i]) == QLatin1String("--shot") && i + 1 < argc) shot = QString::fromLocal8Bit(argv[++i]);
+        else runs = std::max(1, atoi(argv[i]));
+    }
 
     QTemporaryDir dir;
     const QString res = QStringLiteral(VARO_SOURCE_DIR "/res");
@@ -43,7 +51,7 @@ int main(int argc, char** argv) {
     // A full table: every channel in use, with tones and names.
     for (int n = 1; n <= ChannelCount; ++n) {
         ChannelRecord r(doc.Image(), n);
-        r.SetRxFreqText("145.5", doc.Limits());
+        r.SetRxFreqText(n % 4 ? "145.5" : "435.125", doc.Limits());
         r.SetTxOffsetText("000.60000");
         r.SetOffsetDirection(1 + n % 2);
         r.SetRxTone(n % 259);
@@ -80,6 +88,11 @@ int main(int argc, char** argv) {
         app.processEvents();  // the repaint a reload causes
     }
     const double all = double(total.nsecsElapsed()) / 1e6 / runs;
+    if (!shot.isEmpty()) {
+        tabs.setCurrentIndex(0);
+        app.processEvents();
+        if (!tabs.grab().save(shot)) std::fprintf(stderr, "%s: cannot be written\n", qPrintable(shot));
+    }
     std::printf("ReloadFromDocument, average of %d runs after warm-up:\n", runs);
     double sum = 0;
     for (int k = 0; k < 4; ++k) {

@@ -465,6 +465,13 @@ private slots:
         });
         QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(opened, QStringLiteral("CLanguageDlg"));
+        // Ctrl+N from the edit runs New: its question comes (Cancel keeps everything).
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        Boxes boxes;
+        boxes.answers = {QMessageBox::Cancel};
+        QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(boxes.Texts(), QStringList{LangText("IDS_WARN_CLEAR")});
     }
 
     void vfoPageKeepsItsKeys() {
@@ -904,8 +911,12 @@ private slots:
     void searchShownInStatusAndPortPane() {
         Folder folder;
         Sim sim;
+        // A silent radio on COM2 keeps the search there for ten handshake tries, long
+        // enough for the 20 ms timer to show it; the radio answers on COM4.
+        Sim silent;
+        QVERIFY(silent.Start({QStringLiteral("--silent")}));
         QVERIFY(sim.Start({}));
-        folder.WriteSettings({{4, sim.Device()}});
+        folder.WriteSettings({{2, silent.Device()}, {4, sim.Device()}});
         ProfileWriteString("setup", "searchcom", "1", U8(folder.File("setting.ini")));
         Boxes boxes;
         auto app = StartApp(folder);
@@ -927,13 +938,10 @@ private slots:
         watch.stop();
         QVERIFY(boxes.shown.isEmpty());
         const QString search = LangText("IDS_SEARCHCOMPORT");
-        bool dots = false;
-        for (const QString& st : statuses)
-            if (st.startsWith(search) && st.size() > search.size() &&
-                st.mid(search.size()) == QString(st.size() - search.size(), QLatin1Char('.')))
-                dots = true;
+        // COM2 is being tried: two dots (progress mod 16).
+        const bool dots = statuses.contains(search + QStringLiteral(".."));
         QVERIFY2(dots, qPrintable(statuses.join(QLatin1Char('|'))));
-        QVERIFY2(panes.contains(QStringLiteral("COM4")), qPrintable(panes.join(QLatin1Char('|'))));
+        QVERIFY2(panes.contains(QStringLiteral("COM2")), qPrintable(panes.join(QLatin1Char('|'))));
         QCOMPARE(ProfileGetInt("setup", "com", 1, g_settingsPath), 4);
     }
 

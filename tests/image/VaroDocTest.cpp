@@ -318,6 +318,35 @@ TEST_F(DocTest, LoadedHeaderIsKeptAndWrittenBack)
     EXPECT_EQ(Slice(doc.Header(), 30, 18), Slice(file.data(), 30, 18));
 }
 
+// Opening loads into a new document: a file matched by a single-band entry
+// keeps the gap of entry 0, whatever band the previous document had.
+TEST_F(DocTest, OpenStartsFromTheNewDocumentsGap)
+{
+    UseModelTable("data0=6013401700400048\n"   // dual, gap 174-400 MHz
+                  "data1=6013501700450048\n"   // dual, gap 175-450 MHz
+                  "data2=60130016\n");         // single VHF 136-160 MHz
+    struct Case { const char* name; Bytes bandInfo; BandLimits limits; } cases[] = {
+        {"entry 1", {0x60, 0x13, 0x50, 0x17, 0x00, 0x45, 0x00, 0x48},
+         {13600000, 47999500, 17500000, 45000000}},
+        {"entry 2 after entry 1", {0x60, 0x13, 0x00, 0x16, 0xFF, 0xFF, 0xFF, 0xFF},
+         {13600000, 15999500, 17400000, 40000000}},
+    };
+    CVaroDoc doc = NewDoc();
+    for (const auto& c : cases) {
+        Bytes image(ImageSize, 0xFF);
+        std::memcpy(image.data() + 0xF00, c.bandInfo.data(), 8);
+        uint8_t header[FileHeaderSize] = {};
+        WriteStandardHeader(header);
+        m_dir.Write("band.pgm", BuildDataFile(header, image.data()));
+        ASSERT_TRUE(doc.OpenFile(m_dir.File("band.pgm"), m_prompts)) << c.name;
+        EXPECT_EQ(Slice(doc.Image(), 0, ImageSize), image) << c.name;
+        EXPECT_EQ(doc.Limits().Lower, c.limits.Lower) << c.name;
+        EXPECT_EQ(doc.Limits().Upper, c.limits.Upper) << c.name;
+        EXPECT_EQ(doc.Limits().GapLow, c.limits.GapLow) << c.name;
+        EXPECT_EQ(doc.Limits().GapHigh, c.limits.GapHigh) << c.name;
+    }
+}
+
 TEST_F(DocTest, OpenShortFiles)
 {
     struct Case { const char* name; std::size_t size; std::size_t imageBytes; } cases[] = {

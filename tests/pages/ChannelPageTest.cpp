@@ -7,6 +7,7 @@
 #include "pages/ChannelPage.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 #include <cstring>
 
 class ChannelPageTest : public QObject {
@@ -303,6 +304,18 @@ private slots:
         QVERIFY(!m_page->FreqEdit()->isVisible());
         QVERIFY(m_page->NameEdit()->isVisible());
         QVERIFY(m_page->NameEdit()->geometry() == Grid()->CellRect(1, 12));
+    }
+
+    void editorMovesWithItsCell() {
+        ClickCell(Grid(), 120, 1);
+        QVERIFY(m_page->FreqEdit()->isVisible());
+        QCOMPARE(m_page->FreqEdit()->geometry(), Grid()->CellRect(120, 1));
+        QScrollBar* bar = Grid()->verticalScrollBar();
+        bar->setValue(bar->value() - 2 * 21);
+        QCOMPARE(m_page->FreqEdit()->geometry(), Grid()->CellRect(120, 1));
+        QTest::keyClicks(m_page->FreqEdit(), "145.5");
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
+        QCOMPARE(U8(Rec(120).RxFreqText()), QStringLiteral("145.50000"));
     }
 
     void acceleratorKeysGoToTheWindow() {

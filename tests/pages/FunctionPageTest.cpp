@@ -76,25 +76,69 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("byteIndex");
         QTest::addColumn<int>("bit");
-        QTest::newRow("side tone") << 1057 << 5 << 0;
-        QTest::newRow("roger beep") << 1030 << 1 << 3;
-        QTest::newRow("ani") << 1052 << 4 << 3;
-        QTest::newRow("repeater switch") << 1200 << 5 << 4;
-        QTest::newRow("voice") << 1039 << 2 << 3;
+        QTest::addColumn<bool>("inverted");
+        const struct { int id, byteIndex, bit; bool inverted; } boxes[] = {
+            {1039, 2, 3, false}, {1029, 1, 2, false}, {1030, 1, 3, false}, {1032, 1, 5, false},
+            {1033, 1, 6, false}, {1052, 4, 3, false}, {1200, 5, 4, false}, {1057, 5, 0, false},
+            {1031, 1, 4, true},  {1201, 5, 6, false}, {1202, 5, 7, false}, {1038, 2, 2, false},
+        };
+        for (const auto& b : boxes)
+            QTest::addRow("%d", b.id) << b.id << b.byteIndex << b.bit << b.inverted;
     }
     void checkBoxes() {
         QFETCH(int, id);
         QFETCH(int, byteIndex);
         QFETCH(int, bit);
+        QFETCH(bool, inverted);
         QCheckBox* box = m_page->Check(id);
+        // Hidden boxes work like the others once shown.
+        box->setEnabled(true);
+        box->show();
         const int before = (Set()[byteIndex] >> bit) & 1;
-        QCOMPARE(int(box->isChecked()), before);
+        QCOMPARE(box->isChecked(), inverted ? !before : bool(before));
         const uint8_t others = Set()[byteIndex] & ~(1 << bit);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         QCOMPARE((Set()[byteIndex] >> bit) & 1, 1 - before);
         QCOMPARE(uint8_t(Set()[byteIndex] & ~(1 << bit)), others);
+        QVERIFY(m_env->Doc().IsModified());
         m_page->ReloadFromDocument();
-        QCOMPARE(int(box->isChecked()), 1 - before);
+        QCOMPARE(box->isChecked(), inverted ? bool(before) : !before);
+    }
+
+    void listFields_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("byteIndex");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("width");
+        const struct { int id, byteIndex, shift, width; } lists[] = {
+            {1028, 1, 0, 2}, {1049, 3, 0, 8},  {1035, 1, 7, 1},  {1043, 2, 5, 1},  {1045, 2, 6, 1},
+            {1054, 4, 4, 2}, {1056, 4, 6, 2},  {1037, 2, 0, 2},  {1026, 0, 0, 8},  {1059, 6, 0, 4},
+            {1208, 6, 4, 4}, {1051, 4, 0, 2},  {1047, 2, 7, 1},  {1204, 5, 2, 2},  {1206, 5, 5, 1},
+            {1210, 10, 0, 4}, {1212, 10, 4, 4}, {1214, 11, 0, 4}, {1216, 11, 4, 4}, {1218, 12, 0, 3},
+            {1220, 12, 3, 5}, {1222, 13, 0, 4}, {1224, 13, 4, 4}, {1226, 14, 0, 4}, {1228, 14, 4, 4},
+            {1230, 15, 0, 4}, {1232, 15, 4, 4},
+        };
+        for (const auto& l : lists)
+            QTest::addRow("%d", l.id) << l.id << l.byteIndex << l.shift << l.width;
+    }
+    void listFields() {
+        QFETCH(int, id);
+        QFETCH(int, byteIndex);
+        QFETCH(int, shift);
+        QFETCH(int, width);
+        QComboBox* list = m_page->List(id);
+        list->setEnabled(true);
+        list->show();
+        const int mask = ((1 << width) - 1) << shift;
+        const int before = (Set()[byteIndex] & mask) >> shift;
+        QCOMPARE(list->currentIndex(), before);
+        const int target = before == 1 ? 0 : 1;
+        const uint8_t others = Set()[byteIndex] & ~mask;
+        ChooseEntry(list, target);
+        QCOMPARE((Set()[byteIndex] & mask) >> shift, target);
+        QCOMPARE(uint8_t(Set()[byteIndex] & ~mask), others);
+        m_page->ReloadFromDocument();
+        QCOMPARE(list->currentIndex(), target);
     }
 
     void singleBitListTakesAnyLaterEntry() {

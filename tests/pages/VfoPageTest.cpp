@@ -125,6 +125,37 @@ private slots:
         }
     }
 
+    void stepOutOfRangeShownAsFirst() {
+        ChannelRecord r = F1();
+        r.Bytes()[12] = 7;
+        m_page->ReloadFromDocument();
+        QCOMPARE(m_page->List(CVfoPage::F1, CVfoPage::Step)->currentIndex(), 0);
+        QCOMPARE(int(r.Bytes()[12]), 7);
+        TypeAndLeave(m_page->RxEdit(CVfoPage::F1), "145.01");
+        QCOMPARE(U8(F1().RxFreqText()), QStringLiteral("145.01000"));
+        QCOMPARE(int(r.Bytes()[12]), 7);
+    }
+
+    void missingStepSectionLeavesListsEmpty() {
+        m_env->SetLang("Step", "0", "");
+        F1().SetStepIndex(1);
+        m_page->ReloadFromDocument();
+        QCOMPARE(m_page->List(CVfoPage::F1, CVfoPage::Step)->count(), 0);
+        TypeAndLeave(m_page->RxEdit(CVfoPage::F1), "145.01");
+        QCOMPARE(U8(F1().RxFreqText()), QStringLiteral("145.00625"));
+    }
+
+    void escapeInToneListRestoresIt() {
+        QComboBox* list = m_page->List(CVfoPage::F1, CVfoPage::TxTone);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(F1().TxTone(), 1);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(F1().TxTone(), 0);
+        QVERIFY(!list->hasFocus());
+    }
+
     void leavingWithoutTypingMarksModified() {
         m_env->Doc().SetModifiedFlag(false);
         uint8_t before[ImageSize];
@@ -156,22 +187,31 @@ private slots:
     }
 
     void lists_data() {
+        QTest::addColumn<int>("vfo");
         QTest::addColumn<int>("role");
         QTest::addColumn<int>("entry");
         QTest::addColumn<int>("byteIndex");
         QTest::addColumn<int>("expected");
-        QTest::newRow("rx tone inverted DCS") << int(CVfoPage::RxTone) << 258 << 9 << 154;
-        QTest::newRow("tx tone CTCSS") << int(CVfoPage::TxTone) << 3 << 10 << 3;
-        QTest::newRow("step") << int(CVfoPage::Step) << 3 << 12 << 3;
-        QTest::newRow("narrow") << int(CVfoPage::Narrow) << 1 << 11 << (0x48 | 0x20);
-        QTest::newRow("compander") << int(CVfoPage::Compander) << 1 << 8 << 0x08;
-        QTest::newRow("reverse") << int(CVfoPage::Reverse) << 1 << 11 << (0x48 | 0x04);
+        QTest::newRow("F2 rx tone inverted DCS") << 1 << int(CVfoPage::RxTone) << 258 << 9 << 154;
+        QTest::newRow("F2 tx tone CTCSS") << 1 << int(CVfoPage::TxTone) << 3 << 10 << 3;
+        QTest::newRow("F2 step") << 1 << int(CVfoPage::Step) << 3 << 12 << 3;
+        QTest::newRow("F2 narrow") << 1 << int(CVfoPage::Narrow) << 1 << 11 << (0x48 | 0x20);
+        QTest::newRow("F2 compander") << 1 << int(CVfoPage::Compander) << 1 << 8 << 0x08;
+        QTest::newRow("F2 reverse") << 1 << int(CVfoPage::Reverse) << 1 << 11 << (0x48 | 0x04);
+        QTest::newRow("F1 power low") << 0 << int(CVfoPage::Power) << 0 << 11 << 0x40;
+        QTest::newRow("F1 bcl") << 0 << int(CVfoPage::Bcl) << 1 << 11 << (0x48 | 0x10);
+        QTest::newRow("F1 ptt id") << 0 << int(CVfoPage::PttId) << 1 << 11 << (0x48 | 0x80);
+        QTest::newRow("F1 scan add off (hidden)") << 0 << int(CVfoPage::ScanAdd) << 0 << 11 << 0x08;
+        QTest::newRow("F1 rx tone DCS normal") << 0 << int(CVfoPage::RxTone) << 51 << 9 << 51;
     }
     void lists() {
+        QFETCH(int, vfo);
         QFETCH(int, role);
         QFETCH(int, entry);
         QFETCH(int, byteIndex);
-        QComboBox* list = m_page->List(CVfoPage::F2, CVfoPage::Role(role));
+        QComboBox* list = m_page->List(vfo, CVfoPage::Role(role));
+        list->setEnabled(true);
+        list->show();
         if (entry > 100) {
             list->setFocus();
             QTest::keyClick(list, Qt::Key_End);
@@ -179,10 +219,14 @@ private slots:
             ChooseEntry(list, entry);
         }
         QCOMPARE(list->currentIndex(), entry);
-        ChannelRecord f2(m_env->Image(), VfoF2Record);
-        QTEST(int(f2.Bytes()[byteIndex]), "expected");
-        if (role == CVfoPage::RxTone) QCOMPARE(f2.RxTone(), 258);
+        ChannelRecord rec(m_env->Image(), vfo ? VfoF2Record : VfoF1Record);
+        ChannelRecord other(m_env->Image(), vfo ? VfoF1Record : VfoF2Record);
+        QTEST(int(rec.Bytes()[byteIndex]), "expected");
+        QCOMPARE(int(other.Bytes()[11]), 0x48);
+        if (role == CVfoPage::RxTone) QCOMPARE(rec.RxTone(), entry);
         QVERIFY(m_env->Doc().IsModified());
+        m_page->ReloadFromDocument();
+        QCOMPARE(list->currentIndex(), entry);
     }
 };
 

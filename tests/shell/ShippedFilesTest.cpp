@@ -424,6 +424,26 @@ TEST_F(ShippedFiles, SameKeysInBothLanguagesAndTextsFitTheirBuffers) {
     }
 }
 
+// Every control on the function page edits a field of its own; two labels
+// with the same text (a check box and a list both called "Backlight") leave
+// the user guessing which is which.
+TEST_F(ShippedFiles, FunctionPageLabelsAreDistinct) {
+    const int labels[] = {1025, 1027, 1029, 1030, 1031, 1032, 1033, 1034, 1036, 1038, 1039,
+                          1042, 1044, 1046, 1048, 1050, 1052, 1053, 1055, 1057, 1058, 1060,
+                          1066, 1200, 1201, 1202, 1203, 1205, 1207, 1209, 1211, 1213, 1215,
+                          1217, 1219, 1221, 1223, 1225, 1227, 1229, 1231};
+    for (const char* lang : LanguageFiles) {
+        SCOPED_TRACE(lang);
+        Use(lang);
+        std::map<std::string, int> seen;
+        for (int id : labels) {
+            const std::string text = GetLangResource(id);
+            auto res = seen.emplace(text, id);
+            EXPECT_TRUE(res.second) << id << " and " << res.first->second << " both read \"" << text << "\"";
+        }
+    }
+}
+
 TEST_F(ShippedFiles, MenuTextsCarryTheirShortcuts) {
     const std::map<std::string, std::string> shortcuts = {
         {"Menu_File_New", "Ctrl+N"},         {"Menu_File_Open", "Ctrl+O"},

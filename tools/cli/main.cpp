@@ -57,12 +57,14 @@ const char Usage[] =
     "7 write failed; 64 usage; 65 not a data file; 66 cannot read input;\n"
     "73 cannot write output; 78 no setting.ini; 130 interrupted\n";
 
-std::atomic<int>* g_cancel = nullptr;
+// The handler may run on the worker thread while the main thread sets this, so the
+// pointer is atomic too (both lock-free: safe in a signal handler).
+std::atomic<std::atomic<int>*> g_cancel{nullptr};
 
 void OnInterrupt(int)
 {
-    if (g_cancel)
-        g_cancel->store(1);  // lock-free atomic: safe in a signal handler
+    if (std::atomic<int>* cancel = g_cancel.load())
+        cancel->store(1);
 }
 
 // Errors from the document (unreadable file, failed save) go to stderr.
