@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +20,13 @@ using Clock = std::chrono::steady_clock;
 long MsSince(Clock::time_point t)
 {
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+double ProcessCpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
 }
 
 // A bare pseudo-terminal: the test plays the radio on the master side.
@@ -129,11 +140,104 @@ TEST(SerialPort, HungUpDeviceTimesOutAsleep)
     ASSERT_TRUE(port.OpenDevice(pty->slave, 9600));
     delete pty;  // the far end goes away
     uint8_t buf[20];
+    const double cpu = ProcessCpuMs();
     auto t = Clock::now();
     EXPECT_EQ(port.Read(buf, 20, 100), 0);
     long ms = MsSince(t);
     EXPECT_GE(ms, 99);
     EXPECT_LT(ms, 200);
+    EXPECT_LT(ProcessCpuMs() - cpu, 20.0) << "waited asleep, not spinning";
+    t = Clock::now();
+    EXPECT_EQ(port.ReadByte(0), -1) << "draining a dead line ends at once";
+    EXPECT_EQ(port.Write(buf, 4, 0), 0);
+    EXPECT_LT(MsSince(t), 25);
+}
+
+TEST(SerialPort, ReadReturnsAsSoonAsTheLastByteArrives)
+{
+    // The reply comes in two pieces faster than 9600 baud would carry it (a USB
+    // radio, a pseudo-terminal): the read must not wait on after the last byte.
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.OpenDevice(pty.slave, 9600));
+    Clock::time_point complete;
+    std::thread radio([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pty.Send(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        complete = Clock::now();
+        pty.Send(19);
+    });
+    uint8_t buf[20];
+    int got = port.Read(buf, 20, 200);
+    auto returned = Clock::now();
+    radio.join();
+    EXPECT_EQ(got, 20);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - complete).count(), 8);
+}
+
+TEST(SerialPort, WritePausesBeforeTheFrameOrBeforeEachByte)
+{
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.OpenDevice(pty.slave, 9600));
+    const uint8_t frame[4] = {'R', 0x01, 0x20, 0x10};
+    auto t = Clock::now();
+    EXPECT_EQ(port.Write(frame, 4, 30), 4);
+    long whole = MsSince(t);
+    EXPECT_GE(whole, 30);
+    EXPECT_LT(whole, 55) << "one pause for the whole frame";
+    t = Clock::now();
+    EXPECT_EQ(port.Write(frame, 4, 30, true), 4);
+    EXPECT_GE(MsSince(t), 120) << "a pause before every byte";
+    t = Clock::now();
+    EXPECT_EQ(port.WriteByte(0x06, 30), 1);
+    EXPECT_LT(MsSince(t), 55);
+    uint8_t got[9] = {};
+    usleep(20000);
+    ASSERT_EQ(read(pty.master, got, 9), 9);
+    EXPECT_EQ(got[8], 0x06);
+}
+
+TEST(SerialPort, FailedOpenLeavesThePortClosed)
+{
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.OpenDevice(pty.slave, 9600));
+    EXPECT_FALSE(port.OpenDevice("/nonexistent/ttyX", 9600));
+    EXPECT_FALSE(port.IsOpen());
+    SerialPort other;
+    EXPECT_TRUE(other.OpenDevice(pty.slave, 9600)) << "the first port was released";
+}
+
+// Another program holds the device, by an advisory lock or by the tty's exclusive
+// flag: the open fails and leaves their hold exactly as it was.
+TEST(SerialPort, RefusedOpenLeavesOtherHoldersAlone)
+{
+    struct Case {
+        const char* name;
+        bool lock, exclusive;
+    } cases[] = {{"advisory lock", true, false}, {"exclusive flag", false, true}};
+    for (const Case& c : cases) {
+        Pty pty;
+        int holder = open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(holder, 0);
+        if (c.lock) {
+            ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        }
+        if (c.exclusive) {
+            ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+        }
+        SerialPort port;
+        EXPECT_FALSE(port.OpenDevice(pty.slave, 9600)) << c.name;
+        int flag = -1;
+        ASSERT_EQ(ioctl(holder, TIOCGEXCL, &flag), 0);
+        EXPECT_EQ(flag != 0, c.exclusive) << c.name;
+        if (c.exclusive) {
+            ioctl(holder, TIOCNXCL);
+        }
+        close(holder);
+    }
 }
 
 TEST(PortMap, MappedAndDefaultPaths)
