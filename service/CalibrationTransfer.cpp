@@ -282,6 +282,10 @@ void CommitCalibrationValue(CVaroDoc& doc, int position, int value)
 {
     if (position < 0 || position >= CalibrationPositionCount())
         return;
+    // A scroll that ends where it began (a page step, a click on the thumb) stores
+    // the same byte: no edit, so no save question for it.
+    if (CalibrationValue(doc.Image(), position) == (value & 0xFF))
+        return;
     SetCalibrationValue(doc.Image(), position, uint8_t(value & 0xFF));
     doc.SetModifiedFlag(true);
 }

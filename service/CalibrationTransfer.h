@@ -65,8 +65,9 @@ private:
 std::vector<std::string> CalibrationItemNames();
 // "<name>-(<value>)".
 std::string CalibrationLine(const std::string& name, int value);
-// Stores a calibration value and marks the document modified (an edit that was not
-// marked would be lost without a question on New, Open or Exit).
+// Stores a calibration value and, when the byte changed, marks the document
+// modified (an edit that was not marked would be lost without a question on New,
+// Open or Exit).
 void CommitCalibrationValue(CVaroDoc& doc, int position, int value);
 
 // ---- Band limits ------------------------------------------------------------

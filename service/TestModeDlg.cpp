@@ -82,13 +82,43 @@ CServiceScrollBar::CServiceScrollBar(QWidget* parent) : QScrollBar(Qt::Horizonta
     setTracking(false);
     // Qt's scroll bars invert the arrow keys by default; here Right means one more.
     setInvertedControls(false);
+    // Its "Scroll here" would move the thumb past the dialog's own position, which
+    // then no longer matches the value shown and stored.
+    setContextMenuPolicy(Qt::NoContextMenu);
 }
+
+namespace {
+// The keys that scroll a scroll-bar control; only their release ends a scroll.
+bool IsScrollKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
 
 void CServiceScrollBar::mouseReleaseEvent(QMouseEvent* e)
 {
     QScrollBar::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton)
+    // The middle button drags the thumb too; its release ends that scroll.
+    if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton)
         emit scrollEnded();
+}
+
+// Up is one step left and Down one step right, as on a dialog's scroll-bar
+// control (uninverted, Qt would turn them the other way round).
+void CServiceScrollBar::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+        triggerAction(e->key() == Qt::Key_Up ? SliderSingleStepSub : SliderSingleStepAdd);
+        e->accept();
+        return;
+    }
+    QScrollBar::keyPressEvent(e);
 }
 
 // A scroll-bar control of the dialog does not follow the wheel: its value changes
@@ -98,10 +128,12 @@ void CServiceScrollBar::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
+// Any other key released here (the Tab that brought the focus, a modifier) scrolled
+// nothing and must not store the position over the selected item's value.
 void CServiceScrollBar::keyReleaseEvent(QKeyEvent* e)
 {
     QScrollBar::keyReleaseEvent(e);
-    if (!e->isAutoRepeat())
+    if (!e->isAutoRepeat() && IsScrollKey(e->key()))
         emit scrollEnded();
 }
 

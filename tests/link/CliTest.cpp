@@ -6,6 +6,7 @@
 #include "shell/Profile.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -20,13 +21,14 @@ struct CliResult {
     std::string out, err;
 };
 
-CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch)
+// Starts the tool with stdout and stderr in files of scratch, or stderr on errFd.
+pid_t StartCli(const std::vector<std::string>& args, const TempFolder& scratch, int errFd = -1)
 {
     std::string outPath = scratch.File("cli.out"), errPath = scratch.File("cli.err");
     pid_t pid = fork();
     if (pid == 0) {
         int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = errFd >= 0 ? errFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(o, 1);
         dup2(e, 2);
         std::vector<std::string> copy = args;
@@ -38,6 +40,11 @@ CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch
         execv(prog.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+CliResult FinishCli(pid_t pid, const TempFolder& scratch)
+{
     int status = 0;
     waitpid(pid, &status, 0);
     CliResult r;
@@ -46,9 +53,14 @@ CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch
         auto bytes = ReadAll(p);
         return std::string(bytes.begin(), bytes.end());
     };
-    r.out = text(outPath);
-    r.err = text(errPath);
+    r.out = text(scratch.File("cli.out"));
+    r.err = text(scratch.File("cli.err"));
     return r;
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch)
+{
+    return FinishCli(StartCli(args, scratch), scratch);
 }
 
 class NullPrompts : public UserPrompts {
@@ -244,6 +256,51 @@ TEST(Cli, UnacknowledgedWriteIsSeven)
     CliResult r = b.Run({"write", file});
     EXPECT_EQ(r.status, 7);
     EXPECT_NE(r.err.find(b.Text("IDS_PROMPT_WRITEFAIL")), std::string::npos) << r.err;
+}
+
+TEST(Cli, ProgressOnlyOnATerminal)
+{
+    CliBench b;
+    b.Start();
+    CliResult r = b.Run({"read", b.folder.File("quiet.pgm")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "no progress lines into a file";
+
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    pid_t pid = StartCli({"--folder", b.folder.Path(), "read", b.folder.File("shown.pgm")}, b.folder,
+                         slave);
+    close(slave);
+    std::string shown;
+    char buf[512];
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)  // EIO once the tool has ended
+        shown.append(buf, size_t(n));
+    close(master);
+    r = FinishCli(pid, b.folder);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(shown.find(b.Text("IDS_PROMPT_READ")), std::string::npos) << shown;
+    EXPECT_NE(shown.find("%"), std::string::npos) << shown;
+}
+
+TEST(Cli, InterruptedReadWritesNothing)
+{
+    CliBench b;
+    b.Start({"--pace-9600", "--log", b.folder.File("sim.log")});
+    std::string out = b.folder.File("out.pgm");
+    pid_t pid = StartCli({"--folder", b.folder.Path(), "read", out}, b.folder);
+    usleep(1500 * 1000);  // well into the blocks (a paced read takes about 8 s)
+    kill(pid, SIGINT);
+    CliResult r = FinishCli(pid, b.folder);
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_NE(access(out.c_str(), F_OK), 0) << "no file from an interrupted read";
+    b.sim.Stop();
+    auto lines = ReadLines(b.folder.File("sim.log"));
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "62"), 0) << "no end byte";
 }
 
 TEST(Cli, PortOptionOverridesCom)

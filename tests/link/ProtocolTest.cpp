@@ -150,20 +150,24 @@ TEST(Transfer, ConfiguredPortThatCannotOpenWithoutSearch)
     EXPECT_EQ(ProfileGetInt("setup", "com", -1, ini), 7);
 }
 
+// A complete reply for another address, or one that is not a "W" reply at all.
 TEST(Transfer, WrongHeaderThreeTimesSkipsAndRecordsTheBlock)
 {
-    Bench b;
-    auto radio = Pattern(5);
-    b.StartSim(radio, {"--bad-header-at", "0x340"});
-    b.Run(1);
-    EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
-    EXPECT_EQ(b.job.SkippedBlocks(), std::vector<int>{0x340});
-    EXPECT_TRUE(std::all_of(b.buffer.begin() + 0x340, b.buffer.begin() + 0x350,
-                            [](uint8_t v) { return v == 0xEE; }))
-        << "the skipped block keeps the buffer's old bytes";
-    EXPECT_TRUE(std::equal(radio.begin() + 0x350, radio.end(), b.buffer.begin() + 0x350));
-    b.sim.Stop();
-    EXPECT_EQ(b.CountLines("52 03 40 10"), 3);
+    for (const char* fault : {"--bad-header-at", "--bad-type-at"}) {
+        SCOPED_TRACE(fault);
+        Bench b;
+        auto radio = Pattern(5);
+        b.StartSim(radio, {fault, "0x340"});
+        b.Run(1);
+        EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+        EXPECT_EQ(b.job.SkippedBlocks(), std::vector<int>{0x340});
+        EXPECT_TRUE(std::all_of(b.buffer.begin() + 0x340, b.buffer.begin() + 0x350,
+                                [](uint8_t v) { return v == 0xEE; }))
+            << "the skipped block keeps the buffer's old bytes";
+        EXPECT_TRUE(std::equal(radio.begin() + 0x350, radio.end(), b.buffer.begin() + 0x350));
+        b.sim.Stop();
+        EXPECT_EQ(b.CountLines("52 03 40 10"), 3);
+    }
 }
 
 TEST(Transfer, WrongHeaderTwiceIsRetried)

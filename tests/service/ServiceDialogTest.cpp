@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -172,6 +174,109 @@ private slots:
                           list->visualItemRect(list->item(3)).center());
         QCOMPARE(list->currentRow(), 3);
         QCOMPARE(value->text(), QString::number(CalibrationValue(doc.Image(), 3)));
+    }
+
+    // Only a scroll ends a scroll: the Tab that brings the focus to the scroll bar, a
+    // modifier, or a step that moves nothing must not store the shown position over
+    // the selected item's value (here the value changed under the list, as after a
+    // service read, so the bar still shows the old one).
+    void keysThatDoNotScrollStoreNothing()
+    {
+        CVaroDoc doc;
+        SerialPort port;
+        std::memset(doc.Image(), 0xFF, ImageSize);
+        SetCalibrationValue(doc.Image(), 0, 7);
+        CTestModeDlg dlg(doc, port);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* list = Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList);
+        auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
+        auto* value = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue);
+        QCOMPARE(value->text(), QString("7"));
+        SetCalibrationValue(doc.Image(), 0, 9);
+        doc.SetModifiedFlag(false);
+
+        // Tab pressed in the list, released where the focus went.
+        list->setFocus();
+        QTest::keyPress(list, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(bar, Qt::Key_Shift);
+        QTest::keyClick(bar, Qt::Key_Space);
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 9);
+        QVERIFY(!doc.IsModified());
+
+        // A page step keeps the position; ending it stores the value the item has.
+        list->setCurrentRow(1);
+        list->setCurrentRow(0);
+        QCOMPARE(value->text(), QString("9"));
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(bar->width() * 3 / 4, bar->height() / 2));
+        QCOMPARE(value->text(), QString("9"));
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 9);
+        QVERIFY(!doc.IsModified());
+    }
+
+    // Up is one step left and Down one step right; both wrap and are stored when
+    // the key is released. The context menu's jumps are not offered.
+    void upAndDownStepLikeLeftAndRight()
+    {
+        CVaroDoc doc;
+        SerialPort port;
+        std::memset(doc.Image(), 0xFF, ImageSize);
+        SetCalibrationValue(doc.Image(), 0, 0);
+        CTestModeDlg dlg(doc, port);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
+        auto* value = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue);
+        bar->setFocus();
+        QTest::keyPress(bar, Qt::Key_Up);
+        QCOMPARE(value->text(), QString("255"));
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 0);
+        QTest::keyRelease(bar, Qt::Key_Up);
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 255);
+        QTest::keyClick(bar, Qt::Key_Down);
+        QCOMPARE(value->text(), QString("0"));
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 0);
+        QTest::keyClick(bar, Qt::Key_Down);
+        QCOMPARE(CalibrationValue(doc.Image(), 0), 1);
+
+        bool menuShown = false;
+        QTimer::singleShot(50, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuShown = true;
+                popup->close();
+            }
+        });
+        QPoint at(bar->width() * 3 / 4, bar->height() / 2);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &menu);
+        QTest::qWait(100);
+        QVERIFY(!menuShown);
+        QCOMPARE(bar->value(), 1);
+    }
+
+    // The middle button drags the thumb as well; its release stores the value.
+    void middleButtonJumpIsStoredAtTheRelease()
+    {
+        CVaroDoc doc;
+        SerialPort port;
+        std::memset(doc.Image(), 0xFF, ImageSize);
+        SetCalibrationValue(doc.Image(), 0, 0);
+        CTestModeDlg dlg(doc, port);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
+        if (!bar->style()->styleHint(QStyle::SH_ScrollBar_MiddleClickAbsolutePosition, nullptr, bar))
+            QSKIP("the style has no middle-button jump");
+        QPoint at(bar->width() * 3 / 4, bar->height() / 2);
+        QTest::mousePress(bar, Qt::MiddleButton, Qt::NoModifier, at);
+        QTest::mouseRelease(bar, Qt::MiddleButton, Qt::NoModifier, at);
+        int shown = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue)->text().toInt();
+        QVERIFY2(shown > 100 && shown < 255, qPrintable(QString::number(shown)));
+        QCOMPARE(CalibrationValue(doc.Image(), 0), shown);
+        QVERIFY(doc.IsModified());
     }
 
     void bandStoreFromTheEditsAndCancel()

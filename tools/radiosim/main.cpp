@@ -36,6 +36,7 @@ const char Usage[] =
     "  --incomplete-at ADDR   answer the read of ADDR with 10 of its 20 bytes\n"
     "  --bad-header-at ADDR   answer the read of ADDR with another address in the header\n"
     "  --bad-header-times K   ... only the first K times (default: always)\n"
+    "  --bad-type-at ADDR     answer the read of ADDR with a first byte other than \"W\"\n"
     "  --nak-write-at ADDR    answer the write of ADDR with 0x15 and keep the old bytes\n"
     "  --stray-bytes          noise instead of the first entry acknowledge, and non-0x06\n"
     "                         answers where the PC does not look at the byte\n"
@@ -48,7 +49,7 @@ const char Usage[] =
 struct Options {
     std::string loadPath, savePath, linkPath, logPath;
     bool pace = false, silent = false, stray = false, exitWithParent = false;
-    int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1;
+    int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1, badTypeAt = -1;
     int nakWriteAt = -1, hangupAfter = -1, replyLength = 0x10;
 };
 
@@ -355,6 +356,8 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
             reply[1] = uint8_t(wrong >> 8);
             reply[2] = uint8_t(wrong);
         }
+        if (address == m_opt.badTypeAt)
+            reply[0] = 'w';
         Send(reply, 20);
     } else if (type == 'W') {
         if (!CountBlock())
@@ -462,6 +465,7 @@ int main(int argc, char** argv)
         else if (a == "--incomplete-at") number(o.incompleteAt);
         else if (a == "--bad-header-at") number(o.badHeaderAt);
         else if (a == "--bad-header-times") number(o.badHeaderTimes);
+        else if (a == "--bad-type-at") number(o.badTypeAt);
         else if (a == "--nak-write-at") number(o.nakWriteAt);
         else if (a == "--hangup-after-blocks") number(o.hangupAfter);
         else if (a == "--reply-length") number(o.replyLength);
