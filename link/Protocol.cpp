@@ -16,6 +16,7 @@ constexpr uint8_t IdentRequest = 0x02;
 constexpr uint8_t EndByte = 'b';
 constexpr int PausePerSendMs = 1;
 constexpr int HandshakeTries = 10;
+constexpr int DrainLimit = 3600;  // bytes: the driver's input buffer size
 constexpr int LastSearchPort = 255;
 constexpr int BlockTries = 3;
 
@@ -37,7 +38,10 @@ Handshake TryHandshake(SerialPort& port, const std::atomic<int>* cancel)
     for (int t = 0; t < HandshakeTries; ++t) {
         if (Cancelled(cancel))
             return Handshake::Cancelled;
-        while (port.ReadByte(0) != -1) {
+        // Bounded by one driver buffer, about the most a stale backlog holds (a later
+        // try drains any rest): a line that never stops delivering (noise, a runaway
+        // device) must not hold the worker here, past its tries and cancel checks.
+        for (int k = 0; k < DrainLimit && port.ReadByte(0) != -1; ++k) {
         }
         port.Write(reinterpret_cast<const uint8_t*>(EntryRequest), 7, PausePerSendMs);
         if (port.ReadByte(50) == Ack)

@@ -4,6 +4,7 @@
 #include "shell/Lang.h"
 #include "shell/Relabel.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStringList>
@@ -94,9 +95,16 @@ void CCellComboBox::focusInEvent(QFocusEvent* e) {
     }
 }
 
+bool CCellComboBox::PopupOpen() const {
+    // Opening the drop-down first takes the focus for the popup and then hands it to
+    // the popup's list; neither takes it from the list box as a whole.
+    const QWidget* popup = view() ? view()->window() : nullptr;
+    return popup && popup != window() && popup->isVisible();
+}
+
 void CCellComboBox::focusOutEvent(QFocusEvent* e) {
     QComboBox::focusOutEvent(e);
-    if (IsRealFocusLoss(e) && !m_hiddenByPage) emit FocusLost();
+    if (IsRealFocusLoss(e) && !PopupOpen() && !m_hiddenByPage) emit FocusLost();
 }
 
 // ---- CCellFreqEdit ----

@@ -50,6 +50,8 @@ public:
     void HideEditor();
     // Selects the first entry that begins with text (case-insensitive); false when none.
     bool SelectPrefix(const QString& text);
+    // True while the list's own drop-down is shown.
+    bool PopupOpen() const;
 
 signals:
     // The focus went elsewhere (not merely to the list's own popup).

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -25,4 +26,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(16, 14, 24, 14);
     RelabelDialog(this, IDD_ABOUTBOX);
     // No buttons: the close box, Escape or Enter closes the box.
+}
+
+void CAboutDlg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

@@ -16,7 +16,7 @@ const AcceleratorEntry g_accelerators[AcceleratorCount] = {
     {Qt::CTRL | Qt::Key_R, ID_PROGRAM_READDATA},
     {Qt::CTRL | Qt::Key_W, ID_PROGRAM_WRITEDATA},
     {Qt::CTRL | Qt::Key_T, ID_PROGRAM_TESTMODE},
-    {Qt::CTRL | Qt::Key_C, ID_SETTING_COMPORT},
+    {Qt::CTRL | Qt::Key_C, ID_SETTING_PORT},
     {Qt::CTRL | Qt::Key_L, ID_SETTING_LANGUAGE},
     {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},
     {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},

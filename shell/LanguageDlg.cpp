@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Language"));
@@ -44,19 +45,25 @@ CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent) {
     const QString current = U8(g_languagePath);
     QString currentName;
     bool haveCurrent = false;
+    QStringList names;
     for (const LanguageFile& f : ListLanguageFiles(g_programFolder)) {
-        m_list->addItem(U8(f.display));
+        names << U8(f.display);
         if (!haveCurrent && U8(f.path).compare(current, Qt::CaseInsensitive) == 0) {
             currentName = U8(f.display);
             haveCurrent = true;
         }
     }
-    // A sorted list, as the platform's sorted drop-down keeps it.
-    m_list->model()->sort(0);
+    // A sorted drop-down list orders its entries alphabetically without regard to
+    // case, and selecting by text finds the first entry that begins with it, in
+    // any case.
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    m_list->addItems(names);
     m_list->setCurrentIndex(-1);
     if (haveCurrent) {
         for (int i = 0; i < m_list->count(); ++i) {
-            if (m_list->itemText(i).startsWith(currentName)) {
+            if (m_list->itemText(i).startsWith(currentName, Qt::CaseInsensitive)) {
                 m_list->setCurrentIndex(i);
                 break;
             }

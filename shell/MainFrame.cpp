@@ -59,7 +59,7 @@ const MenuKey MenuItemKeys[] = {
     {ID_PROGRAM_READDATA, "Menu_Program_ReadData"},
     {ID_PROGRAM_WRITEDATA, "Menu_Program_WriteData"},
     {ID_PROGRAM_TESTMODE, "Menu_Program_TestMode"},
-    {ID_SETTING_COMPORT, "Menu_Setting_Port"},
+    {ID_SETTING_PORT, "Menu_Setting_Port"},
     {ID_SETTING_LANGUAGE, "Menu_Setting_Language"},
     {ID_APP_ABOUT, "Menu_App_About"},
 };
@@ -141,7 +141,7 @@ void CMainFrame::CreateMenus() {
     AddItem(program, ID_PROGRAM_TESTMODE, "&Test Mode\tCtrl+T");
 
     QMenu* setting = m_topMenus[2] = bar->addMenu(QStringLiteral("&Setting"));
-    AddItem(setting, ID_SETTING_COMPORT, "&Communication Port\tCtrl+C");
+    AddItem(setting, ID_SETTING_PORT, "&Communication Port\tCtrl+C");
     AddItem(setting, ID_SETTING_LANGUAGE, "&Language\tCtrl+L");
 
     QMenu* help = m_topMenus[3] = bar->addMenu(QStringLiteral("&Help"));
@@ -304,7 +304,7 @@ void CMainFrame::OnCommand(int id) {
     case ID_PROGRAM_READDATA: OnProgramTransfer(true); break;
     case ID_PROGRAM_WRITEDATA: OnProgramTransfer(false); break;
     case ID_PROGRAM_TESTMODE: RunServiceMode(this, app->m_doc, app->m_port); break;
-    case ID_SETTING_COMPORT: app->OnSettingComPort(); break;
+    case ID_SETTING_PORT: app->OnSettingComPort(); break;
     case ID_SETTING_LANGUAGE: app->OnSettingLanguage(); break;
     case ID_HELP_HELP: app->OnHelp(); break;
     case ID_NEXT_LANGUAGE: app->NextLanguage(); break;

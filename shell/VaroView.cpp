@@ -25,7 +25,7 @@ const char* const TabKeys[4] = {"IDS_CHANNEL", "IDS_FUNCTION", "IDS_VFOFREQ", "I
 
 CVaroView::CVaroView(CVaroDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc) {
     SetCtrlId(this, IDD_VARO_FORM);
-    m_tabs = new QTabWidget(this);
+    m_tabs = new CPageTabCtrl(this);
     m_tabs->setObjectName(QStringLiteral("PageTabs"));
     SetCtrlId(m_tabs, IDC_TAB_PAGES);
     auto* layout = new QVBoxLayout(this);
@@ -43,11 +43,6 @@ void CVaroView::SetTitle() {
         frame->setWindowTitle(LangText("IDS_WINDOWNAME"));
 }
 
-void CVaroView::AddPage(QWidget* page, const QString& label) {
-    // The tab widget shows the first page added and hides the others itself.
-    m_tabs->addTab(page, label);
-}
-
 void CVaroView::OnInitialUpdate() {
     OnUpdate();
     auto* frame = qobject_cast<CMainFrame*>(window());
@@ -57,25 +52,25 @@ void CVaroView::OnInitialUpdate() {
     if (!m_channelPage) {
         m_channelPage = new CChannelPage(m_doc, m_tabs);
         RouteKeysToAccelerators(m_channelPage);
-        AddPage(m_channelPage, TabText(0));
+        m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }
     if (!m_functionPage) {
         m_functionPage = new CFunctionPage(m_doc, m_tabs);
         RouteKeysToAccelerators(m_functionPage);
-        AddPage(m_functionPage, TabText(1));
+        m_tabs->AddPage(m_functionPage, TabText(1));
         created = true;
     }
     if (!m_vfoPage) {
         m_vfoPage = new CVfoPage(m_doc, m_tabs);
         KeepKeysFromAccelerators(m_vfoPage);
-        AddPage(m_vfoPage, TabText(2));
+        m_tabs->AddPage(m_vfoPage, TabText(2));
         created = true;
     }
     if (!m_fmPage) {
         m_fmPage = new CFmPage(m_doc, m_tabs);
         KeepKeysFromAccelerators(m_fmPage);
-        AddPage(m_fmPage, TabText(3));
+        m_tabs->AddPage(m_fmPage, TabText(3));
         created = true;
     }
     if (created) {

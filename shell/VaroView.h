@@ -1,13 +1,28 @@
 #pragma once
 // The one view: a tab control hosting the four editing pages, one shown at a time.
+#include <QTabWidget>
 #include <QWidget>
 
-class QTabWidget;
 class CVaroDoc;
 class CChannelPage;
 class CFunctionPage;
 class CVfoPage;
 class CFmPage;
+
+// Tab control 1016: one tab per page, the page shown by the selected tab.
+class CPageTabCtrl : public QTabWidget {
+public:
+    using QTabWidget::QTabWidget;
+    // Adds a tab at the end showing page; the first page added is the one shown.
+    void AddPage(QWidget* page, const QString& label) {
+        addTab(page, label);
+        ++m_pageCount;
+    }
+    int PageCount() const { return m_pageCount; }
+
+private:
+    int m_pageCount = 0;
+};
 
 class CVaroView : public QWidget {
     Q_OBJECT
@@ -30,11 +45,10 @@ public:
     static QString TabText(int tab);
 
 private:
-    void AddPage(QWidget* page, const QString& label);
     void SetTitle();
 
     CVaroDoc& m_doc;
-    QTabWidget* m_tabs = nullptr;
+    CPageTabCtrl* m_tabs = nullptr;
     CChannelPage* m_channelPage = nullptr;
     CFunctionPage* m_functionPage = nullptr;
     CVfoPage* m_vfoPage = nullptr;

@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(zh, "Menu_File"));
         QCOMPARE(frame->menuBar()->actions().at(3)->text(), LangOf(zh, "Menu_Help"));
-        QCOMPARE(frame->Action(ID_SETTING_COMPORT)->text(),
+        QCOMPARE(frame->Action(ID_SETTING_PORT)->text(),
                  LangOf(zh, "Menu_Setting_Port").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
         QCOMPARE(frame->windowTitle(), LangOf(zh, "IDS_WINDOWNAME"));
         for (int i = 0; i < 4; ++i)

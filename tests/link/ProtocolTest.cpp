@@ -222,6 +222,29 @@ TEST(Transfer, CancelDuringHandshakeEndsWithinOneTimeout)
     EXPECT_EQ(b.Com(), 3);
 }
 
+// A line that never stops delivering: draining the input before each try must end,
+// so the handshake still runs out of tries (and would see a cancel).
+TEST(Transfer, EndlessNoiseDoesNotHoldTheHandshake)
+{
+    Bench b;
+    b.StartSim(Pattern(14), {"--flood"});
+    b.job.Reset(&b.port, b.ini, 1, b.buffer.data());
+    std::atomic<bool> ended{false};
+    std::thread worker([&] {
+        RunTransfer(b.job);
+        ended = true;
+    });
+    auto t = Clock::now();
+    while (!ended && Clock::now() - t < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool endedInTime = ended;
+    b.sim.Stop();  // ends the noise either way, so a stuck worker comes free
+    worker.join();
+    b.port.Close();
+    EXPECT_TRUE(endedInTime) << "the worker stayed in the drain";
+    EXPECT_EQ(b.job.m_state.load(), TransferNoConnection);
+}
+
 // Radio on port 3, a silent radio on port 1, nothing on 2; "com" points at 2.
 TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
 {

@@ -8,6 +8,8 @@
 
 #include <QClipboard>
 #include <QScrollBar>
+#include <QAbstractItemView>
+#include <QWheelEvent>
 #include <cstring>
 
 class ChannelPageTest : public QObject {
@@ -38,6 +40,106 @@ private slots:
     void cleanup() {
         m_page.reset();
         m_env.reset();
+    }
+
+
+    void probeZ() {
+        // 1: dot refused when selected text has a dot
+        ClickCell(Grid(), 1, 1);
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Period);
+        qDebug() << "P1 text after '.' on selected 136.00000:" << m_page->FreqEdit()->text();
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
+        // 2: Tab out of editor
+        ClickCell(Grid(), 2, 1);
+        QTest::keyClicks(m_page->FreqEdit(), "145.5");
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Tab);
+        qDebug() << "P2 after tab rx2:" << U8(Rec(2).RxFreqText()) << "focus" << QApplication::focusWidget() << "editvis" << m_page->FreqEdit()->isVisible();
+        // 3: tone popup mouse selection
+        ClickCell(Grid(), 1, 2);
+        CCellToneCombo* list = m_page->RxToneList();
+        qDebug() << "P3a before popup: tone" << Rec(1).RxTone() << "vis" << list->isVisible() << QApplication::focusWidget() << QApplication::activeWindow();
+        list->showPopup();
+        QTest::qWait(50);
+        qDebug() << "P3b popup shown: tone" << Rec(1).RxTone() << "vis" << list->isVisible() << QApplication::focusWidget() << QApplication::activeWindow() << QApplication::activePopupWidget();
+        QAbstractItemView* v = list->view();
+        QModelIndex idx = v->model()->index(3, 0);
+        v->scrollTo(idx);
+        QRect r = v->visualRect(idx);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::qWait(50);
+        qDebug() << "P3 tone after popup click:" << Rec(1).RxTone() << "visible" << list->isVisible() << "focus" << QApplication::focusWidget() << "active" << Grid()->IsEditorActive();
+        // 4: wheel on option list
+        ClickCell(Grid(), 1, 6);
+        CCellComboBox* opt = m_page->OptionList();
+        QWheelEvent we(QPointF(5,5), opt->mapToGlobal(QPointF(5,5)), QPoint(), QPoint(0,-120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(opt, &we);
+        qDebug() << "P4 bcl after wheel:" << Rec(1).Bcl() << "vis" << opt->isVisible();
+        // 5: tone list escape with popup closed after navigating? 
+        ClickCell(Grid(), 1, 4);
+        m_env->Doc().SetModifiedFlag(false);
+        QTest::keyClick(m_page->TxToneList(), Qt::Key_Return);
+        qDebug() << "P5 tx tone after Enter:" << Rec(1).TxTone() << "modified" << m_env->Doc().IsModified();
+        // 6: tx unchanged enter
+        m_env->Doc().SetModifiedFlag(false);
+        ClickCell(Grid(), 1, 3);
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
+        qDebug() << "P6 tx unchanged modified" << m_env->Doc().IsModified();
+        // 7: double click
+        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(1,12).center());
+        qDebug() << "P7 dclick name vis" << m_page->NameEdit()->isVisible() << QApplication::focusWidget();
+        QTest::keyClick(m_page->NameEdit(), Qt::Key_Escape);
+        // 8: heading flags / widths
+        for (int c=0;c<13;++c) qDebug() << "P8 col" << c << Grid()->GetColumnWidth(c) << Grid()->fontMetrics().horizontalAdvance(Grid()->GetItemText(0,c)) << Grid()->GetItemText(0,c);
+    }
+
+
+    void probeY() {
+        // 5: tone list Enter without change
+        ClickCell(Grid(), 1, 4);
+        m_env->Doc().SetModifiedFlag(false);
+        qDebug() << "P5 vis" << m_page->TxToneList()->isVisible();
+        QTest::keyClick(m_page->TxToneList(), Qt::Key_Return);
+        qDebug() << "P5 tx tone after Enter:" << Rec(1).TxTone() << "modified" << m_env->Doc().IsModified();
+        // 6: tx unchanged enter
+        m_env->Doc().SetModifiedFlag(false);
+        ClickCell(Grid(), 1, 3);
+        qDebug() << "P6 vis" << m_page->FreqEdit()->isVisible();
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
+        qDebug() << "P6 tx unchanged modified" << m_env->Doc().IsModified();
+        // 7: double click
+        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(1,12).center());
+        qDebug() << "P7 dclick name vis" << m_page->NameEdit()->isVisible() << QApplication::focusWidget();
+        QTest::keyClick(m_page->NameEdit(), Qt::Key_Escape);
+        // 9: real mouse click on the combo
+        ClickCell(Grid(), 1, 2);
+        CCellToneCombo* list = m_page->RxToneList();
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(50);
+        qDebug() << "P9 after mouse click on combo: vis" << list->isVisible() << "popup" << QApplication::activePopupWidget() << list->view()->window()->isVisible();
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QAbstractItemView* v = list->view();
+        QModelIndex idx = v->model()->index(3, 0);
+        v->scrollTo(idx);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx).center());
+        QTest::qWait(20);
+        qDebug() << "P9b tone" << Rec(1).RxTone() << "vis" << list->isVisible() << "focus" << QApplication::focusWidget() << "cell" << Grid()->GetItemText(1,2) << "active" << Grid()->IsEditorActive();
+        ClickCell(Grid(), 1, 6);
+        CCellComboBox* opt = m_page->OptionList();
+        QTest::mouseClick(opt, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        v = opt->view();
+        idx = v->model()->index(1, 0);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx).center());
+        QTest::qWait(20);
+        qDebug() << "P10 bcl" << Rec(1).Bcl() << "vis" << opt->isVisible() << "focus" << QApplication::focusWidget() << Grid()->GetItemText(1,6);
+        ClickCell(Grid(), 1, 6);
+        QTest::mouseClick(opt, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(50);
+        QTest::keyClick(opt->view(), Qt::Key_Escape);
+        QTest::qWait(20);
+        qDebug() << "P11 after escape in popup: vis" << opt->isVisible() << QApplication::focusWidget();
+        ClickCell(Grid(), 3, 1);
+        qDebug() << "P11b after click elsewhere: optvis" << opt->isVisible() << "freq" << m_page->FreqEdit()->isVisible() << Rec(1).Bcl();
     }
 
     void layout() {

@@ -286,6 +286,12 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3").arg(off2).arg(off4).arg(unit)));
         QVERIFY2(qAbs((off5 - off2) - (20 - grid->RowHeight(1)) * unit) < 0.3,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(off2).arg(off5).arg(unit)));
+        // Page 1 puts the eight settings lines (one row height each) before the table.
+        auto p1 = WordTops(pdf, {word(0)}, 1);
+        QVERIFY(p1.contains("date") && p1.contains(word(0)));
+        double off1 = p1[word(0)] - p1["date"];
+        QVERIFY2(qAbs((off1 - off2) - 8 * grid->RowHeight(1) * unit) < 0.3,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(off1).arg(off2).arg(unit)));
     }
 
     void settingsLinesOfPageOne()
@@ -322,6 +328,81 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("PTT ID code :")));
         // The channel table follows the settings.
         QVERIFY(text.indexOf(QString::fromStdString(FreqText(0))) > vox);
+    }
+
+    // The mapping: W = the grid's total column width + 8 cx logical units across the
+    // printable width, the same scale downwards (page height = W x paper height /
+    // paper width), x = 0 one left margin (4 cx) inside the page, the settings one F
+    // below the date, the page font 11 units high in a serif face.
+    void logicalUnitsMapOntoThePaper()
+    {
+        MakeDocument({1});
+        QString path = m_dir->filePath(QStringLiteral("mapping.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
+        QFont measure;
+        measure.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                             QStringLiteral("Tinos"), QStringLiteral("serif")});
+        measure.setPixelSize(9);
+        int cx = QFontMetrics(measure, &printer).horizontalAdvance(
+                     QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52;
+        QVERIFY(cx > 0);
+        QString error;
+        QVERIFY2(PrintToPrinter(printer, {m_channels, m_functions, m_fm}, 0, 0, &error),
+                 qPrintable(error));
+
+        const CGridCtrl* grid = m_channels->Grid();
+        const double W = grid->TotalColumnWidth() + 8 * cx;
+        const double scale = paint.width() / W;  // points per logical unit
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                              QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("1"), path, QStringLiteral("-")});
+        p.waitForFinished(20000);
+        QString html = QString::fromUtf8(p.readAllStandardOutput());
+        QMap<QString, QRectF> boxes;
+        QRegularExpression re(QStringLiteral(
+            "<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" yMax=\"([^\"]+)\">([^<]*)</word>"));
+        for (auto it = re.globalMatch(html); it.hasNext();) {
+            auto m = it.next();
+            QString word = m.captured(5);
+            if (QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(word).hasMatch())
+                word = QStringLiteral("date");
+            if (!boxes.contains(word))
+                boxes[word] = QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        }
+        for (const char* w : {"date", "Squelch", "Scan", "Roger"})
+            QVERIFY2(boxes.contains(w), w);
+        auto near = [](double got, double want) { return qAbs(got - want) <= 0.004 * qAbs(want) + 0.05; };
+        auto say = [](double got, double want) {
+            return qPrintable(QStringLiteral("got %1, want %2").arg(got).arg(want));
+        };
+        // Columns 200 units apart, lines h apart, the settings F below the date.
+        double across = boxes["Scan"].left() - boxes["Squelch"].left();
+        QVERIFY2(near(across, 200 * scale), say(across, 200 * scale));
+        double down = boxes["Roger"].top() - boxes["Squelch"].top();
+        QVERIFY2(near(down, grid->RowHeight(1) * scale), say(down, grid->RowHeight(1) * scale));
+        double header = boxes["Squelch"].top() - boxes["date"].top();
+        QVERIFY2(near(header, grid->FixedRowsHeight() * scale),
+                 say(header, grid->FixedRowsHeight() * scale));
+        double left = boxes["date"].left();
+        QVERIFY2(near(left, paint.left() + 4 * cx * scale), say(left, paint.left() + 4 * cx * scale));
+        // The text box of an 11-unit font (ascent + descent, a little above the em).
+        double em = boxes["Squelch"].height() / scale;
+        QVERIFY2(em > 11 && em < 11 * 1.25, qPrintable(QString::number(em)));
+
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {path});
+        if (fonts.waitForFinished(20000)) {
+            QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+            QVERIFY2(list.contains(QStringLiteral("TimesNewRoman")) ||
+                         list.contains(QStringLiteral("LiberationSerif")) ||
+                         list.contains(QStringLiteral("Tinos")),
+                     qPrintable(list));
+        }
     }
 
     // The preview and the print-without-dialog path of the view, with its own pages.

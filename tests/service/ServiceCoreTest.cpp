@@ -302,6 +302,18 @@ TEST_F(ServiceTest, CommittedCalibrationValueMarksTheDocumentModified)
     EXPECT_TRUE(m_doc.IsModified());
 }
 
+// A scroll that ends on the value the item already has is no edit.
+TEST_F(ServiceTest, CommitOfAnUnchangedValueIsNoEdit)
+{
+    SetCalibrationValue(m_doc.Image(), 5, 42);
+    m_doc.SetModifiedFlag(false);
+    CommitCalibrationValue(m_doc, 5, 42);
+    EXPECT_FALSE(m_doc.IsModified());
+    CommitCalibrationValue(m_doc, 5, 43);
+    EXPECT_EQ(CalibrationValue(m_doc.Image(), 5), 43);
+    EXPECT_TRUE(m_doc.IsModified());
+}
+
 TEST(TuningFrame, Bytes)
 {
     uint8_t f[20];
@@ -354,6 +366,7 @@ TEST_F(ServiceTest, UnacknowledgedWriteStopsWithThePortOpenAndNoEndByte)
     ASSERT_EQ(writes.size(), 3u);  // 0xF00, 0xF10, 0xF20: no retry
     EXPECT_EQ(frames.back(), writes.back());  // no "b" afterwards
     EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_PROMPT|IDS_PROMPT_WRITEFAIL|");
+    EXPECT_EQ(m_prompts.m_icons.back(), PromptIcon::None);
 }
 
 TEST_F(ServiceTest, LiveTuningSendsFramesForPositions20And36AndNoneFor40)
@@ -388,6 +401,43 @@ TEST_F(ServiceTest, LiveTuningSendsFramesForPositions20And36AndNoneFor40)
     ASSERT_EQ(reads.size(), 16u);
     EXPECT_EQ((reads.front()[1] << 8 | reads.front()[2]), 0xF00);
     EXPECT_EQ(ReadFrames(LogPath()).back(), std::vector<uint8_t>{0x62});
+}
+
+// A write while live tuning is on first ends it on the radio ("b", no wait), then
+// connects again and writes 0xF00-0xFF0 with length byte 0x08.
+TEST_F(ServiceTest, WriteWhileLiveTuningEndsItBeforeConnectingAgain)
+{
+    std::vector<uint8_t> radio(ImageSize, 0x33);
+    StartRadio(radio);
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.StartLiveTuning(0));
+    std::vector<uint8_t> image = Pattern(4);
+    std::memcpy(m_doc.Image() + 0xF00, image.data() + 0xF00, 0x100);
+    ASSERT_TRUE(t.WriteCalibrationAndBand());
+    EXPECT_FALSE(t.LiveTuning());
+    EXPECT_FALSE(m_port.IsOpen());
+    auto frames = ReadFrames(LogPath());
+    std::size_t tune = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (frames[i][0] == 'g')
+            tune = i;
+    const std::vector<uint8_t> end{0x62}, entry{'V', 'Q', 'R', '-', '2', '4', '0'};
+    ASSERT_GT(frames.size(), tune + 4);
+    EXPECT_EQ(frames[tune + 1], end);
+    EXPECT_EQ(frames[tune + 2], entry);
+    std::vector<std::vector<uint8_t>> writes;
+    for (std::size_t i = tune + 3; i < frames.size(); ++i)
+        if (frames[i][0] == 'W')
+            writes.push_back(frames[i]);
+    ASSERT_EQ(writes.size(), 16u);
+    for (std::size_t k = 0; k < writes.size(); ++k) {
+        EXPECT_EQ((writes[k][1] << 8 | writes[k][2]), int(0xF00 + 16 * k));
+        EXPECT_EQ(writes[k][3], 0x08);
+    }
+    EXPECT_EQ(frames.back(), end);
+    std::vector<uint8_t> mem = RadioMemory();
+    EXPECT_EQ(std::memcmp(mem.data() + 0xF00, image.data() + 0xF00, 0x100), 0);
+    EXPECT_EQ(mem[0xEFF], 0x33);
 }
 
 TEST_F(ServiceTest, ShortReadReplyEndsTheReadAndKeepsTheBlocksReadSoFar)
@@ -434,6 +484,8 @@ TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
     EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), ImageSize), 0);
     EXPECT_FALSE(m_port.IsOpen());
     EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(FramesOf('R').size(), 256u);
+    EXPECT_EQ(ReadFrames(LogPath()).back(), std::vector<uint8_t>{0x62});
 }
 
 TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
@@ -457,6 +509,7 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.m_boxes.size(), 1u);
         EXPECT_EQ(prompts.m_boxes[0], c.box);
+        EXPECT_EQ(prompts.m_icons[0], PromptIcon::Error) << c.box;
     }
     // The start of live tuning sets the flag even when the connection fails.
     ScriptedPrompts prompts;

@@ -31,13 +31,15 @@ bool ScriptedPrompts::Confirm(const std::string& captionKey, const std::string& 
                               const std::string& suffix)
 {
     m_boxes.push_back(captionKey + "|" + textKey + "|" + suffix);
+    m_icons.push_back(PromptIcon::Warning);
     return m_confirm;
 }
 
 void ScriptedPrompts::Notify(const std::string& captionKey, const std::string& textKey,
-                             PromptIcon, const std::string& suffix)
+                             PromptIcon icon, const std::string& suffix)
 {
     m_boxes.push_back(captionKey + "|" + textKey + "|" + suffix);
+    m_icons.push_back(icon);
 }
 
 SimRadio::~SimRadio()

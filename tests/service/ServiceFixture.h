@@ -30,6 +30,7 @@ public:
                 const std::string& suffix = {}) override;
     bool m_confirm = true;
     std::vector<std::string> m_boxes;  // "caption|text|suffix"
+    std::vector<PromptIcon> m_icons;   // the icon of each box (Confirm: Warning)
 };
 
 class SimRadio {

@@ -38,6 +38,7 @@ const char Usage[] =
     "  --bad-header-times K   ... only the first K times (default: always)\n"
     "  --bad-type-at ADDR     answer the read of ADDR with a first byte other than \"W\"\n"
     "  --nak-write-at ADDR    answer the write of ADDR with 0x15 and keep the old bytes\n"
+    "  --flood                endless noise as fast as the line takes it; no answers\n"
     "  --stray-bytes          noise instead of the first entry acknowledge, and non-0x06\n"
     "                         answers where the PC does not look at the byte\n"
     "  --hangup-after-blocks N  close the device after answering N block frames\n"
@@ -48,7 +49,7 @@ const char Usage[] =
 
 struct Options {
     std::string loadPath, savePath, linkPath, logPath;
-    bool pace = false, silent = false, stray = false, exitWithParent = false;
+    bool pace = false, silent = false, stray = false, flood = false, exitWithParent = false;
     int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1, badTypeAt = -1;
     int nakWriteAt = -1, hangupAfter = -1, replyLength = 0x10;
 };
@@ -307,7 +308,7 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
 {
     const uint8_t answerNoLook = m_opt.stray ? 0xA5 : 0x06;
     if (f.size() == 7) {  // entry request
-        if (m_opt.silent)
+        if (m_opt.silent || m_opt.flood)
             return;
         if (m_opt.stray && !m_strayDone) {
             m_strayDone = true;
@@ -393,7 +394,10 @@ int Radio::Run()
             (void)!read(g_wakePipe[0], &c, 1);
             continue;
         }
-        pollfd p[2] = {{m_master, POLLIN, 0}, {g_wakePipe[0], POLLIN, 0}};
+        // Flooding waits for room on the line as well: it writes as fast as the other
+        // side reads, and sleeps in poll when nobody does.
+        const short events = short(POLLIN | (m_opt.flood ? POLLOUT : 0));
+        pollfd p[2] = {{m_master, events, 0}, {g_wakePipe[0], POLLIN, 0}};
         int timeout = -1;
         if (!m_pending.empty()) {
             // A frame that stays incomplete is dropped byte by byte after 200 ms, so
@@ -407,6 +411,11 @@ int Radio::Run()
         if (p[1].revents & POLLIN) {
             char c;
             (void)!read(g_wakePipe[0], &c, 1);
+        }
+        if (p[0].revents & POLLOUT) {
+            uint8_t noise[256];
+            std::memset(noise, 0x55, sizeof noise);
+            (void)!write(m_master, noise, sizeof noise);
         }
         if (p[0].revents & POLLIN) {
             ssize_t n = read(m_master, buf, sizeof buf);
@@ -461,6 +470,7 @@ int main(int argc, char** argv)
         else if (a == "--pace-9600") o.pace = true;
         else if (a == "--silent") o.silent = true;
         else if (a == "--stray-bytes") o.stray = true;
+        else if (a == "--flood") o.flood = true;
         else if (a == "--short-ident") number(o.shortIdent);
         else if (a == "--incomplete-at") number(o.incompleteAt);
         else if (a == "--bad-header-at") number(o.badHeaderAt);
