@@ -10,6 +10,7 @@
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
 #include "shell/AboutDlg.h"
+#include "shell/Accelerators.h"
 #include "shell/CommandIds.h"
 #include "shell/HelpWindow.h"
 #include "shell/Lang.h"
@@ -32,6 +33,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
@@ -47,6 +49,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -429,6 +432,180 @@ private slots:
         QCOMPARE(QToolTip::text().toUtf8(), LangOf(folder.File("chinese.lang"), "IDS_TIP_32771").toUtf8().left(QToolTip::text().toUtf8().size()));
     }
 
+    void menuToolbarAndPanesInOrder() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        // Menu 128: drop-downs by position, items by command number, 0 a separator.
+        const QList<QList<int>> menus = {
+            {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0, ID_FILE_PRINT,
+             ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, 57616, 57617, 57618, 57619, 0, ID_APP_EXIT},
+            {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, 0, ID_PROGRAM_TESTMODE},
+            {ID_SETTING_PORT, ID_SETTING_LANGUAGE},
+            {ID_APP_ABOUT},
+        };
+        const QList<QAction*> top = frame->menuBar()->actions();
+        QCOMPARE(top.size(), 4);
+        const char* topKeys[] = {"Menu_File", "Menu_Program", "Menu_Setting", "Menu_Help"};
+        for (int m = 0; m < 4; ++m) {
+            QCOMPARE(top[m]->text(), LangText(topKeys[m]));
+            QMenu* menu = top[m]->menu();
+            QVERIFY(menu);
+            const QList<QAction*> items = menu->actions();
+            QCOMPARE(items.size(), menus[m].size());
+            for (int i = 0; i < items.size(); ++i) {
+                QCOMPARE(items[i]->isSeparator(), menus[m][i] == 0);
+                if (menus[m][i])
+                    QCOMPARE(CommandId(items[i]), menus[m][i]);
+            }
+        }
+        // Help and next language are toolbar commands only.
+        for (QAction* t : top)
+            for (QAction* a : t->menu()->actions())
+                QVERIFY(CommandId(a) != ID_HELP_HELP && CommandId(a) != ID_NEXT_LANGUAGE);
+        // Status bar: the port pane, then the Num Lock pane.
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        auto* port = frame->findChild<QLabel*>(QStringLiteral("PortPane"));
+        auto* num = frame->findChild<QLabel*>(QStringLiteral("NumLockPane"));
+        QVERIFY(port && num);
+        QVERIFY(port->isVisible() && num->isVisible());
+        QVERIFY(port->x() < num->x());
+        auto* tabs = dynamic_cast<CPageTabCtrl*>(app->View()->Tabs());
+        QVERIFY(tabs);
+        QCOMPARE(tabs->PageCount(), 4);
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(app->View()->ChannelPage()));
+    }
+
+    void acceleratorTable() {
+        // Accelerator table 128 in resource order.
+        const struct {
+            QKeyCombination key;
+            int command;
+        } table[] = {
+            {Qt::CTRL | Qt::Key_N, 57600},     {Qt::CTRL | Qt::Key_O, 57601},
+            {Qt::CTRL | Qt::Key_S, 57603},     {Qt::CTRL | Qt::Key_P, 57607},
+            {Qt::CTRL | Qt::Key_R, 32771},     {Qt::CTRL | Qt::Key_W, 32772},
+            {Qt::CTRL | Qt::Key_T, 32779},     {Qt::CTRL | Qt::Key_C, 32773},
+            {Qt::CTRL | Qt::Key_L, 32774},     {Qt::CTRL | Qt::Key_V, 57637},
+            {Qt::SHIFT | Qt::Key_Insert, 57637}, {Qt::CTRL | Qt::Key_X, 57635},
+            {Qt::SHIFT | Qt::Key_Delete, 57635}, {Qt::CTRL | Qt::Key_Insert, 57634},
+            {Qt::CTRL | Qt::Key_Z, 57643},     {Qt::ALT | Qt::Key_Backspace, 57643},
+            {QKeyCombination(Qt::Key_F6), 57680}, {Qt::SHIFT | Qt::Key_F6, 57681},
+        };
+        QCOMPARE(int(std::size(table)), AcceleratorCount);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        for (int i = 0; i < AcceleratorCount; ++i) {
+            QVERIFY(g_accelerators[i].key == table[i].key);
+            QCOMPARE(g_accelerators[i].command, table[i].command);
+            QCOMPARE(AcceleratorCommand(table[i].key), table[i].command);
+            int found = 0;
+            for (QAction* a : app->MainFrame()->actions())
+                if (a->shortcut() == QKeySequence(table[i].key) && CommandId(a) == table[i].command)
+                    ++found;
+            QCOMPARE(found, 1);
+        }
+        QCOMPARE(AcceleratorCommand(Qt::CTRL | Qt::Key_A), 0);
+    }
+
+    void swallowedKeysDoNothing_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
+        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier);
+        QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier);
+        QTest::newRow("Alt+Backspace") << int(Qt::Key_Backspace) << int(Qt::AltModifier);
+        QTest::newRow("F6") << int(Qt::Key_F6) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F6") << int(Qt::Key_F6) << int(Qt::ShiftModifier);
+    }
+    void swallowedKeysDoNothing() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        auto* edit = new QLineEdit(app->View()->ChannelPage());
+        edit->show();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("145"));
+        edit->setSelection(1, 1);
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        const QByteArray image = ImageBytes(app->m_doc);
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(50);
+        QCOMPARE(edit->text(), QStringLiteral("145"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(ImageBytes(app->m_doc), image);
+    }
+
+    void aboutBoxCloses_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void aboutBoxCloses() {
+        QFETCH(int, key);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CAboutDlg about(app->MainFrame());
+        QVERIFY(about.findChildren<QPushButton*>().isEmpty());  // no buttons of its own
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTest::keyClick(&about, Qt::Key(key));
+        QVERIFY(!about.isVisible());
+    }
+
+    void languageListSortedWithoutCase() {
+        Folder folder(false);
+        folder.WriteSettings();
+        const char* files[][2] = {{"z.lang", "zulu"}, {"a.lang", "Alpha"}, {"b.lang", "beta"}};
+        for (const auto& f : files) {
+            QFile out(folder.File(f[0]));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray("[Face]\ndisp=") + f[1] + "\n");
+        }
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        g_languagePath = U8(folder.File("b.lang"));
+        CLanguageDlg dlg(app->MainFrame());
+        QStringList shown;
+        for (int i = 0; i < dlg.List()->count(); ++i)
+            shown << dlg.List()->itemText(i);
+        QCOMPARE(shown, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zulu")}));
+        QCOMPARE(dlg.List()->currentText(), QStringLiteral("beta"));
+    }
+
+    void tabTextEdgeCases() {
+        Folder folder(false);
+        QFile f(folder.File("test.lang"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[String]\nIDS_CHANNEL=\nIDS_VFOFREQ=VFO\n");
+        f.close();
+        g_languagePath = U8(folder.File("test.lang"));
+        QCOMPARE(CVaroView::TabText(0), QString(10, QLatin1Char(' ')));
+        QCOMPARE(CVaroView::TabText(1), QStringLiteral("     Not Found     "));
+        QCOMPARE(CVaroView::TabText(2), QStringLiteral("     VFO     "));
+    }
+
     void ctrlCOpensPortDialogFromChannelPage() {
         Folder folder;
         folder.WriteSettings();
@@ -732,7 +909,14 @@ private slots:
         QCOMPARE(boxes.shown.size(), 2);
     }
 
+    void readThroughMenuReplacesDocument_data() {
+        // A read replaces the image but leaves the modified flag as it was.
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("unmodified") << false;
+        QTest::newRow("modified") << true;
+    }
     void readThroughMenuReplacesDocument() {
+        QFETCH(bool, modified);
         Folder folder;
         // The radio holds a known image: a new document with channel 1 set.
         QByteArray radio;
@@ -757,6 +941,7 @@ private slots:
         auto app = StartApp(folder);
         QVERIFY(app);
         app->View()->Tabs()->setCurrentIndex(2);
+        app->m_doc.SetModifiedFlag(modified);
         int updates = 0;
         auto update = app->m_doc.m_onUpdateAllViews;
         app->m_doc.m_onUpdateAllViews = [&] {
@@ -774,7 +959,7 @@ private slots:
         QCOMPARE(caption, LangText("IDS_READDATA"));
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(ImageBytes(app->m_doc), radio);
-        QVERIFY(!app->m_doc.IsModified());
+        QCOMPARE(app->m_doc.IsModified(), modified);
         QVERIFY(updates >= 1);
         QVERIFY(!app->m_port.IsOpen());
         QCOMPARE(app->View()->Tabs()->currentIndex(), 2);

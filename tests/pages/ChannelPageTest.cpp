@@ -6,10 +6,10 @@
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"
 
-#include <QClipboard>
-#include <QScrollBar>
 #include <QAbstractItemView>
-#include <QWheelEvent>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <cstring>
 
 class ChannelPageTest : public QObject {
@@ -40,106 +40,6 @@ private slots:
     void cleanup() {
         m_page.reset();
         m_env.reset();
-    }
-
-
-    void probeZ() {
-        // 1: dot refused when selected text has a dot
-        ClickCell(Grid(), 1, 1);
-        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Period);
-        qDebug() << "P1 text after '.' on selected 136.00000:" << m_page->FreqEdit()->text();
-        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
-        // 2: Tab out of editor
-        ClickCell(Grid(), 2, 1);
-        QTest::keyClicks(m_page->FreqEdit(), "145.5");
-        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Tab);
-        qDebug() << "P2 after tab rx2:" << U8(Rec(2).RxFreqText()) << "focus" << QApplication::focusWidget() << "editvis" << m_page->FreqEdit()->isVisible();
-        // 3: tone popup mouse selection
-        ClickCell(Grid(), 1, 2);
-        CCellToneCombo* list = m_page->RxToneList();
-        qDebug() << "P3a before popup: tone" << Rec(1).RxTone() << "vis" << list->isVisible() << QApplication::focusWidget() << QApplication::activeWindow();
-        list->showPopup();
-        QTest::qWait(50);
-        qDebug() << "P3b popup shown: tone" << Rec(1).RxTone() << "vis" << list->isVisible() << QApplication::focusWidget() << QApplication::activeWindow() << QApplication::activePopupWidget();
-        QAbstractItemView* v = list->view();
-        QModelIndex idx = v->model()->index(3, 0);
-        v->scrollTo(idx);
-        QRect r = v->visualRect(idx);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::qWait(50);
-        qDebug() << "P3 tone after popup click:" << Rec(1).RxTone() << "visible" << list->isVisible() << "focus" << QApplication::focusWidget() << "active" << Grid()->IsEditorActive();
-        // 4: wheel on option list
-        ClickCell(Grid(), 1, 6);
-        CCellComboBox* opt = m_page->OptionList();
-        QWheelEvent we(QPointF(5,5), opt->mapToGlobal(QPointF(5,5)), QPoint(), QPoint(0,-120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(opt, &we);
-        qDebug() << "P4 bcl after wheel:" << Rec(1).Bcl() << "vis" << opt->isVisible();
-        // 5: tone list escape with popup closed after navigating? 
-        ClickCell(Grid(), 1, 4);
-        m_env->Doc().SetModifiedFlag(false);
-        QTest::keyClick(m_page->TxToneList(), Qt::Key_Return);
-        qDebug() << "P5 tx tone after Enter:" << Rec(1).TxTone() << "modified" << m_env->Doc().IsModified();
-        // 6: tx unchanged enter
-        m_env->Doc().SetModifiedFlag(false);
-        ClickCell(Grid(), 1, 3);
-        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
-        qDebug() << "P6 tx unchanged modified" << m_env->Doc().IsModified();
-        // 7: double click
-        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(1,12).center());
-        qDebug() << "P7 dclick name vis" << m_page->NameEdit()->isVisible() << QApplication::focusWidget();
-        QTest::keyClick(m_page->NameEdit(), Qt::Key_Escape);
-        // 8: heading flags / widths
-        for (int c=0;c<13;++c) qDebug() << "P8 col" << c << Grid()->GetColumnWidth(c) << Grid()->fontMetrics().horizontalAdvance(Grid()->GetItemText(0,c)) << Grid()->GetItemText(0,c);
-    }
-
-
-    void probeY() {
-        // 5: tone list Enter without change
-        ClickCell(Grid(), 1, 4);
-        m_env->Doc().SetModifiedFlag(false);
-        qDebug() << "P5 vis" << m_page->TxToneList()->isVisible();
-        QTest::keyClick(m_page->TxToneList(), Qt::Key_Return);
-        qDebug() << "P5 tx tone after Enter:" << Rec(1).TxTone() << "modified" << m_env->Doc().IsModified();
-        // 6: tx unchanged enter
-        m_env->Doc().SetModifiedFlag(false);
-        ClickCell(Grid(), 1, 3);
-        qDebug() << "P6 vis" << m_page->FreqEdit()->isVisible();
-        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
-        qDebug() << "P6 tx unchanged modified" << m_env->Doc().IsModified();
-        // 7: double click
-        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(1,12).center());
-        qDebug() << "P7 dclick name vis" << m_page->NameEdit()->isVisible() << QApplication::focusWidget();
-        QTest::keyClick(m_page->NameEdit(), Qt::Key_Escape);
-        // 9: real mouse click on the combo
-        ClickCell(Grid(), 1, 2);
-        CCellToneCombo* list = m_page->RxToneList();
-        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(50);
-        qDebug() << "P9 after mouse click on combo: vis" << list->isVisible() << "popup" << QApplication::activePopupWidget() << list->view()->window()->isVisible();
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QAbstractItemView* v = list->view();
-        QModelIndex idx = v->model()->index(3, 0);
-        v->scrollTo(idx);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx).center());
-        QTest::qWait(20);
-        qDebug() << "P9b tone" << Rec(1).RxTone() << "vis" << list->isVisible() << "focus" << QApplication::focusWidget() << "cell" << Grid()->GetItemText(1,2) << "active" << Grid()->IsEditorActive();
-        ClickCell(Grid(), 1, 6);
-        CCellComboBox* opt = m_page->OptionList();
-        QTest::mouseClick(opt, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        v = opt->view();
-        idx = v->model()->index(1, 0);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx).center());
-        QTest::qWait(20);
-        qDebug() << "P10 bcl" << Rec(1).Bcl() << "vis" << opt->isVisible() << "focus" << QApplication::focusWidget() << Grid()->GetItemText(1,6);
-        ClickCell(Grid(), 1, 6);
-        QTest::mouseClick(opt, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(50);
-        QTest::keyClick(opt->view(), Qt::Key_Escape);
-        QTest::qWait(20);
-        qDebug() << "P11 after escape in popup: vis" << opt->isVisible() << QApplication::focusWidget();
-        ClickCell(Grid(), 3, 1);
-        qDebug() << "P11b after click elsewhere: optvis" << opt->isVisible() << "freq" << m_page->FreqEdit()->isVisible() << Rec(1).Bcl();
     }
 
     void layout() {
@@ -309,8 +209,14 @@ private slots:
         Rec(100).SetRxFreqText("145.5", m_env->Doc().Limits());
         OpenPage();
         QCOMPARE(Grid()->GetItemText(100, 1), QStringLiteral("145.50000"));
-        for (int c = 1; c <= 12; ++c) QVERIFY(ReadOnly(100, c));
+        for (int c = 1; c <= 12; ++c) {
+            QVERIFY(ReadOnly(100, c));
+            // Locked rows are grey: button-face background, grey text.
+            QCOMPARE(Grid()->GetItemBkColour(100, c), m_page->palette().color(QPalette::Button));
+            QVERIFY(Grid()->GetItemFgColour(100, c).isValid());
+        }
         QVERIFY(ReadOnly(128, 1));
+        QVERIFY(!Grid()->GetItemBkColour(99, 1).isValid());
         QVERIFY(!ReadOnly(99, 1));
         ClickCell(Grid(), 100, 1);
         QVERIFY(!m_page->FreqEdit()->isVisible());
@@ -395,6 +301,129 @@ private slots:
         QTEST(int(b[col == 2 ? 9 : 10]), "toneByte");
         QTEST((b[8] >> (col == 2 ? 4 : 5)) & 1, "inverted");
         QTEST(Grid()->GetItemText(1, col), "cell");
+    }
+
+    // Opening a list's drop-down must not count as leaving the list: the entry is
+    // chosen in the drop-down with the mouse, as most users do.
+    void listsChosenInTheirDropDown_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("byteIndex");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("rx tone") << 2 << 3 << 9 << 3 << "71.9";
+        QTest::newRow("tx tone DCS") << 4 << 51 << 10 << 51 << "D023N";
+        QTest::newRow("bcl on") << 6 << 1 << 11 << (0x48 | 0x10) << "On";
+    }
+    void listsChosenInTheirDropDown() {
+        QFETCH(int, col);
+        QFETCH(int, entry);
+        QComboBox* list = col == 2 ? static_cast<QComboBox*>(m_page->RxToneList())
+                          : col == 4 ? static_cast<QComboBox*>(m_page->TxToneList())
+                                     : static_cast<QComboBox*>(m_page->OptionList());
+        ClickCell(Grid(), 1, col);
+        QVERIFY(list->isVisible());
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(5, list->height() / 2));
+        QVERIFY(list->isVisible());
+        QAbstractItemView* view = list->view();
+        QVERIFY(view->window()->isVisible());
+        // A release within the double-click time of the opening click is ignored.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QModelIndex item = view->model()->index(entry, 0);
+        view->scrollTo(item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+        QTRY_VERIFY(!list->isVisible());
+        QFETCH(int, byteIndex);
+        QTEST(int(Rec(1).Bytes()[byteIndex]), "expected");
+        QTEST(Grid()->GetItemText(1, col), "cell");
+        QVERIFY(Grid()->hasFocus());
+        QVERIFY(!Grid()->IsEditorActive());
+        QVERIFY(m_env->Doc().IsModified());
+    }
+
+    void bandLabels() {
+        m_env->SetSetting("ModelInfo", "showVMIN0", "144");
+        m_env->SetSetting("ModelInfo", "showVMAX0", "0123456789012345678901234567890123");
+        m_env->SetSetting("ModelInfo", "showUMIN0", "");
+        OpenPage();
+        const int ids[4] = {CChannelPage::IDC_VHF_MIN, CChannelPage::IDC_VHF_MAX, CChannelPage::IDC_UHF_MIN,
+                            CChannelPage::IDC_UHF_MAX};
+        const char* shown[4] = {"144", "01234567890123456789012345678", "", "480"};
+        for (int i = 0; i < 4; ++i) {
+            auto* label = qobject_cast<QLineEdit*>(FindCtrl(m_page.get(), ids[i]));
+            QVERIFY(label);
+            QVERIFY(label->isReadOnly());
+            QCOMPARE(label->text(), QString::fromLatin1(shown[i]));
+        }
+    }
+
+    // Which commits mark the document modified when the value stays as it was.
+    void modifiedMarks_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");  // "-" : leave the editor with Enter untouched
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("rx unchanged") << 1 << "-" << int(Qt::Key_Return) << false;
+        QTest::newRow("rx same value, other text") << 1 << "136" << int(Qt::Key_Return) << true;
+        QTest::newRow("tx unchanged") << 3 << "-" << int(Qt::Key_Return) << true;
+        QTest::newRow("tx escaped") << 3 << "150" << int(Qt::Key_Escape) << true;
+        QTest::newRow("tone unchanged") << 2 << "-" << int(Qt::Key_Return) << true;
+        QTest::newRow("two-choice left") << 5 << "-" << int(Qt::Key_Escape) << false;
+        QTest::newRow("name unchanged") << 12 << "-" << int(Qt::Key_Return) << false;
+        QTest::newRow("name escaped") << 12 << "XY" << int(Qt::Key_Escape) << false;
+    }
+    void modifiedMarks() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(m_env->Image(), 1));
+        m_page->ReloadFromDocument();
+        uint8_t before[ImageSize];
+        std::memcpy(before, m_env->Image(), ImageSize);
+        m_env->Doc().SetModifiedFlag(false);
+        ClickCell(Grid(), 1, col);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != Grid());
+        if (typed == QLatin1String("-")) QTest::keyClick(editor, Qt::Key(key));
+        else TypeAndPress(typed, Qt::Key(key));
+        QVERIFY(!editor->isVisible());
+        QVERIFY(std::memcmp(before, m_env->Image(), ImageSize) == 0);
+        QTEST(m_env->Doc().IsModified(), "modified");
+    }
+
+    // What the editors let through when typed (then Escape: nothing is stored).
+    void keyFilters_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("frequency: digits and one point") << 1 << "1a4 5.5.-6x" << "145.56";
+        QTest::newRow("frequency: nine characters") << 1 << "1234567890" << "123456789";
+        QTest::newRow("name: code characters") << 12 << "a.B#c d-_" << "aBc d-_";
+        QTest::newRow("name: eight characters") << 12 << "+*0123456" << "+*012345";
+    }
+    void keyFilters() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        ClickCell(Grid(), 1, col);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(edit);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        QTEST(edit->text(), "text");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!edit->isVisible());
+    }
+
+    void secondPointRefusedOverSelection() {
+        // The opened text is selected; a typed point would replace it, yet the
+        // text already has one.
+        ClickCell(Grid(), 1, 1);
+        QCOMPARE(m_page->FreqEdit()->selectedText(), QStringLiteral("136.00000"));
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Period);
+        QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("136.00000"));
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_1);
+        QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("1"));
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
     }
 
     void clickOnAnotherCellCommitsFirst() {
