@@ -299,12 +299,9 @@ void CChannelPage::BeginCellEdit(int row, int col, const QString& text, const QR
 }
 
 QString CChannelPage::ClampToBand(const QString& text) const {
-    if (text.isEmpty()) return text;
-    const BandLimits& lim = m_doc.Limits();
-    const int32_t v = ParseFreqText(U8(text));
-    if (v < lim.Lower) return U8(FormatFreq(lim.Lower));
-    if (v > lim.Upper) return U8(FormatFreq(lim.Upper));
-    return text;
+    // The band test and the limit texts are the core's, as on the VFO page ("" passes).
+    const int side = CheckBand(U8(text), m_doc.Limits());
+    return side != 0 ? U8(BandLimitText(side, m_doc.Limits())) : text;
 }
 
 void CChannelPage::UpdateOffset(const QString& rxText, const QString& txText) {

@@ -29,7 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CAboutDlg::keyPressEvent(QKeyEvent* e) {
-    if (false) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         accept();
         return;
     }

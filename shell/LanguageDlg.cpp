@@ -57,7 +57,7 @@ CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent) {
     // case, and selecting by text finds the first entry that begins with it, in
     // any case.
     std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a < b;
+        return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     m_list->addItems(names);
     m_list->setCurrentIndex(-1);

@@ -577,7 +577,7 @@ private slots:
     void languageListSortedWithoutCase() {
         Folder folder(false);
         folder.WriteSettings();
-        const char* files[][2] = {{"z.lang", "zulu"}, {"a.lang", "Alpha"}, {"b.lang", "beta"}};
+        const char* files[][2] = {{"z.lang", "Zulu"}, {"a.lang", "alpha"}, {"b.lang", "Beta"}};
         for (const auto& f : files) {
             QFile out(folder.File(f[0]));
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -590,8 +590,8 @@ private slots:
         QStringList shown;
         for (int i = 0; i < dlg.List()->count(); ++i)
             shown << dlg.List()->itemText(i);
-        QCOMPARE(shown, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zulu")}));
-        QCOMPARE(dlg.List()->currentText(), QStringLiteral("beta"));
+        QCOMPARE(shown, (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Zulu")}));
+        QCOMPARE(dlg.List()->currentText(), QStringLiteral("Beta"));
     }
 
     void tabTextEdgeCases() {

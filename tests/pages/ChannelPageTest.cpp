@@ -122,6 +122,17 @@ private slots:
             QCOMPARE(ReadOnly(n, c), c == 4 && Rec(n).NoTransmit());
     }
 
+    void clampUsesTheBandTest() {
+        // Limits that cross (a band table typed wrongly): the band test looks above
+        // the band first, so an entry between them becomes the upper limit.
+        BandLimits& lim = m_env->Doc().Limits();
+        lim.Lower = 40000000;
+        lim.Upper = 17400000;
+        ClickCell(Grid(), 2, 1);
+        TypeAndPress("300");
+        QCOMPARE(U8(Rec(2).RxFreqText()), QStringLiteral("174.00000"));
+    }
+
     void clearTransmitClearsTone() {
         const int n = 4;
         Rec(n).SetTxTone(5);

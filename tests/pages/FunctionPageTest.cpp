@@ -141,6 +141,33 @@ private slots:
         QCOMPARE(list->currentIndex(), target);
     }
 
+    // Each list is filled from its own language section.
+    void listSections_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("section");
+        const struct { int id; const char* section; } lists[] = {
+            {1028, "ScanType"},      {1035, "FreqMode"},      {1043, "RadioWorkModeA"}, {1045, "RadioWorkModeB"},
+            {1054, "ChannelShowedF1"}, {1056, "ChannelShowedF2"}, {1037, "PttId"},      {1051, "TxDtr"},
+            {1047, "Voice"},         {1204, "Backlight"},     {1206, "LockKeyMode"},    {1214, "RepeatSetting"},
+            {1218, "WorkSilent"},    {1222, "SideKey1Short"}, {1224, "SideKey1Long"},   {1226, "SideKey2Short"},
+            {1228, "SideKey2Long"},  {1230, "TopKeyShort"},   {1232, "TopKeyLong"},
+        };
+        for (const auto& l : lists) QTest::addRow("%d %s", l.id, l.section) << l.id << QString(l.section);
+    }
+    void listSections() {
+        QFETCH(int, id);
+        QFETCH(QString, section);
+        const QByteArray s = section.toUtf8();
+        m_env->SetLang(s.constData(), "0", ("first of " + s).constData());
+        m_env->SetLang(s.constData(), "1", ("second of " + s).constData());
+        m_env->SetLang(s.constData(), "2", "");
+        m_page->ReloadFromDocument();
+        QComboBox* list = m_page->List(id);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(0), "first of " + section);
+        QCOMPARE(list->itemText(1), "second of " + section);
+    }
+
     void singleBitListTakesAnyLaterEntry() {
         m_env->SetLang("RadioWorkModeA", "2", "Third");
         m_page->ReloadFromDocument();
@@ -173,6 +200,12 @@ private slots:
         QTest::newRow("screen saver 31") << 12 << (31 << 3) << 1220 << 0;
         QTest::newRow("vox delay 10") << 6 << 0xA0 << 1208 << 0;
         QTest::newRow("repeat setting 7") << 11 << 0x47 << 1214 << 0;
+        QTest::newRow("vox level 10") << 6 << 0x0A << 1059 << 0;
+        QTest::newRow("auto power-off 5") << 10 << 0x05 << 1210 << 0;
+        QTest::newRow("pre-alert 11") << 10 << 0xB0 << 1212 << 0;
+        QTest::newRow("backlight level 11") << 11 << 0xB0 << 1216 << 0;
+        QTest::newRow("channel shown F1 3") << 4 << 0x30 << 1054 << 2;
+        QTest::newRow("channel shown F2 3") << 4 << 0xC0 << 1056 << 2;
     }
     void shownLimited() {
         QFETCH(int, byteIndex);
