@@ -20,7 +20,12 @@
 CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* parent)
     : QDialog(parent), m_read(read), m_doc(doc), m_port(port) {
     m_status = new QLabel(this);
-    m_status->setMinimumWidth(260);
+    // A status line of fixed size, as in the dialog's design: the failure texts are
+    // long, and a shown dialog does not grow with its label, so they wrap inside it.
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status->setMinimumWidth(360);
+    m_status->setMinimumHeight(m_status->fontMetrics().lineSpacing() * 3);
     SetCtrlId(m_status, IDC_PROGRESS_TEXT);
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);

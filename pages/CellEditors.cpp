@@ -107,12 +107,66 @@ void CCellComboBox::focusOutEvent(QFocusEvent* e) {
     if (IsRealFocusLoss(e) && !PopupOpen() && !m_hiddenByPage) emit FocusLost();
 }
 
-// ---- CCellFreqEdit ----
+// ---- CCellLineEdit ----
 
-CCellFreqEdit::CCellFreqEdit(QWidget* parent) : QLineEdit(parent) {
+CCellLineEdit::CCellLineEdit(int maxLength, QWidget* parent) : QLineEdit(parent), m_maxLength(maxLength) {
     // Typing after an Escape makes the text the user's again.
     connect(this, &QLineEdit::textEdited, this, [this] { m_escaped = false; });
 }
+
+void CCellLineEdit::ShowOverCell(const QRect& rect, const QString& text) {
+    m_hiddenByPage = false;
+    m_escaped = false;
+    show();
+    setEnabled(true);
+    setMaxLength(m_maxLength);
+    setText(text);
+    selectAll();
+    m_remembered = text;
+    setGeometry(rect);
+    raise();
+    update();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CCellLineEdit::HideEditor() {
+    m_hiddenByPage = true;
+    setEnabled(false);
+    hide();
+}
+
+void CCellLineEdit::keyPressEvent(QKeyEvent* e) {
+    if (IsEnterOrEscape(e)) {
+        if (e->key() == Qt::Key_Escape) {
+            setText(m_remembered);
+            m_escaped = true;
+        }
+        HandBackFocus(this);
+        e->accept();
+        return;
+    }
+    QChar c;
+    if (IsTypedChar(e, c) && !AdmitsTyped(c)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void CCellLineEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (m_rememberOnFocusIn && IsRealFocusLoss(e)) {
+        m_remembered = text();
+        m_escaped = false;
+    }
+}
+
+void CCellLineEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (IsRealFocusLoss(e) && !m_hiddenByPage) emit FocusLost();
+}
+
+// ---- CCellFreqEdit, CCellNameEdit ----
 
 bool CCellFreqEdit::Admits(QChar c, const QString& current) {
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
@@ -120,120 +174,10 @@ bool CCellFreqEdit::Admits(QChar c, const QString& current) {
     return c == QLatin1Char('.') && !current.contains(QLatin1Char('.'));
 }
 
-void CCellFreqEdit::ShowOverCell(const QRect& rect, const QString& text) {
-    m_hiddenByPage = false;
-    m_escaped = false;
-    show();
-    setEnabled(true);
-    setMaxLength(9);
-    setText(text);
-    selectAll();
-    m_remembered = text;
-    setGeometry(rect);
-    raise();
-    update();
-    setFocus(Qt::OtherFocusReason);
-}
-
-void CCellFreqEdit::HideEditor() {
-    m_hiddenByPage = true;
-    setEnabled(false);
-    hide();
-}
-
-void CCellFreqEdit::keyPressEvent(QKeyEvent* e) {
-    if (IsEnterOrEscape(e)) {
-        if (e->key() == Qt::Key_Escape) {
-            setText(m_remembered);
-            m_escaped = true;
-        }
-        HandBackFocus(this);
-        e->accept();
-        return;
-    }
-    QChar c;
-    if (IsTypedChar(e, c) && !Admits(c, text())) {
-        e->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
-}
-
-void CCellFreqEdit::focusInEvent(QFocusEvent* e) {
-    QLineEdit::focusInEvent(e);
-    if (m_rememberOnFocusIn && IsRealFocusLoss(e)) {
-        m_remembered = text();
-        m_escaped = false;
-    }
-}
-
-void CCellFreqEdit::focusOutEvent(QFocusEvent* e) {
-    QLineEdit::focusOutEvent(e);
-    if (IsRealFocusLoss(e) && !m_hiddenByPage) emit FocusLost();
-}
-
-// ---- CCellNameEdit ----
-
-CCellNameEdit::CCellNameEdit(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textEdited, this, [this] { m_escaped = false; });
-}
-
 bool CCellNameEdit::Admits(QChar c) {
     const char16_t u = c.unicode();
     return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == ' ' ||
            u == '*' || u == '+' || u == '-' || u == '_';
-}
-
-void CCellNameEdit::ShowOverCell(const QRect& rect, const QString& text) {
-    m_hiddenByPage = false;
-    m_escaped = false;
-    show();
-    setEnabled(true);
-    setMaxLength(8);
-    setText(text);
-    selectAll();
-    m_remembered = text;
-    setGeometry(rect);
-    raise();
-    update();
-    setFocus(Qt::OtherFocusReason);
-}
-
-void CCellNameEdit::HideEditor() {
-    m_hiddenByPage = true;
-    setEnabled(false);
-    hide();
-}
-
-void CCellNameEdit::keyPressEvent(QKeyEvent* e) {
-    if (IsEnterOrEscape(e)) {
-        if (e->key() == Qt::Key_Escape) {
-            setText(m_remembered);
-            m_escaped = true;
-        }
-        HandBackFocus(this);
-        e->accept();
-        return;
-    }
-    QChar c;
-    if (IsTypedChar(e, c) && !Admits(c)) {
-        e->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
-}
-
-void CCellNameEdit::focusInEvent(QFocusEvent* e) {
-    QLineEdit::focusInEvent(e);
-    if (m_rememberOnFocusIn && IsRealFocusLoss(e)) {
-        m_remembered = text();
-        m_escaped = false;
-    }
-}
-
-void CCellNameEdit::focusOutEvent(QFocusEvent* e) {
-    QLineEdit::focusOutEvent(e);
-    if (IsRealFocusLoss(e) && !m_hiddenByPage) emit FocusLost();
 }
 
 // ---- CDtmfEdit ----

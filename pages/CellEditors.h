@@ -70,40 +70,50 @@ public:
     explicit CCellToneCombo(QWidget* parent = nullptr) : CCellComboBox(parent) {}
 };
 
-// Frequency edit: digits, Backspace, and one ".".
-class CCellFreqEdit : public QLineEdit, public CCellEditorState {
+// Line edit used over a cell: shows the cell's text selected, takes only the
+// characters its kind admits, puts the text back on Escape.
+class CCellLineEdit : public QLineEdit, public CCellEditorState {
     Q_OBJECT
 public:
-    explicit CCellFreqEdit(QWidget* parent = nullptr);
     void ShowOverCell(const QRect& rect, const QString& text);
     void HideEditor();
-    static bool Admits(QChar c, const QString& current);
 
 signals:
     void FocusLost();
 
 protected:
+    // maxLength applies from ShowOverCell on.
+    CCellLineEdit(int maxLength, QWidget* parent);
+    // Whether the typed character c may go into the current text.
+    virtual bool AdmitsTyped(QChar c) const = 0;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    const int m_maxLength;
+};
+
+// Frequency edit: digits, Backspace, and one ".".
+class CCellFreqEdit : public CCellLineEdit {
+    Q_OBJECT
+public:
+    explicit CCellFreqEdit(QWidget* parent = nullptr) : CCellLineEdit(9, parent) {}
+    static bool Admits(QChar c, const QString& current);
+
+protected:
+    bool AdmitsTyped(QChar c) const override { return Admits(c, text()); }
 };
 
 // Name edit: the characters of the radio's name code (letters in either case).
-class CCellNameEdit : public QLineEdit, public CCellEditorState {
+class CCellNameEdit : public CCellLineEdit {
     Q_OBJECT
 public:
-    explicit CCellNameEdit(QWidget* parent = nullptr);
-    void ShowOverCell(const QRect& rect, const QString& text);
-    void HideEditor();
+    explicit CCellNameEdit(QWidget* parent = nullptr) : CCellLineEdit(8, parent) {}
     static bool Admits(QChar c);
 
-signals:
-    void FocusLost();
-
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+    bool AdmitsTyped(QChar c) const override { return Admits(c); }
 };
 
 // PTT ID code edit: DTMF digits 0-9 and A-D.

@@ -268,32 +268,27 @@ void CChannelPage::BeginCellEdit(int row, int col, const QString& text, const QR
     ReadTexts();
     m_editRow = row;
     m_editCol = col;
+    if (col <= ColNumber || col >= ColumnCount) return;  // the number column has no editor
+    m_grid->SetEditorActive(true);
     switch (col) {
     case ColRxFreq:
     case ColTxFreq:
-        m_grid->SetEditorActive(true);
         m_freqEdit->ShowOverCell(rect, text);
         break;
     case ColRxTone:
-        m_grid->SetEditorActive(true);
         m_rxTone->ShowOverCell(rect, text);
         break;
     case ColTxTone:
-        m_grid->SetEditorActive(true);
         m_txTone->ShowOverCell(rect, text);
         break;
     case ColPower: case ColBcl: case ColNarrow: case ColScanAdd: case ColReverse: case ColPttId: case ColCompander:
-        m_grid->SetEditorActive(true);
         m_option->clear();
         m_option->addItem(OptionText(col, 0));
         m_option->addItem(OptionText(col, 1));
         m_option->ShowOverCell(rect, text);
         break;
     case ColName:
-        m_grid->SetEditorActive(true);
         m_nameEdit->ShowOverCell(rect, text);
-        break;
-    default:
         break;
     }
 }
@@ -324,11 +319,18 @@ void CChannelPage::UpdateOffset(const QString& rxText, const QString& txText) {
     rec.SetOffsetDirection(dir);
 }
 
-void CChannelPage::CommitFrequency() {
-    if (m_committing) return;
+// Hiding the editor or moving the focus inside a commit reports a focus loss
+// again; that one must not commit a second time.
+bool CChannelPage::BeginCommit() {
+    if (m_committing) return false;
     m_committing = true;
     ReadTexts();
     m_grid->SetEditorActive(false);
+    return true;
+}
+
+void CChannelPage::CommitFrequency() {
+    if (!BeginCommit()) return;
     const int n = m_editRow;
     ChannelRecord rec = Record(n);
     const BandLimits& lim = m_doc.Limits();
@@ -382,10 +384,7 @@ void CChannelPage::CommitFrequency() {
 }
 
 void CChannelPage::CommitTone(CCellToneCombo* list) {
-    if (m_committing) return;
-    m_committing = true;
-    ReadTexts();
-    m_grid->SetEditorActive(false);
+    if (!BeginCommit()) return;
     const int n = m_editRow;
     ChannelRecord rec = Record(n);
     const int index = std::max(0, list->currentIndex());
@@ -400,10 +399,7 @@ void CChannelPage::CommitTone(CCellToneCombo* list) {
 }
 
 void CChannelPage::CommitOption() {
-    if (m_committing) return;
-    m_committing = true;
-    ReadTexts();
-    m_grid->SetEditorActive(false);
+    if (!BeginCommit()) return;
     const int n = m_editRow;
     ChannelRecord rec = Record(n);
     const int v = m_option->currentIndex() == 1 ? 1 : 0;
@@ -425,10 +421,7 @@ void CChannelPage::CommitOption() {
 }
 
 void CChannelPage::CommitName() {
-    if (m_committing) return;
-    m_committing = true;
-    ReadTexts();
-    m_grid->SetEditorActive(false);
+    if (!BeginCommit()) return;
     const int n = m_editRow;
     uint8_t bytes[ChannelNameSize];
     EncodeNameChars(U8(m_nameEdit->text()), ChannelNameSize, bytes);

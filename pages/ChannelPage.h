@@ -63,6 +63,7 @@ private:
     void RefreshCell(int n, int col);
     void HideEditors();
     void BeginCellEdit(int row, int col, const QString& text, const QRect& globalRect);
+    bool BeginCommit();
     void CommitFrequency();
     void CommitTone(CCellToneCombo* list);
     void CommitOption();

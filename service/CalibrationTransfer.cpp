@@ -191,12 +191,14 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
     return true;
 }
 
-bool CCalibrationTransfer::ReadAll()
+// One connection that reads from `from` to the end of the image and then ends the
+// radio's programming mode.
+bool CCalibrationTransfer::ReadSession(int from)
 {
     if (!ServiceConnect())
         return false;
     std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
-    bool ok = ReadRange(0, ImageEnd);
+    bool ok = ReadRange(from, ImageEnd);
     if (ok) {
         SendEnd(m_port, AnswerWaitMs);
         m_port.Close();
@@ -205,48 +207,40 @@ bool CCalibrationTransfer::ReadAll()
     if (ok)
         m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_READSUCC", PromptIcon::Information);
     return ok;
+}
+
+// The same for a write from `from` to the end of the image.
+bool CCalibrationTransfer::WriteSession(int from)
+{
+    StopLiveTuningBeforeWrite();
+    if (!ServiceConnect())
+        return false;
+    if (!WriteRange(from, ImageEnd))
+        return false;
+    SendEnd(m_port, AnswerWaitMs);
+    m_port.Close();
+    m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_WRITESUCC", PromptIcon::Information);
+    return true;
+}
+
+bool CCalibrationTransfer::ReadAll()
+{
+    return ReadSession(0);
 }
 
 bool CCalibrationTransfer::WriteAll()
 {
-    StopLiveTuningBeforeWrite();
-    if (!ServiceConnect())
-        return false;
-    if (!WriteRange(0, ImageEnd))
-        return false;
-    SendEnd(m_port, AnswerWaitMs);
-    m_port.Close();
-    m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_WRITESUCC", PromptIcon::Information);
-    return true;
+    return WriteSession(0);
 }
 
 bool CCalibrationTransfer::ReadCalibrationAndBand()
 {
-    if (!ServiceConnect())
-        return false;
-    std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
-    bool ok = ReadRange(CalibrationAreaStart, ImageEnd);
-    if (ok) {
-        SendEnd(m_port, AnswerWaitMs);
-        m_port.Close();
-    }
-    AfterReadChanged(before);
-    if (ok)
-        m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_READSUCC", PromptIcon::Information);
-    return ok;
+    return ReadSession(CalibrationAreaStart);
 }
 
 bool CCalibrationTransfer::WriteCalibrationAndBand()
 {
-    StopLiveTuningBeforeWrite();
-    if (!ServiceConnect())
-        return false;
-    if (!WriteRange(CalibrationAreaStart, ImageEnd))
-        return false;
-    SendEnd(m_port, AnswerWaitMs);
-    m_port.Close();
-    m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_WRITESUCC", PromptIcon::Information);
-    return true;
+    return WriteSession(CalibrationAreaStart);
 }
 
 void CCalibrationTransfer::EndLiveTuning()
@@ -396,13 +390,16 @@ BandStoreResult StoreBandLimits(CVaroDoc& doc, const BandTexts& texts, UserPromp
     return BandStoreResult::Stored;
 }
 
-bool StoreBandLimitsFromImage(const uint8_t* image, UserPrompts& prompts,
-                              const std::string& settingsPath)
+bool StoreBandLimitsFromImage(CVaroDoc& doc, UserPrompts& prompts, const std::string& settingsPath)
 {
     std::string error;
-    if (!WriteBandSettings(BandTextsFromImage(image), settingsPath, &error)) {
+    if (!WriteBandSettings(BandTextsFromImage(doc.Image()), settingsPath, &error)) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
         return false;
     }
+    // The document's limits come from "data0", which has just changed: without this
+    // the pages would go on checking frequencies against the old band.
+    doc.DeriveBandLimits();
+    doc.UpdateAllViews();
     return true;
 }

@@ -46,6 +46,8 @@ public:
 private:
     bool ReadRange(int from, int to);
     bool WriteRange(int from, int to);
+    bool ReadSession(int from);
+    bool WriteSession(int from);
     void StopLiveTuningBeforeWrite();
     void AfterReadChanged(const std::vector<uint8_t>& before);
 
@@ -102,7 +104,9 @@ enum class BandStoreResult { Stored, Cancelled, Failed };
 BandStoreResult StoreBandLimits(CVaroDoc& doc, const BandTexts& texts, UserPrompts& prompts,
                                 const std::string& settingsPath = {});
 
-// After the calibration area was read: the band texts from the image into the
-// settings file ("data0" too). A failed write is reported and changes nothing.
-bool StoreBandLimitsFromImage(const uint8_t* image, UserPrompts& prompts,
+// After the calibration area was read: the band texts from the document's image
+// into the settings file ("data0" too); then the document derives its band limits
+// from the new entry and updates the views. A failed write is reported and changes
+// nothing.
+bool StoreBandLimitsFromImage(CVaroDoc& doc, UserPrompts& prompts,
                               const std::string& settingsPath = {});

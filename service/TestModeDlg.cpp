@@ -368,7 +368,7 @@ void CTestModeDlg::OnReadCalibration()
         return;
     }
     RebuildListLines(0);
-    StoreBandLimitsFromImage(m_doc.Image(), *m_prompts);
+    StoreBandLimitsFromImage(m_doc, *m_prompts);
     RefreshBandEdits();
 }
 

@@ -14,6 +14,7 @@
 #include "shell/VaroView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -77,6 +78,44 @@ const ToolButton ToolButtons[] = {
     {ID_NEXT_LANGUAGE, "language"}, {ID_HELP_HELP, "help"},
 };
 
+// Local files among the dragged data; empty when there are none.
+QStringList LocalFiles(const QMimeData* mime) {
+    QStringList files;
+    if (mime && mime->hasUrls())
+        for (const QUrl& u : mime->urls())
+            if (u.isLocalFile())
+                files << u.toLocalFile();
+    return files;
+}
+
+// Files dragged over any part of the window open as documents, as they do on the
+// frame itself: edit fields and lists of the pages would otherwise take the drop
+// as text, or refuse it.
+class FileDropFilter : public QObject {
+public:
+    explicit FileDropFilter(CMainFrame* frame) : QObject(frame), m_frame(frame) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != m_frame)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = LocalFiles(drop->mimeData());
+        if (files.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        if (t == QEvent::Drop)
+            m_frame->OpenDroppedFiles(files);
+        return true;
+    }
+
+private:
+    CMainFrame* m_frame;
+};
+
 QIcon Icon(const char* name) {
     // SVG through Qt's icon engine: drawn at the screen's pixel ratio, so crisp on
     // high-DPI screens.
@@ -97,6 +136,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     CreateAccelerators();
     CreateStatusBar();
     setAcceptDrops(true);
+    qApp->installEventFilter(new FileDropFilter(this));
     setMaximumSize(1200, 800);
     // Placed at 1200 x 800 and centred; the view's first update may shrink it.
     resize(1200, 800);
@@ -324,18 +364,23 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls())
+    if (!LocalFiles(e->mimeData()).isEmpty())
         e->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* e) {
+    const QStringList files = LocalFiles(e->mimeData());
+    if (files.isEmpty())
+        return;
+    e->acceptProposedAction();
+    OpenDroppedFiles(files);
+}
+
+void CMainFrame::OpenDroppedFiles(const QStringList& files) {
     CVaroApp* app = theApp();
     if (!app)
         return;
-    const QList<QUrl> urls = e->mimeData()->urls();
-    e->acceptProposedAction();
     activateWindow();
-    for (const QUrl& u : urls)
-        if (u.isLocalFile())
-            app->OpenDocumentFile(u.toLocalFile());
+    for (const QString& f : files)
+        app->OpenDocumentFile(f);
 }

@@ -40,6 +40,8 @@ public:
     QToolBar* ToolBar() const { return m_toolBar; }
     // The menu item (or toolbar-only action) of a command, nullptr when none.
     QAction* Action(int id) const { return m_actions.value(id, nullptr); }
+    // Files dropped on the window, opened in turn through OpenDocumentFile.
+    void OpenDroppedFiles(const QStringList& files);
     // Refills the recent-file entries of the File menu.
     void UpdateRecentFileMenu(const QStringList& files);
 

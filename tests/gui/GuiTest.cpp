@@ -22,6 +22,7 @@
 #include "shell/VaroApp.h"
 #include "shell/VaroView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -174,6 +176,41 @@ QByteArray ImageBytes(const CVaroDoc& doc) {
 
 QString LangOf(const QString& langFile, const char* key) {
     return U8(ProfileString("String", key, "Not Found", 1000, U8(langFile)));
+}
+
+// Empty when w shows its whole text; otherwise what is cut.
+QString CutText(QWidget* w) {
+    if (!w->isVisible())
+        return QString();
+    const QFontMetrics fm(w->font());
+    QString text;
+    bool fits = true;
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        text = l->text();
+        const QRect room = l->contentsRect();
+        const int flags = (l->wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop;
+        const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
+        fits = text.isEmpty() || (need.width() <= room.width() && need.height() <= room.height());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        text = b->text();
+        fits = b->sizeHint().width() <= b->width() && b->sizeHint().height() <= b->height();
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        text = g->title();
+        fits = fm.horizontalAdvance(text) <= g->width();
+    }
+    return fits ? QString() : QStringLiteral("%1 \"%2\" (%3 px wide)")
+                                  .arg(QString::fromLatin1(w->metaObject()->className()), text)
+                                  .arg(w->width());
+}
+
+QStringList CutTexts(QWidget* dialog) {
+    QStringList cut;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        const QString c = CutText(w);
+        if (!c.isEmpty())
+            cut << c;
+    }
+    return cut;
 }
 
 class EmbeddedPage : public CPageBase {
@@ -606,6 +643,58 @@ private slots:
         QCOMPARE(CVaroView::TabText(2), QStringLiteral("     VFO     "));
     }
 
+    void dialogTextsFit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("english") << QStringLiteral("english");
+        QTest::newRow("chinese") << QStringLiteral("chinese");
+    }
+    void dialogTextsFit() {
+        QFETCH(QString, language);
+        Folder folder;
+        folder.WriteSettings();
+        ProfileWriteString("setup", "language", U8(language), U8(folder.File("setting.ini")));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        QCOMPARE(QFileInfo(U8(g_languagePath)).baseName(), language);
+        auto check = [](QDialog& dlg) {
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            const QStringList cut = CutTexts(&dlg);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        };
+        {
+            CAboutDlg dlg(app->MainFrame());
+            check(dlg);
+        }
+        {
+            CLanguageDlg dlg(app->MainFrame());
+            check(dlg);
+        }
+        {
+            CComPortDlg dlg(app->m_port, app->MainFrame());
+            check(dlg);
+        }
+        {
+            // Every text the status line can show fits in it once the dialog is up.
+            CProgressDlg dlg(true, app->m_doc, app->m_port, app->MainFrame());
+            check(dlg);
+            auto* status = qobject_cast<QLabel*>(FindCtrl(&dlg, IDC_PROGRESS_TEXT));
+            QVERIFY(status);
+            const QStringList texts = {
+                LangText("IDS_PROMPT_READFAIL"), LangText("IDS_PROMPT_WRITEFAIL"),
+                LangText("IDS_PROMPT_READ") + QStringLiteral(" 100%"),
+                LangText("IDS_PROMPT_WRITE") + QStringLiteral(" 100%"),
+                LangText("IDS_SEARCHCOMPORT") + QString(15, QLatin1Char('.')),
+            };
+            for (const QString& t : texts) {
+                status->setText(t);
+                QApplication::processEvents();
+                QVERIFY2(CutText(status).isEmpty(), qPrintable(CutText(status)));
+            }
+        }
+    }
+
     void ctrlCOpensPortDialogFromChannelPage() {
         Folder folder;
         folder.WriteSettings();
@@ -1024,9 +1113,12 @@ private slots:
         app->m_doc.Image()[0x900] = 0x41;
         app->m_doc.FixUpImage();  // as the dialog does first
         const QByteArray before = ImageBytes(app->m_doc);
+        // OK fixes the image up before either direction: the model tag comes back.
+        std::memset(app->m_doc.Image() + 0xD40, 0, 6);
         CProgressDlg dlg(read, app->m_doc, app->m_port, app->MainFrame());
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(app->m_doc.Image()) + 0xD40, 6), QByteArray("HQX742"));
         if (!boxKey.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
             QCOMPARE(boxes.shown.size(), 1);
@@ -1149,6 +1241,32 @@ private slots:
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(app->MainFrame(), &drop);
         delete mime;
+        QCOMPARE(U8(app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
+        QCOMPARE(app->m_doc.Image()[0x900], uint8_t(0x41));
+
+        // Dropped on an edit field of a page (which takes dropped text), the file
+        // still opens, and the field does not receive its path.
+        app->OnFileNew();
+        QVERIFY(app->m_doc.PathName().empty());
+        app->View()->Tabs()->setCurrentIndex(2);
+        QLineEdit* field = nullptr;
+        for (QLineEdit* e : app->View()->VfoPage()->findChildren<QLineEdit*>())
+            if (e->isVisible() && !e->isReadOnly() && e->acceptDrops())
+                field = field ? field : e;
+        QVERIFY(field);
+        const QString shown = field->text();
+        auto* withText = new QMimeData;
+        withText->setUrls({QUrl::fromLocalFile(file)});
+        withText->setText(file);
+        QDragEnterEvent enter2(QPoint(5, 5), Qt::CopyAction, withText, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter2);
+        QVERIFY(enter2.isAccepted());
+        QDragMoveEvent move2(QPoint(6, 5), Qt::CopyAction, withText, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move2);
+        QDropEvent drop2(QPointF(6, 5), Qt::CopyAction, withText, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop2);
+        delete withText;
+        QCOMPARE(field->text(), shown);
         QCOMPARE(U8(app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
         QCOMPARE(app->m_doc.Image()[0x900], uint8_t(0x41));
     }

@@ -31,14 +31,7 @@ pid_t StartCli(const std::vector<std::string>& args, const TempFolder& scratch, 
         int e = errFd >= 0 ? errFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(o, 1);
         dup2(e, 2);
-        std::vector<std::string> copy = args;
-        std::string prog = QX741_CLI_PATH;
-        std::vector<char*> argv{prog.data()};
-        for (auto& a : copy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(prog.c_str(), argv.data());
-        _exit(127);
+        ExecProgram(QX741_CLI_PATH, args);
     }
     return pid;
 }
@@ -49,12 +42,8 @@ CliResult FinishCli(pid_t pid, const TempFolder& scratch)
     waitpid(pid, &status, 0);
     CliResult r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    auto text = [](const std::string& p) {
-        auto bytes = ReadAll(p);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    r.out = text(scratch.File("cli.out"));
-    r.err = text(scratch.File("cli.err"));
+    r.out = ReadText(scratch.File("cli.out"));
+    r.err = ReadText(scratch.File("cli.err"));
     return r;
 }
 
@@ -79,13 +68,13 @@ struct CliBench {
     void CopyLanguages()
     {
         for (const char* name : {"english.lang", "chinese.lang"})
-            WriteAll(folder.File(name), ReadAll(std::string(RES_DIR) + "/" + name));
+            WriteBytes(folder.File(name), ReadBytes(std::string(RES_DIR) + "/" + name));
     }
     void Start(std::vector<std::string> args = {}, int com = 3,
                std::map<int, std::string> extraPorts = {})
     {
         CopyLanguages();
-        WriteAll(folder.File("radio.raw"), radio);
+        WriteBytes(folder.File("radio.raw"), radio);
         args.insert(args.end(), {"--load", folder.File("radio.raw"), "--save", folder.File("saved.raw")});
         ASSERT_TRUE(sim.Start(args));
         std::map<int, std::string> ports = extraPorts;
@@ -144,7 +133,7 @@ TEST(Cli, UnreadableOrForeignInput)
     b.CopyLanguages();
     b.ini = WriteSettings(b.folder, 3, false, {});
     EXPECT_EQ(b.Run({"show", b.folder.File("missing.pgm")}).status, 66);
-    WriteAll(b.folder.File("junk.pgm"), std::vector<uint8_t>(4144, 'x'));
+    WriteBytes(b.folder.File("junk.pgm"), std::vector<uint8_t>(4144, 'x'));
     CliResult r = b.Run({"write", b.folder.File("junk.pgm")});
     EXPECT_EQ(r.status, 65);
     EXPECT_NE(r.err.find("not a data file"), std::string::npos);
@@ -158,7 +147,7 @@ TEST(Cli, ReadSavesTheRadioWithTheStandardHeader)
     std::string out = b.folder.File("out.pgm");
     CliResult r = b.Run({"read", out});
     ASSERT_EQ(r.status, 0) << r.err;
-    auto file = ReadAll(out);
+    auto file = ReadBytes(out);
     ASSERT_EQ(file.size(), size_t(DataFileSize));
     EXPECT_EQ(std::memcmp(file.data(), DataFileStandardHeader, StandardHeaderSize), 0);
     EXPECT_TRUE(std::equal(b.radio.begin(), b.radio.end(), file.begin() + FileHeaderSize));
@@ -186,13 +175,13 @@ TEST_P(CliFailedRead, LeavesNoFileOrTheOldOne)
     std::string out = b.folder.File("out.pgm");
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     if (c.existing)
-        WriteAll(out, old);
+        WriteBytes(out, old);
     CliResult r = b.Run({"read", out});
     EXPECT_EQ(r.status, c.status);
     std::string text = b.Text(c.key);
     EXPECT_NE(r.err.find(text.substr(0, text.find('\n'))), std::string::npos) << r.err;
     if (c.existing) {
-        EXPECT_EQ(ReadAll(out), old);
+        EXPECT_EQ(ReadBytes(out), old);
     } else {
         EXPECT_NE(access(out.c_str(), F_OK), 0);
     }
@@ -236,7 +225,7 @@ TEST(Cli, WriteSendsTheFixedUpFile)
     CliResult r = b.Run({"write", file});
     ASSERT_EQ(r.status, 0) << r.err;
     b.sim.Stop();
-    auto saved = ReadAll(b.folder.File("saved.raw"));
+    auto saved = ReadBytes(b.folder.File("saved.raw"));
     ASSERT_EQ(saved.size(), size_t(ImageSize));
     EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 0xF00, saved.begin()));
     EXPECT_TRUE(std::equal(b.radio.begin() + 0xF00, b.radio.end(), saved.begin() + 0xF00));

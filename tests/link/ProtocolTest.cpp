@@ -30,7 +30,7 @@ struct Bench {
     void StartSim(const std::vector<uint8_t>& radio, std::vector<std::string> args,
                   int com = 3, bool search = false)
     {
-        WriteAll(Loaded(), radio);
+        WriteBytes(Loaded(), radio);
         args.insert(args.end(), {"--load", Loaded(), "--save", Saved(), "--log", Log()});
         ASSERT_TRUE(sim.Start(args));
         ini = WriteSettings(folder, com, search, {{3, sim.Device()}});
@@ -79,7 +79,7 @@ TEST(Transfer, FullWriteLeavesTheCalibrationAreaAlone)
     EXPECT_EQ(b.job.m_state.load(), TransferWriteDone);
     EXPECT_EQ(b.job.m_progress.load(), 100);
     b.sim.Stop();
-    auto saved = ReadAll(b.Saved());
+    auto saved = ReadBytes(b.Saved());
     ASSERT_EQ(saved.size(), 4096u);
     EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0xF00, saved.begin()));
     EXPECT_TRUE(std::equal(radio.begin() + 0xF00, radio.end(), saved.begin() + 0xF00));
@@ -252,7 +252,7 @@ TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
     RadioSim silent, radio;
     ASSERT_TRUE(silent.Start({"--silent"}));
     auto image = Pattern(9);
-    WriteAll(folder.File("radio.raw"), image);
+    WriteBytes(folder.File("radio.raw"), image);
     ASSERT_TRUE(radio.Start({"--load", folder.File("radio.raw")}));
     std::string ini = WriteSettings(folder, 2, true, {{1, silent.Device()}, {3, radio.Device()}});
 
@@ -360,7 +360,7 @@ TEST(ServiceFrames, ConnectWriteCalibrationAndTune)
     SendEnd(b.port, 50);
     b.port.Close();
     b.sim.Stop();
-    auto saved = ReadAll(b.Saved());
+    auto saved = ReadBytes(b.Saved());
     ASSERT_EQ(saved.size(), 4096u);
     EXPECT_EQ(saved[0xFF0], 0x5A);
     EXPECT_EQ(saved[0xFEF], radio[0xFEF]);

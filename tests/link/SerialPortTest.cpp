@@ -244,11 +244,8 @@ TEST(PortMap, MappedAndDefaultPaths)
 {
     TempFolder folder;
     std::string ini = folder.File("setting.ini");
-    WriteAll(ini, std::vector<uint8_t>{});
-    {
-        std::string text = "[setup]\ncom=1\n[ports]\n3=/dev/ttyACM0\n12=/dev/pts/7\n";
-        WriteAll(ini, std::vector<uint8_t>(text.begin(), text.end()));
-    }
+    WriteText(ini, "");
+    WriteText(ini, "[setup]\ncom=1\n[ports]\n3=/dev/ttyACM0\n12=/dev/pts/7\n");
     EXPECT_EQ(PortDevicePath(3, ini), "/dev/ttyACM0");
     EXPECT_EQ(PortDevicePath(12, ini), "/dev/pts/7");
     EXPECT_EQ(PortDevicePath(1, ini), "/dev/ttyUSB0");

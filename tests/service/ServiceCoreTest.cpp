@@ -2,6 +2,7 @@
 // and the service exchanges against the virtual radio.
 #include "ServiceFixture.h"
 
+#include "image/Codecs.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
 #include "link/SerialPort.h"
@@ -74,8 +75,8 @@ protected:
     }
     void FillImage(uint8_t v) { std::memset(m_doc.Image(), v, ImageSize); }
 
-    ServiceTempFolder m_folder;
-    SimRadio m_radio;
+    TempFolder m_folder;
+    RadioSim m_radio;
     CVaroDoc m_doc;
     SerialPort m_port;
     ScriptedPrompts m_prompts;
@@ -202,7 +203,7 @@ TEST_F(ServiceTest, DerivationExampleWritesTheFourTextsAndTheModelEntry)
     WriteText(g_settingsPath, "[ModelInfo]\ndata0=60134017\n");
     const uint8_t info[8] = {0x60, 0x13, 0x40, 0x17, 0x00, 0x40, 0x00, 0x48};
     std::memcpy(m_doc.Image() + 0xF00, info, 8);
-    ASSERT_TRUE(StoreBandLimitsFromImage(m_doc.Image(), m_prompts));
+    ASSERT_TRUE(StoreBandLimitsFromImage(m_doc, m_prompts));
     EXPECT_EQ(ProfileString("ModelInfo", "showVMIN0", "", 100, g_settingsPath), "136");
     EXPECT_EQ(ProfileString("ModelInfo", "showVMAX0", "", 100, g_settingsPath), "174");
     EXPECT_EQ(ProfileString("ModelInfo", "showUMIN0", "", 100, g_settingsPath), "400");
@@ -474,6 +475,34 @@ TEST_F(ServiceTest, WrongHeaderReplyIsStillStored)
     EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_PROMPT|IDS_PROMPT_READSUCC|");
 }
 
+// Fault fixed: after the read the band was stored in setting.ini while the document
+// kept the limits of the old "data0", so the pages checked against the old band.
+TEST_F(ServiceTest, BandReadFromTheRadioBecomesTheDocumentsBand)
+{
+    std::vector<uint8_t> radio(ImageSize, 0x21);
+    const uint8_t info[8] = {0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF};  // 400-480 MHz
+    std::memcpy(radio.data() + 0xF00, info, 8);
+    StartRadio(radio);
+    m_doc.DeriveBandLimits();
+    ASSERT_EQ(m_doc.Limits().Lower, ParseFreqText("136.00000"));  // the old dual-band entry
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.ReadCalibrationAndBand());
+    int views = 0;
+    m_doc.m_onUpdateAllViews = [&] { ++views; };
+    // A settings write that fails leaves the band as it was.
+    EXPECT_FALSE(StoreBandLimitsFromImage(m_doc, m_prompts, m_folder.File("missing-folder/setting.ini")));
+    EXPECT_EQ(m_doc.Limits().Lower, ParseFreqText("136.00000"));
+    EXPECT_EQ(views, 0);
+
+    ASSERT_TRUE(StoreBandLimitsFromImage(m_doc, m_prompts));
+    EXPECT_EQ(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath), "0040004800000000");
+    EXPECT_EQ(m_doc.Limits().Lower, ParseFreqText("400.00000"));
+    EXPECT_EQ(m_doc.Limits().Upper, ParseFreqText("479.99500"));
+    EXPECT_NE(CheckBand("150.00000", m_doc.Limits()), 0);
+    EXPECT_EQ(CheckBand("450.00000", m_doc.Limits()), 0);
+    EXPECT_EQ(views, 1);
+}
+
 TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
 {
     std::vector<uint8_t> radio = Pattern(11);
@@ -499,7 +528,7 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         {{"--short-ident", "5"}, "IDS_ERROR|IDS_ERROR_TYPE|"},
     };
     for (auto& c : cases) {
-        SimRadio radio;
+        RadioSim radio;
         std::vector<std::string> args = c.options;
         ASSERT_TRUE(radio.Start(args));
         WriteText(g_settingsPath, SettingsText(radio.Device()));

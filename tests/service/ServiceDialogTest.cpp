@@ -1,6 +1,7 @@
 // The password gate and the service dialog, driven through their widgets.
 #include "ServiceFixture.h"
 
+#include "image/Codecs.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
 #include "link/SerialPort.h"
@@ -28,7 +29,7 @@ class ServiceDialogTest : public QObject {
     Q_OBJECT
 
 private:
-    ServiceTempFolder* m_folder = nullptr;
+    TempFolder* m_folder = nullptr;
     QStringList m_boxes;  // "caption|text" of every box shown
     QMessageBox::StandardButton m_answer = QMessageBox::Ok;
 
@@ -41,8 +42,8 @@ private:
         return w;
     }
 
-    // Presses and releases the mouse on the left arrow of the scroll bar.
-    static QPoint LeftArrow(QScrollBar* bar)
+    // Where a part of the scroll bar (an arrow, the thumb) lies, in its coordinates.
+    static QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part)
     {
         QStyleOptionSlider opt;
         opt.initFrom(bar);
@@ -53,15 +54,25 @@ private:
         opt.sliderValue = bar->value();
         opt.singleStep = bar->singleStep();
         opt.pageStep = bar->pageStep();
-        QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
-                                               QStyle::SC_ScrollBarSubLine, bar);
-        return r.center();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+    }
+
+    // Starts sim with radio as its memory (and the extra arguments) and maps COM1 to it.
+    bool StartRadio(RadioSim& sim, const std::vector<uint8_t>& radio,
+                    std::vector<std::string> args = {})
+    {
+        WriteBytes(m_folder->File("radio.bin"), radio);
+        args.insert(args.begin(), {"--load", m_folder->File("radio.bin")});
+        if (!sim.Start(args))
+            return false;
+        WriteText(g_settingsPath, SettingsText(sim.Device()));
+        return true;
     }
 
 private slots:
     void init()
     {
-        m_folder = new ServiceTempFolder;
+        m_folder = new TempFolder;
         SetProgramFolder(m_folder->Path());
         g_languagePath = m_folder->File("test.lang");
         WriteText(g_languagePath, LanguageText(40));
@@ -125,7 +136,7 @@ private slots:
         QCOMPARE(value->text(), QString("0"));
 
         // One step left at 0 wraps to 255, stored only when the scroll ends.
-        QPoint arrow = LeftArrow(bar);
+        QPoint arrow = ScrollBarPart(bar, QStyle::SC_ScrollBarSubLine).center();
         QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, arrow);
         QCOMPARE(value->text(), QString("255"));
         QCOMPARE(CalibrationValue(doc.Image(), 0), 0);
@@ -147,16 +158,7 @@ private slots:
         QCOMPARE(list->item(0)->text(), QString("Item0-(0)"));
 
         // Dragging the thumb: the value is taken at the release and committed.
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.pageStep = bar->pageStep();
-        QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
-                                                   QStyle::SC_ScrollBarSlider, bar);
+        QRect thumb = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
         QPoint from = thumb.center(), to(bar->width() * 3 / 4, from.y());
         QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
         QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
@@ -341,10 +343,8 @@ private slots:
         std::vector<uint8_t> radio(ImageSize, 0x21);
         const uint8_t info[8] = {0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF};
         std::memcpy(radio.data() + 0xF00, info, 8);
-        WriteBytes(m_folder->File("radio.bin"), radio);
-        SimRadio sim;
-        QVERIFY(sim.Start({"--load", m_folder->File("radio.bin")}));
-        WriteText(g_settingsPath, SettingsText(sim.Device()));
+        RadioSim sim;
+        QVERIFY(StartRadio(sim, radio));
         CVaroDoc doc;
         SerialPort port;
         CTestModeDlg dlg(doc, port);
@@ -361,14 +361,36 @@ private slots:
         QVERIFY(!port.IsOpen());
     }
 
+    // The band read from the radio is the document's band at once: the pages check
+    // frequencies against it, not against the "data0" it replaced.
+    void readCalibrationGivesTheDocumentTheNewBand()
+    {
+        std::vector<uint8_t> radio(ImageSize, 0x21);
+        const uint8_t info[8] = {0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF};
+        std::memcpy(radio.data() + 0xF00, info, 8);
+        RadioSim sim;
+        QVERIFY(StartRadio(sim, radio));
+        CVaroDoc doc;
+        doc.DeriveBandLimits();
+        QCOMPARE(doc.Limits().Lower, ParseFreqText("136.00000"));
+        int views = 0;
+        doc.m_onUpdateAllViews = [&] { ++views; };
+        SerialPort port;
+        CTestModeDlg dlg(doc, port);
+        dlg.show();
+        QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcReadCal), Qt::LeftButton);
+        QCOMPARE(m_boxes, QStringList{"Prompt|Read done"});
+        QCOMPARE(doc.Limits().Lower, ParseFreqText("400.00000"));
+        QVERIFY(CheckBand("150.00000", doc.Limits()) != 0);
+        QVERIFY(views >= 2);  // the read's own update, then the new band's
+    }
+
     void liveTuningFollowsTheSelectionAndEndsOnClose()
     {
         std::vector<uint8_t> radio(ImageSize, 0x40);
         radio[0xFF4] = 100;  // position 20
-        WriteBytes(m_folder->File("radio.bin"), radio);
-        SimRadio sim;
-        QVERIFY(sim.Start({"--load", m_folder->File("radio.bin"), "--log", m_folder->File("log")}));
-        WriteText(g_settingsPath, SettingsText(sim.Device()));
+        RadioSim sim;
+        QVERIFY(StartRadio(sim, radio, {"--log", m_folder->File("log")}));
         CVaroDoc doc;
         SerialPort port;
         CTestModeDlg dlg(doc, port);

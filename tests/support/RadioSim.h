@@ -1,0 +1,28 @@
+#pragma once
+// The virtual radio as a child process on its own pseudo-terminal, and the exec
+// step of a forked child.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class RadioSim {
+public:
+    RadioSim() = default;
+    ~RadioSim();
+    RadioSim(const RadioSim&) = delete;
+    RadioSim& operator=(const RadioSim&) = delete;
+
+    // Starts radiosim with the arguments; false when it printed no device path.
+    bool Start(const std::vector<std::string>& args);
+    // SIGTERM and wait: the simulator saves its memory (--save) on the way out.
+    void Stop();
+    const std::string& Device() const { return m_device; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_device;
+};
+
+// In a forked child: replaces the process with program and args; exits with 127
+// when that fails.
+[[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& args);
