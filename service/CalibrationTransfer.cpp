@@ -191,8 +191,8 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
     return true;
 }
 
-// One connection that reads from `from` to the end of the image and then ends the
-// radio's programming mode.
+// One connection that reads from `from` to the end of the image; a complete read
+// ends the radio's programming mode and closes the port.
 bool CCalibrationTransfer::ReadSession(int from)
 {
     if (!ServiceConnect())

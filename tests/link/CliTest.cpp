@@ -86,6 +86,16 @@ struct CliBench {
         args.insert(args.begin(), {"--folder", folder.Path()});
         return RunCli(args, folder);
     }
+    // Saves a new document (the defaults) as the data file path, made with this
+    // folder's settings.
+    void SaveNewDocument(CVaroDoc& doc, const std::string& path)
+    {
+        g_settingsPath = ini;
+        NullPrompts prompts;
+        bool noPrompt = true;
+        doc.OnNewDocument(prompts, noPrompt);
+        ASSERT_TRUE(doc.SaveFile(path, prompts));
+    }
     // The language file's text, as the tool shows it.
     std::string Text(const std::string& key)
     {
@@ -212,13 +222,9 @@ TEST(Cli, WriteSendsTheFixedUpFile)
     CliBench b;
     b.Start();
     // A data file made by the document: defaults, one channel.
-    g_settingsPath = b.ini;
-    NullPrompts prompts;
     CVaroDoc doc;
-    bool noPrompt = true;
-    doc.OnNewDocument(prompts, noPrompt);
     std::string file = b.folder.File("in.pgm");
-    ASSERT_TRUE(doc.SaveFile(file, prompts));
+    ASSERT_NO_FATAL_FAILURE(b.SaveNewDocument(doc, file));
     doc.FixUpImage();
     std::vector<uint8_t> expected(doc.Image(), doc.Image() + ImageSize);
 
@@ -235,13 +241,9 @@ TEST(Cli, UnacknowledgedWriteIsSeven)
 {
     CliBench b;
     b.Start({"--nak-write-at", "0x100"});
-    g_settingsPath = b.ini;
-    NullPrompts prompts;
     CVaroDoc doc;
-    bool noPrompt = true;
-    doc.OnNewDocument(prompts, noPrompt);
     std::string file = b.folder.File("in.pgm");
-    ASSERT_TRUE(doc.SaveFile(file, prompts));
+    ASSERT_NO_FATAL_FAILURE(b.SaveNewDocument(doc, file));
     CliResult r = b.Run({"write", file});
     EXPECT_EQ(r.status, 7);
     EXPECT_NE(r.err.find(b.Text("IDS_PROMPT_WRITEFAIL")), std::string::npos) << r.err;

@@ -57,6 +57,15 @@ private:
         return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
     }
 
+    // A radio memory of 0x21 bytes whose BandInfo says UHF 400-480 MHz only.
+    static std::vector<uint8_t> UhfOnlyRadio()
+    {
+        std::vector<uint8_t> radio(ImageSize, 0x21);
+        const uint8_t info[8] = {0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF};
+        std::memcpy(radio.data() + 0xF00, info, 8);
+        return radio;
+    }
+
     // Starts sim with radio as its memory (and the extra arguments) and maps COM1 to it.
     bool StartRadio(RadioSim& sim, const std::vector<uint8_t>& radio,
                     std::vector<std::string> args = {})
@@ -340,11 +349,8 @@ private slots:
     // setting.ini and the edits.
     void readCalibrationTakesTheBandFromTheRadio()
     {
-        std::vector<uint8_t> radio(ImageSize, 0x21);
-        const uint8_t info[8] = {0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF};
-        std::memcpy(radio.data() + 0xF00, info, 8);
         RadioSim sim;
-        QVERIFY(StartRadio(sim, radio));
+        QVERIFY(StartRadio(sim, UhfOnlyRadio()));
         CVaroDoc doc;
         SerialPort port;
         CTestModeDlg dlg(doc, port);
@@ -365,11 +371,8 @@ private slots:
     // frequencies against it, not against the "data0" it replaced.
     void readCalibrationGivesTheDocumentTheNewBand()
     {
-        std::vector<uint8_t> radio(ImageSize, 0x21);
-        const uint8_t info[8] = {0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF};
-        std::memcpy(radio.data() + 0xF00, info, 8);
         RadioSim sim;
-        QVERIFY(StartRadio(sim, radio));
+        QVERIFY(StartRadio(sim, UhfOnlyRadio()));
         CVaroDoc doc;
         doc.DeriveBandLimits();
         QCOMPARE(doc.Limits().Lower, ParseFreqText("136.00000"));
@@ -382,7 +385,7 @@ private slots:
         QCOMPARE(m_boxes, QStringList{"Prompt|Read done"});
         QCOMPARE(doc.Limits().Lower, ParseFreqText("400.00000"));
         QVERIFY(CheckBand("150.00000", doc.Limits()) != 0);
-        QVERIFY(views >= 2);  // the read's own update, then the new band's
+        QCOMPARE(views, 2);  // the read's own update, then the new band's
     }
 
     void liveTuningFollowsTheSelectionAndEndsOnClose()

@@ -112,6 +112,13 @@ std::string StateText(int state)
     }
 }
 
+// The states a failed transfer ends in; each is also the exit status for it.
+bool IsFailureState(int state)
+{
+    return state == TransferNoConnection || state == TransferShortIdent ||
+           state == TransferReadIncomplete || state == TransferWriteFailed;
+}
+
 // Runs one transfer on a worker thread; shows a progress line while stderr is a
 // terminal. Returns the final state (or -1 when interrupted).
 int Transfer(TransferJob& job)
@@ -147,9 +154,7 @@ int Transfer(TransferJob& job)
     if (tty && !last.empty())
         std::fprintf(stderr, "\r\033[K");
     int state = job.m_state.load();
-    bool final = state == TransferReadDone || state == TransferWriteDone ||
-                 state == TransferNoConnection || state == TransferShortIdent ||
-                 state == TransferReadIncomplete || state == TransferWriteFailed;
+    bool final = state == TransferReadDone || state == TransferWriteDone || IsFailureState(state);
     return !final && job.m_cancel.load() ? -1 : state;
 }
 
@@ -163,10 +168,7 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
     if (state == TransferNoConnection)
         std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
                      PortDevicePath(portTried, job.m_settingsPath).c_str());
-    return state == TransferNoConnection || state == TransferShortIdent ||
-                   state == TransferReadIncomplete || state == TransferWriteFailed
-               ? state
-               : 1;
+    return IsFailureState(state) ? state : 1;
 }
 
 struct Args {
@@ -187,6 +189,25 @@ int PrepareJob(const Args& a, SerialPort& port, int& portTried)
     return 0;
 }
 
+// Reads the radio into buffer (direction 1) or writes buffer to it (0) over the
+// port the user chose; 0 when that succeeded, else the failure is reported and its
+// exit status returned.
+int RunTransferCommand(const Args& a, int direction, uint8_t* buffer, TransferJob& job)
+{
+    SerialPort port;
+    int portTried = 0;
+    if (int rc = PrepareJob(a, port, portTried))
+        return rc;
+    job.Reset(&port, g_settingsPath, direction, buffer);
+    g_cancel = &job.m_cancel;
+    int state = Transfer(job);
+    port.Close();
+    g_cancel = nullptr;
+    if (state != (direction ? TransferReadDone : TransferWriteDone))
+        return ReportFailure(state, job, portTried);
+    return 0;
+}
+
 int CommandRead(const Args& a)
 {
     CliPrompts prompts;
@@ -200,19 +221,9 @@ int CommandRead(const Args& a)
     doc.OnNewDocument(prompts, noPrompt);
     doc.FixUpImage();
     std::vector<uint8_t> buffer(doc.Image(), doc.Image() + ImageSize);
-
-    SerialPort port;
-    int portTried = 0;
-    if (int rc = PrepareJob(a, port, portTried))
-        return rc;
     TransferJob job;
-    job.Reset(&port, g_settingsPath, 1, buffer.data());
-    g_cancel = &job.m_cancel;
-    int state = Transfer(job);
-    port.Close();
-    g_cancel = nullptr;
-    if (state != TransferReadDone)
-        return ReportFailure(state, job, portTried);
+    if (int rc = RunTransferCommand(a, 1, buffer.data(), job))
+        return rc;
 
     std::memcpy(doc.Image(), buffer.data(), ImageSize);
     doc.DeriveBandLimits();
@@ -256,19 +267,8 @@ int CommandWrite(const Args& a)
         return rc;
     doc.FixUpImage();
     std::vector<uint8_t> buffer(doc.Image(), doc.Image() + ImageSize);
-    SerialPort port;
-    int portTried = 0;
-    if (int rc = PrepareJob(a, port, portTried))
-        return rc;
     TransferJob job;
-    job.Reset(&port, g_settingsPath, 0, buffer.data());
-    g_cancel = &job.m_cancel;
-    int state = Transfer(job);
-    port.Close();
-    g_cancel = nullptr;
-    if (state != TransferWriteDone)
-        return ReportFailure(state, job, portTried);
-    return 0;
+    return RunTransferCommand(a, 0, buffer.data(), job);
 }
 
 // ---- show ----
