@@ -1,0 +1,704 @@
+// Acceptance from a new user's point of view: the real application object and
+// main window, driven through menus, clicks and keys on the offscreen platform,
+// with the virtual radio and the print switch run as child processes.
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
+#include "link/ProgressDlg.h"
+#include "pages/CellEditors.h"
+#include "pages/ChannelPage.h"
+#include "pages/FmPage.h"
+#include "pages/FunctionPage.h"
+#include "pages/GridCtrl.h"
+#include "pages/VfoPage.h"
+#include "service/PasswordDlg.h"
+#include "service/TestModeDlg.h"
+#include "shell/CommandIds.h"
+#include "shell/Lang.h"
+#include "shell/MainFrame.h"
+#include "shell/Profile.h"
+#include "shell/QtPrompts.h"
+#include "shell/Relabel.h"
+#include "shell/VaroApp.h"
+#include "shell/VaroView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A program folder of its own with copies of the build's setting.ini, language
+// and help files: English, no port search, COM1 on the given device.
+class Folder {
+public:
+    Folder() {
+        const QDir bin(QStringLiteral(VARO_BIN_DIR));
+        for (const QString& name : bin.entryList({"setting.ini", "*.lang", "*.html"}, QDir::Files))
+            QFile::copy(bin.filePath(name), File(name));
+    }
+    QString Path() const { return m_dir.path(); }
+    QString File(const QString& name) const { return m_dir.filePath(name); }
+    bool WriteSettings(const QString& com1 = QString()) {
+        QFile in(File("setting.ini"));
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QString text = QString::fromUtf8(in.readAll());
+        in.close();
+        text.replace(QStringLiteral("\nlanguage=\n"), QStringLiteral("\nlanguage=english\n"));
+        text.replace(QStringLiteral("\nsearchcom=1\n"), QStringLiteral("\nsearchcom=0\n"));
+        const QString device = com1.isEmpty() ? File("no-radio") : com1;
+        text.replace(QStringLiteral("[ports]\n"), QStringLiteral("[ports]\n1=%1\n").arg(device));
+        QFile out(File("setting.ini"));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        return out.write(text.toUtf8()) > 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The virtual radio; it ends with this process even when the test crashes.
+class Sim {
+public:
+    ~Sim() { Stop(); }
+    bool Start(const QStringList& args) {
+        m_process.setProgram(QStringLiteral(RADIOSIM_PATH));
+        m_process.setArguments(QStringList{QStringLiteral("--exit-with-parent")} + args);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!m_process.canReadLine() && t.elapsed() < 5000)
+            m_process.waitForReadyRead(100);
+        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        return !m_device.isEmpty();
+    }
+    // SIGTERM to its own PID; it saves its memory (--save) and ends.
+    bool Stop() {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        m_process.terminate();
+        if (m_process.waitForFinished(5000))
+            return true;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        return false;
+    }
+    QString Device() const { return m_device; }
+
+private:
+    QProcess m_process;
+    QString m_device;
+};
+
+// Records every message box and answers from a queue (OK when empty).
+struct Boxes {
+    QList<QtPrompts::Box> shown;
+    QList<QMessageBox::StandardButton> answers;
+    Boxes() {
+        QtPrompts::s_answerer = [this](const QtPrompts::Box& b) {
+            shown << b;
+            return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
+        };
+    }
+    ~Boxes() { QtPrompts::s_answerer = nullptr; }
+    QStringList Texts() const {
+        QStringList t;
+        for (const auto& b : shown)
+            t << b.caption + QStringLiteral(": ") + b.text;
+        return t;
+    }
+};
+
+// Runs fn on the next modal dialog of class T that opens while the watch lives.
+template <class T>
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(T*)> fn) : m_fn(std::move(fn)) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_seen = true;
+                m_fn(w);
+            }
+        });
+        m_timer.start();
+    }
+    bool Seen() const { return m_seen; }
+
+private:
+    std::function<void(T*)> m_fn;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ImageBytes(const CVaroDoc& doc) {
+    return QByteArray(reinterpret_cast<const char*>(doc.Image()), ImageSize);
+}
+
+std::unique_ptr<CVaroApp> StartApp(const Folder& folder) {
+    auto app = std::make_unique<CVaroApp>();
+    if (!app->InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path()}))
+        return nullptr;
+    CMainFrame* frame = app->MainFrame();
+    frame->show();
+    frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame))
+        return nullptr;
+    return app;
+}
+
+// A menu command as the user picks it: the frame's action.
+bool Pick(CVaroApp& app, int id) {
+    QAction* a = app.MainFrame()->Action(id);
+    if (!a || !a->isEnabled())
+        return false;
+    a->trigger();
+    return true;
+}
+
+void ClickTab(CVaroApp& app, int tab) {
+    QTabBar* bar = app.View()->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+}
+
+void ClickCell(CGridCtrl* grid, int row, int col) {
+    grid->EnsureCellVisible(row, col);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(row, col).center());
+}
+
+// The widget with the focus, once it is of class T (the editor a click opened).
+template <class T>
+T* Focused() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000) {
+        if (auto* w = qobject_cast<T*>(QApplication::focusWidget()))
+            return w;
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
+// Clicks into an edit, empties it with End and Backspace, types text.
+void ClickAndRetype(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_End);
+    for (int i = edit->text().size(); i > 0; --i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+// Moves a drop-down list to another entry with the keyboard, as a user would.
+void StepList(QComboBox* list) {
+    list->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// What the four pages show of the values the user edits.
+QStringList Shown(CVaroApp& app) {
+    CVaroView* view = app.View();
+    QStringList s;
+    CGridCtrl* grid = view->ChannelPage()->Grid();
+    for (int c = 1; c < CChannelPage::ColumnCount; ++c)
+        s << QStringLiteral("ch2.%1=%2").arg(c).arg(grid->GetItemText(2, c));
+    CFunctionPage* fn = view->FunctionPage();
+    s << QStringLiteral("scan=") + fn->List(1028)->currentText()
+      << QStringLiteral("rogerbeep=%1").arg(fn->Check(1030)->isChecked())
+      << QStringLiteral("pttcode=") + fn->PttIdCodeEdit()->text();
+    CVfoPage* vfo = view->VfoPage();
+    s << QStringLiteral("vfo.rx=") + vfo->RxEdit(CVfoPage::F1)->text()
+      << QStringLiteral("vfo.tx=") + vfo->TxEdit(CVfoPage::F1)->text()
+      << QStringLiteral("vfo.step=") + vfo->List(CVfoPage::F1, CVfoPage::Step)->currentText();
+    CFmPage* fm = view->FmPage();
+    s << QStringLiteral("fm.freq=") + fm->FreqEdit()->text()
+      << QStringLiteral("fm.mode=") + fm->WorkModeList()->currentText()
+      << QStringLiteral("fm.ch1=") + fm->Grid()->GetItemText(1, 1);
+    return s;
+}
+
+// The user presses OK in the progress dialog. A transfer that fails keeps the
+// dialog open with its failure text; the watchdog closes it so the test ends.
+void PressOk(CProgressDlg* dlg) {
+    QTimer::singleShot(60000, dlg, [dlg] { dlg->reject(); });
+    QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+}
+
+// pdfinfo's page count, -1 when it fails.
+int PdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(15000))
+        return -1;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return p.waitForFinished(15000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// Runs the installed program's print switch into a PDF file; its exit code.
+int PrintToPdf(const Folder& folder, const QString& pgm, const QString& pdf) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QX741_AUTO_ANSWER"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QX741_PATH), {QStringLiteral("--folder"), folder.Path(), QStringLiteral("/pt"), pgm, pdf});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Index just past the line of text holding all of needles in order, from `from`; -1 when none.
+int FindRow(const QString& text, const QStringList& needles, int from) {
+    for (int at = from; at >= 0 && at < text.size();) {
+        const int end = text.indexOf('\n', at);
+        const QString line = text.mid(at, end < 0 ? -1 : end - at);
+        int pos = 0;
+        bool all = true;
+        for (const QString& n : needles) {
+            pos = line.indexOf(n, pos);
+            if (pos < 0) {
+                all = false;
+                break;
+            }
+            pos += n.size();
+        }
+        if (all)
+            return end < 0 ? text.size() : end + 1;
+        at = end < 0 ? -1 : end + 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+class AcceptanceTest : public QObject {
+    Q_OBJECT
+private slots:
+
+    void editEveryPageSaveAndReopen() {
+        Folder folder;
+        QVERIFY(folder.WriteSettings());
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        CVaroView* view = app->View();
+
+        // Channel page: channel 2 (empty) gets a frequency, tones, low power and a name.
+        ClickTab(*app, 0);
+        CChannelPage* ch = view->ChannelPage();
+        CGridCtrl* grid = ch->Grid();
+        QCOMPARE(grid->GetItemText(2, CChannelPage::ColRxFreq), QString());
+        ClickCell(grid, 2, CChannelPage::ColRxFreq);
+        QLineEdit* freq = Focused<CCellFreqEdit>();
+        QVERIFY(freq);
+        QTest::keyClicks(freq, QStringLiteral("145.5"));
+        QTest::keyClick(freq, Qt::Key_Return);
+        QTRY_COMPARE(grid->GetItemText(2, CChannelPage::ColRxFreq), QStringLiteral("145.50000"));
+        QCOMPARE(grid->GetItemText(2, CChannelPage::ColTxFreq), QStringLiteral("145.50000"));
+
+        ClickCell(grid, 2, CChannelPage::ColRxTone);
+        QComboBox* tone = Focused<CCellToneCombo>();
+        QVERIFY(tone);
+        QTest::keyClick(tone, Qt::Key_End);  // the last entry: an inverted DCS code
+        QTRY_VERIFY(!tone->isVisible());
+        QCOMPARE(grid->GetItemText(2, CChannelPage::ColRxTone), tone->itemText(ToneCount - 1));
+
+        ClickCell(grid, 2, CChannelPage::ColTxTone);
+        tone = Focused<CCellToneCombo>();
+        QVERIFY(tone);
+        QTest::keyClick(tone, Qt::Key_Down);  // off -> the first CTCSS tone
+        QTRY_VERIFY(!tone->isVisible());
+        QCOMPARE(grid->GetItemText(2, CChannelPage::ColTxTone), tone->itemText(1));
+
+        const QString power = grid->GetItemText(2, CChannelPage::ColPower);
+        ClickCell(grid, 2, CChannelPage::ColPower);
+        QComboBox* option = Focused<CCellComboBox>();
+        QVERIFY(option);
+        QTest::keyClick(option, option->currentIndex() == 1 ? Qt::Key_Up : Qt::Key_Down);
+        QTRY_VERIFY(!option->isVisible());
+        QVERIFY(grid->GetItemText(2, CChannelPage::ColPower) != power);
+
+        ClickCell(grid, 2, CChannelPage::ColName);
+        QLineEdit* name = Focused<CCellNameEdit>();
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("call1"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE(grid->GetItemText(2, CChannelPage::ColName), QStringLiteral("CALL1"));
+
+        // Function page: a list, a check box, the PTT ID code.
+        ClickTab(*app, 1);
+        CFunctionPage* fn = view->FunctionPage();
+        QTRY_VERIFY(fn->isVisible());
+        const QString scan = fn->List(1028)->currentText();
+        StepList(fn->List(1028));
+        QVERIFY(fn->List(1028)->currentText() != scan);
+        ClickAndRetype(fn->PttIdCodeEdit(), QStringLiteral("12A9"));
+        QCheckBox* dual = fn->Check(1030);  // roger beep (dual watch is hidden)
+        QVERIFY(dual);
+        const bool wasChecked = dual->isChecked();
+        QTest::mouseClick(dual, Qt::LeftButton, Qt::NoModifier, QPoint(5, dual->height() / 2));
+        QCOMPARE(dual->isChecked(), !wasChecked);
+        QCOMPARE(fn->PttIdCodeEdit()->text(), QStringLiteral("12A9"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(PttIdCodeBytes(doc.Image())), 4),
+                 QByteArray("\x01\x02\x0A\x09", 4));
+
+        // VFO page: F1's receive frequency and step.
+        ClickTab(*app, 2);
+        CVfoPage* vfo = view->VfoPage();
+        QTRY_VERIFY(vfo->isVisible());
+        ClickAndRetype(vfo->RxEdit(CVfoPage::F1), QStringLiteral("146.52"));
+        QComboBox* step = vfo->List(CVfoPage::F1, CVfoPage::Step);
+        const QString oldStep = step->currentText();
+        QTest::mouseClick(step, Qt::LeftButton, Qt::NoModifier, QPoint(5, step->height() / 2));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        StepList(step);
+        QVERIFY(step->currentText() != oldStep);
+        QCOMPARE(vfo->RxEdit(CVfoPage::F1)->text(), QStringLiteral("146.52000"));
+        QCOMPARE(QString::fromStdString(doc.Record(0).RxFreqText()), QStringLiteral("146.52000"));
+
+        // FM page: the frequency, the work mode and FM channel 1.
+        ClickTab(*app, 3);
+        CFmPage* fm = view->FmPage();
+        QTRY_VERIFY(fm->isVisible());
+        ClickAndRetype(fm->FreqEdit(), QStringLiteral("98.1"));
+        QTest::keyClick(fm->FreqEdit(), Qt::Key_Return);
+        QCOMPARE(FmValue(doc.Image(), FmFrequencyBase, 1), 331);
+        const QString mode = fm->WorkModeList()->currentText();
+        StepList(fm->WorkModeList());
+        QVERIFY(fm->WorkModeList()->currentText() != mode);
+        ClickCell(fm->Grid(), 1, 1);
+        QLineEdit* cell = Focused<CCellFreqEdit>();
+        QVERIFY(cell);
+        QCOMPARE(cell, static_cast<QLineEdit*>(fm->CellEdit()));
+        QTest::keyClick(cell, Qt::Key_End);
+        for (int i = cell->text().size(); i > 0; --i)
+            QTest::keyClick(cell, Qt::Key_Backspace);
+        QTest::keyClicks(cell, QStringLiteral("101.7"));
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_COMPARE(fm->Grid()->GetItemText(1, 1), QStringLiteral("101.7"));
+        QVERIFY(doc.IsModified());
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        // What the pages stored: channel 2 at 145.50000 MHz without offset, the last
+        // tone (an inverted DCS code) to receive, the first CTCSS tone to transmit.
+        ChannelRecord rec = doc.Record(2);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(rec.Bytes()), 8), QByteArray("\x00\x00\x55\x14\x00\x00\x00\x00", 8));
+        QCOMPARE(rec.RxTone(), ToneCount - 1);
+        QCOMPARE(rec.TxTone(), 1);
+        QCOMPARE(rec.HighPower(), power == LangText("IDS_HIGH") ? 0 : 1);
+        QCOMPARE(QString::fromStdString(DecodeNameChars(ChannelNameBytes(doc.Image(), 2), 8)), QStringLiteral("CALL1"));
+        QCOMPARE(doc.Record(0).StepIndex(), step->currentIndex());
+        QCOMPARE(FmValue(doc.Image(), FmChannelBase, 1), 367);
+
+        // File -> Save As, File -> New, File -> Open.
+        const QStringList edited = Shown(*app);
+        const QString file = folder.File("edited.pgm");
+        QString dialogAnswer = file;
+        int dialogs = 0;
+        CVaroApp::s_fileDialogHook = [&](QWidget*, bool) {
+            ++dialogs;
+            return dialogAnswer;
+        };
+        QVERIFY(Pick(*app, ID_FILE_SAVE_AS));
+        QCOMPARE(dialogs, 1);
+        const QByteArray saved = ReadFile(file);
+        QCOMPARE(saved.size(), 48 + ImageSize);
+        QCOMPARE(saved.mid(48), ImageBytes(doc));
+        QVERIFY(!doc.IsModified());
+
+        QVERIFY(Pick(*app, ID_FILE_NEW));
+        QCOMPARE(boxes.shown.size(), 1);  // the clear question, answered OK
+        QCOMPARE(grid->GetItemText(2, CChannelPage::ColRxFreq), QString());
+        QVERIFY(Shown(*app) != edited);
+
+        QVERIFY(Pick(*app, ID_FILE_OPEN));
+        QCOMPARE(dialogs, 2);
+        CVaroApp::s_fileDialogHook = nullptr;
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(ImageBytes(doc), saved.mid(48));
+        QCOMPARE(Shown(*app), edited);
+        QVERIFY(!doc.IsModified());
+    }
+
+    void readAndWriteVirtualRadio() {
+        Folder folder;
+        const QString memory = folder.File("radio.bin");
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--load"), QStringLiteral(VARO_DEMO_FILE), QStringLiteral("--save"), memory}));
+        QVERIFY(folder.WriteSettings(sim.Device()));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CGridCtrl* grid = app->View()->ChannelPage()->Grid();
+
+        // Program -> Read: the progress dialog, its OK pressed by the user.
+        {
+            ModalWatch<CProgressDlg> watch(PressOk);
+            QVERIFY(Pick(*app, ID_PROGRAM_READDATA));
+            QVERIFY(watch.Seen());
+        }
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        // The offscreen platform does not give the focus back to the window a modal
+        // dialog came from (a window manager does).
+        app->MainFrame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app->MainFrame()));
+        QCOMPARE(ImageBytes(app->m_doc).left(0xF00), ReadFile(QStringLiteral(VARO_DEMO_FILE)).mid(48, 0xF00));
+        QCOMPARE(grid->GetItemText(1, CChannelPage::ColRxFreq), QStringLiteral("145.50000"));
+        QCOMPARE(grid->GetItemText(1, CChannelPage::ColName), QStringLiteral("CALL"));
+        QCOMPARE(grid->GetItemText(2, CChannelPage::ColTxFreq), QStringLiteral("145.40000"));
+        QCOMPARE(grid->GetItemText(9, CChannelPage::ColName), QStringLiteral("DCS INV"));
+
+        // Edit channel 2's receive frequency and channel 10 (empty) in the grid.
+        ClickCell(grid, 2, CChannelPage::ColRxFreq);
+        QLineEdit* freq = Focused<CCellFreqEdit>();
+        QVERIFY(freq);
+        QTest::keyClicks(freq, QStringLiteral("146.1"));
+        QTest::keyClick(freq, Qt::Key_Return);
+        QTRY_COMPARE(grid->GetItemText(2, CChannelPage::ColRxFreq), QStringLiteral("146.10000"));
+        QCOMPARE(grid->GetItemText(2, CChannelPage::ColTxFreq), QStringLiteral("145.40000"));
+        ClickCell(grid, 10, CChannelPage::ColRxFreq);
+        freq = Focused<CCellFreqEdit>();
+        QVERIFY(freq);
+        QTest::keyClicks(freq, QStringLiteral("439.0125"));
+        QTest::keyClick(freq, Qt::Key_Return);
+        QTRY_COMPARE(grid->GetItemText(10, CChannelPage::ColRxFreq), QStringLiteral("439.01250"));
+        ClickCell(grid, 10, CChannelPage::ColName);
+        QLineEdit* name = Focused<CCellNameEdit>();
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("NEW"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE(grid->GetItemText(10, CChannelPage::ColName), QStringLiteral("NEW"));
+
+        // Program -> Write.
+        {
+            ModalWatch<CProgressDlg> watch(PressOk);
+            QVERIFY(Pick(*app, ID_PROGRAM_WRITEDATA));
+            QVERIFY(watch.Seen());
+        }
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QVERIFY(sim.Stop());
+        const QByteArray radio = ReadFile(memory);
+        QCOMPARE(radio.size(), ImageSize);
+        QCOMPARE(radio.left(0xF00), ImageBytes(app->m_doc).left(0xF00));
+        // Channel 2: 146.10000 MHz, transmit 145.40000 = receive - 0.7 MHz.
+        QCOMPARE(radio.mid(2 * 16, 8), QByteArray("\x00\x00\x61\x14\x00\x00\x07\x00", 8));
+        QCOMPARE(radio.mid(10 * 16, 8), QByteArray("\x50\x12\x90\x43\x00\x00\x00\x00", 8));
+        QCOMPARE(radio.mid(0x8F8 + 8 * 10, 3), QByteArray(reinterpret_cast<const char*>(ChannelNameBytes(app->m_doc.Image(), 10)), 3));
+    }
+
+    void printDemoAndSixtyChannels() {
+        Folder folder;
+        QVERIFY(folder.WriteSettings());
+
+        // The demo file: nine channels, one page.
+        const QString demoPdf = folder.File("demo.pdf");
+        QCOMPARE(PrintToPdf(folder, QStringLiteral(VARO_DEMO_FILE), demoPdf), 0);
+        QCOMPARE(PdfPages(demoPdf), 1);
+        const QString demo = PdfText(demoPdf);
+        for (const QStringList& line : QList<QStringList>{
+                 {"Squelch level : 5", "Scan mode : Time operated", "Dual watch : "},
+                 {"Battery save : ", "Frequency mode : Channel mode", "PTT ID : Off"},
+                 {"Work mode (channel A) : Channel mode", "Work mode (channel B) : Channel mode"},
+                 {"TX time limit [s] : 90", "Dual watch TX : Channel B"},
+                 {"VOX level : Off", "PTT ID code :"}})
+            QVERIFY2(FindRow(demo, line, 0) >= 0, qPrintable(line.join(" | ") + "\n" + demo));
+        int at = FindRow(demo, {"CH", "RX Frequency", "TX Frequency", "Name"}, 0);
+        QVERIFY2(at >= 0, qPrintable(demo));
+        for (const QStringList& row : QList<QStringList>{
+                 {"1", "145.50000", "88.5", "145.50000", "88.5", "High", "CALL"},
+                 {"2", "146.00000", "100.0", "145.40000", "RPT-1"},
+                 {"3", "146.52000", "SIMPLEX"},
+                 {"4", "435.00000", "D053N", "440.00000", "UHF RPT"},
+                 {"5", "446.00625", "PMR 1"},
+                 {"6", "446.01875", "PMR 2"},
+                 {"7", "152.00000", "RX ONLY"},
+                 {"8", "162.45000", "127.3", "MARINE"},
+                 {"9", "438.50000", "D074I", "DCS INV"}}) {
+            at = FindRow(demo, row, at);
+            QVERIFY2(at >= 0, qPrintable(row.join(" | ") + "\n" + demo));
+        }
+
+        // 60 channels in use, every second row (a new document has channel 1 in use,
+        // which this overwrites): pages of 20, 30 and 10.
+        const QString sixty = folder.File("sixty.pgm");
+        {
+            Boxes boxes;
+            auto app = StartApp(folder);
+            QVERIFY(app);
+            CVaroDoc& doc = app->m_doc;
+            for (int k = 1; k <= 60; ++k) {
+                ChannelRecord rec = doc.Record(2 * k - 1);
+                rec.SetRxFreqText(QString::asprintf("%03d.%05d", 140 + k / 4, (k % 4) * 25000).toStdString(), doc.Limits());
+                rec.SetTxOffsetText("000.00000");
+                rec.SetOffsetDirection(0);
+                EncodeNameChars(QStringLiteral("K%1").arg(k, 2, 10, QLatin1Char('0')).toStdString(), 8,
+                                ChannelNameBytes(doc.Image(), 2 * k - 1));
+            }
+            QVERIFY(doc.SaveFile(sixty.toStdString(), *std::make_unique<QtPrompts>()));
+        }
+        const QString sixtyPdf = folder.File("sixty.pdf");
+        QCOMPARE(PrintToPdf(folder, sixty, sixtyPdf), 0);
+        QCOMPARE(PdfPages(sixtyPdf), 3);
+        const QString text = PdfText(sixtyPdf);
+        const QStringList pages = text.split('\f');
+        QVERIFY(pages.size() >= 3);
+        QVERIFY(FindRow(pages[0], {"Squelch level : "}, 0) >= 0);
+        QVERIFY(FindRow(pages[1], {"Squelch level : "}, 0) < 0);
+        int k = 1;
+        for (int p = 0; p < 3; ++p) {
+            at = FindRow(pages[p], {"CH", "RX Frequency", "Name"}, 0);
+            QVERIFY2(at >= 0, qPrintable(pages[p]));
+            const int last = p == 0 ? 20 : p == 1 ? 50 : 60;
+            for (; k <= last; ++k) {
+                const QStringList row{QString::number(2 * k - 1),
+                                      QString::asprintf("%03d.%05d", 140 + k / 4, (k % 4) * 25000),
+                                      QStringLiteral("K%1").arg(k, 2, 10, QLatin1Char('0'))};
+                at = FindRow(pages[p], row, at);
+                QVERIFY2(at >= 0, qPrintable(QStringLiteral("page %1: ").arg(p + 1) + row.join(" | ") + "\n" + pages[p]));
+            }
+            QVERIFY(!pages[p].mid(at).contains(QStringLiteral("K")));  // nothing after the page's last row
+        }
+    }
+
+    void serviceModeCalibration() {
+        Folder folder;
+        // The radio: the demo with calibration values 100, 101, ... at positions 0, 1, ...
+        QByteArray radioImage = ReadFile(QStringLiteral(VARO_DEMO_FILE)).mid(48);
+        QCOMPARE(radioImage.size(), ImageSize);
+        for (int p = 0; p < 8; ++p)
+            radioImage[CalibrationAddress(p)] = char(100 + p);
+        const QString load = folder.File("radio-in.bin");
+        QVERIFY(WriteFile(load, radioImage));
+        const QString memory = folder.File("radio-out.bin");
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--load"), load, QStringLiteral("--save"), memory}));
+        QVERIFY(folder.WriteSettings(sim.Device()));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+
+        QStringList linesAfterRead;
+        QString valueAfterSelect;
+        QString valueAfterScroll;
+        QStringList linesAfterScroll;
+        bool reachedService = false;
+        ModalWatch<CPasswordDlg> password([&](CPasswordDlg* gate) {
+            auto* edit = qobject_cast<QLineEdit*>(FindCtrl(gate, CPasswordDlg::IdcPassword));
+            auto* ok = qobject_cast<QPushButton*>(FindCtrl(gate, 1));
+            if (!edit || !ok) {
+                gate->reject();  // reachedService stays false
+                return;
+            }
+            // The service dialog opens inside OK; it is driven from its own watch.
+            auto service = std::make_shared<ModalWatch<CTestModeDlg>>([&](CTestModeDlg* dlg) {
+                reachedService = true;
+                auto* list = qobject_cast<QListWidget*>(FindCtrl(dlg, CTestModeDlg::IdcCalList));
+                auto* scroll = qobject_cast<QScrollBar*>(FindCtrl(dlg, CTestModeDlg::IdcScroll));
+                auto* value = qobject_cast<QLineEdit*>(FindCtrl(dlg, CTestModeDlg::IdcValue));
+                auto* readCal = qobject_cast<QPushButton*>(FindCtrl(dlg, CTestModeDlg::IdcReadCal));
+                auto* writeCal = qobject_cast<QPushButton*>(FindCtrl(dlg, CTestModeDlg::IdcWriteCal));
+                if (list && scroll && value && readCal && writeCal) {
+                    QTest::mouseClick(readCal, Qt::LeftButton);
+                    for (int i = 0; i < list->count(); ++i)
+                        linesAfterRead << list->item(i)->text();
+                    // The user picks item 1 and moves its value one step up.
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      list->visualItemRect(list->item(1)).center());
+                    valueAfterSelect = value->text();
+                    // One step right: a click on the bar's right arrow.
+                    QTest::mouseClick(scroll, Qt::LeftButton, Qt::NoModifier, QPoint(scroll->width() - 4, scroll->height() / 2));
+                    valueAfterScroll = value->text();
+                    for (int i = 0; i < list->count(); ++i)
+                        linesAfterScroll << list->item(i)->text();
+                    QTest::mouseClick(writeCal, Qt::LeftButton);
+                }
+                dlg->reject();
+            });
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClicks(edit, QStringLiteral("QM3915"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            gate->reject();
+        });
+        QVERIFY(Pick(*app, ID_PROGRAM_TESTMODE));
+        QVERIFY(password.Seen());
+        QVERIFY(reachedService);
+        // Both exchanges end with their success notice, nothing else is shown.
+        QCOMPARE(boxes.Texts(), (QStringList{LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_READSUCC"),
+                                             LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_WRITESUCC")}));
+        QVERIFY(linesAfterRead.size() >= 8);
+        for (int p = 0; p < 8; ++p)
+            QVERIFY2(linesAfterRead[p].endsWith(QStringLiteral("-(%1)").arg(100 + p)), qPrintable(linesAfterRead.join('\n')));
+        QCOMPARE(valueAfterSelect, QStringLiteral("101"));
+        QCOMPARE(valueAfterScroll, QStringLiteral("102"));
+        QVERIFY2(linesAfterScroll.value(1).endsWith(QStringLiteral("-(102)")), qPrintable(linesAfterScroll.join('\n')));
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), 102);
+        QVERIFY(sim.Stop());
+        const QByteArray radio = ReadFile(memory);
+        QCOMPARE(radio.size(), ImageSize);
+        QCOMPARE(int(uint8_t(radio[CalibrationAddress(0)])), 100);
+        QCOMPARE(int(uint8_t(radio[CalibrationAddress(1)])), 102);
+        QCOMPARE(int(uint8_t(radio[CalibrationAddress(2)])), 102);
+        // The calibration write stored the one change; the rest of the radio is as it was.
+        QByteArray expected = radioImage;
+        expected[CalibrationAddress(1)] = char(102);
+        QCOMPARE(radio, expected);
+        // The band limits came from the radio's band bytes (136-174 and 400-480 MHz).
+        QCOMPARE(QString::fromStdString(ProfileString("ModelInfo", "data0", "", 40, g_settingsPath)),
+                 QStringLiteral("6013401700400048"));
+        QCOMPARE(QString::fromStdString(ProfileString("ModelInfo", "showUMAX0", "", 40, g_settingsPath)),
+                 QStringLiteral("480"));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    // The recent-file list lives in the user's settings: one set per test process.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    AcceptanceTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AcceptanceTest.moc"
