@@ -278,6 +278,15 @@ void CTestModeDlg::ShowPosition(int pos)
     m_value->setText(QString::number(pos));
 }
 
+// After a read the scroll bar must show the selected item's new byte: left at the old
+// one, the next scroll would store a value derived from what the radio no longer holds.
+void CTestModeDlg::ShowSelectedValue()
+{
+    const int row = m_list->currentRow();
+    if (row >= 0)
+        ShowPosition(CalibrationValue(m_doc.Image(), row));
+}
+
 void CTestModeDlg::OnSelectionChanged(int row)
 {
     if (row < 0)
@@ -348,6 +357,7 @@ void CTestModeDlg::OnReadAll()
         ok = m_transfer->ReadAll();
     }
     RebuildListLines(ok ? 0 : m_list->currentRow());
+    ShowSelectedValue();
 }
 
 void CTestModeDlg::OnWriteAll()
@@ -365,9 +375,11 @@ void CTestModeDlg::OnReadCalibration()
     }
     if (!ok) {
         RebuildListLines(m_list->currentRow());
+        ShowSelectedValue();
         return;
     }
     RebuildListLines(0);
+    ShowSelectedValue();
     StoreBandLimitsFromImage(m_doc, *m_prompts);
     RefreshBandEdits();
 }

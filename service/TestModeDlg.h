@@ -86,6 +86,7 @@ private:
     void RebuildListLines(int select);
     void RefreshBandEdits();
     void FillBandList();
+    void ShowSelectedValue();
     void ShowPosition(int pos);
     void DefaultOpenData();
     void DefaultSaveData();

@@ -359,6 +359,13 @@ private slots:
         QCOMPARE(m_boxes, QStringList{"Prompt|Read done"});
         QCOMPARE(Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList)->item(0)->text(),
                  QString("Item0-(33)"));
+        // The scroll bar and its edit follow the read: one step right stores 34, not
+        // the step from the value shown before the read.
+        QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue)->text(), QString("33"));
+        auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center());
+        QCOMPARE(int(doc.Image()[CalibrationAddress(0)]), 34);
         QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcVhfLow)->text(), QString("000"));
         QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcUhfLow)->text(), QString("400"));
         QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcUhfHigh)->text(), QString("480"));
