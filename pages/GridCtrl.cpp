@@ -19,6 +19,22 @@ int DrawFlags(int flags, int fallback) {
     const int f = flags ? flags : fallback;
     return (f & Qt::TextWordWrap) ? f : (f | Qt::TextSingleLine);
 }
+
+// A one-line text wider than its cell (a name of eight wide letters) is squeezed
+// to the cell's width instead of clipped, so no character goes missing on the
+// screen or on paper.
+void DrawCellText(QPainter& p, const QRect& r, int flags, const QString& text) {
+    const int w = p.fontMetrics().horizontalAdvance(text);
+    if ((flags & Qt::TextWordWrap) || w <= r.width() || r.width() <= 0) {
+        p.drawText(r, flags, text);
+        return;
+    }
+    p.save();
+    p.translate(r.left(), r.top());
+    p.scale(qreal(r.width()) / w, 1.0);
+    p.drawText(QRect(0, 0, w, r.height()), flags, text);
+    p.restore();
+}
 }
 
 CGridCtrl::CGridCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -293,7 +309,7 @@ void CGridCtrl::PaintCell(QPainter& p, const QRect& r, int row, int col, bool fo
     p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     if (!c->text.isEmpty()) {
         p.setPen(fg);
-        p.drawText(r.adjusted(3, 1, -3, -1), DrawFlags(c->flags, m_defaultFlags), c->text);
+        DrawCellText(p, r.adjusted(3, 1, -3, -1), DrawFlags(c->flags, m_defaultFlags), c->text);
     }
     if (focus) {
         QPen pen(pal.color(QPalette::Highlight));
@@ -362,9 +378,9 @@ void CGridCtrl::PrintCells(QPainter& painter, int row, int y, bool topLine, bool
         if (w <= 0) continue;
         const Cell* cell = At(row, c);
         const bool fixed = row < m_fixedRows || c < m_fixedCols;
-        painter.drawText(QRect(x + 2, y + 1, w - 4, h - 2),
-                         DrawFlags(cell->flags, fixed ? int(Qt::AlignCenter) : m_defaultFlags),
-                         cell->text);
+        DrawCellText(painter, QRect(x + 2, y + 1, w - 4, h - 2),
+                     DrawFlags(cell->flags, fixed ? int(Qt::AlignCenter) : m_defaultFlags),
+                     cell->text);
         const int right = x + w - 1, bottom = y + h - 1;
         painter.drawLine(firstCol ? x : x - 1, bottom, right, bottom);
         if (topLine) painter.drawLine(firstCol ? x : x - 1, y, right, y);

@@ -8,8 +8,24 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+// A print switch needs no screen: without a display the printout is still made
+// (from a terminal, a script or a service), instead of the program failing to start.
+static void UseOffscreenForHeadlessPrinting(int argc, char* argv[]) {
+    if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        return;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "/p" || a == "/pt" || a == "-p" || a == "-pt") {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            return;
+        }
+    }
+}
 
 int main(int argc, char* argv[]) {
+    UseOffscreenForHeadlessPrinting(argc, argv);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qx741"));
     // For unattended runs (tests): every box is written to stderr and answered OK.
