@@ -4,6 +4,7 @@
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "shell/CommandIds.h"
+#include "shell/DialogButtons.h"
 #include "shell/Lang.h"
 #include "shell/MainFrame.h"
 #include "shell/Profile.h"
@@ -14,7 +15,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -34,21 +34,12 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent) : QDialog(parent), m
     SetCtrlId(m_search, IDC_SEARCHCOM);
     // Hidden as in the dialog's design: the search is changed in setting.ini.
     m_search->setVisible(false);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetCtrlId(ok, IDC_OK);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    SetCtrlId(cancel, IDC_CANCEL);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_search, &QCheckBox::clicked, this, [](bool checked) {
         ProfileWriteString("setup", "searchcom", checked ? "1" : "0", g_settingsPath);
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = OkCancelRow(this);
+    buttons->insertStretch(0);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);

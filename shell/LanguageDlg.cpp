@@ -1,6 +1,7 @@
 #include "shell/LanguageDlg.h"
 
 #include "shell/CommandIds.h"
+#include "shell/DialogButtons.h"
 #include "shell/Lang.h"
 #include "shell/Profile.h"
 #include "shell/Relabel.h"
@@ -10,7 +11,6 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -22,21 +22,12 @@ CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent) {
     m_list->setEditable(false);
     m_list->setMinimumWidth(160);
     SetCtrlId(m_list, IDC_LANGUAGE_LIST);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetCtrlId(ok, IDC_OK);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    SetCtrlId(cancel, IDC_CANCEL);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* row = new QHBoxLayout;
     row->addWidget(m_label);
     row->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = OkCancelRow(this);
+    buttons->insertStretch(0);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);

@@ -21,6 +21,7 @@
 #include "shell/Relabel.h"
 #include "shell/VaroApp.h"
 #include "shell/VaroView.h"
+#include "tests/support/AppFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,97 +75,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-// The virtual radio; it ends with this process even when the test crashes.
-class Sim {
-public:
-    ~Sim() { Stop(); }
-    bool Start(const QStringList& args) {
-        m_process.setProgram(QStringLiteral(RADIOSIM_PATH));
-        m_process.setArguments(QStringList{QStringLiteral("--exit-with-parent")} + args);
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!m_process.canReadLine() && t.elapsed() < 5000)
-            m_process.waitForReadyRead(100);
-        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        return !m_device.isEmpty();
-    }
-    // SIGTERM to its own PID; it saves its memory (--save) and ends.
-    bool Stop() {
-        if (m_process.state() == QProcess::NotRunning)
-            return true;
-        m_process.terminate();
-        if (m_process.waitForFinished(5000))
-            return true;
-        m_process.kill();
-        m_process.waitForFinished(5000);
-        return false;
-    }
-    QString Device() const { return m_device; }
-
-private:
-    QProcess m_process;
-    QString m_device;
-};
-
-// Records every message box and answers from a queue (OK when empty).
-struct Boxes {
-    QList<QtPrompts::Box> shown;
-    QList<QMessageBox::StandardButton> answers;
-    Boxes() {
-        QtPrompts::s_answerer = [this](const QtPrompts::Box& b) {
-            shown << b;
-            return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-        };
-    }
-    ~Boxes() { QtPrompts::s_answerer = nullptr; }
-    QStringList Texts() const {
-        QStringList t;
-        for (const auto& b : shown)
-            t << b.caption + QStringLiteral(": ") + b.text;
-        return t;
-    }
-};
-
-// Runs fn on the next modal dialog of class T that opens while the watch lives.
-template <class T>
-class ModalWatch {
-public:
-    explicit ModalWatch(std::function<void(T*)> fn) : m_fn(std::move(fn)) {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                m_seen = true;
-                m_fn(w);
-            }
-        });
-        m_timer.start();
-    }
-    bool Seen() const { return m_seen; }
-
-private:
-    std::function<void(T*)> m_fn;
-    QTimer m_timer;
-    bool m_seen = false;
-};
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ImageBytes(const CVaroDoc& doc) {
-    return QByteArray(reinterpret_cast<const char*>(doc.Image()), ImageSize);
-}
 
 std::unique_ptr<CVaroApp> StartApp(const Folder& folder) {
     auto app = std::make_unique<CVaroApp>();
@@ -420,7 +330,7 @@ private slots:
         QTest::keyClick(cell, Qt::Key_Return);
         QTRY_COMPARE(fm->Grid()->GetItemText(1, 1), QStringLiteral("101.7"));
         QVERIFY(doc.IsModified());
-        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.CaptionedTexts().join('\n')));
         // What the pages stored: channel 2 at 145.50000 MHz without offset, the last
         // tone (an inverted DCS code) to receive, the first CTCSS tone to transmit.
         ChannelRecord rec = doc.Record(2);
@@ -479,7 +389,7 @@ private slots:
             QVERIFY(Pick(*app, ID_PROGRAM_READDATA));
             QVERIFY(watch.Seen());
         }
-        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.CaptionedTexts().join('\n')));
         // The offscreen platform does not give the focus back to the window a modal
         // dialog came from (a window manager does).
         app->MainFrame()->activateWindow();
@@ -517,7 +427,7 @@ private slots:
             QVERIFY(Pick(*app, ID_PROGRAM_WRITEDATA));
             QVERIFY(watch.Seen());
         }
-        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.CaptionedTexts().join('\n')));
         QVERIFY(sim.Stop());
         const QByteArray radio = ReadFile(memory);
         QCOMPARE(radio.size(), ImageSize);
@@ -665,7 +575,7 @@ private slots:
         QVERIFY(password.Seen());
         QVERIFY(reachedService);
         // Both exchanges end with their success notice, nothing else is shown.
-        QCOMPARE(boxes.Texts(), (QStringList{LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_READSUCC"),
+        QCOMPARE(boxes.CaptionedTexts(), (QStringList{LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_READSUCC"),
                                              LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_WRITESUCC")}));
         QVERIFY(linesAfterRead.size() >= 8);
         for (int p = 0; p < 8; ++p)

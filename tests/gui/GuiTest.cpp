@@ -21,6 +21,7 @@
 #include "shell/Relabel.h"
 #include "shell/VaroApp.h"
 #include "shell/VaroView.h"
+#include "tests/support/AppFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -88,55 +88,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The virtual radio on its own pseudo-terminal.
-class Sim {
-public:
-    ~Sim() { Stop(); }
-    bool Start(const QStringList& args) {
-        m_process.setProgram(QStringLiteral(RADIOSIM_PATH));
-        m_process.setArguments(args);
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!m_process.canReadLine() && t.elapsed() < 5000)
-            m_process.waitForReadyRead(100);
-        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        return !m_device.isEmpty();
-    }
-    void Stop() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            m_process.waitForFinished(5000);
-        }
-    }
-    QString Device() const { return m_device; }
-
-private:
-    QProcess m_process;
-    QString m_device;
-};
-
-// Records every message box and answers from a queue (OK when empty).
-struct Boxes {
-    QList<QtPrompts::Box> shown;
-    QList<QMessageBox::StandardButton> answers;
-    Boxes() {
-        QtPrompts::s_answerer = [this](const QtPrompts::Box& b) {
-            shown << b;
-            return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-        };
-    }
-    ~Boxes() { QtPrompts::s_answerer = nullptr; }
-    QStringList Texts() const {
-        QStringList t;
-        for (const auto& b : shown)
-            t << b.text;
-        return t;
-    }
-};
-
 std::unique_ptr<CVaroApp> StartApp(const Folder& folder, const QStringList& extra = {}) {
     auto app = std::make_unique<CVaroApp>();
     QStringList args{QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path()};
@@ -146,32 +97,21 @@ std::unique_ptr<CVaroApp> StartApp(const Folder& folder, const QStringList& extr
     return app;
 }
 
-// Runs fn on the next modal dialog that opens while it exists.
-class ModalWatch {
-public:
-    explicit ModalWatch(std::function<void(QWidget*)> fn) : m_fn(std::move(fn)) {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                m_timer.stop();
-                m_fn(w);
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    std::function<void(QWidget*)> m_fn;
-    QTimer m_timer;
-};
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// A line edit on the page that has the keyboard focus, as an in-cell editor has
+// it; nullptr when the focus did not arrive.
+QLineEdit* AddFocusedEdit(QWidget* page) {
+    auto* edit = new QLineEdit(page);
+    edit->show();
+    edit->setFocus();
+    return QTest::qWaitFor([edit] { return edit->hasFocus(); }) ? edit : nullptr;
 }
 
-QByteArray ImageBytes(const CVaroDoc& doc) {
-    return QByteArray(reinterpret_cast<const char*>(doc.Image()), ImageSize);
+// For a modal watch: notes the class of the dialog that opened, then closes it.
+std::function<void(QWidget*)> NoteAndReject(QString& opened) {
+    return [&opened](QWidget* w) {
+        opened = QString::fromLatin1(w->metaObject()->className());
+        qobject_cast<QDialog*>(w)->reject();
+    };
 }
 
 QString LangOf(const QString& langFile, const char* key) {
@@ -431,10 +371,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         Folder folder(false);
-        QFile f(folder.File("test.lang"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[String]\nIDS_TIP_57600=" + text.toUtf8() + "\n");
-        f.close();
+        QVERIFY(WriteFile(folder.File("test.lang"), "[String]\nIDS_TIP_57600=" + text.toUtf8() + "\n"));
         g_languagePath = U8(folder.File("test.lang"));
         QCOMPARE(CMainFrame::ToolTipText(ID_FILE_NEW), shown);
         QVERIFY(CMainFrame::ToolTipText(ID_FILE_NEW).toUtf8().size() <= 19);
@@ -574,10 +511,8 @@ private slots:
         CMainFrame* frame = app->MainFrame();
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        auto* edit = new QLineEdit(app->View()->ChannelPage());
-        edit->show();
-        edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
+        QLineEdit* edit = AddFocusedEdit(app->View()->ChannelPage());
+        QVERIFY(edit);
         QTest::keyClicks(edit, QStringLiteral("145"));
         edit->setSelection(1, 1);
         QApplication::clipboard()->setText(QStringLiteral("clip"));
@@ -615,11 +550,8 @@ private slots:
         Folder folder(false);
         folder.WriteSettings();
         const char* files[][2] = {{"z.lang", "Zulu"}, {"a.lang", "alpha"}, {"b.lang", "Beta"}};
-        for (const auto& f : files) {
-            QFile out(folder.File(f[0]));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(QByteArray("[Face]\ndisp=") + f[1] + "\n");
-        }
+        for (const auto& f : files)
+            QVERIFY(WriteFile(folder.File(f[0]), QByteArray("[Face]\ndisp=") + f[1] + "\n"));
         auto app = StartApp(folder);
         QVERIFY(app);
         g_languagePath = U8(folder.File("b.lang"));
@@ -633,10 +565,7 @@ private slots:
 
     void tabTextEdgeCases() {
         Folder folder(false);
-        QFile f(folder.File("test.lang"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[String]\nIDS_CHANNEL=\nIDS_VFOFREQ=VFO\n");
-        f.close();
+        QVERIFY(WriteFile(folder.File("test.lang"), "[String]\nIDS_CHANNEL=\nIDS_VFOFREQ=VFO\n"));
         g_languagePath = U8(folder.File("test.lang"));
         QCOMPARE(CVaroView::TabText(0), QString(10, QLatin1Char(' ')));
         QCOMPARE(CVaroView::TabText(1), QStringLiteral("     Not Found     "));
@@ -705,15 +634,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(frame));
         // An edit in the channel page, as the in-cell editors are: Ctrl+C must open
         // the port dialog instead of copying, and Ctrl+V must do nothing.
-        auto* edit = new QLineEdit(app->View()->ChannelPage());
-        edit->show();
-        edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
+        QLineEdit* edit = AddFocusedEdit(app->View()->ChannelPage());
+        QVERIFY(edit);
         QString opened;
-        ModalWatch watch1([&](QWidget* w) {
-            opened = QString::fromLatin1(w->metaObject()->className());
-            qobject_cast<QDialog*>(w)->reject();
-        });
+        ModalWatch<QWidget> watch1(NoteAndReject(opened));
         QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(opened, QStringLiteral("CComPortDlg"));
         frame->activateWindow();
@@ -725,10 +649,7 @@ private slots:
         // F6 is swallowed too, and Ctrl+L reaches the language dialog.
         QTest::keyClick(edit, Qt::Key_F6);
         opened.clear();
-        ModalWatch watch2([&](QWidget* w) {
-            opened = QString::fromLatin1(w->metaObject()->className());
-            qobject_cast<QDialog*>(w)->reject();
-        });
+        ModalWatch<QWidget> watch2(NoteAndReject(opened));
         QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(opened, QStringLiteral("CLanguageDlg"));
         // Ctrl+N from the edit runs New: its question comes (Cancel keeps everything).
@@ -749,15 +670,10 @@ private slots:
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
         app->View()->Tabs()->setCurrentIndex(2);
-        auto* edit = new QLineEdit(app->View()->VfoPage());
-        edit->show();
-        edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
+        QLineEdit* edit = AddFocusedEdit(app->View()->VfoPage());
+        QVERIFY(edit);
         QString opened;
-        ModalWatch watch3([&](QWidget* w) {
-            opened = QString::fromLatin1(w->metaObject()->className());
-            qobject_cast<QDialog*>(w)->reject();
-        });
+        ModalWatch<QWidget> watch3(NoteAndReject(opened));
         QApplication::clipboard()->setText(QStringLiteral("145"));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), QStringLiteral("145"));
@@ -926,11 +842,7 @@ private slots:
 
         // Not a data file: the load error, and the document is a new untitled one.
         const QString bad = folder.File("bad.pgm");
-        {
-            QFile f(bad);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(4144, 'x'));
-        }
+        QVERIFY(WriteFile(bad, QByteArray(4144, 'x')));
         next = bad;
         app->OnFileOpen();
         QCOMPARE(boxes.shown.size(), 1);
@@ -1018,11 +930,7 @@ private slots:
             radio = ImageBytes(app->m_doc);
         }
         const QString raw = folder.File("radio.bin");
-        {
-            QFile f(raw);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(radio);
-        }
+        QVERIFY(WriteFile(raw, radio));
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), raw}));
         folder.WriteSettings({{1, sim.Device()}});
@@ -1038,7 +946,7 @@ private slots:
             update();
         };
         QString caption;
-        ModalWatch watch4([&](QWidget* w) {
+        ModalWatch<QWidget> watch4([&](QWidget* w) {
             auto* dlg = qobject_cast<CProgressDlg*>(w);
             QVERIFY(dlg);
             caption = dlg->windowTitle();

@@ -1,0 +1,78 @@
+#pragma once
+// Pieces of the in-process application fixture that the GUI test folders share:
+// the virtual radio as a child process, recorded message boxes, a watcher that
+// handles the next modal dialog, and whole-file and image helpers.
+#include "shell/QtPrompts.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QList>
+#include <QMessageBox>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class CVaroDoc;
+
+// The virtual radio on its own pseudo-terminal; it ends with this process even
+// when the test crashes.
+class Sim {
+public:
+    ~Sim() { Stop(); }
+    // False when it printed no device path.
+    bool Start(const QStringList& args);
+    // SIGTERM; it saves its memory (--save) and ends. False when it had to be killed.
+    bool Stop();
+    QString Device() const { return m_device; }
+
+private:
+    QProcess m_process;
+    QString m_device;
+};
+
+// Records every message box and answers from a queue (OK when empty).
+struct Boxes {
+    QList<QtPrompts::Box> shown;
+    QList<QMessageBox::StandardButton> answers;
+    Boxes();
+    ~Boxes();
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+    // The texts shown, in order.
+    QStringList Texts() const;
+    // "caption: text" of each box shown, in order.
+    QStringList CaptionedTexts() const;
+};
+
+// Runs fn on the next modal dialog of class T that opens while the watch lives.
+template <class T>
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(T*)> fn) : m_fn(std::move(fn)) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_seen = true;
+                m_fn(w);
+            }
+        });
+        m_timer.start();
+    }
+    bool Seen() const { return m_seen; }
+
+private:
+    std::function<void(T*)> m_fn;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+// The whole file; empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
+// Writes the whole file anew; false when that fails.
+bool WriteFile(const QString& path, const QByteArray& bytes);
+// The document's memory image.
+QByteArray ImageBytes(const CVaroDoc& doc);
