@@ -2,8 +2,8 @@
 // 1000 LoadOptionList calls with a warm per-thread cache, for a file old enough
 // to be trusted by its timestamps and for one just written (whose bytes are
 // compared again on every read until it is a few seconds old).
-#include "shell/Lang.h"
-#include "shell/Profile.h"
+#include "config/Lang.h"
+#include "config/Profile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace varo;
 
 namespace {
 

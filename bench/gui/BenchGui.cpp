@@ -1,9 +1,9 @@
 // Figures of the application shell: start-up to the first shown window, one full
 // RefreshAll (menus, band limits, every page reloaded), and the resident memory
 // after start-up. Runs on the offscreen platform unless a display is given.
-#include "shell/QtPrompts.h"
-#include "shell/VaroApp.h"
-#include "shell/MainFrame.h"
+#include "common/QtPrompts.h"
+#include "app/VaroApp.h"
+#include "app/MainFrame.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+using namespace varo;
 
 namespace {
 long VmRssKb() {

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace varo;
+
 namespace {
 
 constexpr double BytesPerSecond = 960.0;  // 9600 baud, 10 bits per byte

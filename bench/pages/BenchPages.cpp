@@ -5,8 +5,8 @@
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
 #include "pages/VfoPage.h"
-#include "shell/Lang.h"
-#include "shell/UserPrompts.h"
+#include "config/Lang.h"
+#include "config/UserPrompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+
+using namespace varo;
 
 namespace {
 class SilentPrompts : public UserPrompts {

@@ -12,7 +12,9 @@
 #include "image/Codecs.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
-#include "shell/Lang.h"
+#include "config/Lang.h"
+
+using namespace varo;
 
 namespace {
 

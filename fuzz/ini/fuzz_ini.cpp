@@ -1,8 +1,8 @@
 // Any bytes as an INI file: reads, integer reads, list reads, the language
 // lookups and a write must neither crash nor read out of bounds, and a written
 // key must read back.
-#include "shell/Lang.h"
-#include "shell/Profile.h"
+#include "config/Lang.h"
+#include "config/Profile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+
+using namespace varo;
 
 namespace {
 

@@ -4,24 +4,25 @@
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
-#include "link/ProgressDlg.h"
+#include "dialogs/ProgressDlg.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
 #include "pages/GridCtrl.h"
 #include "pages/VfoPage.h"
-#include "service/PasswordDlg.h"
-#include "service/TestModeDlg.h"
-#include "shell/CommandIds.h"
-#include "shell/Lang.h"
-#include "shell/MainFrame.h"
-#include "shell/Profile.h"
-#include "shell/QtPrompts.h"
-#include "shell/Relabel.h"
-#include "shell/VaroApp.h"
-#include "shell/VaroView.h"
-#include "tests/support/AppFixture.h"
+#include "dialogs/PasswordDlg.h"
+#include "dialogs/TestModeDlg.h"
+#include "common/CommandIds.h"
+#include "config/Lang.h"
+#include "app/MainFrame.h"
+#include "config/Profile.h"
+#include "common/QtPrompts.h"
+#include "common/Relabel.h"
+#include "app/VaroApp.h"
+#include "app/VaroView.h"
+#include "support/AppFixture.h"
+#include "support/QtTestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,8 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+
+using namespace varo;
 
 namespace {
 
@@ -602,13 +605,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[]) {
-    // The recent-file list lives in the user's settings: one set per test process.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AcceptanceTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VARO_TEST_MAIN(AcceptanceTest)
 
 #include "AcceptanceTest.moc"

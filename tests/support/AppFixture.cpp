@@ -1,10 +1,12 @@
-#include "tests/support/AppFixture.h"
+#include "support/AppFixture.h"
 
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+
+namespace varo {
 
 bool Sim::Start(const QStringList& args) {
     m_process.setProgram(QStringLiteral(RADIOSIM_PATH));
@@ -69,3 +71,5 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 QByteArray ImageBytes(const CVaroDoc& doc) {
     return QByteArray(reinterpret_cast<const char*>(doc.Image()), ImageSize);
 }
+
+}  // namespace varo

@@ -2,7 +2,7 @@
 // Pieces of the in-process application fixture that the GUI test folders share:
 // the virtual radio as a child process, recorded message boxes, a watcher that
 // handles the next modal dialog, and whole-file and image helpers.
-#include "shell/QtPrompts.h"
+#include "common/QtPrompts.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+
+namespace varo {
 
 class CVaroDoc;
 
@@ -76,3 +78,5 @@ QByteArray ReadFile(const QString& path);
 bool WriteFile(const QString& path, const QByteArray& bytes);
 // The document's memory image.
 QByteArray ImageBytes(const CVaroDoc& doc);
+
+}  // namespace varo

@@ -1,9 +1,11 @@
-#include "tests/support/RadioSim.h"
+#include "support/RadioSim.h"
 
 #include <csignal>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace varo {
 
 RadioSim::~RadioSim()
 {
@@ -66,3 +68,5 @@ void ExecProgram(const std::string& program, const std::vector<std::string>& arg
     execv(prog.c_str(), argv.data());
     _exit(127);
 }
+
+}  // namespace varo

@@ -5,6 +5,8 @@
 #include <sys/types.h>
 #include <vector>
 
+namespace varo {
+
 class RadioSim {
 public:
     RadioSim() = default;
@@ -26,3 +28,5 @@ private:
 // In a forked child: replaces the process with program and args; exits with 127
 // when that fails.
 [[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace varo

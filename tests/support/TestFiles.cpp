@@ -1,9 +1,11 @@
-#include "tests/support/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+
+namespace varo {
 
 TempFolder::TempFolder()
 {
@@ -57,3 +59,5 @@ std::vector<std::string> ReadLines(const std::string& path)
         lines.push_back(l);
     return lines;
 }
+
+}  // namespace varo

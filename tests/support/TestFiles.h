@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace varo {
+
 class TempFolder {
 public:
     TempFolder();
@@ -22,3 +24,5 @@ std::string ReadText(const std::string& path);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<std::string> ReadLines(const std::string& path);
+
+}  // namespace varo

@@ -6,9 +6,9 @@
 #include "link/PortMap.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
-#include "shell/Lang.h"
+#include "config/Lang.h"
 #include "service/ServiceCode.h"
-#include "shell/Profile.h"
+#include "config/Profile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -24,6 +24,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using namespace varo;
 
 namespace {
 

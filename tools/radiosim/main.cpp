@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace varo;
+
 namespace {
 
 const char Usage[] =

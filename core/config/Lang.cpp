@@ -1,0 +1,117 @@
+// Program folder, settings path and lookups in the current language file.
+#include "config/Lang.h"
+
+#include "config/Profile.h"
+
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace varo {
+
+std::string g_programFolder;
+std::string g_settingsPath;
+std::string g_languagePath;
+
+void SetProgramFolder(const std::string& folder) {
+    std::string f = folder;
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    if (f == "/") f.clear();  // root: "/setting.ini" below
+    g_programFolder = f;
+    g_settingsPath = g_programFolder + "/setting.ini";
+}
+
+namespace {
+
+void ReplacePair(std::string& s, char letter, char with) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == letter) {
+            out += with;
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    s.swap(out);
+}
+
+bool EndsWithLang(const std::string& name) {
+    static const char ext[] = ".lang";
+    if (name.size() < 5) return false;
+    for (size_t i = 0; i < 5; ++i) {
+        char c = name[name.size() - 5 + i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != ext[i]) return false;
+    }
+    return true;
+}
+
+// A bare file name: no folder part, nothing that leaves the program folder.
+bool IsBareFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
+}  // namespace
+
+std::string GetLangText(const std::string& key) {
+    std::string text = ProfileString("String", key, "Not Found", 1000, g_languagePath);
+    ReplacePair(text, 'n', '\n');
+    ReplacePair(text, 't', '\t');
+    return text;
+}
+
+std::string GetLangResource(int number) {
+    return ProfileString("Resource", std::to_string(number), "", 1024, g_languagePath);
+}
+
+std::string GetLangValue(const std::string& section, const std::string& key,
+                         const std::string& def, std::size_t size) {
+    return ProfileString(section, key, def, size, g_languagePath);
+}
+
+std::vector<std::string> LoadOptionList(const std::string& section) {
+    // Option texts are read into 30-byte buffers: at most 29 bytes each.
+    return ProfileGetList(section, "", -1, 30, g_languagePath);
+}
+
+std::string ChooseLanguagePath(const std::string& localeName) {
+    std::string name = ProfileString("setup", "language", "", 260, g_settingsPath);
+    // A value with a folder part would pick a file outside the program folder.
+    if (!IsBareFileName(name))
+        name = localeName.compare(0, 5, "zh_CN") == 0 ? "chinese" : "english";
+    return g_programFolder + "/" + name + ".lang";
+}
+
+std::string SystemLocaleName() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return v;
+    }
+    return "C";
+}
+
+std::vector<LanguageFile> ListLanguageFiles(const std::string& folder) {
+    std::vector<LanguageFile> files;
+    DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+    if (!dir) return files;
+    while (dirent* ent = ::readdir(dir)) {
+        std::string name = ent->d_name;
+        if (name == "." || name == ".." || !EndsWithLang(name)) continue;
+        LanguageFile f;
+        f.path = folder + "/" + name;
+        struct stat st {};
+        if (::stat(f.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        f.title = name.substr(0, name.size() - 5);
+        f.display = ProfileString("Face", "disp", "-----", 100, f.path);
+        files.push_back(std::move(f));
+    }
+    ::closedir(dir);
+    return files;
+}
+
+}  // namespace varo

@@ -1,0 +1,43 @@
+#pragma once
+// INI files ("profiles"): setting.ini and the language files share this format.
+// Section and key names compare without regard to case; values are UTF-8 byte
+// strings passed through unconverted. A missing file, section or key all count
+// as a missing key.
+#include <string>
+#include <vector>
+
+namespace varo {
+
+// Copies the value (or def when the key is missing; nullptr means "") into out,
+// cut to size - 1 bytes, and returns the number of bytes copied. A return of 0
+// means missing or empty: numbered lists end there.
+int ProfileGetString(const std::string& section, const std::string& key, const char* def,
+                     std::string& out, std::size_t size, const std::string& path);
+
+// Convenience form of ProfileGetString returning the text.
+std::string ProfileString(const std::string& section, const std::string& key,
+                          const std::string& def, std::size_t size, const std::string& path);
+
+// The leading decimal integer of the value (optional sign), 0 when there is no digit;
+// def when the key is missing or its value is empty.
+int ProfileGetInt(const std::string& section, const std::string& key, int def,
+                  const std::string& path);
+
+// The values of keys keyPrefix + "0", "1", ... of a section, each cut to size - 1
+// bytes, up to the first missing or empty key or maxCount entries (maxCount < 0:
+// no limit). One file lookup for the whole list.
+std::vector<std::string> ProfileGetList(const std::string& section, const std::string& keyPrefix,
+                                        int maxCount, std::size_t size, const std::string& path);
+
+// Creates or replaces one key, creating the section if needed; every other line
+// of the file stays as it was. The file is replaced atomically (temporary file in
+// the same folder, then rename). On failure returns false and, when error is given,
+// sets it to "<path>: <system reason>".
+bool ProfileWriteString(const std::string& section, const std::string& key,
+                        const std::string& value, const std::string& path,
+                        std::string* error = nullptr);
+
+// True when path names an existing regular file.
+bool ProfileFileExists(const std::string& path);
+
+}  // namespace varo

@@ -1,0 +1,22 @@
+#pragma once
+// How the core asks the user something. The GUI answers with message boxes,
+// the command-line tool and the tests with scripted answers.
+#include <string>
+
+namespace varo {
+
+enum class PromptIcon { None, Warning, Error, Information };
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+    // OK/Cancel question with the warning icon; true for OK.
+    // Shown text: GetLangText(textKey) followed by suffix (textKey empty: suffix alone).
+    virtual bool Confirm(const std::string& captionKey, const std::string& textKey,
+                         const std::string& suffix = {}) = 0;
+    // A box with an OK button only. Text formed as for Confirm.
+    virtual void Notify(const std::string& captionKey, const std::string& textKey,
+                        PromptIcon icon, const std::string& suffix = {}) = 0;
+};
+
+}  // namespace varo

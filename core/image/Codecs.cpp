@@ -1,0 +1,305 @@
+#include "image/Codecs.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace varo {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Moves the decimal point five places to the right: "145.5" -> "14550000.0".
+// The text then starts with the count's digits.
+std::string ShiftPointFive(const std::string& text)
+{
+    std::string t = text;
+    if (t.find('.') == std::string::npos)
+        t += ".00000";
+    else
+        t += "00000";
+    const std::size_t c = t.find('.');
+    // At least five characters follow the first point, so c + 6 <= size.
+    t.insert(c + 6, 1, '.');
+    t.erase(c, 1);
+    return t;
+}
+
+// The leading integer of a text (blanks, optional sign, digits), computed in
+// 64 bits and saturated to 0..MaxFreqCount: a long input must not wrap round
+// into an in-band frequency.
+int32_t LeadingCount(const std::string& t)
+{
+    std::size_t i = 0;
+    while (i < t.size() && IsBlank(t[i]))
+        ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    int64_t v = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+        v = v * 10 + (t[i] - '0');
+        if (v > MaxFreqCount)
+            v = int64_t(MaxFreqCount) + 1;  // stays small; saturated below
+    }
+    if (negative)
+        return 0;
+    return v > MaxFreqCount ? MaxFreqCount : int32_t(v);
+}
+
+int NibbleOf(char ch)
+{
+    if (ch <= '9')
+        return (ch - '0') & 0x0F;
+    return (ch - 55) & 0x0F;
+}
+
+int NameCode(unsigned char ch)
+{
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'A' && ch <= 'Z') return ch - 'A' + 12;
+    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 12;
+    switch (ch) {
+    case '-': return 10;
+    case ' ': return 11;
+    case '_': return 38;
+    case '+': return 39;
+    case '*': return 40;
+    default: return -1;
+    }
+}
+
+char NameChar(uint8_t code)
+{
+    if (code <= 9) return char('0' + code);
+    if (code == 10) return '-';
+    if (code == 11) return ' ';
+    if (code <= 37) return char('A' + code - 12);
+    if (code == 38) return '_';
+    if (code == 39) return '+';
+    if (code == 40) return '*';
+    return 0;
+}
+
+int DtmfCode(unsigned char ch)
+{
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'A' && ch <= 'D') return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'd') return ch - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+int32_t ParseFreqText(const std::string& text)
+{
+    return LeadingCount(ShiftPointFive(text));
+}
+
+std::string FormatFreq(int32_t count)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%03d.%05d", int(count / 100000), int(count % 100000));
+    return buf;
+}
+
+std::string BcdToFreqText(const uint8_t* b)
+{
+    if (b[3] > 0x99)
+        return {};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%x%x.%x%02x%02x", unsigned(b[3]), unsigned(b[2] >> 4),
+                  unsigned(b[2] & 0x0F), unsigned(b[1]), unsigned(b[0]));
+    return buf;
+}
+
+std::array<uint8_t, 4> FreqTextToBcd(const std::string& text, bool snap, const BandLimits& limits)
+{
+    std::array<uint8_t, 4> out{0xFF, 0xFF, 0xFF, 0xFF};
+    if (text.empty())
+        return out;
+    std::string t = ShiftPointFive(text);
+    if (snap) {
+        const int32_t v = SnapToGrid(LeadingCount(t), limits);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%08dL", int(v));
+        t = buf;
+    }
+    // A missing character (a text shorter than eight after the shift) packs as 0.
+    auto d = [&](std::size_t i) { return i < t.size() ? (t[i] & 0x0F) : 0; };
+    out[0] = uint8_t(d(6) << 4 | d(7));
+    out[1] = uint8_t(d(4) << 4 | d(5));
+    out[2] = uint8_t(d(2) << 4 | d(3));
+    out[3] = uint8_t(d(0) << 4 | d(1));
+    return out;
+}
+
+int32_t SnapToGrid(int32_t value, const BandLimits& limits)
+{
+    int64_t v = value < 0 ? 0 : value;
+    if (v > MaxFreqCount)
+        v = MaxFreqCount;
+    if (limits.Lower < 20000000 && limits.Upper >= 20000000 && limits.GapLow < v &&
+        v < limits.GapHigh)
+        v = limits.Lower < 0 ? 0 : limits.Lower;
+    int64_t result;
+    const int64_t e = ((v + 75) / 625) * 625;
+    if (v / 100 == e / 100) {
+        result = e;
+    } else {
+        const int64_t q = (v / 500) * 500;
+        result = (v - q) > (q + 500 - v) ? q + 500 : q;
+    }
+    // The top of the range would round up to nine digits; keep it on the
+    // highest grid point that still packs into eight BCD digits.
+    if (result > MaxFreqCount)
+        result = MaxFreqCount / 500 * 500;
+    return int32_t(result);
+}
+
+int CheckBand(const std::string& text, const BandLimits& limits)
+{
+    if (text.empty())
+        return 0;
+    const int32_t v = ParseFreqText(text);
+    if (v > limits.Upper)
+        return 1;
+    if (v < limits.Lower)
+        return -1;
+    return 0;
+}
+
+std::string BandLimitText(int side, const BandLimits& limits)
+{
+    return FormatFreq(side <= 0 ? limits.Lower : limits.Upper);
+}
+
+std::string ToneLabel(int i, const std::string& noneText)
+{
+    if (i >= 1 && i <= 50)
+        return CtcssToneLabels[i - 1];
+    if (i >= 51 && i <= 154)
+        return DcsNormalLabels[i - 51];
+    if (i >= 155 && i <= 258)
+        return DcsInvertedLabels[i - 155];
+    return noneText;
+}
+
+std::string FmValueToText(int v)
+{
+    if (v < 0 || v > FmMaxValue)
+        return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d.%d", v / 10 + 65, v % 10);
+    return buf;
+}
+
+int FmTextToValue(const std::string& text)
+{
+    // Read the leading decimal number independent of the process locale (the
+    // GUI may have switched LC_NUMERIC to one with a decimal comma).
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    double x = 0.0;
+    const char* begin = text.data() + i;
+    const char* end = text.data() + text.size();
+    if (begin < end && *begin != '+') {
+        double parsed = 0.0;
+        auto res = std::from_chars(begin, end, parsed, std::chars_format::general);
+        if (res.ec == std::errc())
+            x = parsed;
+        else if (res.ec == std::errc::result_out_of_range)
+            return FmEmptyValue;
+    }
+    const double tenths = std::trunc(x * 10.0);
+    // Anything not representable (NaN, infinities, huge values) counts as empty.
+    if (!(tenths >= 650.0 && tenths <= 1080.0))
+        return FmEmptyValue;
+    return int(tenths) - 650;
+}
+
+std::string DecodeNameChars(const uint8_t* bytes, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        const char c = NameChar(bytes[i]);
+        if (!c)
+            break;
+        s += c;
+    }
+    return s;
+}
+
+void EncodeNameChars(const std::string& text, int n, uint8_t* out)
+{
+    bool ended = false;
+    for (int i = 0; i < n; ++i) {
+        int code = -1;
+        if (!ended && std::size_t(i) < text.size())
+            code = NameCode(static_cast<unsigned char>(text[i]));
+        if (code < 0)
+            ended = true;
+        out[i] = ended ? 0xFF : uint8_t(code);
+    }
+}
+
+std::vector<uint8_t> EncodeNameChars(const std::string& text, int n)
+{
+    std::vector<uint8_t> out(n > 0 ? std::size_t(n) : 0);
+    if (n > 0)
+        EncodeNameChars(text, n, out.data());
+    return out;
+}
+
+std::string DecodeDtmfDigits(const uint8_t* bytes)
+{
+    static const char digits[] = "0123456789ABCD";
+    std::string s;
+    for (int i = 0; i < PttIdCodeSize && bytes[i] <= 13; ++i)
+        s += digits[bytes[i]];
+    return s;
+}
+
+void EncodeDtmfDigits(const std::string& text, uint8_t* out)
+{
+    bool ended = false;
+    for (int i = 0; i < PttIdCodeSize; ++i) {
+        int code = -1;
+        if (!ended && std::size_t(i) < text.size())
+            code = DtmfCode(static_cast<unsigned char>(text[i]));
+        if (code < 0)
+            ended = true;
+        out[i] = ended ? 0xFF : uint8_t(code);
+    }
+}
+
+std::array<uint8_t, 6> EncodeDtmfDigits(const std::string& text)
+{
+    std::array<uint8_t, 6> out{};
+    EncodeDtmfDigits(text, out.data());
+    return out;
+}
+
+std::vector<uint8_t> HexTextToBytes(const std::string& text, int digits)
+{
+    std::vector<uint8_t> out;
+    for (int i = 0; i + 1 < digits; i += 2) {
+        const std::size_t a = std::size_t(i), b = std::size_t(i + 1);
+        const int hi = a < text.size() ? NibbleOf(text[a]) : 0;
+        const int lo = b < text.size() ? NibbleOf(text[b]) : 0;
+        out.push_back(uint8_t(hi << 4 | lo));
+    }
+    return out;
+}
+
+}  // namespace varo

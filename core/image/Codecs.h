@@ -1,0 +1,57 @@
+#pragma once
+// Conversions between the texts the pages show and the bytes of the image.
+// Pure functions; none of them fails or shows a message.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/MemoryImage.h"
+#include "image/ToneTables.h"
+
+namespace varo {
+
+constexpr int32_t MaxFreqCount = 99999999;  // valid counts: 0 .. 99999999 (10 Hz units)
+constexpr int ToneCount = 259;              // ToneIndex 0..258
+
+// MHz text with at most five decimals -> count in 10 Hz units. Decimals beyond
+// the fifth are dropped; the result is saturated to 0..MaxFreqCount.
+int32_t ParseFreqText(const std::string& text);
+// Canonical "%03d.%05d" text of a count.
+std::string FormatFreq(int32_t count);
+// 4 BCD bytes (LSB first) -> "%x%x.%x%02x%02x" text; "" when byte 3 is above 0x99.
+std::string BcdToFreqText(const uint8_t* bytes);
+// Text -> 4 BCD bytes. "" gives FF FF FF FF. snap: parsed, put on the grid and
+// packed as a count; otherwise the digits are packed as typed.
+std::array<uint8_t, 4> FreqTextToBcd(const std::string& text, bool snap, const BandLimits& limits);
+// Puts a count on the tuning grid (6.25 kHz inside the same kHz, else 5 kHz),
+// replacing a count inside the hole of a dual-band table by the lower limit.
+int32_t SnapToGrid(int32_t v, const BandLimits& limits);
+// -1 below Lower, +1 above Upper, 0 inside or for "".
+int CheckBand(const std::string& text, const BandLimits& limits);
+// Canonical text of Lower (side <= 0) or Upper (side > 0).
+std::string BandLimitText(int side, const BandLimits& limits);
+
+// Label of a ToneIndex; 0 (and any index outside 0..258) gives noneText.
+std::string ToneLabel(int i, const std::string& noneText);
+
+// FM values 0..430 <-> "65.0".."108.0"; any other value gives "".
+std::string FmValueToText(int v);
+// Decimal MHz text -> FM value; anything outside 65.0..108.0 (or not a number) gives 431.
+int FmTextToValue(const std::string& text);
+
+// Radio character code (names): n = 8 (ChannelName) or 6 (PowerOnName).
+std::string DecodeNameChars(const uint8_t* bytes, int n);
+std::vector<uint8_t> EncodeNameChars(const std::string& text, int n);
+void EncodeNameChars(const std::string& text, int n, uint8_t* out);  // writes n bytes
+
+// DTMF digits of PttIdCode (6 bytes).
+std::string DecodeDtmfDigits(const uint8_t* bytes);
+std::array<uint8_t, 6> EncodeDtmfDigits(const std::string& text);
+void EncodeDtmfDigits(const std::string& text, uint8_t* out);  // writes 6 bytes
+
+// Hex digit pairs -> digits / 2 bytes ("A"-"F" and "a"-"f" alike). A missing
+// character (text shorter than digits) counts as the nibble 0.
+std::vector<uint8_t> HexTextToBytes(const std::string& text, int digits);
+
+}  // namespace varo

@@ -1,0 +1,50 @@
+#pragma once
+// The ".pgm" data file: a 48-byte header followed by the 4096-byte image.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/MemoryImage.h"
+
+namespace varo {
+
+constexpr int FileHeaderSize = 48;
+constexpr int DataFileSize = FileHeaderSize + ImageSize;  // 4144
+constexpr int SignatureSize = 24;
+constexpr char DataFileSignature[] = "QX742 Radio Program data";  // bytes 0-23
+constexpr int StandardHeaderSize = 30;
+constexpr char DataFileStandardHeader[] = "QX742 Radio Program data v1.08";  // bytes 0-29
+
+// Writes bytes 0-29 of a header (signature and version); bytes 30-47 stay.
+void WriteStandardHeader(uint8_t* header);
+
+// True when the data starts with the 24-byte signature.
+bool HasDataFileSignature(const uint8_t* data, std::size_t size);
+
+// Parses the bytes of a data file. Without the signature returns false and
+// touches nothing. Otherwise header receives the first min(size, 48) bytes
+// (the rest of header stays as it was), image is set all 0xFF and then receives
+// the file's bytes 48..4143 that exist; bytes beyond 4144 are ignored.
+bool ParseDataFile(const uint8_t* data, std::size_t size, uint8_t* header, uint8_t* image);
+
+// The 4144 bytes of a data file.
+std::vector<uint8_t> BuildDataFile(const uint8_t* header, const uint8_t* image);
+
+// Reads at most maxBytes of a file. On failure returns false and sets error to
+// "<path>: <system reason>".
+bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+                   std::string& error);
+
+// Replaces a file safely: temporary file in the same folder, write, fsync,
+// rename over the target. On failure the target is as it was, the temporary
+// file is removed and error is "<path>: <system reason>".
+bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t size,
+                     std::string& error);
+
+// Whole-file helpers built on the two above.
+bool ReadDataFile(const std::string& path, uint8_t* header, uint8_t* image, std::string& error);
+bool WriteDataFile(const std::string& path, const uint8_t* header, const uint8_t* image,
+                   std::string& error);
+
+}  // namespace varo

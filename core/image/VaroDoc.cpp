@@ -1,0 +1,321 @@
+#include "image/VaroDoc.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "image/Codecs.h"
+#include "config/Profile.h"
+#include "config/Lang.h"
+
+namespace varo {
+
+namespace {
+
+constexpr int ModelEntryCount = 16;
+const char ModelSection[] = "ModelInfo";
+const char ModelTag[] = "HQX742";
+constexpr int32_t FallbackLower = 10000000;  // 100 MHz, no model entry
+constexpr int32_t FallbackUpper = 52000000;  // 520 MHz, no model entry
+constexpr int32_t UnitsPerMHz = 100000;
+constexpr int32_t UpperMargin = 500;         // the upper limit is 5 kHz below the table's MHz
+
+std::string ModelEntry(int n, std::size_t size)
+{
+    return ProfileString(ModelSection, "data" + std::to_string(n), "", size, g_settingsPath);
+}
+
+// The leading decimal integer of a text, 0 when there is none (saturated, so
+// an entry of many digits cannot overflow).
+long LeadingInt(const std::string& s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        if (v < 100000000L)
+            v = v * 10 + (s[i] - '0');
+    return negative ? -v : v;
+}
+
+// MHz value of the three characters a, b, c of an entry. A character the
+// entry does not have ends the text there.
+int32_t EntryMHz(const std::string& e, std::size_t a, std::size_t b, std::size_t c)
+{
+    std::string t;
+    for (std::size_t i : {a, b, c}) {
+        if (i >= e.size() || e[i] == '\0')
+            break;
+        t += e[i];
+    }
+    return int32_t(LeadingInt(t));
+}
+
+bool IsDualBandEntry(const std::string& e)
+{
+    return e.size() > 8 && LeadingInt(e.substr(8, 8)) != 0;
+}
+
+bool IsUhfEntry(const std::string& e) { return EntryMHz(e, 6, 7, 4) >= 200; }
+
+}  // namespace
+
+CVaroDoc::CVaroDoc() : m_bandLimits{FallbackLower, FallbackUpper, 0, 0}
+{
+    // Header bytes 30-47 of a document never loaded from a file stay zero.
+    std::memset(m_header, 0, sizeof m_header);
+    DeleteContents();
+}
+
+void CVaroDoc::SetModifiedFlag(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    if (m_onModifiedChanged)
+        m_onModifiedChanged();
+}
+
+void CVaroDoc::SetPathName(const std::string& path)
+{
+    if (path.empty()) {
+        m_pathName.clear();
+        return;
+    }
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    m_pathName = ec ? path : full.lexically_normal().string();
+}
+
+void CVaroDoc::UpdateAllViews()
+{
+    if (m_onUpdateAllViews)
+        m_onUpdateAllViews();
+}
+
+void CVaroDoc::DeleteContents()
+{
+    WriteStandardHeader(m_header);
+    std::memset(m_image, 0xFF, sizeof m_image);
+}
+
+bool CVaroDoc::OnNewDocument(UserPrompts& prompts, bool& noClearPrompt)
+{
+    if (noClearPrompt)
+        noClearPrompt = false;
+    else if (!prompts.Confirm("IDS_PROMPT", "IDS_WARN_CLEAR"))
+        return false;  // Cancel keeps image, name and modified flag
+    DeleteContents();
+    SetPathName("");
+    SetModifiedFlag(false);
+    ApplyModelEntry(0);
+    ApplyDefaults();
+    UpdateAllViews();
+    return true;
+}
+
+bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(path, DataFileSize, bytes, error)) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
+        return false;
+    }
+    // The header as DeleteContents leaves it; a file shorter than the header
+    // keeps the rest of it.
+    uint8_t header[FileHeaderSize];
+    std::memcpy(header, m_header, sizeof header);
+    WriteStandardHeader(header);
+    uint8_t image[ImageSize];
+    if (!ParseDataFile(bytes.data(), bytes.size(), header, image)) {
+        // Not a data file: the document becomes a new untitled one and never
+        // takes this name, so a later Save cannot overwrite the file.
+        DeleteContents();
+        SetPathName("");
+        ApplyModelEntry(0);
+        ApplyDefaults();
+        SetModifiedFlag(false);
+        UpdateAllViews();
+        prompts.Notify("IDS_ERROR", "IDS_WARN_LOAD", PromptIcon::Error);
+        return false;
+    }
+    // A file is loaded into a freshly set-up new document: when the file's band
+    // matches a single-band entry, the gap kept is the one entry 0 gave, not
+    // whatever the previous document left behind.
+    DeleteContents();
+    ApplyModelEntry(0);
+    std::memcpy(m_header, header, sizeof m_header);
+    std::memcpy(m_image, image, sizeof m_image);
+    DeriveBandLimits();
+    SetPathName(path);
+    SetModifiedFlag(false);
+    UpdateAllViews();
+    return true;
+}
+
+bool CVaroDoc::SaveFile(const std::string& path, UserPrompts& prompts)
+{
+    std::string error;
+    if (!WriteDataFile(path, m_header, m_image, error)) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
+        return false;
+    }
+    DeriveBandLimits();
+    SetPathName(path);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CVaroDoc::ConfirmSave(UserPrompts& prompts)
+{
+    if (m_pathName.empty())
+        return true;
+    return prompts.Confirm("IDS_PROMPT", "IDS_WARN_SAVE", m_pathName);
+}
+
+int CVaroDoc::MatchModelEntry()
+{
+    const uint8_t* band = BandInfoBytes(m_image);
+    int result = 0;
+    for (int i = 0; i < ModelEntryCount; ++i) {
+        const std::string e = ModelEntry(i, 32);
+        if (e.empty())
+            break;
+        if (IsDualBandEntry(e)) {
+            const auto b = HexTextToBytes(e, 16);
+            if (std::memcmp(b.data(), band, 8) == 0)
+                result = i;
+        } else {
+            const auto b = HexTextToBytes(e, 8);
+            if (std::memcmp(b.data(), band + (IsUhfEntry(e) ? 4 : 0), 4) == 0)
+                result = i;
+        }
+    }
+    return result;
+}
+
+void CVaroDoc::ApplyModelEntry(int n)
+{
+    const std::string e = ModelEntry(n, 32);
+    if (!e.empty()) {
+        uint8_t* band = BandInfoBytes(m_image);
+        if (IsDualBandEntry(e)) {
+            const auto b = HexTextToBytes(e, 16);
+            std::memcpy(band, b.data(), 8);
+        } else {
+            const auto b = HexTextToBytes(e, 8);
+            std::memcpy(band + (IsUhfEntry(e) ? 4 : 0), b.data(), 4);
+        }
+    }
+    DeriveBandLimits();
+    ApplyDefaults();
+}
+
+void CVaroDoc::DeriveBandLimits()
+{
+    const std::string e = ModelEntry(MatchModelEntry(), 60);
+    if (e.empty()) {
+        m_bandLimits.Lower = FallbackLower;
+        m_bandLimits.Upper = FallbackUpper;
+        return;
+    }
+    m_bandLimits.Lower = EntryMHz(e, 2, 3, 0) * UnitsPerMHz;
+    if (!IsDualBandEntry(e)) {
+        m_bandLimits.Upper = EntryMHz(e, 6, 7, 4) * UnitsPerMHz - UpperMargin;
+        return;
+    }
+    m_bandLimits.Upper = EntryMHz(e, 14, 15, 12) * UnitsPerMHz - UpperMargin;
+    m_bandLimits.GapLow = EntryMHz(e, 6, 7, 4) * UnitsPerMHz;
+    m_bandLimits.GapHigh = EntryMHz(e, 10, 11, 8) * UnitsPerMHz;
+}
+
+void CVaroDoc::ApplyDefaults()
+{
+    const std::string lower = FormatFreq(m_bandLimits.Lower);
+    for (int r : {VfoF1Record, VfoF2Record, FirstChannelRecord}) {
+        ChannelRecord rec(m_image, r);
+        rec.SetRxFreqText(lower, m_bandLimits);
+        rec.SetTxOffsetText("000.00000");
+    }
+
+    // Bytes 8-12: no tones, no flags, high power, in the scan list, step 0.
+    static const uint8_t options[5] = {0x00, 0x00, 0x00, 0x08, 0x00};
+    static const uint8_t clearedName[ChannelNameSize] = {0xFF, 0xFF, 0xFF, 0xFF,
+                                                         0xFF, 0x00, 0x00, 0x00};
+    for (int r = 0; r <= ChannelCount; ++r) {
+        ChannelRecord rec(m_image, r);
+        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, options, sizeof options);
+        rec.SetScanAdd(1);
+        if (r >= 1)
+            std::memcpy(ChannelNameBytes(m_image, r), clearedName, sizeof clearedName);
+    }
+    static const uint8_t vfoF2Options[5] = {0x00, 0x00, 0x00, 0x48, 0x00};
+    std::memcpy(ChannelRecord(m_image, VfoF2Record).Bytes() + ChannelRecord::FlagsAt,
+                vfoF2Options, sizeof vfoF2Options);
+
+    SetFmValue(m_image, FmChannelBase, 1, 0);
+    SetFmValue(m_image, FmFrequencyBase, 1, 0);
+    for (int n = 2; n <= FmChannelCount; ++n)
+        SetFmValue(m_image, FmChannelBase, n, FmEmptyValue);
+
+    static const uint8_t settingsStart[7] = {0x04, 0x78, 0x88, 0x01, 0x00, 0x00, 0x00};
+    std::memcpy(m_image + SettingsOffset, settingsStart, sizeof settingsStart);
+    std::memset(PttIdCodeBytes(m_image), 0xFF, PttIdCodeSize);
+
+    Settings s(m_image);
+    s.SetTxTimeLimit(6);
+    s.SetSquelchLevel(5);
+    s.SetTxDtr(2);
+    s.SetScreenSaverTime(2);
+    s.SetAutoPowerOff(0);
+    s.SetBacklightLevel(4);
+    s.SetTotPreAlert(0);
+    s.SetWorkSilent(0);
+    s.SetRogerBeep(0);
+    s.SetBeep(0);  // the bit is inverted: cleared = key beep on
+    s.SetRepeatSetting(0);
+    s.SetSideKey1Short(3);
+    s.SetSideKey1Long(2);
+    s.SetSideKey2Short(6);
+    s.SetSideKey2Long(5);
+    s.SetTopKeyShort(4);
+    s.SetTopKeyLong(7);
+
+    std::memset(PowerOnNameBytes(m_image), 0xFF, PowerOnNameSize);
+}
+
+void CVaroDoc::FixUpImage()
+{
+    std::memcpy(m_image + ModelTagOffset, ModelTag, ModelTagSize);
+
+    uint8_t* map = m_image + ChannelEmptyMapOffset;
+    int first = 0;
+    for (int n = 1; n <= ChannelCount; ++n) {
+        const int byte = (n - 1) / 8, bit = (n - 1) % 8;
+        if (ChannelRecord(m_image, n).RxFreqEmpty()) {
+            map[byte] = uint8_t(map[byte] | (1u << bit));
+        } else {
+            map[byte] = uint8_t(map[byte] & ~(1u << bit));
+            if (first == 0)
+                first = n;
+        }
+    }
+    Settings s(m_image);
+    s.SetFirstChannelA(first);
+    s.SetFirstChannelB(first);
+
+    // Only the first 16 FM channels count; none stored keeps the old value.
+    for (int n = 1; n <= 16; ++n) {
+        const int v = FmValue(m_image, FmChannelBase, n);
+        if (v >= 0 && v <= FmMaxValue) {
+            s.SetFirstFmChannel(n - 1);
+            break;
+        }
+    }
+}
+
+}  // namespace varo

@@ -1,0 +1,262 @@
+#include "link/Protocol.h"
+
+#include "link/SerialPort.h"
+#include "config/Profile.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace varo {
+
+const char EntryRequest[8] = "VQR-240";
+
+namespace {
+
+constexpr uint8_t Ack = 0x06;
+constexpr uint8_t IdentRequest = 0x02;
+constexpr uint8_t EndByte = 'b';
+constexpr int PausePerSendMs = 1;
+constexpr int HandshakeTries = 10;
+constexpr int DrainLimit = 3600;  // bytes: the driver's input buffer size
+constexpr int LastSearchPort = 255;
+constexpr int BlockTries = 3;
+
+void SleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool Cancelled(const std::atomic<int>* cancel)
+{
+    return cancel && cancel->load() != 0;
+}
+
+// One entry handshake on the open port: up to 10 tries, each with the input
+// drained first so that stray bytes cannot pass for the acknowledge.
+enum class Handshake { Acknowledged, Silent, Cancelled };
+Handshake TryHandshake(SerialPort& port, const std::atomic<int>* cancel)
+{
+    for (int t = 0; t < HandshakeTries; ++t) {
+        if (Cancelled(cancel))
+            return Handshake::Cancelled;
+        // Bounded by one driver buffer, about the most a stale backlog holds (a later
+        // try drains any rest): a line that never stops delivering (noise, a runaway
+        // device) must not hold the worker here, past its tries and cancel checks.
+        for (int k = 0; k < DrainLimit && port.ReadByte(0) != -1; ++k) {
+        }
+        port.Write(reinterpret_cast<const uint8_t*>(EntryRequest), 7, PausePerSendMs);
+        if (port.ReadByte(50) == Ack)
+            return Handshake::Acknowledged;
+    }
+    return Handshake::Silent;
+}
+
+}  // namespace
+
+void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int direction,
+                        uint8_t* buffer)
+{
+    m_port = port;
+    m_settingsPath = settingsPath;
+    m_direction = direction;
+    m_buffer = buffer;
+    m_state.store(TransferIdle);
+    m_cancel.store(0);
+    m_foundPort.store(-1);
+    for (auto& word : m_skipped)
+        word.store(0);
+}
+
+std::vector<int> TransferJob::SkippedBlocks() const
+{
+    std::vector<int> out;
+    for (int k = 0; k < 256; ++k) {
+        if (m_skipped[k / 64].load() & (uint64_t(1) << (k % 64)))
+            out.push_back(k * TransferBlockSize);
+    }
+    return out;
+}
+
+void BuildReadRequest(int address, uint8_t out4[4])
+{
+    out4[0] = 'R';
+    out4[1] = uint8_t(address >> 8);
+    out4[2] = uint8_t(address);
+    out4[3] = 0x10;
+}
+
+void BuildWriteRequest(int address, const uint8_t* data16, uint8_t lengthByte,
+                       uint8_t out20[20])
+{
+    out20[0] = 'W';
+    out20[1] = uint8_t(address >> 8);
+    out20[2] = uint8_t(address);
+    out20[3] = lengthByte;
+    std::memcpy(out20 + 4, data16, TransferBlockSize);
+}
+
+BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutMs)
+{
+    uint8_t request[4];
+    BuildReadRequest(address, request);
+    port.Write(request, 4, PausePerSendMs);
+    uint8_t reply[20];
+    BlockReply result;
+    result.received = port.Read(reply, 20, timeoutMs);
+    if (result.received == 20) {
+        std::memcpy(out16, reply + 4, TransferBlockSize);
+        result.headerValid = reply[0] == 'W' && reply[1] == uint8_t(address >> 8) &&
+                             reply[2] == uint8_t(address);
+    }
+    return result;
+}
+
+void SendAck(SerialPort& port, int waitMs)
+{
+    port.WriteByte(Ack, PausePerSendMs);
+    port.ReadByte(waitMs);
+}
+
+bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t lengthByte,
+                int waitMs)
+{
+    uint8_t frame[20];
+    BuildWriteRequest(address, data16, lengthByte, frame);
+    port.Write(frame, 20, PausePerSendMs);
+    return port.ReadByte(waitMs) == Ack;
+}
+
+void SendEnd(SerialPort& port, int waitMs)
+{
+    port.WriteByte(EndByte, PausePerSendMs);
+    if (waitMs >= 0)
+        port.ReadByte(waitMs);
+}
+
+ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
+                           const std::atomic<int>* cancel, std::atomic<int>* state,
+                           std::atomic<int>* progress, std::atomic<int>* foundPort)
+{
+    std::string searchSwitch = ProfileString("setup", "searchcom", "1", 8, settingsPath);
+    const bool search = searchSwitch.empty() || searchSwitch[0] != '0';
+
+    if (!port.IsOpen())
+        port.Open(ProfileGetInt("setup", "com", 1, settingsPath), TransferBaud, settingsPath);
+    SleepMs(100);
+
+    int found = -1;
+    for (int i = 1;; ++i) {
+        if (port.IsOpen()) {
+            Handshake h = TryHandshake(port, cancel);
+            if (h == Handshake::Cancelled)
+                return ConnectResult::Cancelled;
+            if (h == Handshake::Acknowledged)
+                break;
+        }
+        if (!search)
+            return ConnectResult::NoConnection;
+        port.Close();
+        if (i > LastSearchPort)
+            return ConnectResult::NoConnection;
+        if (Cancelled(cancel))
+            return ConnectResult::Cancelled;
+        if (port.Open(i, TransferBaud, settingsPath)) {
+            SleepMs(100);
+            found = i;
+            if (foundPort)
+                foundPort->store(i);
+            if (progress)
+                progress->store(i);
+            if (state)
+                state->store(TransferSearching);
+        }
+    }
+
+    port.WriteByte(IdentRequest, PausePerSendMs);
+    uint8_t ident[8];
+    int got = port.Read(ident, 8, 500);
+    if (got == 0)
+        return ConnectResult::NoConnection;
+    if (got < 8)
+        return ConnectResult::ShortIdentification;  // the 8 bytes are not examined
+
+    SendAck(port, 50);
+
+    if (found > 0) {
+        // A failed write of the setting does not stop the transfer; the port is found.
+        ProfileWriteString("setup", "com", std::to_string(found), settingsPath);
+        if (foundPort)
+            foundPort->store(-1);
+    }
+    return ConnectResult::Ok;
+}
+
+void RunTransfer(TransferJob& job)
+{
+    SerialPort& port = *job.m_port;
+    switch (ConnectRadio(port, job.m_settingsPath, &job.m_cancel, &job.m_state,
+                         &job.m_progress, &job.m_foundPort)) {
+    case ConnectResult::Ok:
+        break;
+    case ConnectResult::NoConnection:
+        job.m_state.store(TransferNoConnection);
+        return;
+    case ConnectResult::ShortIdentification:
+        job.m_state.store(TransferShortIdent);
+        return;
+    case ConnectResult::Cancelled:
+        return;
+    }
+
+    if (job.m_direction != 0) {
+        const int blocks = TransferReadEnd / TransferBlockSize;
+        for (int k = 0; k < blocks; ++k) {
+            const int address = k * TransferBlockSize;
+            uint8_t data[TransferBlockSize];
+            BlockReply reply;
+            for (int t = 0; t < BlockTries && !reply.headerValid; ++t)
+                reply = ReadBlock(port, address, data, 200);
+            if (!reply.headerValid) {
+                if (reply.received < 20) {
+                    job.m_state.store(TransferReadIncomplete);
+                    return;
+                }
+                // Complete but for another address (or not a reply at all): the
+                // block keeps its old bytes. Recorded so the user is told.
+                job.m_skipped[k / 64].fetch_or(uint64_t(1) << (k % 64));
+            } else {
+                std::memcpy(job.m_buffer + address, data, TransferBlockSize);
+                SendAck(port, 50);
+                job.m_progress.store(1600 * (k + 1) / 4096);
+                job.m_state.store(TransferBlockRead);
+            }
+            if (job.m_cancel.load() != 0)
+                return;
+        }
+        SendEnd(port, 50);
+        job.m_state.store(TransferReadDone);
+        return;
+    }
+
+    const int blocks = TransferWriteEnd / TransferBlockSize;
+    for (int k = 0; k < blocks; ++k) {
+        const int address = k * TransferBlockSize;
+        bool accepted = false;
+        for (int t = 0; t < BlockTries && !accepted; ++t)
+            accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal, 50);
+        if (!accepted) {
+            job.m_state.store(TransferWriteFailed);
+            return;
+        }
+        job.m_progress.store(1600 * (k + 1) / 3840);
+        job.m_state.store(TransferBlockWritten);
+        if (job.m_cancel.load() != 0)
+            return;
+    }
+    SendEnd(port, -1);
+    SleepMs(1000);
+    job.m_state.store(TransferWriteDone);
+}
+
+}  // namespace varo

@@ -1,0 +1,104 @@
+#pragma once
+// The programming protocol: entry handshake (with the optional port search),
+// identification, 16-byte block reads and writes, end byte. RunTransfer is the
+// transfer worker's body; ConnectRadio and the block helpers are shared with the
+// service mode, which runs its exchanges synchronously.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varo {
+
+class SerialPort;
+
+// Values of TransferJob::m_state. 3 and 10 are never set.
+enum TransferState : int {
+    TransferIdle = 0,             // set by the starter before the worker runs
+    TransferNoConnection = 1,     // no entry acknowledge, or no identification byte
+    TransferShortIdent = 2,       // identification shorter than 8 bytes
+    TransferBlockRead = 4,        // a block was read (progress updated)
+    TransferReadIncomplete = 5,   // a read reply stayed incomplete after 3 tries
+    TransferReadDone = 6,         // the whole image was read
+    TransferWriteFailed = 7,      // a write was not acknowledged after 3 tries
+    TransferBlockWritten = 8,     // a block was written (progress updated)
+    TransferWriteDone = 9,        // the whole writable image was written
+    TransferSearching = 11,       // the search opened another port (progress = port)
+};
+
+constexpr int TransferBaud = 9600;
+constexpr int TransferBlockSize = 16;
+constexpr int TransferReadEnd = 0x1000;   // a read covers 0x000-0xFFF
+constexpr int TransferWriteEnd = 0xF00;   // a write covers 0x000-0xEFF
+constexpr uint8_t WriteLengthNormal = 0x10;
+constexpr uint8_t WriteLengthService = 0x08;
+
+// Shared by the starter (UI thread) and the worker without locks: everything the
+// two touch while the worker runs is atomic; the rest is set before it starts.
+struct TransferJob {
+    SerialPort* m_port = nullptr;   // the application's one port
+    std::string m_settingsPath;     // full path of setting.ini
+    int m_direction = 1;            // non-zero = read the radio, 0 = write it
+    uint8_t* m_buffer = nullptr;    // 4096 bytes; the worker's until it has ended
+    std::atomic<int> m_state{TransferIdle};
+    std::atomic<int> m_progress{0};   // percent, or the port number while searching
+    std::atomic<int> m_cancel{0};     // 1 asks the worker to stop
+    std::atomic<int> m_foundPort{-1}; // port found by the search until written to "com"
+    // One bit per 16-byte block (bit k = address 16k) that was answered three times
+    // with a wrong header and skipped; its bytes in the buffer are the old ones.
+    std::atomic<uint64_t> m_skipped[4] = {{0}, {0}, {0}, {0}};
+
+    // Fills the fields the way a new transfer starts (state 0, cancel 0, found port
+    // -1, no skipped blocks; progress keeps its value).
+    void Reset(SerialPort* port, const std::string& settingsPath, int direction,
+               uint8_t* buffer);
+    // Addresses of the skipped blocks in ascending order.
+    std::vector<int> SkippedBlocks() const;
+};
+
+// The worker's body; returns when the transfer ended in any way (final state,
+// failure state, or cancel seen before a handshake try, a searched port or after a
+// block). It never closes the port at the end: its owner does after the worker ended.
+void RunTransfer(TransferJob& job);
+
+enum class ConnectResult { Ok, NoConnection, ShortIdentification, Cancelled };
+
+// Steps up to the data blocks: search switch ("searchcom"), open "com" when the
+// port is closed, 100 ms wait, entry handshake (10 tries per port, port search over
+// 1..255 when allowed), identification (0x02, 8 bytes in 500 ms), acknowledge 0x06
+// with a 50 ms wait, and the write of a found port to "com". cancel (may be null) is
+// checked before every handshake try and every port of the search. state, progress
+// and foundPort (each may be null) receive state 11 / the port number while
+// searching, and the found port until it has been written. The port is left as it
+// is on return (open or not); the caller closes it.
+ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
+                           const std::atomic<int>* cancel,
+                           std::atomic<int>* state = nullptr,
+                           std::atomic<int>* progress = nullptr,
+                           std::atomic<int>* foundPort = nullptr);
+
+struct BlockReply {
+    int received = 0;          // bytes of the 20-byte reply that arrived
+    bool headerValid = false;  // all 20 arrived, byte 0 "W", bytes 1-2 the address
+};
+// One try: sends the read request for address, reads the 20-byte reply within
+// timeoutMs. When all 20 bytes arrived, copies bytes 4-19 into out16 whatever the
+// header says (check headerValid); otherwise out16 is untouched. No acknowledge.
+BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutMs = 200);
+// Sends 0x06 and waits up to waitMs for one byte, which is discarded.
+void SendAck(SerialPort& port, int waitMs = 50);
+// One try: sends the write request (length byte 0x10 normal, 0x08 service) and
+// waits up to waitMs for one byte; true when it was 0x06.
+bool WriteBlock(SerialPort& port, int address, const uint8_t* data16,
+                uint8_t lengthByte = WriteLengthNormal, int waitMs = 50);
+// Sends the end byte "b"; waitMs >= 0 then waits up to waitMs for one byte
+// (discarded); waitMs < 0 sends only.
+void SendEnd(SerialPort& port, int waitMs = 50);
+
+// Frame builders (also used by the virtual radio and the tests).
+void BuildReadRequest(int address, uint8_t out4[4]);
+void BuildWriteRequest(int address, const uint8_t* data16, uint8_t lengthByte,
+                       uint8_t out20[20]);
+extern const char EntryRequest[8];  // "VQR-240" (7 bytes sent, no terminator)
+
+}  // namespace varo

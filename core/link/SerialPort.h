@@ -1,0 +1,58 @@
+#pragma once
+// One serial port for the programming cable: 8N1, no flow control, DTR and RTS
+// raised, reads that return what has arrived and wait only as long as asked.
+// POSIX (termios) and Win32 implementations sit behind the same class.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace varo {
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens port number n (device from PortDevicePath(n), i.e. section "ports" of
+    // g_settingsPath) exclusively at the given baud. Callers close before they open
+    // another port (a port still open is released either way). False when it cannot
+    // be opened (missing, in use, not a terminal); the object is then closed.
+    bool Open(int n, int baud);
+    // The same with the port map taken from the given settings file.
+    bool Open(int n, int baud, const std::string& settingsPath);
+    // The same for a device path (POSIX path or Windows port name).
+    bool OpenDevice(const std::string& devicePath, int baud);
+
+    // Changes only the baud rate of the open port; false when not open.
+    bool SetBaud(int baud);
+
+    // Waits pauseMs, then writes all n bytes in one go (oneAtATime false), or
+    // waits pauseMs before each byte and stops at the first one not written.
+    // Returns the number of bytes written.
+    int Write(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime = false);
+    // Write of one byte (0 or 1).
+    int WriteByte(uint8_t byte, int pauseMs);
+
+    // Reads up to n bytes within timeoutMs in total; returns the number received
+    // (0..n), at once when all n are there. Always looks at least once.
+    int Read(uint8_t* buffer, int n, int timeoutMs);
+    // One byte 0..255 within timeoutMs, or -1. ReadByte(0) is one look (drain).
+    int ReadByte(int timeoutMs);
+
+    // Closes the port if open; nothing otherwise.
+    void Close();
+    bool IsOpen() const;
+
+private:
+#ifdef _WIN32
+    // The handle is atomic so that a Close from another thread never tears it.
+    std::atomic<void*> m_handle{reinterpret_cast<void*>(static_cast<intptr_t>(-1))};
+#else
+    // The descriptor is atomic so that a Close from another thread never tears it.
+    std::atomic<int> m_fd{-1};
+#endif
+};
+
+}  // namespace varo

@@ -1,0 +1,409 @@
+#include "service/CalibrationTransfer.h"
+
+#include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
+#include "link/Protocol.h"
+#include "link/SerialPort.h"
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "config/UserPrompts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace varo {
+
+namespace {
+
+constexpr int CalibrationAreaStart = 0xF00;  // BandInfo, then the calibration bytes
+constexpr int ImageEnd = 0x1000;
+constexpr int ClearedEnd = 0xF10;            // the band store clears 0x000-0xF0F
+constexpr int ReadReplyTimeoutMs = 200;
+constexpr int AnswerWaitMs = 50;
+constexpr int SendPauseMs = 1;
+constexpr std::size_t ItemNameMax = 29;
+
+const char* const BandSection = "ModelInfo";
+const char* const KeyVhfLow = "showVMIN0";
+const char* const KeyVhfHigh = "showVMAX0";
+const char* const KeyUhfLow = "showUMIN0";
+const char* const KeyUhfHigh = "showUMAX0";
+const char* const KeyModelEntry = "data0";
+
+std::string PathOr(const std::string& settingsPath)
+{
+    return settingsPath.empty() ? g_settingsPath : settingsPath;
+}
+
+// Cuts to at most max bytes without splitting a UTF-8 sequence.
+std::string CutUtf8(const std::string& s, std::size_t max)
+{
+    if (s.size() <= max)
+        return s;
+    std::size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
+    return s.substr(0, n);
+}
+
+// The reading of atoi: leading decimal digits, 0 when there are none.
+int LeadingNumber(const std::string& s)
+{
+    return std::atoi(s.c_str());
+}
+
+// "%02x%x" of (second byte, high nibble of the first byte): the limit's MHz text.
+std::string LimitText(const uint8_t* limit)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02x%x", limit[1], limit[0] >> 4);
+    return buf;
+}
+
+// A BandInfo byte read as two hex digits and then as a decimal number.
+int HexDigitsAsDecimal(uint8_t b)
+{
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02x", b);
+    return LeadingNumber(buf);
+}
+
+void PlaceLimit(std::string& entry, std::size_t k, const std::string& text)
+{
+    std::string l = text.substr(0, 3);
+    while (l.size() < 3)
+        l += '0';
+    entry[k] = l[2];
+    entry[k + 1] = '0';
+    entry[k + 2] = l[0];
+    entry[k + 3] = l[1];
+}
+
+} // namespace
+
+bool BuildTuningFrame(int p, uint8_t value, uint8_t out[20])
+{
+    if (p < 0 || p >= TuningPositionCount)
+        return false;
+    out[0] = 0x67;  // "g"
+    out[1] = 0x0F;
+    out[2] = p < 16 ? 0xE0 : p < 32 ? 0xF0 : 0xB0;
+    out[3] = 0x10;
+    out[4] = value;
+    out[5] = uint8_t(p < 16 ? p : p < 32 ? p - 16 : p < 35 ? p - 32 : p - 34);
+    out[6] = p < 16 ? 0 : 1;
+    // Bytes 7-19 carry nothing; 0xFF like the unused bytes of the other frames.
+    std::memset(out + 7, 0xFF, 13);
+    return true;
+}
+
+CCalibrationTransfer::CCalibrationTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
+                                           const std::string& settingsPath)
+    : m_doc(doc), m_port(port), m_prompts(prompts), m_settingsPath(PathOr(settingsPath))
+{
+}
+
+bool CCalibrationTransfer::ServiceConnect()
+{
+    ConnectResult r = ConnectRadio(m_port, m_settingsPath, nullptr);
+    if (r == ConnectResult::Ok)
+        return true;
+    m_port.Close();
+    m_prompts.Notify("IDS_ERROR",
+                     r == ConnectResult::ShortIdentification ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
+                     PromptIcon::Error);
+    return false;
+}
+
+void CCalibrationTransfer::SendTuningValue(int p)
+{
+    if (p < 0 || p >= CalibrationPositionCount())
+        return;
+    uint8_t frame[20];
+    if (!BuildTuningFrame(p, uint8_t(CalibrationValue(m_doc.Image(), p)), frame))
+        return;
+    m_port.Write(frame, 20, SendPauseMs);
+    m_port.ReadByte(AnswerWaitMs);
+}
+
+// Service reads have no retry: a short reply ends the operation (the blocks read
+// so far stay), a wrong header is stored as it came.
+bool CCalibrationTransfer::ReadRange(int from, int to)
+{
+    uint8_t* image = m_doc.Image();
+    for (int a = from; a < to; a += TransferBlockSize) {
+        BlockReply reply = ReadBlock(m_port, a, image + a, ReadReplyTimeoutMs);
+        if (reply.received < 20) {
+            m_port.Close();
+            m_prompts.Notify("IDS_ERROR", "IDS_ERROR_PORTCONN", PromptIcon::Error);
+            return false;
+        }
+        SendAck(m_port, AnswerWaitMs);
+    }
+    return true;
+}
+
+// Service writes use length byte 0x08 and have no retry; an unacknowledged block
+// ends the operation with the port left open and no end byte.
+bool CCalibrationTransfer::WriteRange(int from, int to)
+{
+    const uint8_t* image = m_doc.Image();
+    for (int a = from; a < to; a += TransferBlockSize) {
+        if (!WriteBlock(m_port, a, image + a, WriteLengthService, AnswerWaitMs)) {
+            m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_WRITEFAIL", PromptIcon::None);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A read that changed the image must show on the pages and count as an edit:
+// otherwise the pages' next commit writes their old texts back over the new bytes,
+// and New, Open or Exit would drop the values without asking.
+void CCalibrationTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
+{
+    if (std::memcmp(before.data(), m_doc.Image(), ImageSize) == 0)
+        return;
+    m_doc.DeriveBandLimits();
+    m_doc.SetModifiedFlag(true);
+    m_doc.UpdateAllViews();
+}
+
+void CCalibrationTransfer::StopLiveTuningBeforeWrite()
+{
+    if (m_liveTuning) {
+        SendEnd(m_port, -1);
+        m_liveTuning = false;
+    }
+}
+
+bool CCalibrationTransfer::StartLiveTuning(int selected)
+{
+    m_liveTuning = true;  // stays set even when the connection fails
+    if (!ServiceConnect())
+        return false;
+    std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
+    bool ok = ReadRange(CalibrationAreaStart, ImageEnd);
+    AfterReadChanged(before);
+    if (!ok)
+        return false;
+    // The radio stays in programming mode (no end byte) so it takes tuning frames.
+    SendTuningValue(selected);
+    return true;
+}
+
+// One connection that reads from `from` to the end of the image; a complete read
+// ends the radio's programming mode and closes the port.
+bool CCalibrationTransfer::ReadSession(int from)
+{
+    if (!ServiceConnect())
+        return false;
+    std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
+    bool ok = ReadRange(from, ImageEnd);
+    if (ok) {
+        SendEnd(m_port, AnswerWaitMs);
+        m_port.Close();
+    }
+    AfterReadChanged(before);
+    if (ok)
+        m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_READSUCC", PromptIcon::Information);
+    return ok;
+}
+
+// The same for a write from `from` to the end of the image.
+bool CCalibrationTransfer::WriteSession(int from)
+{
+    StopLiveTuningBeforeWrite();
+    if (!ServiceConnect())
+        return false;
+    if (!WriteRange(from, ImageEnd))
+        return false;
+    SendEnd(m_port, AnswerWaitMs);
+    m_port.Close();
+    m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_WRITESUCC", PromptIcon::Information);
+    return true;
+}
+
+bool CCalibrationTransfer::ReadAll()
+{
+    return ReadSession(0);
+}
+
+bool CCalibrationTransfer::WriteAll()
+{
+    return WriteSession(0);
+}
+
+bool CCalibrationTransfer::ReadCalibrationAndBand()
+{
+    return ReadSession(CalibrationAreaStart);
+}
+
+bool CCalibrationTransfer::WriteCalibrationAndBand()
+{
+    return WriteSession(CalibrationAreaStart);
+}
+
+void CCalibrationTransfer::EndLiveTuning()
+{
+    if (!m_liveTuning)
+        return;
+    m_liveTuning = false;
+    SendEnd(m_port, AnswerWaitMs);
+    m_port.Close();
+}
+
+// ---- Calibration list -------------------------------------------------------
+
+std::vector<std::string> CalibrationItemNames()
+{
+    std::vector<std::string> names = LoadOptionList("TestData");
+    std::size_t limit = std::size_t(CalibrationPositionCount());
+    if (names.size() > limit)
+        names.resize(limit);
+    for (auto& n : names)
+        n = CutUtf8(n, ItemNameMax);
+    return names;
+}
+
+std::string CalibrationLine(const std::string& name, int value)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "-(%d)", value);
+    return name + buf;
+}
+
+void CommitCalibrationValue(CVaroDoc& doc, int position, int value)
+{
+    if (position < 0 || position >= CalibrationPositionCount())
+        return;
+    // A scroll that ends where it began (a page step, a click on the thumb) stores
+    // the same byte: no edit, so no save question for it.
+    if (CalibrationValue(doc.Image(), position) == (value & 0xFF))
+        return;
+    SetCalibrationValue(doc.Image(), position, uint8_t(value & 0xFF));
+    doc.SetModifiedFlag(true);
+}
+
+// ---- Band limits ------------------------------------------------------------
+
+bool BuildModelEntry(const BandTexts& t, std::string& entry)
+{
+    bool vhf = LeadingNumber(t.VhfLow) != 0 && LeadingNumber(t.VhfHigh) != 0;
+    bool uhf = LeadingNumber(t.UhfLow) != 0 && LeadingNumber(t.UhfHigh) != 0;
+    std::string e(16, '0');
+    if (vhf && uhf) {
+        PlaceLimit(e, 0, t.VhfLow);
+        PlaceLimit(e, 4, t.VhfHigh);
+        PlaceLimit(e, 8, t.UhfLow);
+        PlaceLimit(e, 12, t.UhfHigh);
+    } else if (uhf) {
+        PlaceLimit(e, 0, t.UhfLow);
+        PlaceLimit(e, 4, t.UhfHigh);
+    } else if (vhf) {
+        PlaceLimit(e, 0, t.VhfLow);
+        PlaceLimit(e, 4, t.VhfHigh);
+    } else {
+        return false;
+    }
+    entry = e;
+    return true;
+}
+
+BandTexts BandTextsFromImage(const uint8_t* image)
+{
+    const uint8_t* b = image + CalibrationAreaStart;  // BandInfo
+    BandTexts t;
+    int x = HexDigitsAsDecimal(b[3]);
+    int y = HexDigitsAsDecimal(b[7]);
+    if (x >= 20) {  // the first band lies above 200 MHz
+        t.UhfLow = LimitText(b);
+        t.UhfHigh = LimitText(b + 2);
+        t.VhfLow = t.VhfHigh = "000";
+    } else {
+        t.VhfLow = LimitText(b);
+        t.VhfHigh = LimitText(b + 2);
+        if (y == 0) {
+            t.UhfLow = t.UhfHigh = "000";
+        } else {
+            t.UhfLow = LimitText(b + 4);
+            t.UhfHigh = LimitText(b + 6);
+        }
+    }
+    return t;
+}
+
+bool WriteBandSettings(const BandTexts& t, const std::string& settingsPath, std::string* error)
+{
+    std::string path = PathOr(settingsPath);
+    std::vector<std::pair<std::string, std::string>> writes = {
+        {KeyUhfLow, t.UhfLow}, {KeyUhfHigh, t.UhfHigh}, {KeyVhfLow, t.VhfLow}, {KeyVhfHigh, t.VhfHigh}};
+    std::string entry;
+    if (BuildModelEntry(t, entry))
+        writes.push_back({KeyModelEntry, entry});
+
+    // Remember the old values so a write that fails half-way can be undone (a key
+    // that was missing comes back empty, which reads the same).
+    std::vector<std::string> old;
+    for (auto& w : writes)
+        old.push_back(ProfileString(BandSection, w.first, "", 1000, path));
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        std::string why;
+        if (!ProfileWriteString(BandSection, writes[i].first, writes[i].second, path, &why)) {
+            for (std::size_t j = 0; j < i; ++j)
+                ProfileWriteString(BandSection, writes[j].first, old[j], path);
+            if (error)
+                *error = why.empty() ? path + ": cannot be written" : why;
+            return false;
+        }
+    }
+    return true;
+}
+
+BandTexts ReadBandSettings(const std::string& settingsPath)
+{
+    std::string path = PathOr(settingsPath);
+    BandTexts t;
+    t.VhfLow = ProfileString(BandSection, KeyVhfLow, "", 1000, path);
+    t.VhfHigh = ProfileString(BandSection, KeyVhfHigh, "", 1000, path);
+    t.UhfLow = ProfileString(BandSection, KeyUhfLow, "", 1000, path);
+    t.UhfHigh = ProfileString(BandSection, KeyUhfHigh, "", 1000, path);
+    return t;
+}
+
+BandStoreResult StoreBandLimits(CVaroDoc& doc, const BandTexts& texts, UserPrompts& prompts,
+                                const std::string& settingsPath)
+{
+    if (!prompts.Confirm("IDS_CONFIRM", "IDS_CONFIRM_FREQ"))
+        return BandStoreResult::Cancelled;
+    // The settings first: clearing the image for a band that could not be stored
+    // would lose every channel and leave the band as it was.
+    std::string error;
+    if (!WriteBandSettings(texts, settingsPath, &error)) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
+        return BandStoreResult::Failed;
+    }
+    std::memset(doc.Image(), 0xFF, ClearedEnd);
+    doc.ApplyModelEntry(0);
+    doc.DeriveBandLimits();
+    doc.SetModifiedFlag(true);
+    doc.UpdateAllViews();
+    return BandStoreResult::Stored;
+}
+
+bool StoreBandLimitsFromImage(CVaroDoc& doc, UserPrompts& prompts, const std::string& settingsPath)
+{
+    std::string error;
+    if (!WriteBandSettings(BandTextsFromImage(doc.Image()), settingsPath, &error)) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
+        return false;
+    }
+    // The document's limits come from "data0", which has just changed: without this
+    // the pages would go on checking frequencies against the old band.
+    doc.DeriveBandLimits();
+    doc.UpdateAllViews();
+    return true;
+}
+
+}  // namespace varo

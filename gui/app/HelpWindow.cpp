@@ -1,0 +1,37 @@
+#include "app/HelpWindow.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+namespace varo {
+
+namespace {
+QPointer<CHelpWindow> g_helpWindow;
+}
+
+CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A help window left open must not keep the program running after the main window.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setOpenExternalLinks(true);
+    resize(760, 600);
+}
+
+CHelpWindow* CHelpWindow::Instance() { return g_helpWindow.data(); }
+
+CHelpWindow* CHelpWindow::ShowHelpFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    if (!g_helpWindow)
+        g_helpWindow = new CHelpWindow;
+    g_helpWindow->setSource(QUrl::fromLocalFile(path));
+    const QString title = g_helpWindow->documentTitle();
+    g_helpWindow->setWindowTitle(title.isEmpty() ? QFileInfo(path).fileName() : title);
+    g_helpWindow->show();
+    g_helpWindow->raise();
+    g_helpWindow->activateWindow();
+    return g_helpWindow;
+}
+
+}  // namespace varo

@@ -1,0 +1,392 @@
+#include "app/MainFrame.h"
+
+#include "image/VaroDoc.h"
+#include "dialogs/ComPortDlg.h"
+#include "dialogs/ProgressDlg.h"
+#include "app/ServiceMode.h"
+#include "common/Accelerators.h"
+#include "common/CommandIds.h"
+#include "config/Lang.h"
+#include "app/PrintView.h"
+#include "config/Profile.h"
+#include "common/Relabel.h"
+#include "app/VaroApp.h"
+#include "app/VaroView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+// Q_INIT_RESOURCE declares the resource function, which lives outside any namespace.
+static void InitIconResources() { Q_INIT_RESOURCE(icons); }
+
+namespace varo {
+
+void SetCommandId(QAction* action, int id) {
+    if (action)
+        action->setProperty("varoCommand", id);
+}
+
+int CommandId(const QAction* action) {
+    if (!action)
+        return 0;
+    const QVariant v = action->property("varoCommand");
+    return v.isValid() ? v.toInt() : 0;
+}
+
+namespace {
+// Items relabelled by command number, with their language keys.
+struct MenuKey {
+    int id;
+    const char* key;
+};
+const MenuKey MenuItemKeys[] = {
+    {ID_FILE_NEW, "Menu_File_New"},
+    {ID_FILE_OPEN, "Menu_File_Open"},
+    {ID_FILE_SAVE, "Menu_File_Save"},
+    {ID_FILE_SAVE_AS, "Menu_File_Save_As"},
+    {ID_FILE_PRINT, "Menu_File_Print"},
+    {ID_FILE_PRINT_PREVIEW, "Menu_File_Print_Preview"},
+    {ID_FILE_PRINT_SETUP, "Menu_File_Print_Setup"},
+    {ID_APP_EXIT, "Menu_App_Exit"},
+    {ID_PROGRAM_READDATA, "Menu_Program_ReadData"},
+    {ID_PROGRAM_WRITEDATA, "Menu_Program_WriteData"},
+    {ID_PROGRAM_TESTMODE, "Menu_Program_TestMode"},
+    {ID_SETTING_PORT, "Menu_Setting_Port"},
+    {ID_SETTING_LANGUAGE, "Menu_Setting_Language"},
+    {ID_APP_ABOUT, "Menu_App_About"},
+};
+const char* const TopMenuKeys[4] = {"Menu_File", "Menu_Program", "Menu_Setting", "Menu_Help"};
+
+// Toolbar 128 in order; 0 is a separator.
+struct ToolButton {
+    int id;
+    const char* icon;
+};
+const ToolButton ToolButtons[] = {
+    {ID_FILE_NEW, "new"},          {ID_FILE_OPEN, "open"},      {ID_FILE_SAVE, "save"},
+    {0, nullptr},                  {ID_PROGRAM_READDATA, "read"}, {ID_PROGRAM_WRITEDATA, "write"},
+    {0, nullptr},                  {ID_FILE_PRINT, "print"},    {0, nullptr},
+    {ID_NEXT_LANGUAGE, "language"}, {ID_HELP_HELP, "help"},
+};
+
+// Local files among the dragged data; empty when there are none.
+QStringList LocalFiles(const QMimeData* mime) {
+    QStringList files;
+    if (mime && mime->hasUrls())
+        for (const QUrl& u : mime->urls())
+            if (u.isLocalFile())
+                files << u.toLocalFile();
+    return files;
+}
+
+// Files dragged over any part of the window open as documents, as they do on the
+// frame itself: edit fields and lists of the pages would otherwise take the drop
+// as text, or refuse it.
+class FileDropFilter : public QObject {
+public:
+    explicit FileDropFilter(CMainFrame* frame) : QObject(frame), m_frame(frame) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != m_frame)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = LocalFiles(drop->mimeData());
+        if (files.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        if (t == QEvent::Drop)
+            m_frame->OpenDroppedFiles(files);
+        return true;
+    }
+
+private:
+    CMainFrame* m_frame;
+};
+
+QIcon Icon(const char* name) {
+    // SVG through Qt's icon engine: drawn at the screen's pixel ratio, so crisp on
+    // high-DPI screens.
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
+}  // namespace
+
+// The icons sit in the static GUI library, whose resource initialiser the
+// linker would drop without this call.
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+    InitIconResources();
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowIcon(Icon("app"));
+    CreateMenus();
+    CreateToolBar();
+    CreateAccelerators();
+    CreateStatusBar();
+    setAcceptDrops(true);
+    qApp->installEventFilter(new FileDropFilter(this));
+    setMaximumSize(1200, 800);
+    // Placed at 1200 x 800 and centred; the view's first update may shrink it.
+    resize(1200, 800);
+    setWindowTitle(LangText("IDS_WINDOWNAME"));
+    ShowComPort(ProfileGetInt("setup", "com", 1, g_settingsPath));
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::AddItem(QMenu* menu, int id, const char* text) {
+    QAction* a = menu->addAction(QString::fromUtf8(text));
+    SetCommandId(a, id);
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions.insert(id, a);
+    return a;
+}
+
+void CMainFrame::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = m_topMenus[0] = bar->addMenu(QStringLiteral("&File"));
+    AddItem(file, ID_FILE_NEW, "&New\tCtrl+N");
+    AddItem(file, ID_FILE_OPEN, "&Open...\tCtrl+O");
+    AddItem(file, ID_FILE_SAVE, "&Save\tCtrl+S");
+    AddItem(file, ID_FILE_SAVE_AS, "Save &As...");
+    file->addSeparator();
+    AddItem(file, ID_FILE_PRINT, "&Print...\tCtrl+P");
+    AddItem(file, ID_FILE_PRINT_PREVIEW, "Print Pre&view");
+    AddItem(file, ID_FILE_PRINT_SETUP, "P&rint Setup...");
+    file->addSeparator();
+    for (int i = 0; i < ID_FILE_MRU_COUNT; ++i) {
+        QAction* a = m_recentActions[i] = AddItem(file, ID_FILE_MRU_FILE1 + i, "Recent File");
+        a->setEnabled(false);
+        a->setVisible(i == 0);
+    }
+    m_recentSeparator = file->addSeparator();
+    AddItem(file, ID_APP_EXIT, "E&xit");
+
+    QMenu* program = m_topMenus[1] = bar->addMenu(QStringLiteral("&Program"));
+    AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
+    AddItem(program, ID_PROGRAM_WRITEDATA, "&Write Data\tCtrl+W");
+    program->addSeparator();
+    AddItem(program, ID_PROGRAM_TESTMODE, "&Test Mode\tCtrl+T");
+
+    QMenu* setting = m_topMenus[2] = bar->addMenu(QStringLiteral("&Setting"));
+    AddItem(setting, ID_SETTING_PORT, "&Communication Port\tCtrl+C");
+    AddItem(setting, ID_SETTING_LANGUAGE, "&Language\tCtrl+L");
+
+    QMenu* help = m_topMenus[3] = bar->addMenu(QStringLiteral("&Help"));
+    AddItem(help, ID_APP_ABOUT, "&About...");
+}
+
+void CMainFrame::CreateToolBar() {
+    m_toolBar = addToolBar(QStringLiteral("Standard"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setIconSize(QSize(16, 18));
+    m_toolBar->setMovable(true);
+    for (const ToolButton& b : ToolButtons) {
+        if (b.id == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        // Each button is an action of its own carrying the command number, so the
+        // menu's relabelled texts never show on the buttons; the language and help
+        // commands exist only here.
+        QAction* a = m_actions.value(b.id, nullptr);
+        QAction* button = new QAction(Icon(b.icon), QString(), this);
+        SetCommandId(button, b.id);
+        connect(button, &QAction::triggered, this, [this, id = b.id] { OnCommand(id); });
+        if (!a)
+            m_actions.insert(b.id, button);
+        m_toolBar->addAction(button);
+        if (QWidget* w = m_toolBar->widgetForAction(button)) {
+            w->setProperty("varoCommand", b.id);
+            w->installEventFilter(this);
+        }
+    }
+}
+
+void CMainFrame::CreateAccelerators() {
+    for (const AcceleratorEntry& e : g_accelerators) {
+        auto* a = new QAction(this);
+        SetCommandId(a, e.command);
+        a->setShortcut(QKeySequence(e.key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [this, id = e.command] { OnCommand(id); });
+        addAction(a);
+    }
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    m_portPane = new QLabel(QStringLiteral("COMX"), bar);
+    m_portPane->setObjectName(QStringLiteral("PortPane"));
+    m_portPane->setMinimumWidth(m_portPane->fontMetrics().horizontalAdvance(QStringLiteral("COMX")) + 16);
+    m_portPane->setAlignment(Qt::AlignCenter);
+    m_portPane->setFrameShape(QFrame::StyledPanel);
+    // Qt cannot tell the Num Lock state; the pane stays empty rather than guess.
+    m_numLockPane = new QLabel(QString(), bar);
+    m_numLockPane->setObjectName(QStringLiteral("NumLockPane"));
+    m_numLockPane->setMinimumWidth(m_numLockPane->fontMetrics().horizontalAdvance(QStringLiteral("NUM")) + 16);
+    m_numLockPane->setFrameShape(QFrame::StyledPanel);
+    bar->addPermanentWidget(m_portPane);
+    bar->addPermanentWidget(m_numLockPane);
+}
+
+void CMainFrame::SetView(CVaroView* view) {
+    m_view = view;
+    setCentralWidget(view);
+}
+
+void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
+QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
+QString CMainFrame::NumLockPaneText() const { return m_numLockPane->text(); }
+
+void CMainFrame::RelabelMenus() {
+    for (int i = 0; i < 4; ++i)
+        m_topMenus[i]->setTitle(LangText(TopMenuKeys[i]));
+    for (const MenuKey& k : MenuItemKeys)
+        if (QAction* a = m_actions.value(k.id, nullptr))
+            a->setText(LangText(k.key));
+    menuBar()->update();
+}
+
+QString CMainFrame::ToolTipText(int id) {
+    if (id == 0)
+        return QString();
+    QByteArray text = QByteArray::fromStdString(GetLangText("IDS_TIP_" + std::to_string(id)));
+    if (text.size() > 19) {
+        // The buffer held 19 bytes; the files are UTF-8, so a cut must not split a
+        // character: back off over continuation bytes.
+        int cut = 19;
+        while (cut > 0 && (uchar(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.truncate(cut);
+    }
+    return QString::fromUtf8(text);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const int id = w ? w->property("varoCommand").toInt() : 0;
+        if (w && id) {
+            // Looked up each time, so a language switch shows at once.
+            const QString tip = ToolTipText(id);
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, w);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
+    for (int i = 0; i < ID_FILE_MRU_COUNT; ++i) {
+        QAction* a = m_recentActions[i];
+        if (i < files.size()) {
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])));
+            a->setEnabled(true);
+            a->setVisible(true);
+        } else {
+            a->setText(QStringLiteral("Recent File"));
+            a->setEnabled(false);
+            a->setVisible(i == 0 && files.isEmpty());
+        }
+    }
+}
+
+void CMainFrame::OnProgramTransfer(bool read) {
+    CVaroApp* app = theApp();
+    if (!app)
+        return;
+    CProgressDlg dlg(read, app->m_doc, app->m_port, this);
+    dlg.exec();
+}
+
+void CMainFrame::OnCommand(int id) {
+    CVaroApp* app = theApp();
+    if (!app)
+        return;
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) {
+        app->OpenRecentFile(id - ID_FILE_MRU_FILE1);
+        return;
+    }
+    switch (id) {
+    case ID_FILE_NEW: app->OnFileNew(); break;
+    case ID_FILE_OPEN: app->OnFileOpen(); break;
+    case ID_FILE_SAVE: app->OnFileSave(); break;
+    case ID_FILE_SAVE_AS: app->OnFileSaveAs(); break;
+    case ID_FILE_PRINT:
+        if (m_view)
+            OnFilePrint(*m_view);
+        break;
+    case ID_FILE_PRINT_PREVIEW:
+        if (m_view)
+            OnFilePrintPreview(*m_view);
+        break;
+    case ID_FILE_PRINT_SETUP: OnFilePrintSetup(this); break;
+    case ID_APP_EXIT: close(); break;
+    case ID_APP_ABOUT: app->OnAppAbout(); break;
+    case ID_PROGRAM_READDATA: OnProgramTransfer(true); break;
+    case ID_PROGRAM_WRITEDATA: OnProgramTransfer(false); break;
+    case ID_PROGRAM_TESTMODE: RunServiceMode(this, app->m_doc, app->m_port); break;
+    case ID_SETTING_PORT: app->OnSettingComPort(); break;
+    case ID_SETTING_LANGUAGE: app->OnSettingLanguage(); break;
+    case ID_HELP_HELP: app->OnHelp(); break;
+    case ID_NEXT_LANGUAGE: app->NextLanguage(); break;
+    default: break;  // paste, cut, copy, undo and the pane keys: swallowed
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+    CVaroApp* app = theApp();
+    if (app && !app->SaveModified()) {
+        e->ignore();
+        return;
+    }
+    if (app)
+        app->m_port.Close();
+    e->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (!LocalFiles(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* e) {
+    const QStringList files = LocalFiles(e->mimeData());
+    if (files.isEmpty())
+        return;
+    e->acceptProposedAction();
+    OpenDroppedFiles(files);
+}
+
+void CMainFrame::OpenDroppedFiles(const QStringList& files) {
+    CVaroApp* app = theApp();
+    if (!app)
+        return;
+    activateWindow();
+    for (const QString& f : files)
+        app->OpenDocumentFile(f);
+}
+
+}  // namespace varo

@@ -1,0 +1,75 @@
+#pragma once
+// The main window: menu 128, toolbar 128, accelerator table 128 and the status
+// bar with the port and Num Lock panes. Commands arrive here by number.
+#include <QMainWindow>
+#include <QMap>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace varo {
+
+class CVaroView;
+
+// Command number carried by an action (menu item, toolbar button, accelerator).
+void SetCommandId(QAction* action, int id);
+int CommandId(const QAction* action);
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Status-bar port pane: "COM<n>".
+    void ShowComPort(int n);
+    QString PortPaneText() const;
+    QString NumLockPaneText() const;
+
+    // Menu texts from the language file: top-level entries by position, items
+    // by command number (their shortcut text is part of the file's text).
+    void RelabelMenus();
+    // Runs a command by number; unknown and handler-less numbers do nothing.
+    void OnCommand(int id);
+
+    // Tool-tip text of toolbar button id: "IDS_TIP_<id>", cut to 19 bytes on a
+    // character boundary; empty for 0.
+    static QString ToolTipText(int id);
+
+    CVaroView* View() const { return m_view; }
+    void SetView(CVaroView* view);
+    QToolBar* ToolBar() const { return m_toolBar; }
+    // The menu item (or toolbar-only action) of a command, nullptr when none.
+    QAction* Action(int id) const { return m_actions.value(id, nullptr); }
+    // Files dropped on the window, opened in turn through OpenDocumentFile.
+    void OpenDroppedFiles(const QStringList& files);
+    // Refills the recent-file entries of the File menu.
+    void UpdateRecentFileMenu(const QStringList& files);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* AddItem(QMenu* menu, int id, const char* text);
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateAccelerators();
+    void CreateStatusBar();
+    void OnProgramTransfer(bool read);
+
+    QMap<int, QAction*> m_actions;
+    QMenu* m_topMenus[4] = {};
+    QAction* m_recentActions[4] = {};
+    QAction* m_recentSeparator = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_portPane = nullptr;
+    QLabel* m_numLockPane = nullptr;
+    CVaroView* m_view = nullptr;
+};
+
+}  // namespace varo

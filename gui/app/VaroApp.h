@@ -1,0 +1,82 @@
+#pragma once
+// The application object: start-up, the one document, the one serial port, the
+// main frame and the file and language commands.
+#include "image/VaroDoc.h"
+#include "link/SerialPort.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace varo {
+
+class CMainFrame;
+class CVaroView;
+
+class CVaroApp : public QObject {
+    Q_OBJECT
+public:
+    CVaroApp();
+    ~CVaroApp() override;
+
+    // Start-up. args as QCoreApplication::arguments() (program name first):
+    //   --folder DIR         program folder (default: the executable's folder)
+    //   FILE                 a data file to open
+    //   /p FILE              print FILE to the default printer, then end
+    //   /pt FILE PRINTER     print FILE to PRINTER, then end
+    // False ends the program; ExitCode() then tells how.
+    bool InitInstance(const QStringList& args);
+    int ExitCode() const { return m_exitCode; }
+
+    // Every open (menu, recent files, dropped files, command line) comes here.
+    // Asks to save a modified document first; false when nothing was opened.
+    bool OpenDocumentFile(const QString& path);
+    void OpenRecentFile(int index);
+
+    void OnFileNew();
+    void OnFileOpen();
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    // Save-changes question before a modified document is replaced or the program
+    // closes: Yes saves (false when that fails), No discards, Cancel returns false.
+    bool SaveModified();
+
+    void OnAppAbout();
+    void OnHelp();
+    void OnSettingComPort();
+    void OnSettingLanguage();
+    // The next ".lang" file of the program folder in directory order.
+    void NextLanguage();
+    // Menus relabelled, band limits derived again, every view updated.
+    void RefreshAll();
+
+    QStringList RecentFiles() const;
+    void AddToRecentFileList(const QString& path);
+
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+    CVaroView* View() const { return m_view; }
+
+    SerialPort m_port;
+    CVaroDoc m_doc;
+    bool m_bNoClearPrompt = false;
+
+    // Test hook for the file dialogs: (parent, save) -> chosen path ("" = cancelled).
+    static std::function<QString(QWidget*, bool)> s_fileDialogHook;
+
+private:
+    QString AskFileName(bool save);
+    bool DoSave(const std::string& path);
+
+    std::unique_ptr<CMainFrame> m_frame;
+    CVaroView* m_view = nullptr;
+    int m_exitCode = 0;
+};
+
+// The one application object, nullptr before it exists.
+CVaroApp* theApp();
+
+}  // namespace varo

@@ -1,0 +1,110 @@
+#include "app/VaroView.h"
+
+#include "pages/ChannelPage.h"
+#include "pages/FmPage.h"
+#include "pages/FunctionPage.h"
+#include "pages/VfoPage.h"
+#include "common/Accelerators.h"
+#include "common/CommandIds.h"
+#include "app/MainFrame.h"
+#include "common/Relabel.h"
+
+#include "pages/GridCtrl.h"
+
+#include <QFontMetrics>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace varo {
+
+namespace {
+const char* const TabKeys[4] = {"IDS_CHANNEL", "IDS_FUNCTION", "IDS_VFOFREQ", "IDS_RADIOFM"};
+}
+
+CVaroView::CVaroView(CVaroDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc) {
+    SetCtrlId(this, IDD_VARO_FORM);
+    m_tabs = new CPageTabCtrl(this);
+    m_tabs->setObjectName(QStringLiteral("PageTabs"));
+    SetCtrlId(m_tabs, IDC_TAB_PAGES);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 9, 8, 8);
+    layout->addWidget(m_tabs);
+}
+
+QString CVaroView::TabText(int tab) {
+    const QString pad(5, QLatin1Char(' '));
+    return pad + LangText(TabKeys[tab]) + pad;
+}
+
+void CVaroView::SetTitle() {
+    if (QWidget* frame = window())
+        frame->setWindowTitle(LangText("IDS_WINDOWNAME"));
+}
+
+void CVaroView::OnInitialUpdate() {
+    OnUpdate();
+    auto* frame = qobject_cast<CMainFrame*>(window());
+    if (frame)
+        frame->RelabelMenus();
+    bool created = false;
+    if (!m_channelPage) {
+        m_channelPage = new CChannelPage(m_doc, m_tabs);
+        RouteKeysToAccelerators(m_channelPage);
+        m_tabs->AddPage(m_channelPage, TabText(0));
+        created = true;
+    }
+    if (!m_functionPage) {
+        m_functionPage = new CFunctionPage(m_doc, m_tabs);
+        RouteKeysToAccelerators(m_functionPage);
+        m_tabs->AddPage(m_functionPage, TabText(1));
+        created = true;
+    }
+    if (!m_vfoPage) {
+        m_vfoPage = new CVfoPage(m_doc, m_tabs);
+        KeepKeysFromAccelerators(m_vfoPage);
+        m_tabs->AddPage(m_vfoPage, TabText(2));
+        created = true;
+    }
+    if (!m_fmPage) {
+        m_fmPage = new CFmPage(m_doc, m_tabs);
+        KeepKeysFromAccelerators(m_fmPage);
+        m_tabs->AddPage(m_fmPage, TabText(3));
+        created = true;
+    }
+    if (created) {
+        m_tabs->setCurrentIndex(0);
+        // Shrink the frame to fit the form (641 x 339 dialog units, but at least as
+        // wide as the channel table), never enlarge it; the top-left corner stays.
+        if (frame) {
+            const QFontMetrics fm(font());
+            int width = 641 * fm.averageCharWidth() / 4;
+            if (CGridCtrl* grid = m_channelPage->Grid())
+                width = std::max(width, grid->TotalColumnWidth() + 80);
+            const int height = 339 * fm.height() / 8 + frame->menuBar()->sizeHint().height() +
+                               frame->ToolBar()->sizeHint().height() +
+                               frame->statusBar()->sizeHint().height();
+            frame->resize(frame->size().boundedTo(QSize(width, height)));
+        }
+    }
+}
+
+void CVaroView::OnUpdate() {
+    SetTitle();
+    if (!m_channelPage || !m_functionPage || !m_vfoPage || !m_fmPage)
+        return;
+    m_channelPage->ReloadFromDocument();
+    m_functionPage->ReloadFromDocument();
+    m_vfoPage->ReloadFromDocument();
+    m_fmPage->ReloadFromDocument();
+    for (int i = 0; i < 4; ++i)
+        m_tabs->setTabText(i, TabText(i));
+    m_channelPage->update();
+    m_functionPage->update();
+    m_vfoPage->update();
+}
+
+}  // namespace varo

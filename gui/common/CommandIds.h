@@ -1,0 +1,68 @@
+#pragma once
+
+namespace varo {
+
+// Command, dialog and control numbers of the application shell. The language
+// files key their texts by these numbers, so they never change.
+
+// Commands.
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_PRINT_SETUP = 57606;
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_FILE_PRINT_DIRECT = 57608;
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+constexpr int ID_FILE_MRU_FILE1 = 57616;  // 57616-57619: recent files
+constexpr int ID_FILE_MRU_COUNT = 4;
+constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_NEXT_PANE = 57680;
+constexpr int ID_PREV_PANE = 57681;
+constexpr int ID_PROGRAM_READDATA = 32771;
+constexpr int ID_PROGRAM_WRITEDATA = 32772;
+constexpr int ID_SETTING_PORT = 32773;
+constexpr int ID_SETTING_LANGUAGE = 32774;
+constexpr int ID_HELP_HELP = 32775;
+constexpr int ID_NEXT_LANGUAGE = 32776;
+constexpr int ID_PROGRAM_TESTMODE = 32779;
+
+// Resources of the document template.
+constexpr int IDR_MAINFRAME = 128;       // menu, toolbar, accelerators, icon
+constexpr int ID_INDICATOR_COM = 129;    // status-bar port pane
+
+// Standard buttons.
+constexpr int IDC_OK = 1;
+constexpr int IDC_CANCEL = 2;
+constexpr int IDC_STATIC = 65535;        // controls without a number of their own
+
+// About box.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDC_ABOUT_TEXT = 1015;
+
+// View form and its tab control.
+constexpr int IDD_VARO_FORM = 101;
+constexpr int IDC_TAB_PAGES = 1016;
+
+// Communication port dialog.
+constexpr int IDD_COMPORT = 130;
+constexpr int IDC_COM1 = 1001;           // 1000 + i is COM i, i = 1..8
+constexpr int IDC_PORT_GROUP = 1011;
+constexpr int IDC_SEARCHCOM = 1012;
+
+// Language dialog.
+constexpr int IDD_LANGUAGE = 131;
+constexpr int IDC_LANGUAGE_LABEL = 1013;
+constexpr int IDC_LANGUAGE_LIST = 1014;
+
+// Transfer progress dialog.
+constexpr int IDD_PROGRESS = 132;
+constexpr int IDC_PROGRESS_BAR = 1009;
+constexpr int IDC_PROGRESS_TEXT = 1010;
+
+}  // namespace varo

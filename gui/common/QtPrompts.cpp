@@ -1,0 +1,62 @@
+#include "common/QtPrompts.h"
+
+#include "config/Lang.h"
+#include "common/Relabel.h"
+
+namespace varo {
+
+std::function<QMessageBox::StandardButton(const QtPrompts::Box&)> QtPrompts::s_answerer;
+
+namespace {
+QString BoxText(const std::string& textKey, const std::string& suffix) {
+    std::string text = textKey.empty() ? std::string() : GetLangText(textKey);
+    return U8(text + suffix);
+}
+
+QMessageBox::Icon ToQtIcon(PromptIcon icon) {
+    switch (icon) {
+    case PromptIcon::Warning: return QMessageBox::Warning;
+    case PromptIcon::Error: return QMessageBox::Critical;
+    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+}  // namespace
+
+QMessageBox::StandardButton QtPrompts::ShowBox(QWidget* parent, const Box& box) {
+    if (s_answerer)
+        return s_answerer(box);
+    QMessageBox mb(ToQtIcon(box.icon), box.caption, box.text, box.buttons, parent);
+    return QMessageBox::StandardButton(mb.exec());
+}
+
+bool QtPrompts::Confirm(const std::string& captionKey, const std::string& textKey,
+                        const std::string& suffix) {
+    Box box{U8(GetLangText(captionKey)), BoxText(textKey, suffix), PromptIcon::Warning,
+            QMessageBox::Ok | QMessageBox::Cancel};
+    return ShowBox(m_parent, box) == QMessageBox::Ok;
+}
+
+void QtPrompts::Notify(const std::string& captionKey, const std::string& textKey,
+                       PromptIcon icon, const std::string& suffix) {
+    Box box{U8(GetLangText(captionKey)), BoxText(textKey, suffix), icon, QMessageBox::Ok};
+    ShowBox(m_parent, box);
+}
+
+QtPrompts::SaveAnswer QtPrompts::AskSaveChanges(const QString& documentName) {
+    // The language files may carry the question ("%1" = the document's name);
+    // without it the framework's own English wording is used.
+    QString text = LangText("IDS_SAVE_CHANGES");
+    if (text == QLatin1String("Not Found") || !text.contains(QLatin1String("%1")))
+        text = QStringLiteral("Save changes to %1?");
+    Box box{LangText("IDS_WINDOWNAME"), text.arg(documentName), PromptIcon::Warning,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel};
+    switch (ShowBox(m_parent, box)) {
+    case QMessageBox::Yes: return SaveAnswer::Yes;
+    case QMessageBox::No: return SaveAnswer::No;
+    default: return SaveAnswer::Cancel;
+    }
+}
+
+}  // namespace varo

@@ -1,0 +1,24 @@
+#pragma once
+// Language dialog 131: the display names of the program folder's language files.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+
+namespace varo {
+
+class CLanguageDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CLanguageDlg(QWidget* parent = nullptr);
+    QComboBox* List() const { return m_list; }
+
+public slots:
+    void accept() override;
+
+private:
+    QLabel* m_label = nullptr;
+    QComboBox* m_list = nullptr;
+};
+
+}  // namespace varo

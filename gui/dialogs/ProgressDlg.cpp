@@ -1,0 +1,186 @@
+#include "dialogs/ProgressDlg.h"
+
+#include "image/VaroDoc.h"
+#include "link/SerialPort.h"
+#include "common/CommandIds.h"
+#include "config/Lang.h"
+#include "app/MainFrame.h"
+#include "common/QtPrompts.h"
+#include "common/Relabel.h"
+#include "app/VaroApp.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstring>
+
+namespace varo {
+
+CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* parent)
+    : QDialog(parent), m_read(read), m_doc(doc), m_port(port) {
+    m_status = new QLabel(this);
+    // A status line of fixed size, as in the dialog's design: the failure texts are
+    // long, and a shown dialog does not grow with its label, so they wrap inside it.
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status->setMinimumWidth(360);
+    m_status->setMinimumHeight(m_status->fontMetrics().lineSpacing() * 3);
+    SetCtrlId(m_status, IDC_PROGRESS_TEXT);
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    SetCtrlId(m_bar, IDC_PROGRESS_BAR);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setDefault(true);
+    SetCtrlId(m_ok, IDC_OK);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    SetCtrlId(m_cancel, IDC_CANCEL);
+    connect(m_ok, &QPushButton::clicked, this, &CProgressDlg::OnOK);
+    connect(m_cancel, &QPushButton::clicked, this, &CProgressDlg::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addWidget(m_bar);
+    layout->addLayout(buttons);
+
+    RelabelDialog(this, IDD_PROGRESS);
+    setWindowTitle(LangText(read ? "IDS_READDATA" : "IDS_WRITEDATA"));
+    m_bar->setRange(0, 1024);
+    m_bar->setValue(0);
+
+    m_timer.setInterval(20);
+    connect(&m_timer, &QTimer::timeout, this, &CProgressDlg::OnTimer);
+
+    m_refreshAll = [this] {
+        if (CVaroApp* app = theApp()) {
+            app->RefreshAll();
+        } else {
+            m_doc.DeriveBandLimits();
+            m_doc.UpdateAllViews();
+        }
+    };
+    m_showComPort = [](int n) {
+        if (CVaroApp* app = theApp())
+            if (CMainFrame* frame = app->MainFrame())
+                frame->ShowComPort(n);
+    };
+}
+
+CProgressDlg::~CProgressDlg() {
+    m_job.m_cancel = 1;
+    StopTransfer();
+}
+
+QString CProgressDlg::StatusText() const { return m_status->text(); }
+
+void CProgressDlg::SetStatus(const QString& text) { m_status->setText(text); }
+
+void CProgressDlg::StopTransfer() {
+    m_timer.stop();
+    // The worker owns the port, the job and the buffer until it has returned.
+    if (m_worker.joinable())
+        m_worker.join();
+    m_port.Close();
+}
+
+void CProgressDlg::OnOK() {
+    if (m_worker.joinable())
+        return;
+    m_doc.FixUpImage();
+    std::memcpy(m_buffer, m_doc.Image(), sizeof m_buffer);
+    m_port.SetBaud(TransferBaud);
+    m_job.Reset(&m_port, g_settingsPath, m_read ? 1 : 0, m_buffer);
+    SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
+    m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
+    m_ok->setEnabled(false);
+    m_timer.start();
+}
+
+void CProgressDlg::accept() { OnOK(); }
+
+void CProgressDlg::reject() {
+    m_job.m_cancel = 1;
+    StopTransfer();
+    QDialog::reject();
+}
+
+void CProgressDlg::ReportSkippedBlocks() {
+    const std::vector<int> skipped = m_job.SkippedBlocks();
+    if (skipped.empty())
+        return;
+    // The read went through, but these blocks were answered with a wrong header
+    // three times and keep the bytes they had before: the user must know.
+    std::string list;
+    for (int a : skipped) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s0x%03X", list.empty() ? "" : " ", a);
+        list += text;
+    }
+    std::string note = GetLangText("IDS_PROMPT_SKIPPED");
+    if (note == "Not Found")
+        note = "These blocks were not read and keep their old bytes:";
+    QtPrompts(this).Notify("IDS_PROMPT", "IDS_PROMPT_READSUCC", PromptIcon::Warning,
+                           "\n" + note + "\n" + list);
+}
+
+void CProgressDlg::OnTimer() {
+    const int state = m_job.m_state.load();
+    const int progress = m_job.m_progress.load();
+    // The pane follows the search. The found port is set only for the short time
+    // between a port opening and "com" being written, which a 20 ms tick can miss;
+    // while the state is 11 the progress is the port being tried as well.
+    // Port numbers start at 1: a progress of 0 is the first block's percentage,
+    // written just before the state leaves 11.
+    const bool searching = state == TransferSearching && m_job.m_state.load() == TransferSearching;
+    if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0 && m_showComPort)
+        m_showComPort(progress);
+    switch (state) {
+    case TransferIdle:
+        break;
+    case TransferNoConnection:
+    case TransferShortIdent:
+        StopTransfer();
+        QtPrompts(this).Notify("IDS_ERROR",
+                               state == TransferNoConnection ? "IDS_ERROR_PORTCONN" : "IDS_ERROR_TYPE",
+                               PromptIcon::Error);
+        done(QDialog::Accepted);
+        break;
+    case TransferBlockRead:
+    case TransferBlockWritten:
+        SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE") +
+                  QStringLiteral(" %1%").arg(progress));
+        m_bar->setValue(progress * 1024 / 100);
+        break;
+    case TransferReadIncomplete:
+    case TransferWriteFailed:
+        StopTransfer();
+        SetStatus(LangText(state == TransferReadIncomplete ? "IDS_PROMPT_READFAIL"
+                                                           : "IDS_PROMPT_WRITEFAIL"));
+        m_ok->setEnabled(true);
+        break;
+    case TransferReadDone:
+        StopTransfer();
+        std::memcpy(m_doc.Image(), m_buffer, sizeof m_buffer);
+        if (m_refreshAll)
+            m_refreshAll();
+        ReportSkippedBlocks();
+        done(QDialog::Accepted);
+        break;
+    case TransferSearching:
+        SetStatus(LangText("IDS_SEARCHCOMPORT") + QString(progress % 16, QLatin1Char('.')));
+        break;
+    case TransferWriteDone:
+    default:
+        StopTransfer();
+        done(QDialog::Accepted);
+        break;
+    }
+}
+
+}  // namespace varo

@@ -1,0 +1,70 @@
+#pragma once
+// Progress dialog 132: runs one read or write of the radio on a worker thread
+// and follows it with a 20 ms timer.
+#include "link/Protocol.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace varo {
+
+class CVaroDoc;
+class SerialPort;
+
+class CProgressDlg : public QDialog {
+    Q_OBJECT
+public:
+    // read: true reads the radio into doc, false writes doc to the radio.
+    CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* parent = nullptr);
+    // Joins a worker that is still running before anything it uses goes away.
+    ~CProgressDlg() override;
+
+    // OK: starts a transfer from the document's current image.
+    void OnOK();
+    QString StatusText() const;
+    QProgressBar* ProgressBar() const { return m_bar; }
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+    const TransferJob& Job() const { return m_job; }
+    bool WorkerRunning() const { return m_worker.joinable(); }
+
+    // Applies a successful read to the whole program; the default is the
+    // application's RefreshAll.
+    std::function<void()> m_refreshAll;
+    // Shows the port being tried; the default is the main frame's ShowComPort.
+    std::function<void(int)> m_showComPort;
+
+public slots:
+    void accept() override;
+    // Cancel: asks the worker to stop and waits for it (it ends within one time-out).
+    void reject() override;
+
+private slots:
+    void OnTimer();
+
+private:
+    void StopTransfer();  // stop the timer, end the worker, close the port
+    void SetStatus(const QString& text);
+    void ReportSkippedBlocks();
+
+    bool m_read;
+    CVaroDoc& m_doc;
+    SerialPort& m_port;
+    QLabel* m_status = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QTimer m_timer;
+    TransferJob m_job;
+    uint8_t m_buffer[4096] = {};
+    std::thread m_worker;
+};
+
+}  // namespace varo

@@ -1,0 +1,250 @@
+#include "pages/CellEditors.h"
+
+#include "image/Codecs.h"
+#include "config/Lang.h"
+#include "common/Relabel.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStringList>
+
+namespace varo {
+
+void CCellEditorState::HandBackFocus(QWidget* self) {
+    QWidget* target = m_focusTarget ? m_focusTarget.data() : self->parentWidget();
+    if (target) target->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+// Enter and Escape: Escape first puts the opening text back; both then hand the
+// focus back, which is what makes the page commit.
+bool IsEnterOrEscape(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+// A focus loss to the widget's own popup (list drop-down, context menu) is no loss.
+bool IsRealFocusLoss(const QFocusEvent* e) { return e->reason() != Qt::PopupFocusReason; }
+
+// A typed printable character, as opposed to a control key or a shortcut.
+bool IsTypedChar(const QKeyEvent* e, QChar& c) {
+    const QString t = e->text();
+    if (t.size() != 1 || e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    c = t.at(0);
+    return c.isPrint();
+}
+}  // namespace
+
+// ---- CCellComboBox ----
+
+CCellComboBox::CCellComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    setMaxVisibleItems(16);
+}
+
+bool CCellComboBox::SelectPrefix(const QString& text) {
+    for (int i = 0, n = count(); i < n; ++i) {
+        if (itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+            setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCellComboBox::ShowOverCell(const QRect& rect, const QString& text) {
+    m_hiddenByPage = false;
+    m_escaped = false;
+    show();
+    setEnabled(true);
+    SelectPrefix(text);
+    m_remembered = text;
+    setGeometry(rect);
+    raise();
+    update();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CCellComboBox::HideEditor() {
+    m_hiddenByPage = true;
+    setEnabled(false);
+    hide();
+}
+
+void CCellComboBox::keyPressEvent(QKeyEvent* e) {
+    if (IsEnterOrEscape(e)) {
+        if (e->key() == Qt::Key_Escape) {
+            const int before = currentIndex();
+            SelectPrefix(m_remembered);
+            m_escaped = true;
+            // Outside a grid nothing commits on the focus loss, so a restored entry is
+            // reported like a choice and the page stores it again.
+            if (m_rememberOnFocusIn && currentIndex() != before) emit activated(currentIndex());
+        }
+        HandBackFocus(this);
+        e->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void CCellComboBox::focusInEvent(QFocusEvent* e) {
+    QComboBox::focusInEvent(e);
+    if (m_rememberOnFocusIn && IsRealFocusLoss(e)) {
+        m_remembered = currentText();
+        m_escaped = false;
+    }
+}
+
+bool CCellComboBox::PopupOpen() const {
+    // Opening the drop-down first takes the focus for the popup and then hands it to
+    // the popup's list; neither takes it from the list box as a whole.
+    const QWidget* popup = view() ? view()->window() : nullptr;
+    return popup && popup != window() && popup->isVisible();
+}
+
+void CCellComboBox::focusOutEvent(QFocusEvent* e) {
+    QComboBox::focusOutEvent(e);
+    if (IsRealFocusLoss(e) && !PopupOpen() && !m_hiddenByPage) emit FocusLost();
+}
+
+// ---- CCellLineEdit ----
+
+CCellLineEdit::CCellLineEdit(int maxLength, QWidget* parent) : QLineEdit(parent), m_maxLength(maxLength) {
+    // Typing after an Escape makes the text the user's again.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_escaped = false; });
+}
+
+void CCellLineEdit::ShowOverCell(const QRect& rect, const QString& text) {
+    m_hiddenByPage = false;
+    m_escaped = false;
+    show();
+    setEnabled(true);
+    setMaxLength(m_maxLength);
+    setText(text);
+    selectAll();
+    m_remembered = text;
+    setGeometry(rect);
+    raise();
+    update();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CCellLineEdit::HideEditor() {
+    m_hiddenByPage = true;
+    setEnabled(false);
+    hide();
+}
+
+void CCellLineEdit::keyPressEvent(QKeyEvent* e) {
+    if (IsEnterOrEscape(e)) {
+        if (e->key() == Qt::Key_Escape) {
+            setText(m_remembered);
+            m_escaped = true;
+        }
+        HandBackFocus(this);
+        e->accept();
+        return;
+    }
+    QChar c;
+    if (IsTypedChar(e, c) && !AdmitsTyped(c)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void CCellLineEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (m_rememberOnFocusIn && IsRealFocusLoss(e)) {
+        m_remembered = text();
+        m_escaped = false;
+    }
+}
+
+void CCellLineEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (IsRealFocusLoss(e) && !m_hiddenByPage) emit FocusLost();
+}
+
+// ---- CCellFreqEdit, CCellNameEdit ----
+
+bool CCellFreqEdit::Admits(QChar c, const QString& current) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
+    // A second point is refused even when the first one is selected.
+    return c == QLatin1Char('.') && !current.contains(QLatin1Char('.'));
+}
+
+bool CCellNameEdit::Admits(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == ' ' ||
+           u == '*' || u == '+' || u == '-' || u == '_';
+}
+
+// ---- CDtmfEdit ----
+
+CDtmfEdit::CDtmfEdit(QWidget* parent) : QLineEdit(parent) { setMaxLength(6); }
+
+bool CDtmfEdit::Admits(QChar c) {
+    // "*" and "#" have no byte in the stored code; refusing them at entry keeps the
+    // user from typing a code that would silently end there.
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'D') || (u >= 'a' && u <= 'd');
+}
+
+void CDtmfEdit::ShowCode(const uint8_t* bytes) {
+    setMaxLength(6);
+    setText(U8(DecodeDtmfDigits(bytes)));
+}
+
+void CDtmfEdit::ReadCode(uint8_t* bytes) const { EncodeDtmfDigits(U8(text()), bytes); }
+
+void CDtmfEdit::keyPressEvent(QKeyEvent* e) {
+    QChar c;
+    if (IsTypedChar(e, c) && !Admits(c)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void CDtmfEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (IsRealFocusLoss(e)) emit FocusLost();
+}
+
+// ---- lists ----
+
+void FillList(QComboBox* list, const QStringList& texts) {
+    // Refilling with the very same entries would only cost time (reloads run on
+    // every language switch and read); the result is the same list.
+    bool same = list->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i) same = list->itemText(i) == texts.at(i);
+    if (same) return;
+    list->clear();
+    list->addItems(texts);
+}
+
+void FillToneList(QComboBox* list) {
+    // The labels besides the off text are fixed, so they are built once.
+    static const QStringList labels = [] {
+        QStringList l;
+        l.reserve(ToneCount - 1);
+        for (int i = 1; i < ToneCount; ++i) l.append(U8(ToneLabel(i, std::string())));
+        return l;
+    }();
+    QStringList all;
+    all.reserve(ToneCount);
+    all.append(LangText("IDS_OFF"));
+    all.append(labels);
+    FillList(list, all);
+}
+
+void FillOptionList(QComboBox* list, const char* section) {
+    QStringList texts;
+    for (const std::string& s : LoadOptionList(section)) texts.append(U8(s));
+    FillList(list, texts);
+}
+
+}  // namespace varo

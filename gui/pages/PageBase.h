@@ -1,0 +1,22 @@
+#pragma once
+// Common base of the four editing pages hosted by the view's tab control.
+#include <QWidget>
+
+namespace varo {
+
+class CVaroDoc;
+
+class CPageBase : public QWidget {
+public:
+    CPageBase(CVaroDoc& doc, int dialogNumber, QWidget* parent)
+        : QWidget(parent), m_doc(doc), m_dialogNumber(dialogNumber) {}
+    // Rebuilds the page from the document's image and relabels it.
+    virtual void ReloadFromDocument() = 0;
+    int DialogNumber() const { return m_dialogNumber; }
+
+protected:
+    CVaroDoc& m_doc;
+    int m_dialogNumber;
+};
+
+}  // namespace varo

@@ -1,0 +1,21 @@
+# Run by ctest: lists the test functions of VARO_QTEST_EXE and adds a test for each.
+if(NOT EXISTS "${VARO_QTEST_EXE}")
+  add_test("${VARO_QTEST_PREFIX}.NOT_BUILT" "${VARO_QTEST_EXE}")
+  return()
+endif()
+set(ENV{QT_QPA_PLATFORM} offscreen)
+execute_process(COMMAND "${VARO_QTEST_EXE}" -functions
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
+if(NOT result EQUAL 0)
+  add_test("${VARO_QTEST_PREFIX}.LISTING_FAILED" "${VARO_QTEST_EXE}" -functions)
+  return()
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([A-Za-z_][A-Za-z_0-9]*)\\(\\)$")
+    set(name "${VARO_QTEST_PREFIX}.${CMAKE_MATCH_1}")
+    add_test("${name}" "${VARO_QTEST_EXE}" "${CMAKE_MATCH_1}")
+    set_tests_properties("${name}" PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT "${VARO_QTEST_TIMEOUT}")
+  endif()
+endforeach()

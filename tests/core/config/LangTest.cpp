@@ -1,0 +1,179 @@
+// Language lookups and the start-up choice of the language file.
+#include "config/Lang.h"
+#include "config/Profile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+using namespace varo;
+
+namespace {
+
+class LangTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramFolder(m_tmp.Path() + "//");
+        g_languagePath = m_tmp.File("test.lang");
+    }
+    void WriteLang(const std::string& text) { WriteFile(g_languagePath, text); }
+    TempFolder m_tmp;
+};
+
+TEST_F(LangTest, ProgramFolderAndSettingsPath) {
+    EXPECT_EQ(g_programFolder, m_tmp.Path());
+    EXPECT_EQ(g_settingsPath, m_tmp.Path() + "/setting.ini");
+}
+
+TEST_F(LangTest, TextEscapes) {
+    struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"one\\ntwo", "one\ntwo"},
+        {"a\\tb", "a\tb"},
+        {"&New\\tCtrl+N", "&New\tCtrl+N"},
+        {"keep\\x and \\N", "keep\\x and \\N"},
+        {"end\\", "end\\"},
+        {"\\n\\n", "\n\n"},
+        // Line feeds first, tabs afterwards: "\\" "n" "t" reads as a line feed then "t".
+        {"a\\nt", "a\nt"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        WriteLang(std::string("[String]\nIDS_X=") + c.stored + "\n");
+        EXPECT_EQ(GetLangText("IDS_X"), c.shown) << c.stored;
+        EXPECT_EQ(GetLangText("ids_x"), c.shown) << "key case";
+    }
+    EXPECT_EQ(GetLangText("IDS_MISSING"), "Not Found");
+}
+
+TEST_F(LangTest, TextCutAt999Bytes) {
+    WriteLang("[String]\nIDS_X=" + std::string(2000, 'a') + "\n");
+    EXPECT_EQ(GetLangText("IDS_X"), std::string(999, 'a'));
+}
+
+TEST_F(LangTest, MissingFileGivesNotFoundAndEmptyLists) {
+    g_languagePath = m_tmp.File("absent.lang");
+    EXPECT_EQ(GetLangText("IDS_ON"), "Not Found");
+    EXPECT_EQ(GetLangResource(150), "");
+    EXPECT_TRUE(LoadOptionList("Step").empty());
+}
+
+TEST_F(LangTest, ResourceLookup) {
+    WriteLang("[Resource]\n1=OK\n-1=Minus\n65535=Static\n150=Chan\\nnel\n151=\n");
+    EXPECT_EQ(GetLangResource(1), "OK");
+    EXPECT_EQ(GetLangResource(-1), "Minus");
+    EXPECT_EQ(GetLangResource(65535), "Static");
+    EXPECT_EQ(GetLangResource(150), "Chan\\nnel");  // no escapes here
+    EXPECT_EQ(GetLangResource(151), "");
+    EXPECT_EQ(GetLangResource(2), "");
+}
+
+TEST_F(LangTest, OptionListEndsAtFirstMissingOrEmpty) {
+    WriteLang("[Step]\n0=5K\n1=6.25K\n2=10K\n4=25K\n[Voice]\n0=Off\n1=\n2=Chinese\n");
+    EXPECT_EQ(LoadOptionList("step"), (std::vector<std::string>{"5K", "6.25K", "10K"}));
+    EXPECT_EQ(LoadOptionList("Voice"), (std::vector<std::string>{"Off"}));
+    EXPECT_TRUE(LoadOptionList("Backlight").empty());
+    EXPECT_EQ(GetLangValue("Voice", "2", "d"), "Chinese");
+    EXPECT_EQ(GetLangValue("Voice", "9", "d"), "d");
+    EXPECT_EQ(GetLangValue("Voice", "2", "d", 4), "Chi");
+    // Option texts come through 30-byte buffers.
+    WriteLang("[TestData]\n0=" + std::string(40, 'n') + "\n1=x\n");
+    EXPECT_EQ(LoadOptionList("TestData"), (std::vector<std::string>{std::string(29, 'n'), "x"}));
+}
+
+TEST_F(LangTest, ChooseLanguagePath) {
+    struct {
+        const char* settings;  // nullptr: no setting.ini at all
+        const char* locale;
+        const char* chosen;
+    } cases[] = {
+        {nullptr, "zh_CN.UTF-8", "chinese"},
+        {nullptr, "en_US.UTF-8", "english"},
+        {"[setup]\ncom=1\n", "zh_CN", "chinese"},
+        {"[setup]\nlanguage=\n", "zh_CN.GB2312", "chinese"},
+        {"[setup]\nlanguage=\n", "zh_TW.UTF-8", "english"},
+        {"[setup]\nlanguage=\n", "C", "english"},
+        {"[setup]\nlanguage=\n", "", "english"},
+        {"[setup]\nlanguage=english\n", "zh_CN.UTF-8", "english"},
+        {"[setup]\nlanguage=English\n", "zh_CN.UTF-8", "English"},
+        {"[setup]\nlanguage=chinese\n", "de_DE", "chinese"},
+        {"[SETUP]\nLANGUAGE=chinese\n", "de_DE", "chinese"},
+        {"[setup]\nlanguage=../../x\n", "zh_CN.UTF-8", "chinese"},
+        {"[setup]\nlanguage=../../x\n", "en_GB", "english"},
+        {"[setup]\nlanguage=a/b\n", "en_GB", "english"},
+        {"[setup]\nlanguage=/etc/passwd\n", "zh_CN", "chinese"},
+        {"[setup]\nlanguage=a\\b\n", "en_GB", "english"},
+        {"[setup]\nlanguage=..\n", "zh_CN", "chinese"},
+    };
+    for (const auto& c : cases) {
+        ::unlink(g_settingsPath.c_str());
+        if (c.settings) WriteFile(g_settingsPath, c.settings);
+        EXPECT_EQ(ChooseLanguagePath(c.locale), m_tmp.Path() + "/" + c.chosen + ".lang")
+            << (c.settings ? c.settings : "(none)") << " / " << c.locale;
+    }
+    // The choice by locale is not written back.
+    WriteFile(g_settingsPath, "[setup]\nlanguage=\n");
+    ChooseLanguagePath("zh_CN");
+    EXPECT_EQ(ReadFile(g_settingsPath), "[setup]\nlanguage=\n");
+}
+
+TEST_F(LangTest, ListLanguageFiles) {
+    WriteFile(m_tmp.File("english.lang"), "[Face]\ndisp=English\n");
+    WriteFile(m_tmp.File("chinese.lang"), "\xEF\xBB\xBF[Face]\r\ndisp=中文\r\n");
+    WriteFile(m_tmp.File("plain.lang"), "[String]\nIDS_ON=On\n");
+    WriteFile(m_tmp.File("long.lang"), "[Face]\ndisp=" + std::string(300, 'L') + "\n");
+    WriteFile(m_tmp.File("setting.ini"), "[Face]\ndisp=no\n");
+    WriteFile(m_tmp.File("notes.lang.txt"), "");
+    ASSERT_EQ(::mkdir(m_tmp.File("folder.lang").c_str(), 0700), 0);
+    std::vector<LanguageFile> files = ListLanguageFiles(m_tmp.Path());
+    std::vector<std::string> titles;
+    for (const auto& f : files) {
+        titles.push_back(f.title);
+        EXPECT_EQ(f.path, m_tmp.File(f.title + ".lang"));
+        if (f.title == "english") {
+            EXPECT_EQ(f.display, "English");
+        }
+        if (f.title == "chinese") {
+            EXPECT_EQ(f.display, "中文");
+        }
+        if (f.title == "plain") {
+            EXPECT_EQ(f.display, "-----");
+        }
+        if (f.title == "long") {
+            EXPECT_EQ(f.display, std::string(99, 'L'));
+        }
+    }
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"chinese", "english", "long", "plain"}));
+    EXPECT_TRUE(ListLanguageFiles(m_tmp.File("absent")).empty());
+}
+
+TEST(SystemLocale, ReadsEnvironmentInOrder) {
+    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* v = std::getenv(vars[i]);
+        had[i] = v != nullptr;
+        if (v) saved[i] = v;
+    }
+    ::setenv("LC_ALL", "", 1);
+    ::setenv("LC_MESSAGES", "zh_CN.UTF-8", 1);
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    EXPECT_EQ(SystemLocaleName(), "zh_CN.UTF-8");
+    ::setenv("LC_ALL", "de_DE", 1);
+    EXPECT_EQ(SystemLocaleName(), "de_DE");
+    for (int i = 0; i < 3; ++i) {
+        if (had[i])
+            ::setenv(vars[i], saved[i].c_str(), 1);
+        else
+            ::unsetenv(vars[i]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// INI reading and writing rules.
+#include "config/Profile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace varo;
+
+namespace {
+
+// Runs fn as an ordinary user: root ignores file and folder permissions, so
+// then fn runs in a child process that has dropped to "nobody". Returns fn's
+// result, or -1 when the child did not end normally.
+template <typename Fn>
+int AsUnprivileged(Fn fn) {
+    if (::geteuid() != 0) return fn();
+    pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        ::_exit(fn());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    const char* section;
+    const char* key;
+    const char* def;
+    size_t size;
+    int expectedReturn;
+    std::string expected;
+};
+
+TEST(ProfileRead, Rules) {
+    const std::string big(3 * 1024 * 1024, 'x');
+    const ReadCase cases[] = {
+        {"plain", "[setup]\ncom=3\n", "setup", "com", "d", 100, 1, "3"},
+        {"section case", "[SetUp]\ncom=3\n", "setup", "com", "d", 100, 1, "3"},
+        {"key case", "[setup]\nCOM=3\n", "SETUP", "cOm", "d", 100, 1, "3"},
+        {"spaces trimmed", "  [ setup ]  \n  com  =  3 4  \n", "setup", "com", "d", 100, 3, "3 4"},
+        {"cut at size-1", "[s]\nk=abcdef\n", "s", "k", "d", 4, 3, "abc"},
+        {"size 1 gives empty", "[s]\nk=abcdef\n", "s", "k", "d", 1, 0, ""},
+        {"size 0 gives empty", "[s]\nk=abcdef\n", "s", "k", "d", 0, 0, ""},
+        {"default cut too", "[s]\n", "s", "k", "defdef", 3, 2, "de"},
+        {"missing key", "[s]\nother=1\n", "s", "k", "dflt", 100, 4, "dflt"},
+        {"missing section", "[t]\nk=1\n", "s", "k", "dflt", 100, 4, "dflt"},
+        {"null default", "[t]\nk=1\n", "s", "k", nullptr, 100, 0, ""},
+        {"empty value returns 0", "[s]\nk=\n", "s", "k", "dflt", 100, 0, ""},
+        {"BOM skipped", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "d", 100, 1, "v"},
+        {"CRLF", "[s]\r\nk=v\r\nj=w\r\n", "s", "j", "d", 100, 1, "w"},
+        {"no final newline", "[s]\nk=last", "s", "k", "d", 100, 4, "last"},
+        {"duplicate key: first wins", "[s]\nk=1\nk=2\n", "s", "k", "d", 100, 1, "1"},
+        {"duplicate section: first wins", "[s]\nk=1\n[t]\n[S]\nk=2\nj=3\n", "s", "k", "d", 100, 1,
+         "1"},
+        {"key only in duplicate section unseen", "[s]\nk=1\n[S]\nj=3\n", "s", "j", "d", 100, 1,
+         "d"},
+        {"comment line", "[s]\n;k=1\nk=2\n", "s", "k", "d", 100, 1, "2"},
+        {"key before any section", "k=1\n[s]\n", "s", "k", "d", 100, 1, "d"},
+        {"equals in value", "[s]\nk=a=b\n", "s", "k", "d", 100, 3, "a=b"},
+        {"UTF-8 passes through", "[s]\nk=中文\n", "s", "k", "d", 100, 6, "中文"},
+        {"UTF-8 cut on bytes", "[s]\nk=中文\n", "s", "k", "d", 5, 4, "中\xE6"},
+        {"huge line", "[s]\nk=" + big + "\nj=after\n", "s", "j", "d", 100, 5, "after"},
+        {"huge value cut", "[s]\nk=" + big + "\n", "s", "k", "d", 11, 10, "xxxxxxxxxx"},
+        {"binary bytes", std::string("[s]\nk=a\0b\n\x01\xff\xfe=\n", 16), "s", "k", "d", 100, 3,
+         std::string("a\0b", 3)},
+        {"section without bracket end", "[s\nk=1\n", "s", "k", "d", 100, 1, "d"},
+    };
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    for (const ReadCase& c : cases) {
+        WriteFile(path, c.file);
+        std::string out = "junk";
+        int n = ProfileGetString(c.section, c.key, c.def, out, c.size, path);
+        EXPECT_EQ(n, c.expectedReturn) << c.name;
+        EXPECT_EQ(out, c.expected) << c.name;
+        if (c.size > 0) {
+            EXPECT_EQ(ProfileString(c.section, c.key, c.def ? c.def : "", c.size, path), c.expected)
+                << c.name;
+        }
+    }
+}
+
+TEST(ProfileRead, MissingFileCountsAsMissingKey) {
+    TempFolder tmp;
+    std::string out;
+    EXPECT_EQ(ProfileGetString("s", "k", "dflt", out, 100, tmp.File("none.ini")), 4);
+    EXPECT_EQ(out, "dflt");
+    EXPECT_EQ(ProfileGetInt("s", "k", 7, tmp.File("none.ini")), 7);
+    EXPECT_FALSE(ProfileFileExists(tmp.File("none.ini")));
+    EXPECT_FALSE(ProfileFileExists(tmp.Path()));  // a folder is not a file
+}
+
+TEST(ProfileRead, LeadingInteger) {
+    struct {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {"12", 12},     {"00", 0},         {"0", 0},          {"2", 2},          {"-5", -5},
+        {"+7", 7},      {"12abc", 12},     {"abc", 0},        {"-", 0},          {"3 4", 3},
+        {"1.9", 1},     {"99999999999", 2147483647},          {"-99999999999", -2147483647 - 1},
+    };
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    for (const auto& c : cases) {
+        WriteFile(path, std::string("[setup]\nsearchcom=") + c.value + "\n");
+        EXPECT_EQ(ProfileGetInt("setup", "searchcom", 42, path), c.expected) << c.value;
+    }
+    WriteFile(path, "[setup]\nsearchcom=\n");
+    EXPECT_EQ(ProfileGetInt("setup", "searchcom", 42, path), 42) << "empty reads as missing";
+    EXPECT_EQ(ProfileGetInt("setup", "other", 42, path), 42);
+}
+
+TEST(ProfileRead, NumberedListEndsAtGap) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    WriteFile(path, "[ModelInfo]\ndata0=a\ndata1=b\nDATA2=c\ndata3=d\ndata5=f\n");
+    EXPECT_EQ(ProfileGetList("modelinfo", "data", 16, 60, path),
+              (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(ProfileGetList("modelinfo", "data", 2, 60, path),
+              (std::vector<std::string>{"a", "b"}));
+    WriteFile(path, "[L]\n0=x\n1=\n2=z\n");
+    EXPECT_EQ(ProfileGetList("L", "", -1, 60, path), (std::vector<std::string>{"x"}));
+}
+
+// The very next read sees a change on disk, even one that keeps the size and
+// is written in place within the same clock tick.
+TEST(ProfileCache, SeesChangeByNextRead) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    WriteFile(path, "[s]\nk=1\n");
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
+    for (int i = 2; i <= 9; ++i) {
+        // Rewritten in place: same inode, same size.
+        int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        std::string text = "[s]\nk=" + std::to_string(i) + "\n";
+        ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), ssize_t(text.size()));
+        ::close(fd);
+        EXPECT_EQ(ProfileString("s", "k", "", 10, path), std::to_string(i));
+    }
+    // Replaced by another file of the same size.
+    WriteFile(tmp.File("other.ini"), "[s]\nk=X\n");
+    ASSERT_EQ(::rename(tmp.File("other.ini").c_str(), path.c_str()), 0);
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "X");
+    // An old file rewritten in place with its old mtime put back.
+    WriteFile(path, "[s]\nk=A\n");
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "A");
+    {
+        int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "B", 1, 6), 1);
+        ::close(fd);
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    }
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "B");
+    ::unlink(path.c_str());
+    EXPECT_EQ(ProfileString("s", "k", "gone", 10, path), "gone");
+}
+
+TEST(ProfileCache, EachThreadSeesWrites) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    WriteFile(path, "[s]\nk=1\n");
+    std::string seenBefore, seenAfter;
+    std::thread t([&] {
+        seenBefore = ProfileString("s", "k", "", 10, path);
+        ASSERT_TRUE(ProfileWriteString("s", "k", "22", path));
+        seenAfter = ProfileString("s", "k", "", 10, path);
+    });
+    t.join();
+    EXPECT_EQ(seenBefore, "1");
+    EXPECT_EQ(seenAfter, "22");
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "22");
+}
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+TEST(ProfileWrite, KeepsEveryOtherLine) {
+    const WriteCase cases[] = {
+        {"replace keeps comments, order, blank lines",
+         "; settings\n\n[setup]\n; the port\ncom=1\n\nsearchcom=1\n[other]\nx=y\n", "setup", "com",
+         "3", "; settings\n\n[setup]\n; the port\ncom=3\n\nsearchcom=1\n[other]\nx=y\n"},
+        {"replace keeps key spelling and spacing", "[Setup]\n  Com = 1  \n", "setup", "COM", "5",
+         "[Setup]\n  Com = 5\n"},
+        {"CRLF kept", "[setup]\r\ncom=1\r\nlanguage=english\r\n", "setup", "language", "chinese",
+         "[setup]\r\ncom=1\r\nlanguage=chinese\r\n"},
+        {"new key after last entry, before blank lines", "[a]\nx=1\n\n[b]\ny=2\n", "a", "z", "3",
+         "[a]\nx=1\nz=3\n\n[b]\ny=2\n"},
+        {"new key in CRLF file", "[a]\r\nx=1\r\n\r\n[b]\r\n", "a", "z", "3",
+         "[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\n"},
+        {"new key at end without final newline", "[a]\nx=1", "a", "z", "3", "[a]\nx=1\nz=3\n"},
+        {"new key in empty section", "[a]\n[b]\n", "a", "z", "3", "[a]\nz=3\n[b]\n"},
+        {"new section appended", "[a]\nx=1\n", "setup", "com", "2", "[a]\nx=1\n[setup]\ncom=2\n"},
+        {"new section, no final newline", "[a]\nx=1", "setup", "com", "2",
+         "[a]\nx=1\n[setup]\ncom=2\n"},
+        {"new section in CRLF file", "[a]\r\nx=1\r\n", "s", "k", "v", "[a]\r\nx=1\r\n[s]\r\nk=v\r\n"},
+        {"empty file", "", "s", "k", "v", "[s]\nk=v\n"},
+        {"BOM kept", "\xEF\xBB\xBF[s]\nk=1\n", "s", "k", "2", "\xEF\xBB\xBF[s]\nk=2\n"},
+        {"first of duplicate keys replaced", "[s]\nk=1\nk=2\n", "s", "k", "9", "[s]\nk=9\nk=2\n"},
+        {"first of duplicate sections used", "[s]\na=1\n[S]\nk=2\n", "s", "k", "9",
+         "[s]\na=1\nk=9\n[S]\nk=2\n"},
+        {"empty value", "[s]\nk=1\n", "s", "k", "", "[s]\nk=\n"},
+        {"binary bytes elsewhere kept", std::string("[s]\n\x01\xff\0junk\nk=1\n", 15), "s", "k",
+         "2", std::string("[s]\n\x01\xff\0junk\nk=2\n", 15)},
+    };
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    for (const WriteCase& c : cases) {
+        WriteFile(path, c.before);
+        std::string error;
+        EXPECT_TRUE(ProfileWriteString(c.section, c.key, c.value, path, &error)) << c.name << error;
+        EXPECT_EQ(ReadFile(path), c.after) << c.name;
+        EXPECT_EQ(ProfileString(c.section, c.key, "missing", 100, path), c.value) << c.name;
+    }
+}
+
+TEST(ProfileWrite, CreatesMissingFile) {
+    TempFolder tmp;
+    const std::string path = tmp.File("new.ini");
+    ASSERT_TRUE(ProfileWriteString("setup", "com", "4", path));
+    EXPECT_EQ(ReadFile(path), "[setup]\ncom=4\n");
+}
+
+TEST(ProfileWrite, RefusesLineBreaksAndKeepsFile) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    const std::string before = "[s]\nk=1\n";
+    WriteFile(path, before);
+    std::string error;
+    EXPECT_FALSE(ProfileWriteString("s", "k", "a\nb=c", path, &error));
+    EXPECT_NE(error.find(path), std::string::npos);
+    EXPECT_FALSE(ProfileWriteString("s", "", "v", path));
+    EXPECT_FALSE(ProfileWriteString("s", "a=b", "v", path));
+    EXPECT_FALSE(ProfileWriteString("s]x", "k", "v", path));
+    EXPECT_FALSE(ProfileWriteString("s", " [x]", "v", path));
+    EXPECT_FALSE(ProfileWriteString("s", ";k", "v", path));
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(ProfileWrite, ReadOnlyFileStaysAsItIs) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    WriteFile(path, "[s]\nk=1\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(tmp.Path().c_str(), 0777), 0);  // a rename would be allowed
+    int result = AsUnprivileged([&] {
+        std::string error;
+        if (ProfileWriteString("s", "k", "2", path, &error)) return 1;
+        return error.rfind(path + ": ", 0) == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0) << "1: written, 2: no reason given";
+    EXPECT_EQ(ReadFile(path), "[s]\nk=1\n");
+}
+
+TEST(ProfileWrite, KeepsPermissions) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    WriteFile(path, "[s]\nk=1\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(ProfileWriteString("s", "k", "2", path));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A folder where no new file can be made: the old file stays, no temporary file
+// is left.
+TEST(ProfileWrite, FailureLeavesOldFile) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    const std::string before = "; keep me\r\n[s]\r\nk=1\r\n";
+    WriteFile(path, before);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
+    ASSERT_EQ(::chmod(tmp.Path().c_str(), 0555), 0);
+    int result = AsUnprivileged([&] {
+        std::string error;
+        if (ProfileWriteString("s", "k", "2", path, &error)) return 1;
+        if (error.rfind(path + ": ", 0) != 0 || error.size() <= path.size() + 2) return 2;
+        if (ProfileString("s", "k", "", 10, path) != "1") return 3;
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "1: write succeeded, 2: no reason, 3: value changed";
+    ::chmod(tmp.Path().c_str(), 0700);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
+    // No temporary file left behind.
+    WriteFile(tmp.File("probe"), "");
+    EXPECT_EQ(std::system(("test $(ls -A '" + tmp.Path() + "' | wc -l) -eq 2").c_str()), 0);
+}
+
+// A full disk, as root sees it too: the write of the temporary file fails.
+TEST(ProfileWrite, FullDiskLeavesOldFile) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    const std::string before = "[s]\nk=1\n" + std::string(200, ';') + "\n";
+    WriteFile(path, before);
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    bool ok = ProfileWriteString("s", "k", "2", path, &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
+    EXPECT_EQ(std::system(("test $(ls -A '" + tmp.Path() + "' | wc -l) -eq 1").c_str()), 0)
+        << "temporary file left behind";
+}
+
+TEST(ProfileWrite, ThroughSymlinkReplacesTarget) {
+    TempFolder tmp;
+    const std::string target = tmp.File("real.ini");
+    const std::string link = tmp.File("link.ini");
+    WriteFile(target, "[s]\nk=1\n");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(ProfileWriteString("s", "k", "2", link));
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(target), "[s]\nk=2\n");
+}
+
+}  // namespace

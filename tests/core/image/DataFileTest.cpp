@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "image/DataFile.h"
+#include "TempDir.h"
+
+using namespace varo;
+
+namespace {
+
+std::vector<uint8_t> Pattern(std::size_t n, unsigned seed)
+{
+    std::vector<uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = uint8_t((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
+    return v;
+}
+
+std::vector<uint8_t> FileWithSignature(std::size_t size)
+{
+    std::vector<uint8_t> f = Pattern(size < 48 ? 48 : size, 3);
+    std::memcpy(f.data(), "QX742 Radio Program data v9.99", 30);
+    f.resize(size);
+    return f;
+}
+
+TEST(DataFile, BuildThenParseIsByteForByte)
+{
+    auto header = Pattern(FileHeaderSize, 1);
+    std::memcpy(header.data(), DataFileStandardHeader, StandardHeaderSize);
+    const auto image = Pattern(ImageSize, 2);
+    const auto file = BuildDataFile(header.data(), image.data());
+    ASSERT_EQ(file.size(), std::size_t(DataFileSize));
+    EXPECT_EQ(std::memcmp(file.data(), "QX742 Radio Program data v1.08", 30), 0);
+
+    std::vector<uint8_t> h2(FileHeaderSize, 0), i2(ImageSize, 0);
+    ASSERT_TRUE(ParseDataFile(file.data(), file.size(), h2.data(), i2.data()));
+    EXPECT_EQ(h2, header);
+    EXPECT_EQ(i2, image);
+}
+
+TEST(DataFile, Lengths)
+{
+    struct Case { std::size_t size; bool ok; std::size_t imageBytes; std::size_t headerBytes; } cases[] = {
+        {0, false, 0, 0},        {23, false, 0, 0},      {24, true, 0, 24},
+        {47, true, 0, 47},       {48, true, 0, 48},      {49, true, 1, 48},
+        {4143, true, 4095, 48},  {4144, true, 4096, 48}, {9000, true, 4096, 48},
+    };
+    for (const auto& c : cases) {
+        const auto file = FileWithSignature(c.size);
+        std::vector<uint8_t> header(FileHeaderSize, 0xAA), image(ImageSize, 0x11);
+        EXPECT_EQ(ParseDataFile(file.data(), file.size(), header.data(), image.data()), c.ok) << c.size;
+        if (!c.ok) {
+            EXPECT_EQ(header, std::vector<uint8_t>(FileHeaderSize, 0xAA));
+            EXPECT_EQ(image, std::vector<uint8_t>(ImageSize, 0x11));
+            continue;
+        }
+        for (std::size_t i = 0; i < FileHeaderSize; ++i)
+            ASSERT_EQ(header[i], i < c.headerBytes ? file[i] : 0xAA) << c.size << " header " << i;
+        for (std::size_t i = 0; i < ImageSize; ++i)
+            ASSERT_EQ(image[i], i < c.imageBytes ? file[48 + i] : 0xFF) << c.size << " image " << i;
+    }
+}
+
+TEST(DataFile, SignatureMustMatchExactly)
+{
+    auto file = FileWithSignature(DataFileSize);
+    file[5] = 'x';
+    std::vector<uint8_t> header(FileHeaderSize), image(ImageSize);
+    EXPECT_FALSE(ParseDataFile(file.data(), file.size(), header.data(), image.data()));
+    EXPECT_FALSE(HasDataFileSignature(file.data(), file.size()));
+}
+
+TEST(DataFile, WriteAndReadBackThroughFiles)
+{
+    TempDir dir;
+    auto header = Pattern(FileHeaderSize, 4);
+    WriteStandardHeader(header.data());
+    const auto image = Pattern(ImageSize, 5);
+    std::string error;
+    ASSERT_TRUE(WriteDataFile(dir.File("a.pgm"), header.data(), image.data(), error)) << error;
+    EXPECT_EQ(dir.Read("a.pgm"), BuildDataFile(header.data(), image.data()));
+    std::vector<uint8_t> h2(FileHeaderSize), i2(ImageSize);
+    ASSERT_TRUE(ReadDataFile(dir.File("a.pgm"), h2.data(), i2.data(), error)) << error;
+    EXPECT_EQ(h2, header);
+    EXPECT_EQ(i2, image);
+    // Only the target remains: the temporary file was renamed.
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(DataFile, ErrorsNameThePathAndReason)
+{
+    TempDir dir;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const std::string missing = dir.File("missing.pgm");
+    EXPECT_FALSE(ReadFileBytes(missing, 100, bytes, error));
+    EXPECT_EQ(error, missing + ": No such file or directory");
+    const std::string noFolder = dir.File("no/such/folder.pgm");
+    const uint8_t b = 0;
+    EXPECT_FALSE(WriteFileAtomic(noFolder, &b, 1, error));
+    EXPECT_EQ(error, noFolder + ": No such file or directory");
+    EXPECT_FALSE(ReadFileBytes(dir.Path(), 100, bytes, error));
+    EXPECT_EQ(error, dir.Path() + ": Is a directory");
+}
+
+}  // namespace

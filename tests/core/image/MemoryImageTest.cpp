@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+
+using namespace varo;
+
+namespace {
+
+struct Image {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(ImageSize, 0xFF);
+    uint8_t* data() { return bytes.data(); }
+};
+
+const BandLimits Vhf{13600000, 17399500, 0, 0};
+
+TEST(ChannelRecord, RecordsSitAtTheirOffsets)
+{
+    Image img;
+    struct Case { int r; int offset; } cases[] = {{0, 0x000}, {1, 0x010}, {128, 0x800},
+                                                  {129, 0x810}, {130, 0x820}};
+    for (const auto& c : cases) {
+        ChannelRecord rec(img.data(), c.r);
+        EXPECT_TRUE(rec.IsValid());
+        EXPECT_EQ(rec.Bytes(), img.data() + c.offset) << c.r;
+    }
+}
+
+TEST(ChannelRecord, BadIndexNeverTouchesTheImage)
+{
+    Image img;
+    const auto before = img.bytes;
+    for (int r : {-1, 131, 100000}) {
+        ChannelRecord rec(img.data(), r);
+        EXPECT_FALSE(rec.IsValid());
+        rec.SetRxFreqText("145", Vhf);
+        rec.SetHighPower(1);
+        EXPECT_TRUE(ChannelRecord(img.data(), r).RxFreqEmpty());
+    }
+    EXPECT_EQ(img.bytes, before);
+}
+
+TEST(ChannelRecord, FrequencyFields)
+{
+    Image img;
+    ChannelRecord rec(img.data(), 5);
+    EXPECT_TRUE(rec.RxFreqEmpty());
+    EXPECT_EQ(rec.RxFreqText(), "");
+    rec.SetRxFreqText("145.006", Vhf);  // snapped
+    EXPECT_EQ(rec.RxFreqText(), "145.00625");
+    rec.SetTxOffsetText("005.00000");    // as typed
+    EXPECT_EQ(rec.TxOffsetText(), "05.00000");
+    const uint8_t expected[8] = {0x25, 0x06, 0x50, 0x14, 0x00, 0x00, 0x50, 0x00};
+    EXPECT_EQ(std::memcmp(rec.Bytes(), expected, 8), 0);
+    rec.SetRxFreqText("", Vhf);
+    EXPECT_TRUE(rec.RxFreqEmpty());
+    EXPECT_EQ(rec.Bytes()[3], 0xFF);
+}
+
+TEST(ChannelRecord, RecordTests)
+{
+    struct Case { uint8_t bytes[8]; bool rxEmpty, offsetEmpty, noTx; } cases[] = {
+        {{0x00, 0x00, 0x55, 0x14, 0x00, 0x00, 0x00, 0x00}, false, false, false},
+        {{0x00, 0x00, 0x00, 0x9A, 0x00, 0x00, 0x00, 0x00}, true, false, true},
+        {{0x12, 0x34, 0x56, 0xA0, 0x00, 0x00, 0x00, 0x9A}, true, true, true},
+        {{0x99, 0x99, 0x99, 0x99, 0xFF, 0xFF, 0xFF, 0xFF}, false, true, false},
+        {{0x00, 0x00, 0x55, 0x14, 0x00, 0x00, 0x55, 0x14}, false, false, true},
+        {{0x00, 0x00, 0x55, 0x14, 0x00, 0x00, 0x55, 0x15}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        Image img;
+        std::memcpy(img.data() + 16, c.bytes, 8);
+        ChannelRecord rec(img.data(), 1);
+        EXPECT_EQ(rec.RxFreqEmpty(), c.rxEmpty);
+        EXPECT_EQ(rec.TxOffsetEmpty(), c.offsetEmpty);
+        EXPECT_EQ(rec.NoTransmit(), c.noTx);
+    }
+}
+
+TEST(ChannelRecord, ToneReading)
+{
+    struct Case { uint8_t byte; bool inverted; ToneIndex tone; } cases[] = {
+        {0, false, 0},     {1, false, 1},     {50, true, 50},   {51, false, 51},
+        {51, true, 155},   {154, true, 258},  {154, false, 154}, {155, false, 155},
+        {155, true, 155},  {156, false, 0},   {200, false, 0},   {255, true, 0},
+    };
+    for (const auto& c : cases) {
+        Image img;
+        ChannelRecord rec(img.data(), 3);
+        rec.Bytes()[8] = c.inverted ? 0x30 : 0x00;
+        rec.Bytes()[9] = c.byte;
+        rec.Bytes()[10] = c.byte;
+        EXPECT_EQ(rec.RxTone(), c.tone) << int(c.byte) << ' ' << c.inverted;
+        EXPECT_EQ(rec.TxTone(), c.tone) << int(c.byte) << ' ' << c.inverted;
+    }
+}
+
+TEST(ChannelRecord, ToneStoring)
+{
+    struct Case { ToneIndex tone; uint8_t byte; int inverted; } cases[] = {
+        {0, 0, 0}, {50, 50, 0}, {154, 154, 0}, {155, 51, 1}, {258, 154, 1},
+    };
+    for (const auto& c : cases) {
+        Image img;
+        ChannelRecord rec(img.data(), 130);
+        rec.Bytes()[8] = 0x08;  // compander on stays on
+        rec.SetRxTone(c.tone);
+        EXPECT_EQ(rec.Bytes()[9], c.byte);
+        EXPECT_EQ(rec.RxToneInverted(), c.inverted);
+        EXPECT_EQ(rec.RxTone(), c.tone);
+        rec.SetTxTone(c.tone);
+        EXPECT_EQ(rec.Bytes()[10], c.byte);
+        EXPECT_EQ(rec.TxToneInverted(), c.inverted);
+        EXPECT_EQ(rec.Compander(), 1);
+        EXPECT_EQ(rec.Bytes()[8] & 0xCF, 0x08);
+    }
+}
+
+TEST(ChannelRecord, OptionBits)
+{
+    Image img;
+    ChannelRecord rec(img.data(), 7);
+    rec.Bytes()[11] = 0x00;
+    struct Case { void (ChannelRecord::*set)(int); int (ChannelRecord::*get)() const; uint8_t bit; } cases[] = {
+        {&ChannelRecord::SetFreqReverse, &ChannelRecord::FreqReverse, 0x04},
+        {&ChannelRecord::SetHighPower, &ChannelRecord::HighPower, 0x08},
+        {&ChannelRecord::SetBcl, &ChannelRecord::Bcl, 0x10},
+        {&ChannelRecord::SetNarrow, &ChannelRecord::Narrow, 0x20},
+        {&ChannelRecord::SetScanAdd, &ChannelRecord::ScanAdd, 0x40},
+        {&ChannelRecord::SetPttIdEnable, &ChannelRecord::PttIdEnable, 0x80},
+    };
+    for (const auto& c : cases) {
+        (rec.*c.set)(5);  // any non-zero value sets the bit
+        EXPECT_EQ(rec.Bytes()[11], c.bit);
+        EXPECT_EQ((rec.*c.get)(), 1);
+        (rec.*c.set)(0);
+        EXPECT_EQ(rec.Bytes()[11], 0);
+    }
+    rec.SetOffsetDirection(2);
+    EXPECT_EQ(rec.OffsetDirection(), 2);
+    rec.Bytes()[11] = 0xFF;
+    EXPECT_EQ(rec.OffsetDirection(), 0);  // a stored 3 reads 0
+    rec.SetOffsetDirection(1);
+    EXPECT_EQ(rec.Bytes()[11], 0xFD);
+    rec.SetOffsetDirection(6);            // masked to two bits
+    EXPECT_EQ(rec.Bytes()[11], 0xFE);
+    rec.SetStepIndex(5);
+    EXPECT_EQ(rec.StepIndex(), 5);
+    rec.SetStepIndex(6);
+    EXPECT_EQ(rec.StepIndex(), 0);
+    EXPECT_EQ(rec.Bytes()[12], 6);
+}
+
+// One row per settings field: getter, setter, byte, bit mask, and the value
+// the getter shows for an all-ones field.
+struct FieldCase {
+    const char* name;
+    int (Settings::*get)() const;
+    void (Settings::*set)(int);
+    int byte;
+    uint8_t mask;
+    int readOfAllOnes;
+};
+
+#define F(Name, byte, mask, ones) {#Name, &Settings::Name, &Settings::Set##Name, byte, mask, ones}
+const FieldCase Fields[] = {
+    F(SquelchLevel, 0x0, 0xFF, 0),   F(ScanType, 0x1, 0x03, 2),
+    F(DualWatch, 0x1, 0x04, 1),      F(RogerBeep, 0x1, 0x08, 1),
+    F(Beep, 0x1, 0x10, 1),           F(BacklightEnable, 0x1, 0x20, 1),
+    F(PowerSave, 0x1, 0x40, 1),      F(FreqMode, 0x1, 0x80, 1),
+    F(PttId, 0x2, 0x03, 3),          F(FmRadioEnable, 0x2, 0x04, 1),
+    F(VoiceEnable, 0x2, 0x08, 1),    F(RadiogramWorkMode, 0x2, 0x10, 1),
+    F(RadioWorkModeA, 0x2, 0x20, 1), F(RadioWorkModeB, 0x2, 0x40, 1),
+    F(Voice, 0x2, 0x80, 1),          F(TxTimeLimit, 0x3, 0xFF, 0),
+    F(TxDtr, 0x4, 0x03, 3),          F(AniSend, 0x4, 0x08, 1),
+    F(ChannelShowedF1, 0x4, 0x30, 2), F(ChannelShowedF2, 0x4, 0xC0, 2),
+    F(SideTone, 0x5, 0x01, 1),       F(Backlight, 0x5, 0x0C, 3),
+    F(RepeaterSwitch, 0x5, 0x10, 1), F(LockKeyMode, 0x5, 0x20, 1),
+    F(PublicNetMode, 0x5, 0x40, 1),  F(RepeaterMute, 0x5, 0x80, 1),
+    F(VoxLevel, 0x6, 0x0F, 0),       F(VoxDelay, 0x6, 0xF0, 0),
+    F(FirstFmChannel, 0x7, 0xFF, 255), F(FirstChannelA, 0x8, 0xFF, 255),
+    F(FirstChannelB, 0x9, 0xFF, 255), F(AutoPowerOff, 0xA, 0x0F, 0),
+    F(TotPreAlert, 0xA, 0xF0, 0),    F(RepeatSetting, 0xB, 0x0F, 0),
+    F(BacklightLevel, 0xB, 0xF0, 0), F(WorkSilent, 0xC, 0x07, 0),
+    F(ScreenSaverTime, 0xC, 0xF8, 0), F(SideKey1Short, 0xD, 0x0F, 15),
+    F(SideKey1Long, 0xD, 0xF0, 15),  F(SideKey2Short, 0xE, 0x0F, 15),
+    F(SideKey2Long, 0xE, 0xF0, 15),  F(TopKeyShort, 0xF, 0x0F, 15),
+    F(TopKeyLong, 0xF, 0xF0, 15),
+};
+#undef F
+
+TEST(Settings, EachSetterChangesOnlyItsBits)
+{
+    for (const auto& f : Fields) {
+        for (uint8_t start : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0xA5)}) {
+            Image img;
+            Settings s(img.data());
+            const auto before = img.bytes;
+            img.data()[SettingsOffset + f.byte] = start;
+            (s.*f.set)(0);
+            EXPECT_EQ(img.data()[SettingsOffset + f.byte], start & ~f.mask) << f.name;
+            // A value far too wide for the field is masked, never spills over.
+            (s.*f.set)(0x7FFFFFFF);
+            EXPECT_EQ(img.data()[SettingsOffset + f.byte], (start & ~f.mask) | f.mask) << f.name;
+            EXPECT_EQ((s.*f.get)(), f.readOfAllOnes) << f.name;
+            img.data()[SettingsOffset + f.byte] = before[SettingsOffset + f.byte];
+            EXPECT_EQ(img.bytes, before) << f.name;
+        }
+    }
+}
+
+TEST(Settings, OutOfRangeReads)
+{
+    struct Case { const char* name; int (Settings::*get)() const; int byte; uint8_t stored; int read; } cases[] = {
+        {"ScanType 3", &Settings::ScanType, 0x1, 0x03, 2},
+        {"ScanType 2", &Settings::ScanType, 0x1, 0x02, 2},
+        {"SquelchLevel 10", &Settings::SquelchLevel, 0x0, 10, 0},
+        {"SquelchLevel 9", &Settings::SquelchLevel, 0x0, 9, 9},
+        {"TxTimeLimit 8", &Settings::TxTimeLimit, 0x3, 8, 0},
+        {"TxTimeLimit 7", &Settings::TxTimeLimit, 0x3, 7, 7},
+        {"VoxLevel 10", &Settings::VoxLevel, 0x6, 0x0A, 0},
+        {"VoxDelay 9", &Settings::VoxDelay, 0x6, 0x90, 9},
+        {"VoxDelay 10", &Settings::VoxDelay, 0x6, 0xA0, 0},
+        {"AutoPowerOff 5", &Settings::AutoPowerOff, 0xA, 0x05, 0},
+        {"AutoPowerOff 4", &Settings::AutoPowerOff, 0xA, 0x04, 4},
+        {"TotPreAlert 11", &Settings::TotPreAlert, 0xA, 0xB0, 0},
+        {"TotPreAlert 10", &Settings::TotPreAlert, 0xA, 0xA0, 10},
+        {"RepeatSetting 7", &Settings::RepeatSetting, 0xB, 0x07, 0},
+        {"BacklightLevel 11", &Settings::BacklightLevel, 0xB, 0xB0, 0},
+        {"WorkSilent 6", &Settings::WorkSilent, 0xC, 0x06, 0},
+        {"ScreenSaverTime 31", &Settings::ScreenSaverTime, 0xC, 31 << 3, 0},
+        {"ScreenSaverTime 30", &Settings::ScreenSaverTime, 0xC, 30 << 3, 30},
+        {"ChannelShowedF1 3", &Settings::ChannelShowedF1, 0x4, 0x30, 2},
+        {"ChannelShowedF2 3", &Settings::ChannelShowedF2, 0x4, 0xC0, 2},
+        {"Beep on is a cleared bit", &Settings::Beep, 0x1, 0xEF, 0},
+    };
+    for (const auto& c : cases) {
+        Image img;
+        Settings s(img.data());
+        img.data()[SettingsOffset + c.byte] = c.stored;
+        EXPECT_EQ((s.*c.get)(), c.read) << c.name;
+    }
+}
+
+TEST(Settings, BacklightChangesBitsTwoAndThreeOnly)
+{
+    Image img;
+    img.data()[0xD05] = 0x00;
+    Settings(img.data()).SetBacklight(3);
+    EXPECT_EQ(img.data()[0xD05], 0x0C);
+    img.data()[0xD05] = 0xF3;
+    Settings(img.data()).SetBacklight(1);
+    EXPECT_EQ(img.data()[0xD05], 0xF7);
+}
+
+TEST(FmValues, BigEndianAtTheirSlots)
+{
+    Image img;
+    SetFmValue(img.data(), FmChannelBase, 1, 0x01AF);
+    EXPECT_EQ(img.data()[0x8A0], 0x01);
+    EXPECT_EQ(img.data()[0x8A1], 0xAF);
+    SetFmValue(img.data(), FmChannelBase, 24, 430);
+    EXPECT_EQ(img.data()[0x8CE], 0x01);
+    EXPECT_EQ(img.data()[0x8CF], 0xAE);
+    EXPECT_EQ(FmValue(img.data(), FmChannelBase, 24), 430);
+    EXPECT_EQ(FmValueToText(FmValue(img.data(), FmChannelBase, 24)), "108.0");
+    SetFmValue(img.data(), FmFrequencyBase, 1, 233);
+    EXPECT_EQ(img.data()[0x8E0], 0x00);
+    EXPECT_EQ(img.data()[0x8E1], 0xE9);
+    EXPECT_EQ(FmValue(img.data(), FmChannelBase, 2), 0xFFFF);
+    for (int v : {431, 500, 0xFFFF})
+        EXPECT_EQ(FmValueToText(v), "");
+}
+
+TEST(FmValues, OutsideTheFieldsIsIgnored)
+{
+    Image img;
+    const auto before = img.bytes;
+    struct Case { int base, n; } cases[] = {{FmChannelBase, 0}, {FmChannelBase, 25},
+                                            {FmFrequencyBase, 2}, {0xFFF, 1}, {-4, 1}};
+    for (const auto& c : cases) {
+        SetFmValue(img.data(), c.base, c.n, 0);
+        EXPECT_EQ(FmValue(img.data(), c.base, c.n), FmEmptyValue);
+    }
+    EXPECT_EQ(img.bytes, before);
+}
+
+TEST(RawFields, Offsets)
+{
+    Image img;
+    EXPECT_EQ(ChannelNameBytes(img.data(), 1), img.data() + 0x900);
+    EXPECT_EQ(ChannelNameBytes(img.data(), 128), img.data() + 0xCF8);
+    EXPECT_EQ(PowerOnNameBytes(img.data()), img.data() + 0x890);
+    EXPECT_EQ(PttIdCodeBytes(img.data()), img.data() + 0xD20);
+    EXPECT_EQ(BandInfoBytes(img.data()), img.data() + 0xF00);
+    const auto before = img.bytes;
+    for (int n : {0, 129, -1}) {
+        uint8_t* p = ChannelNameBytes(img.data(), n);
+        EXPECT_TRUE(p < img.data() || p >= img.data() + ImageSize);
+        std::memset(p, 0, ChannelNameSize);
+    }
+    EXPECT_EQ(img.bytes, before);
+}
+
+TEST(Calibration, Positions)
+{
+    struct Case { int p; int address; } cases[] = {
+        {0, 0xFE0},  {31, 0xFFF},  {32, 0xFB0}, {34, 0xFB2}, {35, 0xFB4}, {37, 0xFB6},
+        {38, 0xF10}, {42, 0xF14},  {43, 0xF18}, {44, 0xF19}, {194, 0xFAF},
+        {195, -1},   {1000, -1},   {-1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CalibrationAddress(c.p), c.address) << c.p;
+}
+
+TEST(Calibration, EveryOfferedPositionIsItsOwnByteInTheArea)
+{
+    std::vector<int> owner(ImageSize, -1);
+    for (int p = 0; p < CalibrationPositionCount(); ++p) {
+        const int at = CalibrationAddress(p);
+        ASSERT_GE(at, CalibrationAreaBegin) << p;
+        ASSERT_LT(at, ImageSize) << p;
+        EXPECT_EQ(owner[at], -1) << "positions " << owner[at] << " and " << p;
+        owner[at] = p;
+    }
+    for (int at : {0xF08, 0xF0F, 0xF15, 0xF17, 0xFB3})
+        EXPECT_EQ(owner[at], -1) << std::hex << at;
+}
+
+TEST(Calibration, ValuesReadAndWriteTheByte)
+{
+    Image img;
+    SetCalibrationValue(img.data(), 43, 0x12);
+    EXPECT_EQ(img.data()[0xF18], 0x12);
+    EXPECT_EQ(CalibrationValue(img.data(), 43), 0x12);
+    const auto before = img.bytes;
+    SetCalibrationValue(img.data(), CalibrationPositionCount(), 0);
+    SetCalibrationValue(img.data(), 5000, 0);
+    EXPECT_EQ(img.bytes, before);
+    EXPECT_EQ(CalibrationValue(img.data(), 5000), 0);
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+#include "SimHelper.h"
+#include "link/Protocol.h"
+#include "link/SerialPort.h"
+#include "config/Profile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace varo;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One transfer against one radiosim on port 3 ("com" = 3 unless stated).
+struct Bench {
+    TempFolder folder;
+    RadioSim sim;
+    std::string ini;
+    SerialPort port;
+    TransferJob job;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(4096, 0xEE);
+
+    std::string Log() const { return folder.File("sim.log"); }
+    std::string Saved() const { return folder.File("saved.raw"); }
+    std::string Loaded() const { return folder.File("radio.raw"); }
+
+    // Starts radiosim with memory `radio` and the extra arguments.
+    void StartSim(const std::vector<uint8_t>& radio, std::vector<std::string> args,
+                  int com = 3, bool search = false)
+    {
+        WriteBytes(Loaded(), radio);
+        args.insert(args.end(), {"--load", Loaded(), "--save", Saved(), "--log", Log()});
+        ASSERT_TRUE(sim.Start(args));
+        ini = WriteSettings(folder, com, search, {{3, sim.Device()}});
+    }
+    void Run(int direction)
+    {
+        job.Reset(&port, ini, direction, buffer.data());
+        RunTransfer(job);
+        port.Close();
+    }
+    int Com() const { return ProfileGetInt("setup", "com", -1, ini); }
+    int CountLines(const std::string& line) const
+    {
+        auto lines = ReadLines(Log());
+        return int(std::count(lines.begin(), lines.end(), line));
+    }
+};
+
+TEST(Transfer, FullReadCopiesTheWholeRadio)
+{
+    Bench b;
+    auto radio = Pattern(1);
+    b.StartSim(radio, {}, 3, true);  // search allowed, but the configured port answers
+    b.Run(1);
+    EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+    EXPECT_EQ(b.job.m_progress.load(), 100);
+    EXPECT_EQ(b.buffer, radio);
+    EXPECT_TRUE(b.job.SkippedBlocks().empty());
+    EXPECT_EQ(b.Com(), 3) << "no search, nothing written";
+    EXPECT_EQ(b.job.m_foundPort.load(), -1);
+    b.sim.Stop();
+    auto lines = ReadLines(b.Log());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "62") << "the end byte closes a read";
+    EXPECT_EQ(b.CountLines("52 0F F0 10"), 1);
+}
+
+TEST(Transfer, FullWriteLeavesTheCalibrationAreaAlone)
+{
+    Bench b;
+    auto radio = Pattern(2);
+    auto image = Pattern(3);
+    b.StartSim(radio, {});
+    b.buffer = image;
+    b.Run(0);
+    EXPECT_EQ(b.job.m_state.load(), TransferWriteDone);
+    EXPECT_EQ(b.job.m_progress.load(), 100);
+    b.sim.Stop();
+    auto saved = ReadBytes(b.Saved());
+    ASSERT_EQ(saved.size(), 4096u);
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0xF00, saved.begin()));
+    EXPECT_TRUE(std::equal(radio.begin() + 0xF00, radio.end(), saved.begin() + 0xF00));
+    auto lines = ReadLines(b.Log());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "62");
+    EXPECT_EQ(lines[lines.size() - 2].substr(0, 12), "57 0E F0 10 ") << "last block at 0xEF0";
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    int direction;
+    int expectedState;
+};
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TransferFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(TransferFailure, EndsInItsState)
+{
+    const FailureCase& c = GetParam();
+    Bench b;
+    auto radio = Pattern(4);
+    b.StartSim(radio, c.args);
+    b.Run(c.direction);
+    EXPECT_EQ(b.job.m_state.load(), c.expectedState);
+    if (c.expectedState == TransferReadDone) {
+        EXPECT_EQ(b.buffer, radio);
+    }
+    b.sim.Stop();
+    if (c.expectedState != TransferReadDone && c.expectedState != TransferWriteDone) {
+        EXPECT_EQ(b.CountLines("62"), 0) << "no end byte after a failure";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TransferFailure,
+    ::testing::Values(
+        FailureCase{"Silent", {"--silent"}, 1, TransferNoConnection},
+        FailureCase{"NoIdentification", {"--short-ident", "0"}, 1, TransferNoConnection},
+        FailureCase{"ShortIdentification", {"--short-ident", "5"}, 1, TransferShortIdent},
+        FailureCase{"ShortIdentificationWrite", {"--short-ident", "7"}, 0, TransferShortIdent},
+        FailureCase{"IncompleteReply", {"--incomplete-at", "0x120"}, 1, TransferReadIncomplete},
+        FailureCase{"HangupDuringRead", {"--hangup-after-blocks", "10"}, 1, TransferReadIncomplete},
+        FailureCase{"UnacknowledgedWrite", {"--nak-write-at", "0x230"}, 0, TransferWriteFailed},
+        FailureCase{"HangupDuringWrite", {"--hangup-after-blocks", "10"}, 0, TransferWriteFailed},
+        FailureCase{"OtherLengthByteAccepted", {"--reply-length", "0x08"}, 1, TransferReadDone},
+        FailureCase{"StrayBytesStillRead", {"--stray-bytes"}, 1, TransferReadDone},
+        FailureCase{"StrayBytesStillWrite", {"--stray-bytes"}, 0, TransferWriteDone}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(Transfer, ConfiguredPortThatCannotOpenWithoutSearch)
+{
+    TempFolder folder;
+    std::string ini = WriteSettings(folder, 7, false, {});
+    SerialPort port;
+    std::vector<uint8_t> buffer(4096);
+    TransferJob job;
+    job.Reset(&port, ini, 1, buffer.data());
+    auto t = Clock::now();
+    RunTransfer(job);
+    EXPECT_EQ(job.m_state.load(), TransferNoConnection);
+    EXPECT_LT(Clock::now() - t, std::chrono::milliseconds(400));
+    EXPECT_EQ(ProfileGetInt("setup", "com", -1, ini), 7);
+}
+
+// A complete reply for another address, or one that is not a "W" reply at all.
+TEST(Transfer, WrongHeaderThreeTimesSkipsAndRecordsTheBlock)
+{
+    for (const char* fault : {"--bad-header-at", "--bad-type-at"}) {
+        SCOPED_TRACE(fault);
+        Bench b;
+        auto radio = Pattern(5);
+        b.StartSim(radio, {fault, "0x340"});
+        b.Run(1);
+        EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+        EXPECT_EQ(b.job.SkippedBlocks(), std::vector<int>{0x340});
+        EXPECT_TRUE(std::all_of(b.buffer.begin() + 0x340, b.buffer.begin() + 0x350,
+                                [](uint8_t v) { return v == 0xEE; }))
+            << "the skipped block keeps the buffer's old bytes";
+        EXPECT_TRUE(std::equal(radio.begin() + 0x350, radio.end(), b.buffer.begin() + 0x350));
+        b.sim.Stop();
+        EXPECT_EQ(b.CountLines("52 03 40 10"), 3);
+    }
+}
+
+TEST(Transfer, WrongHeaderTwiceIsRetried)
+{
+    Bench b;
+    auto radio = Pattern(6);
+    b.StartSim(radio, {"--bad-header-at", "0x000", "--bad-header-times", "2"});
+    b.Run(1);
+    EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+    EXPECT_TRUE(b.job.SkippedBlocks().empty());
+    EXPECT_EQ(b.buffer, radio);
+}
+
+TEST(Transfer, CancelDuringReadStopsAfterTheBlock)
+{
+    Bench b;
+    b.StartSim(Pattern(7), {"--pace-9600"});
+    b.job.Reset(&b.port, b.ini, 1, b.buffer.data());
+    std::thread worker([&] { RunTransfer(b.job); });
+    while (b.job.m_progress.load() < 5 || b.job.m_state.load() != TransferBlockRead)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    b.job.m_cancel.store(1);
+    auto t = Clock::now();
+    worker.join();
+    EXPECT_LT(Clock::now() - t, std::chrono::milliseconds(300));
+    b.port.Close();
+    EXPECT_EQ(b.job.m_state.load(), TransferBlockRead);
+    const int progress = b.job.m_progress.load();
+    EXPECT_LT(progress, 100);
+    b.sim.Stop();
+    EXPECT_EQ(b.CountLines("62"), 0);
+    // Every block requested was answered and acknowledged: it stopped between blocks.
+    auto lines = ReadLines(b.Log());
+    int requests = int(std::count_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.rfind("52 ", 0) == 0; }));
+    EXPECT_EQ(lines.back(), "06");
+    EXPECT_EQ(requests * 100 / 256, progress);
+}
+
+TEST(Transfer, CancelDuringHandshakeEndsWithinOneTimeout)
+{
+    Bench b;
+    b.StartSim(Pattern(8), {"--silent"}, 3, true);
+    b.job.Reset(&b.port, b.ini, 1, b.buffer.data());
+    std::thread worker([&] { RunTransfer(b.job); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    b.job.m_cancel.store(1);
+    auto t = Clock::now();
+    worker.join();
+    EXPECT_LT(Clock::now() - t, std::chrono::milliseconds(250)) << "one handshake try or one port";
+    EXPECT_EQ(b.job.m_state.load(), TransferIdle);
+    EXPECT_EQ(b.Com(), 3);
+}
+
+// A line that never stops delivering: draining the input before each try must end,
+// so the handshake still runs out of tries (and would see a cancel).
+TEST(Transfer, EndlessNoiseDoesNotHoldTheHandshake)
+{
+    Bench b;
+    b.StartSim(Pattern(14), {"--flood"});
+    b.job.Reset(&b.port, b.ini, 1, b.buffer.data());
+    std::atomic<bool> ended{false};
+    std::thread worker([&] {
+        RunTransfer(b.job);
+        ended = true;
+    });
+    auto t = Clock::now();
+    while (!ended && Clock::now() - t < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool endedInTime = ended;
+    b.sim.Stop();  // ends the noise either way, so a stuck worker comes free
+    worker.join();
+    b.port.Close();
+    EXPECT_TRUE(endedInTime) << "the worker stayed in the drain";
+    EXPECT_EQ(b.job.m_state.load(), TransferNoConnection);
+}
+
+// Radio on port 3, a silent radio on port 1, nothing on 2; "com" points at 2.
+TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
+{
+    TempFolder folder;
+    RadioSim silent, radio;
+    ASSERT_TRUE(silent.Start({"--silent"}));
+    auto image = Pattern(9);
+    WriteBytes(folder.File("radio.raw"), image);
+    ASSERT_TRUE(radio.Start({"--load", folder.File("radio.raw")}));
+    std::string ini = WriteSettings(folder, 2, true, {{1, silent.Device()}, {3, radio.Device()}});
+
+    SerialPort port;
+    std::vector<uint8_t> buffer(4096);
+    TransferJob job;
+    job.Reset(&port, ini, 1, buffer.data());
+    std::vector<int> searched;  // progress values seen in state 11
+    std::thread worker([&] { RunTransfer(job); });
+    for (;;) {
+        int state = job.m_state.load();
+        if (state == TransferSearching) {
+            int p = job.m_progress.load();
+            if (searched.empty() || searched.back() != p)
+                searched.push_back(p);
+        }
+        if (state != TransferIdle && state != TransferSearching)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    port.Close();
+    EXPECT_EQ(searched, (std::vector<int>{1, 3}));
+    EXPECT_EQ(job.m_state.load(), TransferReadDone);
+    EXPECT_EQ(buffer, image);
+    EXPECT_EQ(ProfileGetInt("setup", "com", -1, ini), 3);
+    EXPECT_EQ(job.m_foundPort.load(), -1);
+}
+
+TEST(Transfer, SearchOverEveryPortWithoutARadio)
+{
+    Bench b;
+    b.StartSim(Pattern(13), {"--silent"}, 3, true);
+    b.job.Reset(&b.port, b.ini, 1, b.buffer.data());
+    std::vector<int> searched;
+    std::thread worker([&] { RunTransfer(b.job); });
+    while (b.job.m_state.load() == TransferIdle || b.job.m_state.load() == TransferSearching) {
+        if (b.job.m_state.load() == TransferSearching && searched.empty())
+            searched.push_back(b.job.m_progress.load());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    b.port.Close();
+    EXPECT_EQ(b.job.m_state.load(), TransferNoConnection);
+    EXPECT_EQ(searched, std::vector<int>{3}) << "only port 3 opens";
+    EXPECT_EQ(b.Com(), 3);
+    b.sim.Stop();
+    EXPECT_EQ(b.CountLines("56 51 52 2D 32 34 30"), 20) << "10 tries on com, 10 on the search's pass";
+}
+
+TEST(Transfer, SearchOffStaysOnTheConfiguredPort)
+{
+    TempFolder folder;
+    RadioSim radio;
+    ASSERT_TRUE(radio.Start({}));
+    std::string ini = WriteSettings(folder, 2, false, {{3, radio.Device()}});
+    SerialPort port;
+    std::vector<uint8_t> buffer(4096);
+    TransferJob job;
+    job.Reset(&port, ini, 1, buffer.data());
+    RunTransfer(job);
+    EXPECT_EQ(job.m_state.load(), TransferNoConnection);
+    EXPECT_EQ(ProfileGetInt("setup", "com", -1, ini), 2);
+}
+
+TEST(Transfer, RepeatedTransfersOnTheSameRadio)
+{
+    Bench b;
+    auto radio = Pattern(10);
+    b.StartSim(radio, {});
+    for (int i = 0; i < 3; ++i) {
+        std::fill(b.buffer.begin(), b.buffer.end(), 0);
+        b.Run(1);
+        EXPECT_EQ(b.job.m_state.load(), TransferReadDone) << "pass " << i;
+        EXPECT_EQ(b.buffer, radio);
+    }
+}
+
+// The pieces the service mode uses: length byte 0x08 writes reach the calibration
+// area, tuning frames are accepted, reads return the header check.
+TEST(ServiceFrames, ConnectWriteCalibrationAndTune)
+{
+    Bench b;
+    auto radio = Pattern(11);
+    b.StartSim(radio, {"--bad-header-at", "0xF20"});
+    std::atomic<int> cancel{0};
+    ASSERT_EQ(ConnectRadio(b.port, b.ini, &cancel), ConnectResult::Ok);
+    uint8_t data[16];
+    std::memset(data, 0x5A, sizeof data);
+    EXPECT_TRUE(WriteBlock(b.port, 0xFF0, data, WriteLengthService));
+    uint8_t tune[20] = {0x67, 0x0F, 0xF0, 0x10, 0x64, 0x04, 0x01};
+    std::memset(tune + 7, 0xFF, 13);
+    b.port.Write(tune, 20, 1);
+    EXPECT_EQ(b.port.ReadByte(50), 0x06);
+    uint8_t out[16] = {};
+    BlockReply r = ReadBlock(b.port, 0xFF0, out);
+    EXPECT_EQ(r.received, 20);
+    EXPECT_TRUE(r.headerValid);
+    EXPECT_EQ(out[15], 0x5A);
+    r = ReadBlock(b.port, 0xF20, out);
+    EXPECT_EQ(r.received, 20);
+    EXPECT_FALSE(r.headerValid);
+    EXPECT_EQ(out[0], radio[0xF20]) << "bytes delivered even with a wrong header";
+    SendAck(b.port);
+    SendEnd(b.port, 50);
+    b.port.Close();
+    b.sim.Stop();
+    auto saved = ReadBytes(b.Saved());
+    ASSERT_EQ(saved.size(), 4096u);
+    EXPECT_EQ(saved[0xFF0], 0x5A);
+    EXPECT_EQ(saved[0xFEF], radio[0xFEF]);
+    EXPECT_EQ(b.CountLines("67 0F F0 10 64 04 01 FF FF FF FF FF FF FF FF FF FF FF FF FF"), 1);
+    EXPECT_EQ(b.CountLines("57 0F F0 08 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A"), 1);
+}
+
+TEST(ServiceFrames, ConnectReportsCancelAndFailures)
+{
+    Bench b;
+    b.StartSim(Pattern(12), {"--short-ident", "3"});
+    std::atomic<int> cancel{1};
+    EXPECT_EQ(ConnectRadio(b.port, b.ini, &cancel), ConnectResult::Cancelled);
+    cancel.store(0);
+    EXPECT_EQ(ConnectRadio(b.port, b.ini, &cancel), ConnectResult::ShortIdentification);
+    b.port.Close();
+    std::string off = WriteSettings(b.folder, 9, false, {});
+    EXPECT_EQ(ConnectRadio(b.port, off, nullptr), ConnectResult::NoConnection);
+    EXPECT_FALSE(b.port.IsOpen());
+}
+
+}  // namespace

@@ -1,0 +1,552 @@
+// Service mode core: the service code, the band-limit rules, the calibration list
+// and the service exchanges against the virtual radio.
+#include "support/ServiceFixture.h"
+
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
+#include "link/SerialPort.h"
+#include "service/CalibrationTransfer.h"
+#include "service/ServiceCode.h"
+#include "service/Sha256.h"
+#include "config/Lang.h"
+#include "config/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+using namespace varo;
+
+namespace {
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string s;
+    char buf[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", bytes[i]);
+        s += buf;
+    }
+    return s;
+}
+
+// 4096 bytes that differ from block to block.
+std::vector<uint8_t> Pattern(int seed)
+{
+    std::vector<uint8_t> v(ImageSize);
+    for (int i = 0; i < ImageSize; ++i)
+        v[i] = uint8_t((i * 7 + seed * 31 + (i >> 4)) & 0xFF);
+    return v;
+}
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(m_folder.Path());
+        g_languagePath = m_folder.File("test.lang");
+        WriteText(g_languagePath, LanguageText(40));
+        WriteText(g_settingsPath, SettingsText("/nonexistent/tty"));
+    }
+
+    // Starts the radio with the memory and the options, and maps COM1 to it.
+    void StartRadio(const std::vector<uint8_t>& memory, std::vector<std::string> options = {})
+    {
+        WriteBytes(m_folder.File("radio.bin"), memory);
+        std::vector<std::string> args = {"--load", m_folder.File("radio.bin"), "--save",
+                                         m_folder.File("radio-out.bin"), "--log", LogPath()};
+        args.insert(args.end(), options.begin(), options.end());
+        ASSERT_TRUE(m_radio.Start(args));
+        WriteText(g_settingsPath, SettingsText(m_radio.Device()));
+    }
+    std::string LogPath() const { return m_folder.File("radio.log"); }
+    std::vector<uint8_t> RadioMemory()
+    {
+        m_radio.Stop();
+        return ReadBytes(m_folder.File("radio-out.bin"));
+    }
+    std::vector<std::vector<uint8_t>> FramesOf(uint8_t type)
+    {
+        std::vector<std::vector<uint8_t>> out;
+        for (auto& f : ReadFrames(LogPath()))
+            if (f[0] == type && f.size() > 1)
+                out.push_back(f);
+        return out;
+    }
+    void FillImage(uint8_t v) { std::memset(m_doc.Image(), v, ImageSize); }
+
+    TempFolder m_folder;
+    RadioSim m_radio;
+    CVaroDoc m_doc;
+    SerialPort m_port;
+    ScriptedPrompts m_prompts;
+};
+
+// ---- SHA-256 and the service code -------------------------------------------
+
+TEST(Sha256, KnownDigests)
+{
+    struct {
+        std::string input, digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(Sha256Hex(c.input), c.digest) << c.input.size() << " bytes";
+}
+
+TEST_F(ServiceTest, ShippedSettingAcceptsOnlyTheExactFactoryCode)
+{
+    std::string shipped = std::string(VARO_RES_DIR) + "/setting.ini";
+    std::string stored = ProfileString("service", "code", "", 256, shipped);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.find("QM3915"), std::string::npos);  // never in the clear
+    EXPECT_TRUE(CheckServiceCode("QM3915", shipped));
+    for (const char* wrong : {"qm3915", "Qm3915", "QM3915 ", "QM391", "QM39150", ""})
+        EXPECT_FALSE(CheckServiceCode(wrong, shipped)) << wrong;
+}
+
+TEST_F(ServiceTest, MissingOrGarbledCodeFallsBackToTheFactoryCode)
+{
+    for (const char* value : {"", "zz:12", "00112233", "0011:abcd", "xyz:"}) {
+        WriteText(g_settingsPath, std::string("[service]\ncode=") + value + "\n");
+        EXPECT_TRUE(CheckServiceCode("QM3915")) << value;
+        EXPECT_FALSE(CheckServiceCode("qm3915")) << value;
+    }
+}
+
+TEST_F(ServiceTest, SetServiceCodeReplacesTheCode)
+{
+    ASSERT_TRUE(SetServiceCode("New-Code9", g_settingsPath));
+    std::string stored = ProfileString("service", "code", "", 256, g_settingsPath);
+    EXPECT_EQ(stored.find("New-Code9"), std::string::npos);
+    EXPECT_TRUE(CheckServiceCode("New-Code9"));
+    EXPECT_FALSE(CheckServiceCode("new-code9"));
+    EXPECT_FALSE(CheckServiceCode("QM3915"));
+    // The rest of the file stays.
+    EXPECT_EQ(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath), "6013401700400048");
+
+    // The command form, with the code from stdin; two runs give different salts.
+    std::istringstream in("Other1\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSetServiceCodeCommand({}, in, out, err, g_settingsPath), 0) << err.str();
+    EXPECT_TRUE(CheckServiceCode("Other1"));
+    std::string first = ProfileString("service", "code", "", 256, g_settingsPath);
+    std::istringstream none;
+    EXPECT_EQ(RunSetServiceCodeCommand({"Other1"}, none, out, err, g_settingsPath), 0);
+    EXPECT_NE(ProfileString("service", "code", "", 256, g_settingsPath), first);
+    EXPECT_TRUE(CheckServiceCode("Other1"));
+
+    // An empty code and an unwritable file are refused with a message.
+    std::istringstream empty("\n");
+    std::ostringstream err2;
+    EXPECT_NE(RunSetServiceCodeCommand({}, empty, out, err2, g_settingsPath), 0);
+    EXPECT_FALSE(err2.str().empty());
+    std::ostringstream err3;
+    EXPECT_NE(RunSetServiceCodeCommand({"X"}, none, out, err3, m_folder.File("no/setting.ini")), 0);
+    EXPECT_NE(err3.str().find("no/setting.ini"), std::string::npos) << err3.str();
+    EXPECT_TRUE(CheckServiceCode("Other1"));
+}
+
+// ---- Band limits --------------------------------------------------------------
+
+TEST(BandLimits, ModelEntryTable)
+{
+    struct {
+        BandTexts texts;
+        bool built;
+        std::string entry;
+    } cases[] = {
+        {{"136", "174", "400", "480"}, true, "6013401700400048"},
+        {{"136", "174", "", ""}, true, "6013401700000000"},
+        {{"", "", "400", "480"}, true, "0040004800000000"},
+        {{"", "", "", ""}, false, ""},
+        {{"000", "000", "000", "000"}, false, ""},
+        {{"50", "174", "", ""}, true, "0050401700000000"},  // "50" is taken as "500"
+        {{"136", "", "400", "480"}, true, "0040004800000000"},  // VHF incomplete
+        {{"abc", "174", "", ""}, false, ""},
+    };
+    for (auto& c : cases) {
+        std::string entry = "unchanged";
+        EXPECT_EQ(BuildModelEntry(c.texts, entry), c.built) << c.texts.VhfLow << "/" << c.texts.UhfLow;
+        EXPECT_EQ(entry, c.built ? c.entry : std::string("unchanged")) << c.texts.VhfLow;
+    }
+}
+
+TEST(BandLimits, TextsFromBandInfo)
+{
+    struct {
+        uint8_t info[8];
+        BandTexts texts;
+    } cases[] = {
+        {{0x60, 0x13, 0x40, 0x17, 0x00, 0x40, 0x00, 0x48}, {"136", "174", "400", "480"}},
+        {{0x60, 0x13, 0x40, 0x17, 0x00, 0x00, 0x00, 0x00}, {"136", "174", "000", "000"}},
+        {{0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF}, {"000", "000", "400", "480"}},
+    };
+    for (auto& c : cases) {
+        std::vector<uint8_t> image(ImageSize, 0xFF);
+        std::memcpy(image.data() + 0xF00, c.info, 8);
+        BandTexts t = BandTextsFromImage(image.data());
+        EXPECT_EQ(t.VhfLow, c.texts.VhfLow);
+        EXPECT_EQ(t.VhfHigh, c.texts.VhfHigh);
+        EXPECT_EQ(t.UhfLow, c.texts.UhfLow);
+        EXPECT_EQ(t.UhfHigh, c.texts.UhfHigh);
+    }
+}
+
+TEST_F(ServiceTest, DerivationExampleWritesTheFourTextsAndTheModelEntry)
+{
+    WriteText(g_settingsPath, "[ModelInfo]\ndata0=60134017\n");
+    const uint8_t info[8] = {0x60, 0x13, 0x40, 0x17, 0x00, 0x40, 0x00, 0x48};
+    std::memcpy(m_doc.Image() + 0xF00, info, 8);
+    ASSERT_TRUE(StoreBandLimitsFromImage(m_doc, m_prompts));
+    EXPECT_EQ(ProfileString("ModelInfo", "showVMIN0", "", 100, g_settingsPath), "136");
+    EXPECT_EQ(ProfileString("ModelInfo", "showVMAX0", "", 100, g_settingsPath), "174");
+    EXPECT_EQ(ProfileString("ModelInfo", "showUMIN0", "", 100, g_settingsPath), "400");
+    EXPECT_EQ(ProfileString("ModelInfo", "showUMAX0", "", 100, g_settingsPath), "480");
+    EXPECT_EQ(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath), "6013401700400048");
+}
+
+TEST_F(ServiceTest, BandStoreWritesTypedTextsAndClearsTheImage)
+{
+    FillImage(0x5A);
+    m_doc.SetModifiedFlag(false);
+    int views = 0;
+    m_doc.m_onUpdateAllViews = [&] { ++views; };
+    ASSERT_EQ(StoreBandLimits(m_doc, {"50", "174", "", ""}, m_prompts), BandStoreResult::Stored);
+    EXPECT_EQ(ProfileString("ModelInfo", "showVMIN0", "", 100, g_settingsPath), "50");
+    EXPECT_EQ(ProfileString("ModelInfo", "showUMIN0", "x", 100, g_settingsPath), "");
+    EXPECT_EQ(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath), "0050401700000000");
+    // BandInfo from the new entry, calibration bytes from 0xF10 on untouched.
+    EXPECT_EQ(m_doc.Image()[0xF00], 0x00);
+    EXPECT_EQ(m_doc.Image()[0xF01], 0x50);
+    EXPECT_EQ(m_doc.Image()[0xF10], 0x5A);
+    EXPECT_EQ(m_doc.Image()[0xFFF], 0x5A);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(views, 1);
+}
+
+TEST_F(ServiceTest, BandStoreWithAllEditsEmptyKeepsTheModelEntry)
+{
+    ASSERT_EQ(StoreBandLimits(m_doc, {"", "", "", ""}, m_prompts), BandStoreResult::Stored);
+    EXPECT_EQ(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath), "6013401700400048");
+    EXPECT_EQ(ProfileString("ModelInfo", "showVMIN0", "x", 100, g_settingsPath), "");
+}
+
+TEST_F(ServiceTest, BandStoreCancelledChangesNothing)
+{
+    FillImage(0x5A);
+    m_doc.SetModifiedFlag(false);
+    std::string before = ReadText(g_settingsPath);
+    m_prompts.m_confirm = false;
+    EXPECT_EQ(StoreBandLimits(m_doc, {"136", "174", "", ""}, m_prompts), BandStoreResult::Cancelled);
+    EXPECT_EQ(ReadText(g_settingsPath), before);
+    EXPECT_EQ(m_doc.Image()[0x100], 0x5A);
+    EXPECT_FALSE(m_doc.IsModified());
+    ASSERT_EQ(m_prompts.m_boxes.size(), 1u);
+    EXPECT_EQ(m_prompts.m_boxes[0], "IDS_CONFIRM|IDS_CONFIRM_FREQ|");
+}
+
+// Fault fixed: the image used to be erased although the settings write failed.
+TEST_F(ServiceTest, BandStoreThatCannotWriteTheSettingsChangesNothing)
+{
+    FillImage(0x5A);
+    m_doc.SetModifiedFlag(false);
+    std::string unwritable = m_folder.File("missing-folder/setting.ini");
+    int views = 0;
+    m_doc.m_onUpdateAllViews = [&] { ++views; };
+    EXPECT_EQ(StoreBandLimits(m_doc, {"136", "174", "400", "480"}, m_prompts, unwritable),
+              BandStoreResult::Failed);
+    for (int i = 0; i < ImageSize; ++i)
+        ASSERT_EQ(m_doc.Image()[i], 0x5A) << i;
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(views, 0);
+    ASSERT_EQ(m_prompts.m_boxes.size(), 2u);
+    EXPECT_EQ(m_prompts.m_boxes[1].rfind("IDS_ERROR||", 0), 0u);
+    EXPECT_NE(m_prompts.m_boxes[1].find(unwritable), std::string::npos) << m_prompts.m_boxes[1];
+}
+
+// ---- Calibration list ------------------------------------------------------------
+
+TEST_F(ServiceTest, FortyItemsReachTheBytesOfTheCalibrationArea)
+{
+    std::vector<std::string> names = CalibrationItemNames();
+    ASSERT_EQ(names.size(), 40u);
+    EXPECT_EQ(names[38], "Item38");
+    EXPECT_EQ(CalibrationAddress(38), 0xF10);
+    EXPECT_EQ(CalibrationAddress(39), 0xF11);
+    EXPECT_EQ(CalibrationLine("Item3", 255), "Item3-(255)");
+}
+
+// Fault fixed: a long "TestData" section used to address bytes past the image.
+TEST_F(ServiceTest, TooManyItemsAreLimitedToTheCalibrationArea)
+{
+    WriteText(g_languagePath, LanguageText(400));
+    std::vector<std::string> names = CalibrationItemNames();
+    EXPECT_EQ(int(names.size()), CalibrationPositionCount());
+    for (int p = 0; p < int(names.size()); ++p) {
+        EXPECT_GE(CalibrationAddress(p), 0xF08) << p;
+        EXPECT_LT(CalibrationAddress(p), ImageSize) << p;
+    }
+}
+
+// Fault fixed: calibration edits did not mark the document modified.
+TEST_F(ServiceTest, CommittedCalibrationValueMarksTheDocumentModified)
+{
+    m_doc.SetModifiedFlag(false);
+    CommitCalibrationValue(m_doc, 20, 100);
+    EXPECT_EQ(m_doc.Image()[0xFF4], 100);
+    EXPECT_TRUE(m_doc.IsModified());
+}
+
+// A scroll that ends on the value the item already has is no edit.
+TEST_F(ServiceTest, CommitOfAnUnchangedValueIsNoEdit)
+{
+    SetCalibrationValue(m_doc.Image(), 5, 42);
+    m_doc.SetModifiedFlag(false);
+    CommitCalibrationValue(m_doc, 5, 42);
+    EXPECT_FALSE(m_doc.IsModified());
+    CommitCalibrationValue(m_doc, 5, 43);
+    EXPECT_EQ(CalibrationValue(m_doc.Image(), 5), 43);
+    EXPECT_TRUE(m_doc.IsModified());
+}
+
+TEST(TuningFrame, Bytes)
+{
+    uint8_t f[20];
+    ASSERT_TRUE(BuildTuningFrame(20, 100, f));
+    EXPECT_EQ(Hex(std::vector<uint8_t>(f, f + 20)),
+              "67 0F F0 10 64 04 01 FF FF FF FF FF FF FF FF FF FF FF FF FF");
+    ASSERT_TRUE(BuildTuningFrame(36, 5, f));
+    EXPECT_EQ(Hex(std::vector<uint8_t>(f, f + 20)),
+              "67 0F B0 10 05 02 01 FF FF FF FF FF FF FF FF FF FF FF FF FF");
+    ASSERT_TRUE(BuildTuningFrame(3, 7, f));
+    EXPECT_EQ(Hex(std::vector<uint8_t>(f, f + 7)), "67 0F E0 10 07 03 00");
+    ASSERT_TRUE(BuildTuningFrame(33, 7, f));
+    EXPECT_EQ(Hex(std::vector<uint8_t>(f, f + 7)), "67 0F B0 10 07 01 01");
+    EXPECT_FALSE(BuildTuningFrame(38, 7, f));
+    EXPECT_FALSE(BuildTuningFrame(40, 7, f));
+}
+
+// ---- Against the virtual radio ------------------------------------------------------
+
+TEST_F(ServiceTest, WriteAllSends256ServiceFramesEndingAt0xFF0)
+{
+    StartRadio(std::vector<uint8_t>(ImageSize, 0x00));
+    std::vector<uint8_t> image = Pattern(3);
+    std::memcpy(m_doc.Image(), image.data(), ImageSize);
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.WriteAll());
+    EXPECT_FALSE(m_port.IsOpen());
+    auto writes = FramesOf('W');
+    ASSERT_EQ(writes.size(), 256u);
+    for (std::size_t k = 0; k < writes.size(); ++k) {
+        ASSERT_EQ(writes[k].size(), 20u);
+        EXPECT_EQ((writes[k][1] << 8 | writes[k][2]), int(16 * k));
+        EXPECT_EQ(writes[k][3], 0x08) << k;
+    }
+    EXPECT_EQ((writes.back()[1] << 8 | writes.back()[2]), 0xFF0);
+    EXPECT_EQ(RadioMemory(), image);
+    EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_PROMPT|IDS_PROMPT_WRITESUCC|");
+}
+
+TEST_F(ServiceTest, UnacknowledgedWriteStopsWithThePortOpenAndNoEndByte)
+{
+    StartRadio(std::vector<uint8_t>(ImageSize, 0x00), {"--nak-write-at", "0xF20"});
+    FillImage(0x11);
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    EXPECT_FALSE(t.WriteCalibrationAndBand());
+    EXPECT_TRUE(m_port.IsOpen());
+    m_port.Close();
+    auto frames = ReadFrames(LogPath());
+    auto writes = FramesOf('W');
+    ASSERT_EQ(writes.size(), 3u);  // 0xF00, 0xF10, 0xF20: no retry
+    EXPECT_EQ(frames.back(), writes.back());  // no "b" afterwards
+    EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_PROMPT|IDS_PROMPT_WRITEFAIL|");
+    EXPECT_EQ(m_prompts.m_icons.back(), PromptIcon::None);
+}
+
+TEST_F(ServiceTest, LiveTuningSendsFramesForPositions20And36AndNoneFor40)
+{
+    std::vector<uint8_t> radio(ImageSize, 0x33);
+    radio[0xFF4] = 100;  // position 20
+    radio[0xFB5] = 5;    // position 36
+    StartRadio(radio);
+    FillImage(0xFF);
+    m_doc.SetModifiedFlag(false);
+    int views = 0;
+    m_doc.m_onUpdateAllViews = [&] { ++views; };
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.StartLiveTuning(20));
+    EXPECT_TRUE(t.LiveTuning());
+    EXPECT_TRUE(m_port.IsOpen());
+    // The calibration area came from the radio; the rest of the image stays.
+    EXPECT_EQ(m_doc.Image()[0xFF4], 100);
+    EXPECT_EQ(m_doc.Image()[0xEFF], 0xFF);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(views, 1);
+    t.SendTuningValue(36);
+    t.SendTuningValue(40);
+    t.EndLiveTuning();
+    EXPECT_FALSE(t.LiveTuning());
+    EXPECT_FALSE(m_port.IsOpen());
+    auto tunes = FramesOf('g');
+    ASSERT_EQ(tunes.size(), 2u);
+    EXPECT_EQ(Hex(tunes[0]), "67 0F F0 10 64 04 01 FF FF FF FF FF FF FF FF FF FF FF FF FF");
+    EXPECT_EQ(Hex(tunes[1]), "67 0F B0 10 05 02 01 FF FF FF FF FF FF FF FF FF FF FF FF FF");
+    auto reads = FramesOf('R');
+    ASSERT_EQ(reads.size(), 16u);
+    EXPECT_EQ((reads.front()[1] << 8 | reads.front()[2]), 0xF00);
+    EXPECT_EQ(ReadFrames(LogPath()).back(), std::vector<uint8_t>{0x62});
+}
+
+// A write while live tuning is on first ends it on the radio ("b", no wait), then
+// connects again and writes 0xF00-0xFF0 with length byte 0x08.
+TEST_F(ServiceTest, WriteWhileLiveTuningEndsItBeforeConnectingAgain)
+{
+    std::vector<uint8_t> radio(ImageSize, 0x33);
+    StartRadio(radio);
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.StartLiveTuning(0));
+    std::vector<uint8_t> image = Pattern(4);
+    std::memcpy(m_doc.Image() + 0xF00, image.data() + 0xF00, 0x100);
+    ASSERT_TRUE(t.WriteCalibrationAndBand());
+    EXPECT_FALSE(t.LiveTuning());
+    EXPECT_FALSE(m_port.IsOpen());
+    auto frames = ReadFrames(LogPath());
+    std::size_t tune = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (frames[i][0] == 'g')
+            tune = i;
+    const std::vector<uint8_t> end{0x62}, entry{'V', 'Q', 'R', '-', '2', '4', '0'};
+    ASSERT_GT(frames.size(), tune + 4);
+    EXPECT_EQ(frames[tune + 1], end);
+    EXPECT_EQ(frames[tune + 2], entry);
+    std::vector<std::vector<uint8_t>> writes;
+    for (std::size_t i = tune + 3; i < frames.size(); ++i)
+        if (frames[i][0] == 'W')
+            writes.push_back(frames[i]);
+    ASSERT_EQ(writes.size(), 16u);
+    for (std::size_t k = 0; k < writes.size(); ++k) {
+        EXPECT_EQ((writes[k][1] << 8 | writes[k][2]), int(0xF00 + 16 * k));
+        EXPECT_EQ(writes[k][3], 0x08);
+    }
+    EXPECT_EQ(frames.back(), end);
+    std::vector<uint8_t> mem = RadioMemory();
+    EXPECT_EQ(std::memcmp(mem.data() + 0xF00, image.data() + 0xF00, 0x100), 0);
+    EXPECT_EQ(mem[0xEFF], 0x33);
+}
+
+TEST_F(ServiceTest, ShortReadReplyEndsTheReadAndKeepsTheBlocksReadSoFar)
+{
+    std::vector<uint8_t> radio = Pattern(5);
+    StartRadio(radio, {"--incomplete-at", "0x800"});
+    FillImage(0xEE);
+    m_doc.SetModifiedFlag(false);
+    int views = 0;
+    m_doc.m_onUpdateAllViews = [&] { ++views; };
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    EXPECT_FALSE(t.ReadAll());
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), 0x800), 0);
+    for (int i = 0x800; i < ImageSize; ++i)
+        ASSERT_EQ(m_doc.Image()[i], 0xEE) << i;
+    EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_ERROR|IDS_ERROR_PORTCONN|");
+    EXPECT_EQ(FramesOf('R').size(), 0x81u);  // no retry of 0x800
+    // Fault fixed: the changed image shows on the pages and counts as an edit.
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(views, 1);
+}
+
+TEST_F(ServiceTest, WrongHeaderReplyIsStillStored)
+{
+    std::vector<uint8_t> radio = Pattern(9);
+    StartRadio(radio, {"--bad-header-at", "0xF20"});
+    FillImage(0xEE);
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.ReadCalibrationAndBand());
+    EXPECT_EQ(std::memcmp(m_doc.Image() + 0xF00, radio.data() + 0xF00, 0x100), 0);
+    EXPECT_EQ(m_doc.Image()[0xEFF], 0xEE);
+    EXPECT_EQ(FramesOf('R').size(), 16u);
+    EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_PROMPT|IDS_PROMPT_READSUCC|");
+}
+
+// Fault fixed: after the read the band was stored in setting.ini while the document
+// kept the limits of the old "data0", so the pages checked against the old band.
+TEST_F(ServiceTest, BandReadFromTheRadioBecomesTheDocumentsBand)
+{
+    std::vector<uint8_t> radio(ImageSize, 0x21);
+    const uint8_t info[8] = {0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF};  // 400-480 MHz
+    std::memcpy(radio.data() + 0xF00, info, 8);
+    StartRadio(radio);
+    m_doc.DeriveBandLimits();
+    ASSERT_EQ(m_doc.Limits().Lower, ParseFreqText("136.00000"));  // the old dual-band entry
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.ReadCalibrationAndBand());
+    int views = 0;
+    m_doc.m_onUpdateAllViews = [&] { ++views; };
+    // A settings write that fails leaves the band as it was.
+    EXPECT_FALSE(StoreBandLimitsFromImage(m_doc, m_prompts, m_folder.File("missing-folder/setting.ini")));
+    EXPECT_EQ(m_doc.Limits().Lower, ParseFreqText("136.00000"));
+    EXPECT_EQ(views, 0);
+
+    ASSERT_TRUE(StoreBandLimitsFromImage(m_doc, m_prompts));
+    EXPECT_EQ(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath), "0040004800000000");
+    EXPECT_EQ(m_doc.Limits().Lower, ParseFreqText("400.00000"));
+    EXPECT_EQ(m_doc.Limits().Upper, ParseFreqText("479.99500"));
+    EXPECT_NE(CheckBand("150.00000", m_doc.Limits()), 0);
+    EXPECT_EQ(CheckBand("450.00000", m_doc.Limits()), 0);
+    EXPECT_EQ(views, 1);
+}
+
+TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
+{
+    std::vector<uint8_t> radio = Pattern(11);
+    StartRadio(radio);
+    FillImage(0xEE);
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.ReadAll());
+    EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), ImageSize), 0);
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(FramesOf('R').size(), 256u);
+    EXPECT_EQ(ReadFrames(LogPath()).back(), std::vector<uint8_t>{0x62});
+}
+
+TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
+{
+    struct {
+        std::vector<std::string> options;
+        const char* box;
+    } cases[] = {
+        {{"--silent"}, "IDS_ERROR|IDS_ERROR_PORTCONN|"},
+        {{"--short-ident", "0"}, "IDS_ERROR|IDS_ERROR_PORTCONN|"},
+        {{"--short-ident", "5"}, "IDS_ERROR|IDS_ERROR_TYPE|"},
+    };
+    for (auto& c : cases) {
+        RadioSim radio;
+        std::vector<std::string> args = c.options;
+        ASSERT_TRUE(radio.Start(args));
+        WriteText(g_settingsPath, SettingsText(radio.Device()));
+        ScriptedPrompts prompts;
+        CCalibrationTransfer t(m_doc, m_port, prompts);
+        EXPECT_FALSE(t.ReadCalibrationAndBand());
+        EXPECT_FALSE(m_port.IsOpen());
+        ASSERT_EQ(prompts.m_boxes.size(), 1u);
+        EXPECT_EQ(prompts.m_boxes[0], c.box);
+        EXPECT_EQ(prompts.m_icons[0], PromptIcon::Error) << c.box;
+    }
+    // The start of live tuning sets the flag even when the connection fails.
+    ScriptedPrompts prompts;
+    CCalibrationTransfer t(m_doc, m_port, prompts);
+    EXPECT_FALSE(t.StartLiveTuning(0));
+    EXPECT_TRUE(t.LiveTuning());
+}
+
+} // namespace

@@ -1,0 +1,491 @@
+// The channel table driven as a user drives it: click a cell, type, press Enter,
+// then look at the bytes of the image.
+#include "PagesFixture.h"
+#include "support/QtTestMain.h"
+
+#include "image/Codecs.h"
+#include "pages/CellEditors.h"
+#include "pages/ChannelPage.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <cstring>
+
+using namespace varo;
+
+class ChannelPageTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<PageTestEnv> m_env;
+    std::unique_ptr<CChannelPage> m_page;
+
+    CGridCtrl* Grid() { return m_page->Grid(); }
+    ChannelRecord Rec(int n) { return ChannelRecord(m_env->Image(), n); }
+    void SetChannel(int n, const QString& rx, const QString& offset, int dir) {
+        ChannelRecord r = Rec(n);
+        r.SetRxFreqText(rx.toStdString(), m_env->Doc().Limits());
+        r.SetTxOffsetText(offset.toStdString());
+        r.SetOffsetDirection(dir);
+        m_page->ReloadFromDocument();
+    }
+    void OpenPage() {
+        m_page = std::make_unique<CChannelPage>(m_env->Doc(), nullptr);
+        QVERIFY(ShowActive(m_page.get()));
+    }
+    bool ReadOnly(int row, int col) { return Grid()->GetItemState(row, col) & CGridCtrl::StateReadOnly; }
+
+private slots:
+    void init() {
+        m_env = std::make_unique<PageTestEnv>();
+        OpenPage();
+    }
+    void cleanup() {
+        m_page.reset();
+        m_env.reset();
+    }
+
+    void layout() {
+        QCOMPARE(Grid()->GetRowCount(), 129);
+        QCOMPARE(Grid()->GetColumnCount(), 13);
+        QCOMPARE(Grid()->GetRowHeight(0), 40);
+        QCOMPARE(Grid()->GetRowHeight(128), 21);
+        QCOMPARE(Grid()->GetItemText(0, 1), QStringLiteral("RX Frequency"));
+        QCOMPARE(Grid()->GetItemText(128, 0), QStringLiteral("128"));
+        // A new document: channel 1 at the lower limit, channel 2 empty and locked.
+        QCOMPARE(Grid()->GetItemText(1, 1), QStringLiteral("136.00000"));
+        QCOMPARE(Grid()->GetItemText(1, 3), QStringLiteral("136.00000"));
+        QCOMPARE(Grid()->GetItemText(1, 2), QStringLiteral("Off"));
+        QCOMPARE(Grid()->GetItemText(2, 1), QString());
+        QVERIFY(!ReadOnly(2, 1));
+        QVERIFY(ReadOnly(2, 2));
+        QVERIFY(ReadOnly(2, 12));
+        QCOMPARE(CtrlId(m_page->FreqEdit()), 1022);
+    }
+
+    void frequencyEntry_data() {
+        QTest::addColumn<QString>("rx");
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<int>("dir");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rxBytes");
+        QTest::addColumn<QString>("offsetBytes");
+        QTest::addColumn<int>("expDir");
+        QTest::addColumn<QString>("txCell");
+        QTest::newRow("145.5 into an empty channel") << "" << "" << 0 << 1 << "145.5"
+            << "00 00 55 14" << "00 00 00 00" << 0 << "145.50000";
+        QTest::newRow("rx snapped to the grid") << "" << "" << 0 << 1 << "145.0126"
+            << "50 12 50 14" << "00 00 00 00" << 0 << "145.01250";
+        QTest::newRow("rx above the band") << "" << "" << 0 << 1 << "999"
+            << "00 95 99 47" << "00 00 00 00" << 0 << "479.99500";
+        QTest::newRow("rx of nine digits saturates") << "" << "" << 0 << 1 << "999999999"
+            << "00 95 99 47" << "00 00 00 00" << 0 << "479.99500";
+        QTest::newRow("rx below the band") << "" << "" << 0 << 1 << "100"
+            << "00 00 60 13" << "00 00 00 00" << 0 << "136.00000";
+        QTest::newRow("rx change keeps transmit off") << "145.50000" << "145.50000" << 1 << 1 << "146"
+            << "00 00 60 14" << "00 00 60 14" << 1 << "";
+        QTest::newRow("rx change keeps the tx frequency") << "145.50000" << "000.60000" << 1 << 1 << "146"
+            << "00 00 60 14" << "00 00 11 00" << 1 << "144.90000";
+        QTest::newRow("tx 0.6 MHz below") << "145.50000" << "000.00000" << 0 << 3 << "144.9"
+            << "00 00 55 14" << "00 00 06 00" << 1 << "144.90000";
+        QTest::newRow("tx 0.6 MHz above") << "145.50000" << "000.00000" << 0 << 3 << "146.1"
+            << "00 00 55 14" << "00 00 06 00" << 2 << "146.10000";
+        QTest::newRow("tx equal to rx") << "145.50000" << "000.60000" << 2 << 3 << "145.5"
+            << "00 00 55 14" << "00 00 00 00" << 0 << "145.50000";
+        QTest::newRow("tx above the band") << "145.50000" << "000.00000" << 0 << 3 << "999"
+            << "00 00 55 14" << "00 95 44 33" << 2 << "479.99500";
+        QTest::newRow("tx cleared") << "145.50000" << "000.60000" << 2 << 3 << ""
+            << "00 00 55 14" << "00 00 55 14" << 1 << "";
+    }
+    void frequencyEntry() {
+        QFETCH(QString, rx);
+        QFETCH(QString, offset);
+        QFETCH(int, dir);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        const int n = 3;
+        SetChannel(n, rx, offset, dir);
+        m_env->Doc().SetModifiedFlag(false);
+        ClickCell(Grid(), n, col);
+        QVERIFY(m_page->FreqEdit()->isVisible());
+        QCOMPARE(m_page->FreqEdit()->selectedText(), Grid()->GetItemText(n, col));
+        TypeAndPress(typed);
+        QVERIFY(!m_page->FreqEdit()->isVisible());
+        QVERIFY(Grid()->hasFocus());
+        const uint8_t* b = Rec(n).Bytes();
+        QTEST(Hex(b, 4), "rxBytes");
+        QTEST(Hex(b + 4, 4), "offsetBytes");
+        QTEST(Rec(n).OffsetDirection(), "expDir");
+        QTEST(Grid()->GetItemText(n, 3), "txCell");
+        QCOMPARE(Grid()->GetItemText(n, 1), U8(Rec(n).RxFreqText()));
+        QVERIFY(m_env->Doc().IsModified());
+        // A channel in use has every cell editable but a transmit tone without transmit.
+        for (int c = 1; c <= 12; ++c)
+            QCOMPARE(ReadOnly(n, c), c == 4 && Rec(n).NoTransmit());
+    }
+
+    void clampUsesTheBandTest() {
+        // Limits that cross (a band table typed wrongly): the band test looks above
+        // the band first, so an entry between them becomes the upper limit.
+        BandLimits& lim = m_env->Doc().Limits();
+        lim.Lower = 40000000;
+        lim.Upper = 17400000;
+        ClickCell(Grid(), 2, 1);
+        TypeAndPress("300");
+        QCOMPARE(U8(Rec(2).RxFreqText()), QStringLiteral("174.00000"));
+    }
+
+    void clearTransmitClearsTone() {
+        const int n = 4;
+        Rec(n).SetTxTone(5);
+        SetChannel(n, "145.50000", "000.60000", 1);
+        QCOMPARE(Grid()->GetItemText(n, 4), QStringLiteral("77.0"));
+        ClickCell(Grid(), n, 3);
+        TypeAndPress("");
+        QCOMPARE(Rec(n).TxTone(), 0);
+        QVERIFY(Rec(n).NoTransmit());
+        QCOMPARE(Grid()->GetItemText(n, 3), QString());
+        QCOMPARE(Grid()->GetItemText(n, 4), QString());
+        QVERIFY(ReadOnly(n, 4));
+        // A click on the locked tone cell opens nothing.
+        ClickCell(Grid(), n, 4);
+        QVERIFY(!m_page->TxToneList()->isVisible());
+    }
+
+    void clearReceiveResetsChannel() {
+        const int n = 5;
+        ChannelRecord r = Rec(n);
+        const uint8_t busy[5] = {0x38, 0x21, 0x22, 0xFE, 0x03};
+        std::memcpy(r.Bytes() + 8, busy, 5);
+        EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(m_env->Image(), n));
+        SetChannel(n, "145.50000", "000.60000", 2);
+        QCOMPARE(Grid()->GetItemText(n, 12), QStringLiteral("AB"));
+        ClickCell(Grid(), n, 1);
+        TypeAndPress("");
+        QCOMPARE(Hex(r.Bytes(), 8), QStringLiteral("FF FF FF FF FF FF FF FF"));
+        QCOMPARE(Hex(r.Bytes() + 8, 5), QStringLiteral("00 00 00 08 00"));
+        QCOMPARE(Hex(ChannelNameBytes(m_env->Image(), n), 8), QStringLiteral("FF FF FF FF FF 00 00 00"));
+        for (int c = 1; c <= 12; ++c) {
+            QCOMPARE(Grid()->GetItemText(n, c), QString());
+            QCOMPARE(ReadOnly(n, c), c != 1);
+        }
+        QVERIFY(m_env->Doc().IsModified());
+    }
+
+    void escapeKeepsValue_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("receive frequency") << 1 << "150";
+        QTest::newRow("name") << 12 << "XYZ";
+    }
+    void escapeKeepsValue() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(m_env->Image(), 1));
+        m_page->ReloadFromDocument();
+        uint8_t before[ImageSize];
+        std::memcpy(before, m_env->Image(), ImageSize);
+        m_env->Doc().SetModifiedFlag(false);
+        const QString shown = Grid()->GetItemText(1, col);
+        ClickCell(Grid(), 1, col);
+        TypeAndPress(typed, Qt::Key_Escape);
+        QVERIFY(std::memcmp(before, m_env->Image(), ImageSize) == 0);
+        QVERIFY(!m_env->Doc().IsModified());
+        QCOMPARE(Grid()->GetItemText(1, col), shown);
+        QVERIFY(Grid()->hasFocus());
+    }
+
+    void companderSetting_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("0 removes the column") << "0" << 0 << "" << "" << true;
+        QTest::newRow("00 locks the cells") << "00" << 80 << "Compander" << "Off" << true;
+        QTest::newRow("1 is usable") << "1" << 80 << "Compander" << "Off" << false;
+    }
+    void companderSetting() {
+        QFETCH(QString, value);
+        m_env->SetSetting("setup", "compander", value.toUtf8().constData());
+        OpenPage();
+        QTEST(Grid()->GetColumnWidth(11), "width");
+        QTEST(Grid()->GetItemText(0, 11), "heading");
+        QTEST(Grid()->GetItemText(1, 11), "cell");
+        QTEST(ReadOnly(1, 11), "locked");
+        QFETCH(bool, locked);
+        if (locked) QCOMPARE(Grid()->GetItemBkColour(1, 11), m_page->palette().color(QPalette::Button));
+    }
+
+    void channelSettingLocksHighRows() {
+        m_env->SetSetting("setup", "channel", "0");
+        Rec(100).SetRxFreqText("145.5", m_env->Doc().Limits());
+        OpenPage();
+        QCOMPARE(Grid()->GetItemText(100, 1), QStringLiteral("145.50000"));
+        for (int c = 1; c <= 12; ++c) {
+            QVERIFY(ReadOnly(100, c));
+            // Locked rows are grey: button-face background, grey text.
+            QCOMPARE(Grid()->GetItemBkColour(100, c), m_page->palette().color(QPalette::Button));
+            QVERIFY(Grid()->GetItemFgColour(100, c).isValid());
+        }
+        QVERIFY(ReadOnly(128, 1));
+        QVERIFY(!Grid()->GetItemBkColour(99, 1).isValid());
+        QVERIFY(!ReadOnly(99, 1));
+        ClickCell(Grid(), 100, 1);
+        QVERIFY(!m_page->FreqEdit()->isVisible());
+        ClickCell(Grid(), 99, 1);
+        QVERIFY(m_page->FreqEdit()->isVisible());
+    }
+
+    void names_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("lower case") << "ab-1" << "0C 0D 0A 01 FF FF FF FF" << "AB-1";
+        QTest::newRow("eight characters") << "abcdefgh" << "0C 0D 0E 0F 10 11 12 13" << "ABCDEFGH";
+        QTest::newRow("limited to eight") << "abcdefghij" << "0C 0D 0E 0F 10 11 12 13" << "ABCDEFGH";
+        QTest::newRow("point refused") << "a.b" << "0C 0D FF FF FF FF FF FF" << "AB";
+        QTest::newRow("signs") << "_+* 9" << "26 27 28 0B 09 FF FF FF" << "_+* 9";
+    }
+    void names() {
+        QFETCH(QString, typed);
+        ClickCell(Grid(), 1, 12);
+        QVERIFY(m_page->NameEdit()->isVisible());
+        TypeAndPress(typed);
+        QTEST(Hex(ChannelNameBytes(m_env->Image(), 1), 8), "bytes");
+        QTEST(Grid()->GetItemText(1, 12), "cell");
+    }
+
+    void optionColumns_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("byteIndex");
+        QTest::addColumn<int>("bit");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("power low") << 5 << 0 << 11 << 3 << "Low";
+        QTest::newRow("bcl on") << 6 << 1 << 11 << 4 << "On";
+        QTest::newRow("narrow") << 7 << 1 << 11 << 5 << "Narrow";
+        QTest::newRow("scan off") << 8 << 0 << 11 << 6 << "Off";
+        QTest::newRow("reverse on") << 9 << 1 << 11 << 2 << "On";
+        QTest::newRow("ptt id on") << 10 << 1 << 11 << 7 << "On";
+        QTest::newRow("compander on") << 11 << 1 << 8 << 3 << "On";
+    }
+    void optionColumns() {
+        QFETCH(int, col);
+        QFETCH(int, entry);
+        QFETCH(int, byteIndex);
+        QFETCH(int, bit);
+        const uint8_t* b = Rec(1).Bytes();
+        const uint8_t others = b[byteIndex] & ~(1 << bit);
+        m_env->Doc().SetModifiedFlag(false);
+        ClickCell(Grid(), 1, col);
+        CCellComboBox* list = m_page->OptionList();
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 2);
+        // The list opens on the cell's entry; one step to the other entry chooses it.
+        QTest::keyClick(list, entry ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(!list->isVisible());
+        QCOMPARE((b[byteIndex] >> bit) & 1, entry);
+        QCOMPARE(uint8_t(b[byteIndex] & ~(1 << bit)), others);
+        QTEST(Grid()->GetItemText(1, col), "cell");
+        QVERIFY(m_env->Doc().IsModified());
+    }
+
+    void toneColumns_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("toneByte");
+        QTest::addColumn<int>("inverted");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("rx tone first CTCSS") << 2 << int(Qt::Key_Down) << 1 << 0 << "67.0";
+        QTest::newRow("rx tone last inverted DCS") << 2 << int(Qt::Key_End) << 154 << 1 << "D754I";
+        QTest::newRow("tx tone last inverted DCS") << 4 << int(Qt::Key_End) << 154 << 1 << "D754I";
+    }
+    void toneColumns() {
+        QFETCH(int, col);
+        QFETCH(int, key);
+        CCellToneCombo* list = col == 2 ? m_page->RxToneList() : m_page->TxToneList();
+        ClickCell(Grid(), 1, col);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), ToneCount);
+        QTest::keyClick(list, Qt::Key(key));
+        QVERIFY(!list->isVisible());
+        const uint8_t* b = Rec(1).Bytes();
+        QTEST(int(b[col == 2 ? 9 : 10]), "toneByte");
+        QTEST((b[8] >> (col == 2 ? 4 : 5)) & 1, "inverted");
+        QTEST(Grid()->GetItemText(1, col), "cell");
+    }
+
+    // Opening a list's drop-down must not count as leaving the list: the entry is
+    // chosen in the drop-down with the mouse, as most users do.
+    void listsChosenInTheirDropDown_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("byteIndex");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("rx tone") << 2 << 3 << 9 << 3 << "71.9";
+        QTest::newRow("tx tone DCS") << 4 << 51 << 10 << 51 << "D023N";
+        QTest::newRow("bcl on") << 6 << 1 << 11 << (0x48 | 0x10) << "On";
+    }
+    void listsChosenInTheirDropDown() {
+        QFETCH(int, col);
+        QFETCH(int, entry);
+        QComboBox* list = col == 2 ? static_cast<QComboBox*>(m_page->RxToneList())
+                          : col == 4 ? static_cast<QComboBox*>(m_page->TxToneList())
+                                     : static_cast<QComboBox*>(m_page->OptionList());
+        ClickCell(Grid(), 1, col);
+        QVERIFY(list->isVisible());
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(5, list->height() / 2));
+        QVERIFY(list->isVisible());
+        QAbstractItemView* view = list->view();
+        QVERIFY(view->window()->isVisible());
+        // A release within the double-click time of the opening click is ignored.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QModelIndex item = view->model()->index(entry, 0);
+        view->scrollTo(item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+        QTRY_VERIFY(!list->isVisible());
+        QFETCH(int, byteIndex);
+        QTEST(int(Rec(1).Bytes()[byteIndex]), "expected");
+        QTEST(Grid()->GetItemText(1, col), "cell");
+        QVERIFY(Grid()->hasFocus());
+        QVERIFY(!Grid()->IsEditorActive());
+        QVERIFY(m_env->Doc().IsModified());
+    }
+
+    void bandLabels() {
+        m_env->SetSetting("ModelInfo", "showVMIN0", "144");
+        m_env->SetSetting("ModelInfo", "showVMAX0", "0123456789012345678901234567890123");
+        m_env->SetSetting("ModelInfo", "showUMIN0", "");
+        OpenPage();
+        const int ids[4] = {CChannelPage::IDC_VHF_MIN, CChannelPage::IDC_VHF_MAX, CChannelPage::IDC_UHF_MIN,
+                            CChannelPage::IDC_UHF_MAX};
+        const char* shown[4] = {"144", "01234567890123456789012345678", "", "480"};
+        for (int i = 0; i < 4; ++i) {
+            auto* label = qobject_cast<QLineEdit*>(FindCtrl(m_page.get(), ids[i]));
+            QVERIFY(label);
+            QVERIFY(label->isReadOnly());
+            QCOMPARE(label->text(), QString::fromLatin1(shown[i]));
+        }
+    }
+
+    // Which commits mark the document modified when the value stays as it was.
+    void modifiedMarks_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");  // "-" : leave the editor with Enter untouched
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("rx unchanged") << 1 << "-" << int(Qt::Key_Return) << false;
+        QTest::newRow("rx same value, other text") << 1 << "136" << int(Qt::Key_Return) << true;
+        QTest::newRow("tx unchanged") << 3 << "-" << int(Qt::Key_Return) << true;
+        QTest::newRow("tx escaped") << 3 << "150" << int(Qt::Key_Escape) << true;
+        QTest::newRow("tone unchanged") << 2 << "-" << int(Qt::Key_Return) << true;
+        QTest::newRow("two-choice left") << 5 << "-" << int(Qt::Key_Escape) << false;
+        QTest::newRow("name unchanged") << 12 << "-" << int(Qt::Key_Return) << false;
+        QTest::newRow("name escaped") << 12 << "XY" << int(Qt::Key_Escape) << false;
+    }
+    void modifiedMarks() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(m_env->Image(), 1));
+        m_page->ReloadFromDocument();
+        uint8_t before[ImageSize];
+        std::memcpy(before, m_env->Image(), ImageSize);
+        m_env->Doc().SetModifiedFlag(false);
+        ClickCell(Grid(), 1, col);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != Grid());
+        if (typed == QLatin1String("-")) QTest::keyClick(editor, Qt::Key(key));
+        else TypeAndPress(typed, Qt::Key(key));
+        QVERIFY(!editor->isVisible());
+        QVERIFY(std::memcmp(before, m_env->Image(), ImageSize) == 0);
+        QTEST(m_env->Doc().IsModified(), "modified");
+    }
+
+    // What the editors let through when typed (then Escape: nothing is stored).
+    void keyFilters_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("frequency: digits and one point") << 1 << "1a4 5.5.-6x" << "145.56";
+        QTest::newRow("frequency: nine characters") << 1 << "1234567890" << "123456789";
+        QTest::newRow("name: code characters") << 12 << "a.B#c d-_" << "aBc d-_";
+        QTest::newRow("name: eight characters") << 12 << "+*0123456" << "+*012345";
+    }
+    void keyFilters() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        ClickCell(Grid(), 1, col);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(edit);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        QTEST(edit->text(), "text");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!edit->isVisible());
+    }
+
+    void secondPointRefusedOverSelection() {
+        // The opened text is selected; a typed point would replace it, yet the
+        // text already has one.
+        ClickCell(Grid(), 1, 1);
+        QCOMPARE(m_page->FreqEdit()->selectedText(), QStringLiteral("136.00000"));
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Period);
+        QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("136.00000"));
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_1);
+        QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("1"));
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
+    }
+
+    void clickOnAnotherCellCommitsFirst() {
+        ClickCell(Grid(), 2, 1);
+        QTest::keyClicks(m_page->FreqEdit(), "145.5");
+        ClickCell(Grid(), 1, 12);
+        QCOMPARE(U8(Rec(2).RxFreqText()), QStringLiteral("145.50000"));
+        QCOMPARE(Grid()->GetItemText(2, 1), QStringLiteral("145.50000"));
+        QVERIFY(!m_page->FreqEdit()->isVisible());
+        QVERIFY(m_page->NameEdit()->isVisible());
+        QVERIFY(m_page->NameEdit()->geometry() == Grid()->CellRect(1, 12));
+    }
+
+    void editorMovesWithItsCell() {
+        ClickCell(Grid(), 120, 1);
+        QVERIFY(m_page->FreqEdit()->isVisible());
+        QCOMPARE(m_page->FreqEdit()->geometry(), Grid()->CellRect(120, 1));
+        QScrollBar* bar = Grid()->verticalScrollBar();
+        bar->setValue(bar->value() - 2 * 21);
+        QCOMPARE(m_page->FreqEdit()->geometry(), Grid()->CellRect(120, 1));
+        QTest::keyClicks(m_page->FreqEdit(), "145.5");
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
+        QCOMPARE(U8(Rec(120).RxFreqText()), QStringLiteral("145.50000"));
+    }
+
+    void acceleratorKeysGoToTheWindow() {
+        QApplication::clipboard()->setText(QStringLiteral("XY"));
+        ClickCell(Grid(), 1, 12);
+        QTest::keyClick(m_page->NameEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_page->NameEdit()->text(), QString());
+        QTest::keyClicks(m_page->NameEdit(), "ab");
+        QCOMPARE(m_page->NameEdit()->text(), QStringLiteral("ab"));
+    }
+
+    void enterOpensTheFocusCell() {
+        Grid()->setFocus();
+        Grid()->SetFocusCell(1, 1);
+        QTest::keyClick(Grid(), Qt::Key_A);
+        QVERIFY(!m_page->FreqEdit()->isVisible());
+        QTest::keyClick(Grid(), Qt::Key_Return);
+        QVERIFY(m_page->FreqEdit()->isVisible());
+        QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("136.00000"));
+        QVERIFY(Grid()->IsEditorActive());
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
+        QVERIFY(!Grid()->IsEditorActive());
+    }
+};
+
+VARO_TEST_MAIN(ChannelPageTest)
+
+#include "ChannelPageTest.moc"

@@ -1,0 +1,130 @@
+// The FM radio page: the FM frequency edit, the work mode and the 24-channel grid.
+#include "PagesFixture.h"
+#include "support/QtTestMain.h"
+
+#include "pages/CellEditors.h"
+#include "pages/FmPage.h"
+
+#include <cstring>
+
+using namespace varo;
+
+class FmPageTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<PageTestEnv> m_env;
+    std::unique_ptr<CFmPage> m_page;
+
+    void OpenPage() {
+        m_page = std::make_unique<CFmPage>(m_env->Doc(), nullptr);
+        QVERIFY(ShowActive(m_page.get()));
+    }
+    QString FieldBytes(int base, int n) { return Hex(m_env->Image() + base + 2 * (n - 1), 2); }
+
+private slots:
+    void init() {
+        m_env = std::make_unique<PageTestEnv>();
+        OpenPage();
+    }
+    void cleanup() {
+        m_page.reset();
+        m_env.reset();
+    }
+
+    void newDocument() {
+        CGridCtrl* g = m_page->Grid();
+        QCOMPARE(g->GetRowCount(), 25);
+        QCOMPARE(g->GetColumnWidth(1), 170);
+        QCOMPARE(g->GetItemText(0, 0), QStringLiteral("CH"));
+        QCOMPARE(g->GetItemText(0, 1), QStringLiteral("FM Frequency (MHz)"));
+        QCOMPARE(g->GetItemText(1, 1), QStringLiteral("65.0"));
+        QCOMPARE(g->GetItemText(2, 1), QString());
+        QCOMPARE(g->GetItemText(24, 0), QStringLiteral("24"));
+        QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("65.0"));
+        QCOMPARE(m_page->WorkModeList()->currentIndex(), 0);
+    }
+
+    void headingKeptFromColumnBefore() {
+        m_env->SetLang("RadiogramText", "IDS_RadiogramText1", "");
+        m_page->ReloadFromDocument();
+        QCOMPARE(m_page->Grid()->GetItemText(0, 1), QStringLiteral("CH"));
+    }
+
+    void entries_data() {
+        QTest::addColumn<bool>("inGrid");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<QString>("shown");
+        const struct { const char* typed; const char* bytes; const char* shown; } cases[] = {
+            {"98.1", "01 4B", "98.1"},   {"98.15", "01 4B", "98.1"}, {"65", "00 00", "65.0"},
+            {"108", "01 AE", "108.0"},   {"108.05", "01 AE", "108.0"}, {"98", "01 4A", "98.0"},
+            {"64.9", "01 AF", ""},       {"108.1", "01 AF", ""},      {"", "01 AF", ""}, {"999999999", "01 AF", ""},
+        };
+        for (bool inGrid : {false, true})
+            for (const auto& c : cases)
+                QTest::addRow("%s %s", inGrid ? "channel" : "frequency", c.typed)
+                    << inGrid << QString(c.typed) << QString(c.bytes) << QString(c.shown);
+    }
+    void entries() {
+        QFETCH(bool, inGrid);
+        QFETCH(QString, typed);
+        m_env->Doc().SetModifiedFlag(false);
+        if (inGrid) {
+            ClickCell(m_page->Grid(), 3, 1);
+            QVERIFY(m_page->CellEdit()->isVisible());
+            TypeAndPress(typed);
+            QVERIFY(!m_page->CellEdit()->isVisible());
+            QTEST(FieldBytes(FmChannelBase, 3), "bytes");
+            QTEST(m_page->Grid()->GetItemText(3, 1), "shown");
+        } else {
+            m_page->FreqEdit()->setFocus();
+            m_page->FreqEdit()->selectAll();
+            TypeAndPress(typed);
+            QVERIFY(!m_page->FreqEdit()->hasFocus());
+            QTEST(FieldBytes(FmFrequencyBase, 1), "bytes");
+            QTEST(m_page->FreqEdit()->text(), "shown");
+        }
+        QVERIFY(m_env->Doc().IsModified());
+    }
+
+    void emptyCellLeftUnchangedStoresEmpty() {
+        SetFmValue(m_env->Image(), FmChannelBase, 5, 500);
+        m_page->ReloadFromDocument();
+        QCOMPARE(m_page->Grid()->GetItemText(5, 1), QString());
+        m_env->Doc().SetModifiedFlag(false);
+        ClickCell(m_page->Grid(), 5, 1);
+        QTest::keyClick(m_page->CellEdit(), Qt::Key_Return);
+        QCOMPARE(FmValue(m_env->Image(), FmChannelBase, 5), FmEmptyValue);
+        QVERIFY(m_env->Doc().IsModified());
+    }
+
+    void escapeInFrequencyKeepsIt() {
+        SetFmValue(m_env->Image(), FmFrequencyBase, 1, 331);
+        m_page->ReloadFromDocument();
+        m_env->Doc().SetModifiedFlag(false);
+        m_page->FreqEdit()->setFocus();
+        m_page->FreqEdit()->selectAll();
+        TypeAndPress("70", Qt::Key_Escape);
+        QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("98.1"));
+        QCOMPARE(FmValue(m_env->Image(), FmFrequencyBase, 1), 331);
+        QVERIFY(!m_env->Doc().IsModified());
+        // The next edit is stored again.
+        m_page->FreqEdit()->setFocus();
+        m_page->FreqEdit()->selectAll();
+        TypeAndPress("88.3");
+        QCOMPARE(FmValue(m_env->Image(), FmFrequencyBase, 1), 233);
+    }
+
+    void workMode() {
+        ChooseEntry(m_page->WorkModeList(), 1);
+        QVERIFY(m_env->Image()[SettingsOffset + 2] & 0x10);
+        QVERIFY(m_env->Doc().IsModified());
+        m_env->SetLang("RadiogramWorkMode", "0", "");
+        m_page->ReloadFromDocument();
+        QCOMPARE(m_page->WorkModeList()->count(), 0);
+        QCOMPARE(m_page->WorkModeList()->currentIndex(), -1);
+    }
+};
+
+VARO_TEST_MAIN(FmPageTest)
+
+#include "FmPageTest.moc"
