@@ -12,12 +12,14 @@ namespace varo {
 std::string g_programFolder;
 std::string g_settingsPath;
 std::string g_languagePath;
+std::string g_shippedFolder;
 
 void SetProgramFolder(const std::string& folder) {
     std::string f = folder;
     while (f.size() > 1 && f.back() == '/') f.pop_back();
     if (f == "/") f.clear();  // root: "/setting.ini" below
     g_programFolder = f;
+    g_shippedFolder = f;
     g_settingsPath = g_programFolder + "/setting.ini";
 }
 
@@ -84,7 +86,13 @@ std::string ChooseLanguagePath(const std::string& localeName) {
     // A value with a folder part would pick a file outside the program folder.
     if (!IsBareFileName(name))
         name = localeName.compare(0, 5, "zh_CN") == 0 ? "chinese" : "english";
-    return g_programFolder + "/" + name + ".lang";
+    return FindLanguageFile(name);
+}
+
+std::string FindLanguageFile(const std::string& title) {
+    const std::string own = g_programFolder + "/" + title + ".lang";
+    if (g_shippedFolder == g_programFolder || ProfileFileExists(own)) return own;
+    return g_shippedFolder + "/" + title + ".lang";
 }
 
 std::string SystemLocaleName() {
@@ -111,6 +119,18 @@ std::vector<LanguageFile> ListLanguageFiles(const std::string& folder) {
         files.push_back(std::move(f));
     }
     ::closedir(dir);
+    return files;
+}
+
+std::vector<LanguageFile> ListAllLanguageFiles() {
+    std::vector<LanguageFile> files = ListLanguageFiles(g_programFolder);
+    if (g_shippedFolder == g_programFolder) return files;
+    const size_t own = files.size();
+    for (LanguageFile& f : ListLanguageFiles(g_shippedFolder)) {
+        bool shadowed = false;
+        for (size_t i = 0; i < own && !shadowed; ++i) shadowed = files[i].title == f.title;
+        if (!shadowed) files.push_back(std::move(f));
+    }
     return files;
 }
 

@@ -6,11 +6,17 @@
 
 namespace varo {
 
-extern std::string g_programFolder;  // folder of the program, no trailing separator
+// The folder of setting.ini, no trailing separator: the program's own folder for a
+// portable copy, the user's settings folder for an installed program
+// (config/Locations.h).
+extern std::string g_programFolder;
 extern std::string g_settingsPath;   // g_programFolder + "/setting.ini"
 extern std::string g_languagePath;   // full path of the current language file
+// The shipped language and help files; the same as g_programFolder for a portable copy.
+extern std::string g_shippedFolder;
 
-// Sets g_programFolder (trailing separators removed) and g_settingsPath.
+// Sets g_programFolder and g_shippedFolder (trailing separators removed) and
+// g_settingsPath.
 void SetProgramFolder(const std::string& folder);
 
 // "String" section, default "Not Found", value cut to 999 bytes; then every
@@ -31,8 +37,13 @@ std::vector<std::string> LoadOptionList(const std::string& section);
 
 // Start-up choice of the language file: "language" of section "setup" when it is a
 // bare file name, else by locale (localeName such as "zh_CN.UTF-8": zh_CN chooses
-// "chinese", anything else "english"). Returns the full path; does not test existence.
+// "chinese", anything else "english"). Returns the full path (FindLanguageFile); does
+// not test existence.
 std::string ChooseLanguagePath(const std::string& localeName);
+
+// The language file of that title: in g_programFolder when it is there, else in
+// g_shippedFolder.
+std::string FindLanguageFile(const std::string& title);
 
 // The system locale name as the start-up choice uses it (LC_ALL, LC_MESSAGES, LANG).
 std::string SystemLocaleName();
@@ -44,5 +55,8 @@ struct LanguageFile {
 };
 // The "*.lang" files of folder in directory order; directories skipped.
 std::vector<LanguageFile> ListLanguageFiles(const std::string& folder);
+// The language files the program offers: those of g_programFolder, then those of
+// g_shippedFolder whose title the first folder does not have.
+std::vector<LanguageFile> ListAllLanguageFiles();
 
 }  // namespace varo

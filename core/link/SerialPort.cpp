@@ -2,10 +2,11 @@
 
 #include "link/PortMap.h"
 
+#include <cerrno>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -84,8 +85,8 @@ bool WaitReadable(int fd, int64_t timeoutMs)
     return true;
 }
 
-// Opens a terminal device for this program alone; -1 when it is missing, not a
-// terminal, or held by someone else.
+// Opens a terminal device for this program alone; -1 with errno set when it is
+// missing, not a terminal, or held by someone else.
 int OpenExclusive(const std::string& devicePath)
 {
     // O_NOCTTY: the cable must never become our controlling terminal.
@@ -93,25 +94,29 @@ int OpenExclusive(const std::string& devicePath)
     int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    bool ok = isatty(fd) != 0;
+    int error = 0;
+    if (isatty(fd) == 0)
+        error = ENOTTY;
 #ifdef TIOCGEXCL
     // TIOCEXCL does not stop root: a tty another program holds exclusively stays
     // theirs, and we must not clear their flag on our Close.
     int exclusive = 0;
-    if (ok && ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
-        ok = false;
+    if (!error && ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+        error = EBUSY;
 #endif
     // The advisory lock also stops a second program running as root, so two programs
     // never share the cable and interleave frames. It is taken before the tty's
     // exclusive flag is set: that flag outlives this descriptor, and must not be left
-    // on a device whose lock another program holds.
-    if (ok && flock(fd, LOCK_EX | LOCK_NB) != 0)
-        ok = false;
+    // on a device whose lock another program holds. (A lock held elsewhere reads as
+    // EWOULDBLOCK, which to the user is "busy".)
+    if (!error && flock(fd, LOCK_EX | LOCK_NB) != 0)
+        error = errno == EWOULDBLOCK ? EBUSY : errno;
     // TIOCEXCL refuses further opens of the tty (except by root).
-    if (ok && ioctl(fd, TIOCEXCL) != 0)
-        ok = false;
-    if (!ok) {
+    if (!error && ioctl(fd, TIOCEXCL) != 0)
+        error = errno;
+    if (error) {
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -123,6 +128,7 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
 {
     int fd = OpenExclusive(devicePath);
     if (fd < 0) {
+        m_openError.store(errno ? errno : EIO);
         // A failed open leaves the object closed, as the handle it would have got is
         // invalid; a port still open from before is released rather than leaked.
         Close();
@@ -152,6 +158,7 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
     // bytes all the same, so the failure is ignored.
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)ioctl(fd, TIOCMBIS, &lines);
+    m_openError.store(0);
     // Callers close before opening another port; should one not, the old
     // descriptor is released rather than leaked.
     int old = m_fd.exchange(fd);
@@ -284,6 +291,10 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
     HANDLE h = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
+        // A COM port another program holds reads as "access denied".
+        m_openError.store(e == ERROR_ACCESS_DENIED ? EBUSY
+                          : e == ERROR_FILE_NOT_FOUND ? ENOENT : EIO);
         Close();  // a failed open leaves the object closed, without leaking the old handle
         return false;
     }
@@ -310,6 +321,7 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
     EscapeCommFunction(h, SETDTR);
     EscapeCommFunction(h, SETRTS);
     FlushFileBuffers(h);
+    m_openError.store(0);
     HANDLE old = ToHandle(m_handle.exchange(h));
     if (old != INVALID_HANDLE_VALUE)
         CloseHandle(old);  // callers close first; never leak the handle if one did not

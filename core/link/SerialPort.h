@@ -18,7 +18,8 @@ public:
     // Opens port number n (device from PortDevicePath(n), i.e. section "ports" of
     // g_settingsPath) exclusively at the given baud. Callers close before they open
     // another port (a port still open is released either way). False when it cannot
-    // be opened (missing, in use, not a terminal); the object is then closed.
+    // be opened (missing, in use, not a terminal); the object is then closed and
+    // OpenError() tells the system's reason.
     bool Open(int n, int baud);
     // The same with the port map taken from the given settings file.
     bool Open(int n, int baud, const std::string& settingsPath);
@@ -45,7 +46,14 @@ public:
     void Close();
     bool IsOpen() const;
 
+    // The system's reason (an errno value) why the last open failed, 0 after a
+    // successful one. EBUSY also stands for a device another program holds locked
+    // or exclusive, ENOTTY for a path that is not a terminal.
+    int OpenError() const { return m_openError.load(); }
+
 private:
+    // Set by Open on whichever thread runs a transfer, read by the UI afterwards.
+    std::atomic<int> m_openError{0};
 #ifdef _WIN32
     // The handle is atomic so that a Close from another thread never tears it.
     std::atomic<void*> m_handle{reinterpret_cast<void*>(static_cast<intptr_t>(-1))};

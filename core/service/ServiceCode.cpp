@@ -1,12 +1,14 @@
 #include "service/ServiceCode.h"
 
-#include "service/Sha256.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "service/Sha256.h"
 
+#include <sodium.h>
+
+#include <cstring>
 #include <istream>
 #include <ostream>
-#include <random>
 
 namespace varo {
 
@@ -16,12 +18,21 @@ const char* const ServiceCodeKey = "code";
 namespace {
 
 // Used when the key is missing or cannot be parsed: the hash of the factory code
-// "QM3915" (the value setting.ini ships with), so a damaged or old setting.ini
-// still opens the service mode with the documented default rather than locking
-// the dealer out. Only the hash is kept here, never the code itself.
+// (the value setting.ini ships with), so a damaged or old setting.ini still opens
+// the service mode with the documented default rather than locking the dealer out.
+// Only the hash is kept here, never the code itself.
 const char* const DefaultCodeHash =
-    "5a1c9e03b7d24f68a1e0c3b5977d2e41:"
-    "9c86fc689550b95be1814bf6ed35a9b508697af525b6c8301b9ccd341bac8737";
+    "$argon2id$v=19$m=65536,t=2,p=1$7Mhck2R2TTVdkoF4a+SjLg$"
+    "TAj+vTkPFvQFxvKGK1YSCsGvAosFih66d/T+nJAtvHE";
+
+// Longest stored value read; an Argon2id string is under 128 bytes.
+constexpr std::size_t StoredSize = 256;
+
+bool SodiumReady()
+{
+    // Safe to call from any thread and any number of times.
+    return sodium_init() >= 0;
+}
 
 int HexDigit(char c)
 {
@@ -53,8 +64,8 @@ std::string Lower(std::string s)
     return s;
 }
 
-// Splits "<salt>:<hash>"; false when the text is not of that form.
-bool ParseStored(const std::string& stored, std::string& salt, std::string& hash)
+// The earlier form: splits "<salt>:<hash>"; false when the text is not of that form.
+bool ParseLegacy(const std::string& stored, std::string& salt, std::string& hash)
 {
     auto colon = stored.find(':');
     if (colon == std::string::npos || colon == 0)
@@ -67,14 +78,59 @@ bool ParseStored(const std::string& stored, std::string& salt, std::string& hash
     return true;
 }
 
+// An encoded Argon2id string that libsodium can read (its parameters parse).
+bool IsArgon2id(const std::string& stored)
+{
+    if (stored.size() >= crypto_pwhash_STRBYTES ||
+        stored.compare(0, std::strlen(crypto_pwhash_argon2id_STRPREFIX),
+                       crypto_pwhash_argon2id_STRPREFIX) != 0)
+        return false;
+    // Returns -1 for a string it cannot parse, 0 or 1 otherwise.
+    return crypto_pwhash_str_needs_rehash(stored.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) >= 0;
+}
+
+bool CheckArgon2id(const std::string& typed, const std::string& stored)
+{
+    return SodiumReady() &&
+           crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
+}
+
+bool CheckLegacy(const std::string& typed, const std::string& salt, const std::string& hash)
+{
+    std::string got = Sha256Hex(salt + typed);
+    // Compares every digit, so the time taken does not tell how much matched.
+    return sodium_memcmp(got.data(), hash.data(), 64) == 0;
+}
+
 std::string PathOr(const std::string& settingsPath)
 {
     return settingsPath.empty() ? g_settingsPath : settingsPath;
 }
 
-} // namespace
+}  // namespace
 
-std::string ServiceCodeHash(const std::string& code, const std::string& saltHex)
+ServiceCodeCost ServiceCodeCost::Interactive()
+{
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+ServiceCodeCost ServiceCodeCost::Minimum()
+{
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+std::string ServiceCodeHash(const std::string& code, const ServiceCodeCost& cost)
+{
+    char out[crypto_pwhash_STRBYTES];
+    if (!SodiumReady() ||
+        crypto_pwhash_str_alg(out, code.data(), code.size(), cost.opsLimit, cost.memLimit,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+        return {};
+    return out;
+}
+
+std::string LegacyServiceCodeHash(const std::string& code, const std::string& saltHex)
 {
     std::string salt;
     HexToBytes(saltHex, salt);
@@ -83,35 +139,32 @@ std::string ServiceCodeHash(const std::string& code, const std::string& saltHex)
 
 bool CheckServiceCode(const std::string& typed, const std::string& settingsPath)
 {
-    std::string stored = ProfileString(ServiceCodeSection, ServiceCodeKey, "", 256, PathOr(settingsPath));
+    std::string stored =
+        ProfileString(ServiceCodeSection, ServiceCodeKey, "", StoredSize, PathOr(settingsPath));
+    if (IsArgon2id(stored))
+        return CheckArgon2id(typed, stored);
     std::string salt, hash;
-    if (!ParseStored(stored, salt, hash))
-        ParseStored(DefaultCodeHash, salt, hash);
-    std::string got = Sha256Hex(salt + typed);
-    // Compare every digit so the time taken does not tell how much matched.
-    unsigned diff = 0;
-    for (std::size_t i = 0; i < 64; ++i)
-        diff |= unsigned(got[i] ^ hash[i]);
-    return diff == 0;
+    if (ParseLegacy(stored, salt, hash))
+        return CheckLegacy(typed, salt, hash);
+    return CheckArgon2id(typed, DefaultCodeHash);
 }
 
-bool SetServiceCode(const std::string& code, const std::string& settingsPath, std::string* error)
+bool SetServiceCode(const std::string& code, const std::string& settingsPath, std::string* error,
+                    const ServiceCodeCost& cost)
 {
     if (code.empty()) {
         if (error)
             *error = "the service code must not be empty";
         return false;
     }
-    std::random_device rd;
-    static const char* hex = "0123456789abcdef";
-    std::string saltHex;
-    for (int i = 0; i < 16; ++i) {
-        unsigned b = rd() & 0xFF;
-        saltHex += hex[b >> 4];
-        saltHex += hex[b & 15];
+    std::string hash = ServiceCodeHash(code, cost);
+    if (hash.empty()) {
+        if (error)
+            *error = "the service code could not be hashed (not enough memory)";
+        return false;
     }
-    return ProfileWriteString(ServiceCodeSection, ServiceCodeKey, ServiceCodeHash(code, saltHex),
-                              PathOr(settingsPath), error);
+    return ProfileWriteString(ServiceCodeSection, ServiceCodeKey, hash, PathOr(settingsPath),
+                              error);
 }
 
 int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream& in,

@@ -1,7 +1,11 @@
 #pragma once
-// The service code that opens the service dialog. It is a setting, kept only as
-// a salted SHA-256 hash in section "service", key "code" of setting.ini:
-//   code=<salt, 32 hex digits>:<SHA-256 hex of salt bytes + code bytes>
+// The service code that opens the service dialog. It is a setting, kept only as a
+// password hash in section "service", key "code" of setting.ini: libsodium's
+// Argon2id encoded string ("$argon2id$v=19$m=...,t=...,p=1$<salt>$<hash>"). The
+// earlier form "<salt, 32 hex digits>:<SHA-256 hex of salt bytes + code bytes>" is
+// still accepted, and replaced by the Argon2id form the next time the code is set.
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,17 +16,34 @@ namespace varo {
 extern const char* const ServiceCodeSection;  // "service"
 extern const char* const ServiceCodeKey;      // "code"
 
-// "<salt hex>:<hash hex>" for code with the given salt (hex text, even length).
-std::string ServiceCodeHash(const std::string& code, const std::string& saltHex);
+// How much work and memory one hash of the code costs. Checking a code costs what
+// the stored hash was made with. Interactive is what the program stores; Minimum
+// exists for tests that set codes many times.
+struct ServiceCodeCost {
+    unsigned long long opsLimit;
+    std::size_t memLimit;
+    static ServiceCodeCost Interactive();
+    static ServiceCodeCost Minimum();
+};
+
+// The Argon2id encoded string of code; empty when hashing failed (out of memory).
+std::string ServiceCodeHash(const std::string& code,
+                            const ServiceCodeCost& cost = ServiceCodeCost::Interactive());
+// The earlier form "<salt hex>:<hash hex>" for code with the given salt (hex text,
+// even length); kept to check and make values of that form.
+std::string LegacyServiceCodeHash(const std::string& code, const std::string& saltHex);
 
 // True when the typed text is the service code, exactly (case-sensitive, byte for
-// byte). settingsPath empty = g_settingsPath.
+// byte). A missing or unreadable stored value means the factory code.
+// settingsPath empty = g_settingsPath.
 bool CheckServiceCode(const std::string& typed, const std::string& settingsPath = {});
 
-// Stores the hash of a new code with a fresh random salt. An empty code is refused.
-// On failure returns false and sets error to a text with the path and reason.
+// Stores the Argon2id hash of a new code (a fresh random salt each time). An empty
+// code is refused. On failure returns false, sets error to a text with the path and
+// reason, and leaves the file as it was.
 bool SetServiceCode(const std::string& code, const std::string& settingsPath,
-                    std::string* error = nullptr);
+                    std::string* error = nullptr,
+                    const ServiceCodeCost& cost = ServiceCodeCost::Interactive());
 
 // The command-line form "set-service-code [NEWCODE]": args are the words after the
 // subcommand; with none, the code is the first line of in. Messages go to out and

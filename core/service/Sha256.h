@@ -1,6 +1,6 @@
 #pragma once
-// SHA-256 (FIPS 180-4) over a byte string; small and dependency-free, enough
-// for hashing the service code.
+// SHA-256 over a byte string (libsodium's), for checking service codes stored in
+// the earlier salted-digest form.
 #include <array>
 #include <cstdint>
 #include <string>

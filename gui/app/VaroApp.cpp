@@ -284,7 +284,7 @@ void CVaroApp::OnSettingLanguage() {
 }
 
 void CVaroApp::NextLanguage() {
-    const std::vector<LanguageFile> files = ListLanguageFiles(g_programFolder);
+    const std::vector<LanguageFile> files = ListAllLanguageFiles();
     // No language file at all: the language stays as it is.
     if (files.empty())
         return;

@@ -39,7 +39,7 @@ CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent) {
     QString currentName;
     bool haveCurrent = false;
     QStringList names;
-    for (const LanguageFile& f : ListLanguageFiles(g_programFolder)) {
+    for (const LanguageFile& f : ListAllLanguageFiles()) {
         names << U8(f.display);
         if (!haveCurrent && U8(f.path).compare(current, Qt::CaseInsensitive) == 0) {
             currentName = U8(f.display);
@@ -68,7 +68,7 @@ void CLanguageDlg::accept() {
     // Nothing selected (the current file is not in the folder): the language stays.
     if (m_list->currentIndex() >= 0) {
         const std::string chosen = U8(m_list->currentText());
-        for (const LanguageFile& f : ListLanguageFiles(g_programFolder)) {
+        for (const LanguageFile& f : ListAllLanguageFiles()) {
             if (f.display == chosen) {
                 ProfileWriteString("setup", "language", f.title, g_settingsPath);
                 g_languagePath = f.path;

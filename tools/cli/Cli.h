@@ -72,6 +72,7 @@ int RunRead(Invocation& inv);
 int RunWrite(Invocation& inv);
 int RunShow(Invocation& inv);
 int RunSetServiceCode(Invocation& inv);
+int RunPorts(Invocation& inv);
 
 }  // namespace cli
 }  // namespace varo

@@ -5,30 +5,23 @@
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 
+#include "config/Locations.h"
 #include "config/Profile.h"
 
-#include <climits>
 #include <cstdio>
-#include <unistd.h>
 
 namespace varo::cli {
 
-namespace {
-
-std::string ExecutableFolder(const std::string& argv0)
-{
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string path = n > 0 ? std::string(buf, size_t(n)) : argv0;
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-}  // namespace
-
 int LoadProgramFolder(const Invocation& inv)
 {
-    SetProgramFolder(inv.folder.empty() ? ExecutableFolder(inv.program) : inv.folder);
+    const ProgramLocations where = LocateProgramFiles(ExecutableFolder(inv.program), inv.folder,
+                                                      Environment::FromProcess());
+    std::string error;
+    if (!PrepareSettingsFolder(where, error)) {
+        std::fprintf(stderr, "qx741-cli: cannot set up the settings: %s\n", error.c_str());
+        return ExitConfig;
+    }
+    UseProgramLocations(where);
     if (!ProfileFileExists(g_settingsPath)) {
         std::fprintf(stderr, "qx741-cli: Can not find the file setting.ini! (%s)\n",
                      g_settingsPath.c_str());

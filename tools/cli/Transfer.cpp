@@ -2,6 +2,8 @@
 // terminal, the failure reported in the language file's words.
 #include "Cli.h"
 
+#include "link/PortAccess.h"
+
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "link/PortMap.h"
@@ -93,9 +95,17 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
         return ExitInterrupted;
     }
     std::fprintf(stderr, "qx741-cli: %s (state %d)\n", StateText(state).c_str(), state);
-    if (state == TransferNoConnection)
+    if (state == TransferNoConnection) {
         std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
                      PortDevicePath(portTried, job.m_settingsPath).c_str());
+        // The worker has ended and closed nothing it did not own: the port is free
+        // to be tried again, and the system says why it could not be used.
+        if (!job.m_port->IsOpen()) {
+            const std::string why = PortOpenProblem(portTried, job.m_settingsPath);
+            if (!why.empty())
+                std::fprintf(stderr, "qx741-cli: %s\n", why.c_str());
+        }
+    }
     return IsFailureState(state) ? state : 1;
 }
 
@@ -104,9 +114,11 @@ int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
     portTried = a.port > 0 ? a.port : ProfileGetInt("setup", "com", 1, g_settingsPath);
     if (a.port > 0 && !port.Open(a.port, TransferBaud, g_settingsPath)) {
         // RunTransfer would fall back to "com"; the user asked for this port only.
-        std::fprintf(stderr, "qx741-cli: %s (state 1)\nqx741-cli: port %d (%s) cannot be opened\n",
-                     GetLangText("IDS_ERROR_PORTCONN").c_str(), a.port,
-                     PortDevicePath(a.port, g_settingsPath).c_str());
+        const std::string device = PortDevicePath(a.port, g_settingsPath);
+        std::fprintf(stderr, "qx741-cli: %s (state 1)\nqx741-cli: port %d (%s) cannot be opened\n"
+                     "qx741-cli: %s\n",
+                     GetLangText("IDS_ERROR_PORTCONN").c_str(), a.port, device.c_str(),
+                     OpenFailureText(port.OpenError(), device).c_str());
         return TransferNoConnection;
     }
     return 0;

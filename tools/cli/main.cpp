@@ -3,6 +3,8 @@
 // hands the rest to the verb.
 #include "Cli.h"
 
+#include "config/Version.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,11 +34,16 @@ const Verb Verbs[] = {
     {"set-service-code", RunSetServiceCode, false, "set-service-code [NEWCODE]",
      "store a new service code in setting.ini (without NEWCODE:\n"
      "the first line of standard input)"},
+    {"ports", RunPorts, false, "ports",
+     "list the port numbers mapped in setting.ini and the serial devices\n"
+     "present (USB maker, product and IDs), and whether each can be opened"},
 };
 
 const char OptionsHelp[] =
-    "  --folder DIR  program folder with setting.ini and the language files\n"
-    "                (default: the folder of this program)\n"
+    "  --folder DIR  folder with setting.ini and the language files (default: the\n"
+    "                folder of this program when setting.ini is there, else, for\n"
+    "                an installed program, ~/.config/qx741 or $XDG_CONFIG_HOME/qx741,\n"
+    "                set up from the shipped files on first use)\n"
     "  --port N      use port N for this run instead of \"com\" in setting.ini;\n"
     "                port numbers map to devices through section [ports] of setting.ini\n"
     "                (3=/dev/ttyACM0), unmapped N is /dev/ttyUSB<N-1>\n"
@@ -53,7 +60,7 @@ void PrintUsage(FILE* to)
                      v.usesPort ? " [--port N]" : "", v.usage);
         lead = "";
     }
-    std::fprintf(to, "       qx741-cli --help\n\n");
+    std::fprintf(to, "       qx741-cli --help | --version\n\n");
     for (const Verb& v : Verbs) {
         std::string help = v.help;
         std::string indented;
@@ -78,6 +85,10 @@ int main(int argc, char** argv)
         std::string s = argv[i];
         if (s == "--help" || s == "-h") {
             PrintUsage(stdout);
+            return 0;
+        }
+        if (s == "--version") {
+            std::printf("qx741-cli %s\n", ProgramVersion());
             return 0;
         }
         if (s == "--folder" || s == "--port") {

@@ -1,0 +1,188 @@
+#include "link/SerialDevices.h"
+
+#include "config/Profile.h"
+#include "link/PortMap.h"
+
+#include <libserialport.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+
+namespace varo {
+
+namespace {
+
+constexpr int MaxPortNumber = 255;
+
+std::string Text(const char* s)
+{
+    return s ? s : "";
+}
+
+// The file a path finally names (links resolved); the path itself when it does not
+// exist, so two absent devices compare by their written names.
+std::string Canonical(const std::string& path)
+{
+    char buf[PATH_MAX];
+    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
+}
+
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+std::string FirstLine(const std::string& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+        line.pop_back();
+    return line;
+}
+
+// What libserialport left empty, from the USB device above the tty in sysfs (the
+// first folder up from /sys/class/tty/NAME/device that has an idVendor file).
+void FillFromSysfs(SerialDevice& d)
+{
+    const std::string name = d.path.substr(d.path.rfind('/') + 1);
+    std::string dir = Canonical("/sys/class/tty/" + name + "/device");
+    for (int up = 0; up < 4 && dir.size() > 1; ++up) {
+        struct stat st {};
+        if (::stat((dir + "/idVendor").c_str(), &st) == 0) {
+            d.usb = true;
+            if (d.manufacturer.empty())
+                d.manufacturer = FirstLine(dir + "/manufacturer");
+            if (d.product.empty())
+                d.product = FirstLine(dir + "/product");
+            if (d.serial.empty())
+                d.serial = FirstLine(dir + "/serial");
+            if (d.vendorId < 0)
+                d.vendorId = int(std::strtol(FirstLine(dir + "/idVendor").c_str(), nullptr, 16));
+            if (d.productId < 0)
+                d.productId = int(std::strtol(FirstLine(dir + "/idProduct").c_str(), nullptr, 16));
+            return;
+        }
+        dir = dir.substr(0, dir.rfind('/'));
+    }
+}
+
+// /dev/serial/by-id holds one link per USB-serial interface, named after maker,
+// product and serial number.
+void AddByIdAliases(std::vector<SerialDevice>& devices)
+{
+    const std::string folder = "/dev/serial/by-id";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (dirent* ent = ::readdir(dir))
+        if (ent->d_name[0] != '.')
+            names.push_back(ent->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+        const std::string link = folder + "/" + n;
+        const std::string target = Canonical(link);
+        for (SerialDevice& d : devices)
+            if (Canonical(d.path) == target)
+                d.aliases.push_back(link);
+    }
+}
+
+}  // namespace
+
+std::string SerialDevice::UsbIds() const
+{
+    if (vendorId < 0 || productId < 0)
+        return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04x:%04x", unsigned(vendorId) & 0xFFFF,
+                  unsigned(productId) & 0xFFFF);
+    return buf;
+}
+
+std::string SerialDevice::StableName() const
+{
+    return aliases.empty() ? path : aliases.front();
+}
+
+std::vector<SerialDevice> ListSerialDevices()
+{
+    std::vector<SerialDevice> devices;
+    sp_port** list = nullptr;
+    if (sp_list_ports(&list) == SP_OK && list) {
+        for (sp_port** p = list; *p; ++p) {
+            SerialDevice d;
+            d.path = Text(sp_get_port_name(*p));
+            d.usb = sp_get_port_transport(*p) == SP_TRANSPORT_USB;
+            if (!d.usb && !StartsWith(d.path, "/dev/ttyUSB") && !StartsWith(d.path, "/dev/ttyACM"))
+                continue;  // built-in and virtual ports: not a programming cable
+            d.description = Text(sp_get_port_description(*p));
+            if (d.usb) {
+                d.manufacturer = Text(sp_get_port_usb_manufacturer(*p));
+                d.product = Text(sp_get_port_usb_product(*p));
+                d.serial = Text(sp_get_port_usb_serial(*p));
+                int vid = -1, pid = -1;
+                if (sp_get_port_usb_vid_pid(*p, &vid, &pid) == SP_OK) {
+                    d.vendorId = vid;
+                    d.productId = pid;
+                }
+            }
+            if (d.manufacturer.empty() || d.product.empty() || d.vendorId < 0)
+                FillFromSysfs(d);
+            devices.push_back(std::move(d));
+        }
+        sp_free_port_list(list);
+    }
+    std::sort(devices.begin(), devices.end(),
+              [](const SerialDevice& a, const SerialDevice& b) { return a.path < b.path; });
+    AddByIdAliases(devices);
+    return devices;
+}
+
+const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices,
+                                     const std::string& path)
+{
+    const std::string target = Canonical(path);
+    for (const SerialDevice& d : devices)
+        if (d.path == path || Canonical(d.path) == target)
+            return &d;
+    return nullptr;
+}
+
+std::vector<int> MappedPortNumbers(const std::string& settingsPath)
+{
+    std::vector<int> numbers;
+    for (int n = 1; n <= MaxPortNumber; ++n)
+        if (!ProfileString("ports", std::to_string(n), "", 1024, settingsPath).empty())
+            numbers.push_back(n);
+    return numbers;
+}
+
+std::vector<int> PortNumbersFor(const SerialDevice& device, const std::string& settingsPath)
+{
+    std::vector<int> numbers;
+    const std::string target = Canonical(device.path);
+    for (int n = 1; n <= MaxPortNumber; ++n) {
+        const std::string mapped = PortDevicePath(n, settingsPath);
+        if (mapped == device.path || Canonical(mapped) == target)
+            numbers.push_back(n);
+    }
+    return numbers;
+}
+
+bool MapPortNumber(int n, const std::string& device, const std::string& settingsPath,
+                   std::string* error)
+{
+    return ProfileWriteString("ports", std::to_string(n), device, settingsPath, error);
+}
+
+}  // namespace varo

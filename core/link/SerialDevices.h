@@ -1,0 +1,49 @@
+#pragma once
+// The serial devices present on this system (USB-serial cables above all), with
+// the names the system knows them by, and how the program's port numbers map onto
+// them.
+#include <string>
+#include <vector>
+
+namespace varo {
+
+struct SerialDevice {
+    std::string path;                  // "/dev/ttyUSB0"
+    std::vector<std::string> aliases;  // its /dev/serial/by-id names, stable across plugs
+    bool usb = false;
+    std::string manufacturer;          // USB maker, e.g. "Prolific Technology Inc."
+    std::string product;               // USB product, e.g. "USB-Serial Controller"
+    std::string serial;                // USB serial number, may be empty
+    int vendorId = -1;                 // USB IDs, -1 when not USB
+    int productId = -1;
+    std::string description;           // the system's one-line description
+
+    // "067b:2303" or "" when not USB.
+    std::string UsbIds() const;
+    // The name to write into section "ports": the first by-id alias when there is
+    // one (it survives re-plugging and a second cable), else the path.
+    std::string StableName() const;
+};
+
+// The USB-serial and ACM devices (/dev/ttyUSB*, /dev/ttyACM*) and any other port the
+// system reports as USB, sorted by path. Names and IDs come from libserialport's
+// enumeration; sysfs is read only for what it leaves empty.
+std::vector<SerialDevice> ListSerialDevices();
+
+// The device that path names (directly or through a link such as a by-id name);
+// nullptr when none of the list.
+const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices,
+                                     const std::string& path);
+
+// Port numbers 1..255 that have a key in section "ports" of settingsPath, ascending.
+std::vector<int> MappedPortNumbers(const std::string& settingsPath);
+
+// The port numbers 1..255 that lead to device (through section "ports", or by the
+// /dev/ttyUSB<n-1> default when n has no key), ascending.
+std::vector<int> PortNumbersFor(const SerialDevice& device, const std::string& settingsPath);
+
+// Writes n=device into section "ports". On failure false with error "<path>: reason".
+bool MapPortNumber(int n, const std::string& device, const std::string& settingsPath,
+                   std::string* error = nullptr);
+
+}  // namespace varo

@@ -1,0 +1,97 @@
+// qx741-cli ports: the port numbers that section "ports" maps, then the serial
+// devices present, each with whether this user can open it now.
+#include "Cli.h"
+
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "link/PortAccess.h"
+#include "link/PortMap.h"
+#include "link/Protocol.h"
+#include "link/SerialPort.h"
+#include "link/SerialDevices.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace varo::cli {
+
+namespace {
+
+// "can be opened", or the reason it cannot.
+std::string Access(int n)
+{
+    std::string problem = PortOpenProblem(n, g_settingsPath);
+    return problem.empty() ? "can be opened" : problem;
+}
+
+std::string Numbers(const std::vector<int>& numbers, int current)
+{
+    std::string s;
+    for (int n : numbers) {
+        if (!s.empty())
+            s += ", ";
+        s += "COM" + std::to_string(n);
+        if (n == current)
+            s += " (chosen)";
+    }
+    return s.empty() ? "no port number" : s;
+}
+
+}  // namespace
+
+int RunPorts(Invocation& inv)
+{
+    if (!ExpectOperands(inv, inv.args, 0))
+        return ExitUsage;
+    if (int rc = LoadProgramFolder(inv))
+        return rc;
+    const int current = ProfileGetInt("setup", "com", 1, g_settingsPath);
+    const std::vector<SerialDevice> devices = ListSerialDevices();
+
+    std::printf("Port numbers mapped in section [ports] of %s:\n", g_settingsPath.c_str());
+    const std::vector<int> mapped = MappedPortNumbers(g_settingsPath);
+    if (mapped.empty())
+        std::printf("  none (COM n is /dev/ttyUSB<n-1>)\n");
+    for (int n : mapped) {
+        const std::string device = PortDevicePath(n, g_settingsPath);
+        struct stat st {};
+        const bool present = ::stat(device.c_str(), &st) == 0;
+        std::printf("  COM%-3d %s%s\n         %s%s\n", n, device.c_str(),
+                    n == current ? "  (chosen)" : "", present ? "present, " : "",
+                    Access(n).c_str());
+    }
+
+    std::printf("\nSerial devices present:\n");
+    if (devices.empty())
+        std::printf("  none found (plug the programming cable in)\n");
+    for (const SerialDevice& d : devices) {
+        std::printf("  %s\n", d.path.c_str());
+        for (const std::string& alias : d.aliases)
+            std::printf("    also %s\n", alias.c_str());
+        if (d.usb) {
+            std::string names = d.manufacturer;
+            if (!d.product.empty())
+                names += (names.empty() ? "" : " ") + d.product;
+            std::printf("    USB %s%s%s%s\n", d.UsbIds().c_str(), names.empty() ? "" : " ",
+                        names.c_str(), d.serial.empty() ? "" : (", serial " + d.serial).c_str());
+        } else if (!d.description.empty()) {
+            std::printf("    %s\n", d.description.c_str());
+        }
+        const std::vector<int> numbers = PortNumbersFor(d, g_settingsPath);
+        std::printf("    %s; ", Numbers(numbers, current).c_str());
+        if (numbers.empty()) {
+            SerialPort probe;
+            std::string problem;
+            if (!probe.OpenDevice(d.path, TransferBaud))
+                problem = OpenFailureText(probe.OpenError(), d.path);
+            probe.Close();
+            std::printf("%s\n", problem.empty() ? "can be opened" : problem.c_str());
+        } else {
+            std::printf("%s\n", Access(numbers.front()).c_str());
+        }
+    }
+    return 0;
+}
+
+}  // namespace varo::cli
