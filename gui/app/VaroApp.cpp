@@ -1,5 +1,7 @@
 #include "app/VaroApp.h"
 
+#include "app/CommandLine.h"
+#include "config/Locations.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/AboutDlg.h"
 #include "app/HelpWindow.h"
@@ -13,11 +15,13 @@
 #include "app/VaroView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <cstdio>
 
 namespace varo {
@@ -27,11 +31,15 @@ std::function<QString(QWidget*, bool)> CVaroApp::s_fileDialogHook;
 namespace {
 CVaroApp* g_theApp = nullptr;
 
-const char* const RegistryKey = "QX741 radio program software";
 const char* const RecentGroup = "Recent File List";
+const char* const LastFolderKey = "Files/lastFolder";
 const char* const FileFilter = "Radio Program Data Files(*.pgm)";
 
-QSettings AppSettings() { return QSettings(QString::fromLatin1(RegistryKey), QStringLiteral("qx741")); }
+// The recent-file list and the last folder live beside setting.ini: in the
+// program folder of a portable copy, in the user's settings folder otherwise.
+QSettings AppSettings() {
+    return QSettings(U8(g_programFolder + "/recent.ini"), QSettings::IniFormat);
+}
 }  // namespace
 
 CVaroApp* theApp() { return g_theApp; }
@@ -47,25 +55,38 @@ CVaroApp::~CVaroApp() {
 }
 
 bool CVaroApp::InitInstance(const QStringList& args) {
-    QString folder = QCoreApplication::applicationDirPath();
-    QString fileArg, printFile, printerName;
-    bool print = false;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--folder") && i + 1 < args.size()) {
-            folder = args[++i];
-        } else if ((a == QLatin1String("/p") || a == QLatin1String("-p")) && i + 1 < args.size()) {
-            print = true;
-            printFile = args[++i];
-        } else if ((a == QLatin1String("/pt") || a == QLatin1String("-pt")) && i + 2 < args.size()) {
-            print = true;
-            printFile = args[++i];
-            printerName = args[++i];
-        } else if (fileArg.isEmpty()) {
-            fileArg = a;
-        }
+    std::vector<std::string> words;
+    for (int i = 1; i < args.size(); ++i)
+        words.push_back(U8(args[i]));
+    const ProgramOptions options = ParseProgramOptions(words);
+    if (options.action == ProgramOptions::Action::Error ||
+        options.action == ProgramOptions::Action::Help ||
+        options.action == ProgramOptions::Action::Version) {
+        // main answers these before the application starts; an embedder gets usage.
+        std::fprintf(stderr, "qx741: %s\n%s", options.error.c_str(), ProgramUsage().c_str());
+        m_exitCode = ExitUsageError;
+        return false;
     }
-    SetProgramFolder(U8(QFileInfo(folder).absoluteFilePath()));
+    const bool print = options.action == ProgramOptions::Action::Print;
+    const QString fileArg = print ? QString() : U8(options.file);
+    const QString printFile = print ? U8(options.file) : QString();
+    const QString printerName = U8(options.printer);
+    const QString folder = options.folder.empty()
+                               ? QString()
+                               : QFileInfo(U8(options.folder)).absoluteFilePath();
+    const ProgramLocations where =
+        LocateProgramFiles(U8(QCoreApplication::applicationDirPath()), U8(folder),
+                           Environment::FromProcess());
+    std::string setupError;
+    if (!PrepareSettingsFolder(where, setupError)) {
+        QtPrompts::ShowBox(nullptr, {QStringLiteral("qx741"),
+                                     QStringLiteral("Can not find the file setting.ini!\n") +
+                                         U8(setupError),
+                                     PromptIcon::Error, QMessageBox::Ok});
+        m_exitCode = 1;
+        return false;
+    }
+    UseProgramLocations(where);
     if (!ProfileFileExists(g_settingsPath)) {
         QtPrompts::ShowBox(nullptr, {QStringLiteral("qx741"),
                                      QStringLiteral("Can not find the file setting.ini!"),
@@ -145,6 +166,7 @@ void CVaroApp::AddToRecentFileList(const QString& path) {
             s.remove(QStringLiteral("File%1").arg(i));
     }
     s.sync();
+    RememberFolder(full);
     if (m_frame)
         m_frame->UpdateRecentFileMenu(files);
 }
@@ -154,15 +176,35 @@ QString CVaroApp::AskFileName(bool save) {
     if (s_fileDialogHook)
         return s_fileDialogHook(parent, save);
     const QString filter = QString::fromLatin1(FileFilter);
-    if (!save)
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-    QString start;
-    if (!m_doc.PathName().empty())
-        start = U8(m_doc.PathName());
-    QString path = QFileDialog::getSaveFileName(parent, QString(), start, filter);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pgm");
+    QString path;
+    if (!save) {
+        path = QFileDialog::getOpenFileName(parent, QString(), StartFolder(), filter);
+    } else {
+        // Save As proposes the document's own name in the folder last used.
+        QString start = StartFolder();
+        if (!m_doc.PathName().empty())
+            start += QLatin1Char('/') + QFileInfo(U8(m_doc.PathName())).fileName();
+        path = QFileDialog::getSaveFileName(parent, QString(), start, filter);
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".pgm");
+    }
     return path;
+}
+
+QString CVaroApp::StartFolder() const {
+    const QString last = AppSettings().value(QString::fromLatin1(LastFolderKey)).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void CVaroApp::RememberFolder(const QString& file) {
+    QSettings s = AppSettings();
+    s.setValue(QString::fromLatin1(LastFolderKey), QFileInfo(file).absolutePath());
+    s.sync();
 }
 
 bool CVaroApp::SaveModified() {
@@ -270,6 +312,9 @@ void CVaroApp::OnHelp() {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         path.resize(dot);
     path += ".html";
+    // A language file of the user's own may come without its help file.
+    if (!QFileInfo::exists(U8(path)))
+        path = g_shippedFolder + "/" + U8(QFileInfo(U8(path)).fileName());
     CHelpWindow::ShowHelpFile(U8(path));
 }
 

@@ -24,7 +24,8 @@ public:
     ~CVaroApp() override;
 
     // Start-up. args as QCoreApplication::arguments() (program name first):
-    //   --folder DIR         program folder (default: the executable's folder)
+    //   --folder DIR         folder of setting.ini and the language files (default:
+    //                        config/Locations.h decides)
     //   FILE                 a data file to open
     //   /p FILE              print FILE to the default printer, then end
     //   /pt FILE PRINTER     print FILE to PRINTER, then end
@@ -69,6 +70,9 @@ public:
 
 private:
     QString AskFileName(bool save);
+    // Where Open and Save As start: the folder last used, else the user's documents.
+    QString StartFolder() const;
+    void RememberFolder(const QString& file);
     bool DoSave(const std::string& path);
 
     std::unique_ptr<CMainFrame> m_frame;

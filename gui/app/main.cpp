@@ -1,7 +1,9 @@
 // qx741: the radio programming program.
+#include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "common/QtPrompts.h"
 #include "app/VaroApp.h"
+#include "config/Version.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace varo;
 
@@ -27,6 +30,23 @@ static void UseOffscreenForHeadlessPrinting(int argc, char* argv[]) {
 }
 
 int main(int argc, char* argv[]) {
+    // The command line is read before Qt starts: --help, --version and a wrong
+    // switch need no display.
+    const ProgramOptions options = ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+    case ProgramOptions::Action::Help:
+        std::fputs(ProgramUsage().c_str(), stdout);
+        return 0;
+    case ProgramOptions::Action::Version:
+        std::printf("qx741 %s\n", ProgramVersion());
+        return 0;
+    case ProgramOptions::Action::Error:
+        std::fprintf(stderr, "qx741: %s\n%s", options.error.c_str(), ProgramUsage().c_str());
+        return ExitUsageError;
+    case ProgramOptions::Action::Run:
+    case ProgramOptions::Action::Print:
+        break;
+    }
     UseOffscreenForHeadlessPrinting(argc, argv);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qx741"));
@@ -40,15 +60,9 @@ int main(int argc, char* argv[]) {
     }
     // --screenshot FILE: save a picture of the main window once it is shown, then end
     // (for the documentation).
-    QStringList args = QApplication::arguments();
-    QString screenshot;
-    const int at = args.indexOf(QStringLiteral("--screenshot"));
-    if (at > 0 && at + 1 < args.size()) {
-        screenshot = args[at + 1];
-        args.remove(at, 2);
-    }
+    const QString screenshot = QString::fromLocal8Bit(options.screenshot.c_str());
     CVaroApp app;
-    if (!app.InitInstance(args))
+    if (!app.InitInstance(QApplication::arguments()))
         return app.ExitCode();
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(800, [&] {
