@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,14 +25,10 @@
 
 namespace varo {
 
-std::function<QString(QWidget*, bool)> CVaroApp::s_fileDialogHook;
-
 namespace {
-CVaroApp* g_theApp = nullptr;
 
 const char* const RecentGroup = "Recent File List";
 const char* const LastFolderKey = "Files/lastFolder";
-const char* const FileFilter = "Radio Program Data Files(*.pgm)";
 
 // The recent-file list and the last folder live beside setting.ini: in the
 // program folder of a portable copy, in the user's settings folder otherwise.
@@ -42,16 +37,16 @@ QSettings AppSettings() {
 }
 }  // namespace
 
-CVaroApp* theApp() { return g_theApp; }
-
-CVaroApp::CVaroApp() { g_theApp = this; }
+CVaroApp::CVaroApp() = default;
 
 CVaroApp::~CVaroApp() {
     delete CHelpWindow::Instance();
     m_port.Close();
     m_frame.reset();
-    if (g_theApp == this)
-        g_theApp = nullptr;
+}
+
+void CVaroApp::SetFileChooser(FileChooser* chooser) {
+    m_fileChooser = chooser ? chooser : &m_fileDialogs;
 }
 
 bool CVaroApp::InitInstance(const QStringList& args) {
@@ -97,7 +92,7 @@ bool CVaroApp::InitInstance(const QStringList& args) {
     g_languagePath = ChooseLanguagePath(SystemLocaleName());
     m_bNoClearPrompt = true;
 
-    m_frame = std::make_unique<CMainFrame>();
+    m_frame = std::make_unique<CMainFrame>(*this);
     m_view = new CVaroView(m_doc, m_frame.get());
     m_frame->SetView(m_view);
     m_doc.m_onUpdateAllViews = [this] {
@@ -173,22 +168,13 @@ void CVaroApp::AddToRecentFileList(const QString& path) {
 
 QString CVaroApp::AskFileName(bool save) {
     QWidget* parent = m_frame.get();
-    if (s_fileDialogHook)
-        return s_fileDialogHook(parent, save);
-    const QString filter = QString::fromLatin1(FileFilter);
-    QString path;
-    if (!save) {
-        path = QFileDialog::getOpenFileName(parent, QString(), StartFolder(), filter);
-    } else {
-        // Save As proposes the document's own name in the folder last used.
-        QString start = StartFolder();
-        if (!m_doc.PathName().empty())
-            start += QLatin1Char('/') + QFileInfo(U8(m_doc.PathName())).fileName();
-        path = QFileDialog::getSaveFileName(parent, QString(), start, filter);
-        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".pgm");
-    }
-    return path;
+    if (!save)
+        return m_fileChooser->OpenFileName(parent, StartFolder());
+    // Save As proposes the document's own name in the folder last used.
+    QString start = StartFolder();
+    if (!m_doc.PathName().empty())
+        start += QLatin1Char('/') + QFileInfo(U8(m_doc.PathName())).fileName();
+    return m_fileChooser->SaveFileName(parent, start);
 }
 
 QString CVaroApp::StartFolder() const {
@@ -318,14 +304,24 @@ void CVaroApp::OnHelp() {
     CHelpWindow::ShowHelpFile(U8(path));
 }
 
+std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg() {
+    auto dlg = std::make_unique<CComPortDlg>(m_port, m_frame.get());
+    connect(dlg.get(), &CComPortDlg::portChosen, m_frame.get(), &CMainFrame::ShowComPort);
+    return dlg;
+}
+
+std::unique_ptr<CLanguageDlg> CVaroApp::MakeLanguageDlg() {
+    auto dlg = std::make_unique<CLanguageDlg>(m_frame.get());
+    connect(dlg.get(), &CLanguageDlg::languageChosen, this, &CVaroApp::RefreshAll);
+    return dlg;
+}
+
 void CVaroApp::OnSettingComPort() {
-    CComPortDlg dlg(m_port, m_frame.get());
-    dlg.exec();
+    MakeComPortDlg()->exec();
 }
 
 void CVaroApp::OnSettingLanguage() {
-    CLanguageDlg dlg(m_frame.get());
-    dlg.exec();
+    MakeLanguageDlg()->exec();
 }
 
 void CVaroApp::NextLanguage() {

@@ -1,0 +1,29 @@
+#pragma once
+// Where the application gets the names of files to open and save. The desktop's
+// file dialogs serve by default; a test gives the application its own chooser.
+#include <QString>
+
+class QWidget;
+
+namespace varo {
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // "" when the user cancelled.
+    // startFolder: where the dialog opens (the folder last used, else the documents).
+    virtual QString OpenFileName(QWidget* parent, const QString& startFolder) = 0;
+    // start: the name proposed, the document's file name in that folder (or the
+    // folder alone for a document without a name).
+    virtual QString SaveFileName(QWidget* parent, const QString& start) = 0;
+};
+
+// The desktop's open and save dialogs for data files; a name typed without a
+// suffix gets ".pgm".
+class DialogFileChooser : public FileChooser {
+public:
+    QString OpenFileName(QWidget* parent, const QString& startFolder) override;
+    QString SaveFileName(QWidget* parent, const QString& start) override;
+};
+
+}  // namespace varo
