@@ -158,6 +158,31 @@ const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices,
     return nullptr;
 }
 
+std::string DeviceLine(const std::string& device, const std::vector<SerialDevice>& devices)
+{
+    const SerialDevice* d = FindSerialDevice(devices, device);
+    if (!d || d->product.empty())
+        return device;
+    return device + " \u00b7 " + d->product;
+}
+
+std::string DeviceListEntry(const SerialDevice& device)
+{
+    std::string entry = device.StableName();
+    if (entry != device.path)
+        entry += " (" + device.path + ")";
+    std::string names = device.manufacturer;
+    if (!device.product.empty())
+        names += (names.empty() ? "" : " ") + device.product;
+    if (names.empty())
+        names = device.description;
+    if (!names.empty())
+        entry += "\n    " + names;
+    if (!device.UsbIds().empty())
+        entry += (names.empty() ? "\n    " : " ") + std::string("[") + device.UsbIds() + "]";
+    return entry;
+}
+
 std::vector<int> MappedPortNumbers(const std::string& settingsPath)
 {
     std::vector<int> numbers;

@@ -35,6 +35,12 @@ std::vector<SerialDevice> ListSerialDevices();
 const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices,
                                      const std::string& path);
 
+// One line about a device: "/dev/ttyUSB0 · USB-Serial Controller" (the product name
+// only when the device is among devices and has one), e.g. under a port's button.
+std::string DeviceLine(const std::string& device, const std::vector<SerialDevice>& devices);
+// The list entry for a device: its stable name, then maker, product and USB IDs.
+std::string DeviceListEntry(const SerialDevice& device);
+
 // Port numbers 1..255 that have a key in section "ports" of settingsPath, ascending.
 std::vector<int> MappedPortNumbers(const std::string& settingsPath);
 

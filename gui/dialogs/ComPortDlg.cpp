@@ -1,5 +1,8 @@
 #include "dialogs/ComPortDlg.h"
 
+#include "common/QtPrompts.h"
+#include "dialogs/SerialDevicesDlg.h"
+#include "link/PortAccess.h"
 #include "link/PortMap.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
@@ -13,12 +16,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace varo {
 
-CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent) : QDialog(parent), m_port(port) {
+CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent, DeviceLister devices)
+    : QDialog(parent), m_port(port),
+      m_listDevices(devices ? std::move(devices) : DeviceLister(ListSerialDevices)) {
     setWindowTitle(QStringLiteral("Communication Port"));
     auto* group = new QGroupBox(this);
     SetCtrlId(group, IDC_PORT_GROUP);
@@ -28,7 +36,18 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent) : QDialog(parent), m
         auto* b = new QRadioButton(QStringLiteral("COM%1").arg(i), group);
         SetCtrlId(b, 1000 + i);
         m_buttons[i - 1] = b;
-        grid->addWidget(b, (i - 1) % 4, (i - 1) / 4);
+        // Under each button, the device it stands for, in small grey type.
+        auto* line = new QLabel(group);
+        QFont small = line->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        line->setFont(small);
+        line->setForegroundRole(QPalette::PlaceholderText);
+        line->setContentsMargins(20, 0, 0, 6);
+        m_lines[i - 1] = line;
+        // Only the button itself (mark and text) takes clicks, so it is kept at its
+        // own width rather than stretched to the width of the longest line.
+        grid->addWidget(b, 2 * ((i - 1) % 4), (i - 1) / 4, Qt::AlignLeft);
+        grid->addWidget(line, 2 * ((i - 1) % 4) + 1, (i - 1) / 4);
     }
     m_search = new QCheckBox(QStringLiteral("Search"), this);
     SetCtrlId(m_search, IDC_SEARCHCOM);
@@ -39,7 +58,11 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent) : QDialog(parent), m
     });
 
     QHBoxLayout* buttons = OkCancelRow(this);
-    buttons->insertStretch(0);
+    m_devicesButton = new QPushButton(LangText("IDS_PORT_DEVICES"), this);
+    m_devicesButton->setAutoDefault(false);
+    connect(m_devicesButton, &QPushButton::clicked, this, &CComPortDlg::ChooseDevice);
+    buttons->insertWidget(0, m_devicesButton);
+    buttons->insertStretch(1);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
@@ -47,23 +70,59 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent) : QDialog(parent), m
     layout->addLayout(buttons);
 
     RelabelDialog(this, IDD_COMPORT);
-    const int stored = ProfileGetInt("setup", "com", 1, g_settingsPath);
     m_port.Close();
+    ShowPorts(true);
+    m_search->setChecked(ProfileGetInt("setup", "searchcom", 1, g_settingsPath) != 0);
+}
+
+void CComPortDlg::ShowPorts(bool checkStored) {
+    const int stored = ProfileGetInt("setup", "com", 1, g_settingsPath);
+    m_devices = m_listDevices();
     for (int i = 1; i <= 8; ++i) {
         QRadioButton* b = m_buttons[i - 1];
-        b->setToolTip(U8(PortDevicePath(i)));
-        if (i == stored)
+        const std::string device = PortDevicePath(i);
+        m_lines[i - 1]->setText(U8(varo::DeviceLine(device, m_devices)));
+        if (checkStored && i == stored)
             b->setChecked(true);
         // Probed exactly as a transfer opens it; a port that opens is closed at once.
         if (m_port.Open(i, TransferBaud)) {
             m_port.Close();
-            if (i == stored)
+            if (checkStored && i == stored)
                 b->setChecked(true);
+            b->setEnabled(true);
+            b->setToolTip(U8(device));
         } else {
+            // Greyed, and the tool tip says why, in words the user can act on.
             b->setEnabled(false);
+            b->setToolTip(U8(OpenFailureText(m_port.OpenError(), device)));
         }
+        m_lines[i - 1]->setToolTip(b->toolTip());
     }
-    m_search->setChecked(ProfileGetInt("setup", "searchcom", 1, g_settingsPath) != 0);
+}
+
+void CComPortDlg::ChooseDevice() {
+    int selected = 0;
+    for (int i = 1; i <= 8 && selected == 0; ++i)
+        if (m_buttons[i - 1]->isChecked())
+            selected = i;
+    if (selected == 0)
+        selected = std::clamp(ProfileGetInt("setup", "com", 1, g_settingsPath), 1, 8);
+    m_devices = m_listDevices();
+    if (m_devices.empty()) {
+        QtPrompts(this).Notify("IDS_PROMPT", "IDS_PORT_DEVICES_NONE", PromptIcon::Information);
+        return;
+    }
+    SerialDevicesDlg dlg(selected, m_devices, this);
+    if (dlg.exec() != QDialog::Accepted || dlg.ChosenDevice().empty())
+        return;
+    std::string error;
+    if (!MapPortNumber(selected, dlg.ChosenDevice(), g_settingsPath, &error)) {
+        QtPrompts(this).Notify("IDS_ERROR", "IDS_PORT_MAP_FAILED", PromptIcon::Error, error);
+        return;
+    }
+    ShowPorts(false);
+    // The device was chosen for this number: it stays the selected one.
+    m_buttons[selected - 1]->setChecked(true);
 }
 
 void CComPortDlg::accept() {
