@@ -107,6 +107,7 @@ TEST_F(ServiceTest, ShippedSettingAcceptsOnlyTheExactFactoryCode)
     std::string stored = ProfileString("service", "code", "", 256, shipped);
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.find("QM3915"), std::string::npos);  // never in the clear
+    EXPECT_EQ(stored.rfind("$argon2id$v=19$", 0), 0u) << stored;
     EXPECT_TRUE(CheckServiceCode("QM3915", shipped));
     for (const char* wrong : {"qm3915", "Qm3915", "QM3915 ", "QM391", "QM39150", ""})
         EXPECT_FALSE(CheckServiceCode(wrong, shipped)) << wrong;
@@ -114,18 +115,43 @@ TEST_F(ServiceTest, ShippedSettingAcceptsOnlyTheExactFactoryCode)
 
 TEST_F(ServiceTest, MissingOrGarbledCodeFallsBackToTheFactoryCode)
 {
-    for (const char* value : {"", "zz:12", "00112233", "0011:abcd", "xyz:"}) {
+    for (const char* value : {"", "zz:12", "00112233", "0011:abcd", "xyz:", "$argon2id$v=19$m=65536",
+                              "$argon2id$v=19$m=x,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g", "$argon2i$"}) {
         WriteText(g_settingsPath, std::string("[service]\ncode=") + value + "\n");
         EXPECT_TRUE(CheckServiceCode("QM3915")) << value;
-        EXPECT_FALSE(CheckServiceCode("qm3915")) << value;
     }
+    // The fallback is the factory code exactly (each check costs one Argon2id hash).
+    EXPECT_FALSE(CheckServiceCode("qm3915"));
+}
+
+TEST_F(ServiceTest, EarlierSaltedDigestIsAcceptedUntilTheCodeIsSetAgain)
+{
+    // The form setting.ini files of earlier versions hold.
+    const std::string legacy = LegacyServiceCodeHash("Old-7", "00112233445566778899aabbccddeeff");
+    EXPECT_EQ(legacy, "00112233445566778899aabbccddeeff:" +
+                          Sha256Hex(std::string("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99"
+                                                "\xaa\xbb\xcc\xdd\xee\xff", 16) + "Old-7"));
+    WriteText(g_settingsPath, "[service]\ncode=" + legacy + "\n");
+    EXPECT_TRUE(CheckServiceCode("Old-7"));
+    EXPECT_FALSE(CheckServiceCode("old-7"));
+    EXPECT_FALSE(CheckServiceCode("QM3915"));  // a readable value is not the factory code
+    // The shipped factory value in the earlier form still opens the service mode.
+    WriteText(g_settingsPath, "[service]\ncode=5a1c9e03b7d24f68a1e0c3b5977d2e41:"
+                              "9c86fc689550b95be1814bf6ed35a9b508697af525b6c8301b9ccd341bac8737\n");
+    EXPECT_TRUE(CheckServiceCode("QM3915"));
+
+    ASSERT_TRUE(SetServiceCode("Old-7", g_settingsPath, nullptr, ServiceCodeCost::Minimum()));
+    const std::string stored = ProfileString("service", "code", "", 256, g_settingsPath);
+    EXPECT_EQ(stored.rfind("$argon2id$v=19$m=8,t=1,p=1$", 0), 0u) << stored;
+    EXPECT_TRUE(CheckServiceCode("Old-7"));
 }
 
 TEST_F(ServiceTest, SetServiceCodeReplacesTheCode)
 {
-    ASSERT_TRUE(SetServiceCode("New-Code9", g_settingsPath));
+    ASSERT_TRUE(SetServiceCode("New-Code9", g_settingsPath, nullptr, ServiceCodeCost::Minimum()));
     std::string stored = ProfileString("service", "code", "", 256, g_settingsPath);
     EXPECT_EQ(stored.find("New-Code9"), std::string::npos);
+    EXPECT_EQ(stored.rfind("$argon2id$", 0), 0u) << stored;
     EXPECT_TRUE(CheckServiceCode("New-Code9"));
     EXPECT_FALSE(CheckServiceCode("new-code9"));
     EXPECT_FALSE(CheckServiceCode("QM3915"));
