@@ -1,6 +1,8 @@
 #include "dialogs/ProgressDlg.h"
 
 #include "image/VaroDoc.h"
+#include "config/Profile.h"
+#include "link/PortAccess.h"
 #include "link/SerialPort.h"
 #include "common/CommandIds.h"
 #include "config/Lang.h"
@@ -129,13 +131,24 @@ void CProgressDlg::OnTimer() {
     case TransferIdle:
         break;
     case TransferNoConnection:
-    case TransferShortIdent:
+    case TransferShortIdent: {
         StopTransfer();
+        // When the chosen port could not even be opened, the system's reason tells
+        // the user what to do (join the device's group, close the other program,
+        // plug the cable in). The worker has ended, so the probe is free to open it.
+        std::string why;
+        if (state == TransferNoConnection && !m_port.IsOpen()) {
+            why = PortOpenProblem(ProfileGetInt("setup", "com", 1, m_job.m_settingsPath),
+                                  m_job.m_settingsPath);
+            if (!why.empty())
+                why = "\n\n" + why;
+        }
         QtPrompts(this).Notify("IDS_ERROR",
                                state == TransferNoConnection ? "IDS_ERROR_PORTCONN" : "IDS_ERROR_TYPE",
-                               PromptIcon::Error);
+                               PromptIcon::Error, why);
         done(QDialog::Accepted);
         break;
+    }
     case TransferBlockRead:
     case TransferBlockWritten:
         SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE") +

@@ -4,6 +4,7 @@
 #include "image/VaroDoc.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "link/SerialPort.h"
 
 #include <algorithm>
 #include <csignal>
@@ -308,6 +309,46 @@ TEST(Cli, PortOptionOverridesCom)
     r = b.Run({"--port", "4", "read", out});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("port 4"), std::string::npos) << r.err;
+    // The system's reason, in the language file's words.
+    EXPECT_NE(r.err.find(b.folder.File("none4") + " does not exist"), std::string::npos) << r.err;
+}
+
+TEST(Cli, NoConnectionSaysWhyTheChosenPortCannotBeOpened)
+{
+    CliBench b;
+    b.Start({}, 3);
+    // Another program holds the radio's port: the read fails and says it is busy.
+    SerialPort other;
+    ASSERT_TRUE(other.OpenDevice(b.sim.Device(), 9600));
+    CliResult r = b.Run({"read", b.folder.File("out.pgm")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(b.sim.Device() + " is busy"), std::string::npos) << r.err;
+}
+
+TEST(Cli, VersionAndPorts)
+{
+    TempFolder scratch;
+    CliResult v = RunCli({"--version"}, scratch);
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("qx741-cli ", 0), 0u) << v.out;
+    EXPECT_NE(v.out.find_first_of("0123456789"), std::string::npos) << v.out;
+
+    CliBench b;
+    b.Start({}, 3);
+    CliResult r = b.Run({"ports"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Every mapped number with its device and whether it can be opened.
+    EXPECT_NE(r.out.find("COM3   " + b.sim.Device() + "  (chosen)\n         present, can be opened"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("COM4   " + b.folder.File("none4") + "\n         " + b.folder.File("none4") +
+                         " does not exist"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("COM255 "), std::string::npos);
+    EXPECT_NE(r.out.find("Serial devices present:"), std::string::npos);
+    EXPECT_EQ(b.Run({"ports", "extra"}).status, 64);
+    EXPECT_EQ(b.Run({"--port", "3", "ports"}).status, 64);
 }
 
 TEST(Cli, ShowListsChannelsAndSettings)

@@ -10,6 +10,7 @@
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
 #include "dialogs/AboutDlg.h"
+#include "link/PortAccess.h"
 #include "common/Accelerators.h"
 #include "common/CommandIds.h"
 #include "app/HelpWindow.h"
@@ -25,6 +26,7 @@
 #include "support/AppFixture.h"
 #include "support/QtTestMain.h"
 
+#include <cerrno>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -1041,7 +1043,10 @@ private slots:
         if (!boxKey.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
             QCOMPARE(boxes.shown.size(), 1);
-            QCOMPARE(boxes.shown[0].text, LangText(boxKey.toLatin1().constData()));
+            QString text = LangText(boxKey.toLatin1().constData());
+            if (simArgs.isEmpty())  // the port could not be opened: the box says why
+                text += QStringLiteral("\n\n") + U8(OpenFailureText(ENOENT, U8(folder.File("none1"))));
+            QCOMPARE(boxes.shown[0].text, text);
             QCOMPARE(boxes.shown[0].caption, LangText("IDS_ERROR"));
             QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
         } else {
