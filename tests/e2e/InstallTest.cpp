@@ -1,0 +1,253 @@
+// The installed program: cmake --install into an empty folder (DESTDIR) gives the
+// tree a Debian desktop expects, its desktop entry and metainfo pass the validators,
+// data files are known by their signature, and the installed programs find their
+// files and keep the settings in the user's config folder. cpack builds the package.
+#include "config/Profile.h"
+#include "support/AppFixture.h"
+#include "support/QtTestMain.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace varo;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+Run RunProgram(const QString& program, const QStringList& args,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+               int timeoutMs = 120000) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Run r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("timed out: ") + program;
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+// Every file below root, as paths relative to it, sorted.
+QStringList FilesBelow(const QString& root) {
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+}  // namespace
+
+class InstallTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dest;
+    QString m_usr;
+
+    // An environment for an installed program run by a user whose home is home.
+    QProcessEnvironment UserEnvironment(const QString& home) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dest.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESTDIR"), m_dest.path());
+        const Run r = RunProgram(QStringLiteral(VARO_CMAKE), {QStringLiteral("--install"),
+                                 QStringLiteral(VARO_BUILD_DIR), QStringLiteral("--prefix"),
+                                 QStringLiteral("/usr")}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        m_usr = m_dest.path() + QStringLiteral("/usr");
+        // The MIME database reads XDG_DATA_DIRS when first used, which is below: a
+        // share folder whose mime database holds the system's types and ours, as
+        // /usr/share/mime does once the package is installed.
+        qputenv("XDG_DATA_DIRS", (m_dest.path() + QStringLiteral("/system/share")).toLocal8Bit());
+    }
+
+    void installedTree() {
+        const QStringList expected = {
+            "usr/bin/qx741",
+            "usr/bin/qx741-cli",
+            "usr/bin/radiosim",
+            "usr/share/applications/org.varo.qx741.desktop",
+            "usr/share/bash-completion/completions/qx741-cli",
+            "usr/share/doc/qx741/99-qx741-cable.rules.example",
+            "usr/share/doc/qx741/README.md",
+            "usr/share/icons/hicolor/scalable/apps/org.varo.qx741.svg",
+            "usr/share/man/man1/qx741-cli.1",
+            "usr/share/man/man1/qx741.1",
+            "usr/share/metainfo/org.varo.qx741.metainfo.xml",
+            "usr/share/mime/packages/org.varo.qx741.xml",
+            "usr/share/qx741/chinese.html",
+            "usr/share/qx741/chinese.lang",
+            "usr/share/qx741/english.html",
+            "usr/share/qx741/english.lang",
+            "usr/share/qx741/setting.ini",
+        };
+        QCOMPARE(FilesBelow(m_dest.path()), expected);
+        for (const char* exe : {"qx741", "qx741-cli", "radiosim"})
+            QVERIFY(QFileInfo(m_usr + QStringLiteral("/bin/") + QLatin1String(exe)).isExecutable());
+        QCOMPARE(ReadFile(m_usr + QStringLiteral("/share/qx741/setting.ini")),
+                 ReadFile(QStringLiteral(VARO_RES_DIR "/setting.ini")));
+        // The version is filled in where the files show it.
+        const QByteArray man = ReadFile(m_usr + QStringLiteral("/share/man/man1/qx741.1"));
+        QVERIFY(man.contains("\"qx741 " VARO_VERSION "\""));
+        QVERIFY(ReadFile(m_usr + QStringLiteral("/share/metainfo/org.varo.qx741.metainfo.xml"))
+                    .contains("<release version=\"" VARO_VERSION "\""));
+    }
+
+    void validatorsAcceptTheDesktopFiles_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("desktop entry") << "desktop-file-validate"
+                                       << QStringList{"usr/share/applications/org.varo.qx741.desktop"};
+        QTest::newRow("metainfo") << "appstreamcli"
+                                  << QStringList{"validate", "--no-net",
+                                                 "usr/share/metainfo/org.varo.qx741.metainfo.xml"};
+        QTest::newRow("man page qx741") << "man"
+                                        << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/qx741.1"};
+        QTest::newRow("man page qx741-cli") << "man"
+                                            << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/qx741-cli.1"};
+    }
+    void validatorsAcceptTheDesktopFiles() {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, args);
+        const QString exe = QStandardPaths::findExecutable(tool);
+        if (exe.isEmpty())
+            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+        for (QString& a : args)
+            if (a.startsWith(QStringLiteral("usr/")))
+                a = m_dest.path() + QLatin1Char('/') + a;
+        const Run r = RunProgram(exe, args);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        // Warnings are errors here too (hints are advice, not faults).
+        QVERIFY2(!r.err.contains(QStringLiteral("warning"), Qt::CaseInsensitive), qPrintable(r.err));
+        QVERIFY2(!r.out.contains(QStringLiteral("error:")), qPrintable(r.out));
+    }
+
+    void dataFilesAreKnownByTheirSignature() {
+        const QString update = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        if (update.isEmpty())
+            QSKIP("update-mime-database is not installed");
+        const QString mime = m_dest.path() + QStringLiteral("/system/share/mime");
+        QVERIFY(QDir().mkpath(mime + QStringLiteral("/packages")));
+        const QString systemTypes = QStringLiteral("/usr/share/mime/packages/freedesktop.org.xml");
+        if (!QFile::exists(systemTypes))
+            QSKIP("the system's MIME types (shared-mime-info) are not installed");
+        QVERIFY(QFile::copy(systemTypes, mime + QStringLiteral("/packages/freedesktop.org.xml")));
+        QVERIFY(QFile::copy(m_usr + QStringLiteral("/share/mime/packages/org.varo.qx741.xml"),
+                            mime + QStringLiteral("/packages/org.varo.qx741.xml")));
+        const Run r = RunProgram(update, {mime});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QTemporaryDir files;
+        const QByteArray data = ReadFile(QStringLiteral(VARO_DEMO_FILE));
+        QVERIFY(data.startsWith("QX742 Radio Program data"));
+        QVERIFY(WriteFile(files.filePath(QStringLiteral("radio.pgm")), data));
+        QVERIFY(WriteFile(files.filePath(QStringLiteral("radio.bin")), data));
+        // A portable graymap keeps its own type although it has the same suffix.
+        QVERIFY(WriteFile(files.filePath(QStringLiteral("picture.pgm")),
+                          QByteArray("P5\n2 2\n255\n") + QByteArray(4, '\x80')));
+        QMimeDatabase db;
+        const QString ours = QStringLiteral("application/x-qx741-program-data");
+        QCOMPARE(db.mimeTypeForFile(files.filePath(QStringLiteral("radio.pgm"))).name(), ours);
+        QCOMPARE(db.mimeTypeForFile(files.filePath(QStringLiteral("radio.bin"))).name(), ours);
+        QCOMPARE(db.mimeTypeForFile(files.filePath(QStringLiteral("picture.pgm"))).name(),
+                 QStringLiteral("image/x-portable-graymap"));
+        // The desktop entry offers the program for that type.
+        QVERIFY(ReadFile(m_usr + QStringLiteral("/share/applications/org.varo.qx741.desktop"))
+                    .contains("MimeType=" + ours.toLatin1() + ";"));
+    }
+
+    void installedProgramsKeepTheSettingsInTheUsersFolder() {
+        QTemporaryDir home;
+        const QProcessEnvironment env = UserEnvironment(home.path());
+        const QString shipped = m_usr + QStringLiteral("/share/qx741/setting.ini");
+        const QByteArray shippedBefore = ReadFile(shipped);
+        const QString user = home.filePath(QStringLiteral(".config/qx741/setting.ini"));
+
+        // The program starts, finds its files and sets the user's folder up.
+        const QString shot = home.filePath(QStringLiteral("shot.png"));
+        Run r = RunProgram(m_usr + QStringLiteral("/bin/qx741"), {QStringLiteral("--screenshot"), shot}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(QFileInfo(shot).size() > 0);
+        QCOMPARE(ReadFile(user), shippedBefore);
+
+        // The command-line tool writes there too, never into the shipped folder.
+        r = RunProgram(m_usr + QStringLiteral("/bin/qx741-cli"),
+                       {QStringLiteral("set-service-code"), QStringLiteral("Zz-91")}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(user), qPrintable(r.out));
+        QVERIFY(ProfileString("service", "code", "", 256, user.toStdString()).rfind("$argon2id$", 0) == 0);
+        QVERIFY(ReadFile(user) != shippedBefore);
+        QCOMPARE(ReadFile(shipped), shippedBefore);
+        r = RunProgram(m_usr + QStringLiteral("/bin/qx741-cli"), {QStringLiteral("ports")}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(user), qPrintable(r.out));
+
+        // XDG_CONFIG_HOME moves the folder; --folder overrides both.
+        QProcessEnvironment xdg = env;
+        xdg.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("xdg")));
+        r = RunProgram(m_usr + QStringLiteral("/bin/qx741-cli"), {QStringLiteral("ports")}, xdg);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral("xdg/qx741/setting.ini"))));
+        QTemporaryDir own;
+        r = RunProgram(m_usr + QStringLiteral("/bin/qx741-cli"),
+                       {QStringLiteral("--folder"), own.path(), QStringLiteral("ports")}, xdg);
+        QCOMPARE(r.code, 78);  // no setting.ini there, and none is made
+        QVERIFY(!QFile::exists(own.filePath(QStringLiteral("setting.ini"))));
+        QCOMPARE(ReadFile(shipped), shippedBefore);
+    }
+
+    void debianPackage() {
+        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("dpkg-shlibdeps")).isEmpty())
+            QSKIP("dpkg-dev is not installed");
+        QTemporaryDir out;
+        Run r = RunProgram(QStringLiteral(VARO_CPACK),
+                           {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path(),
+                            QStringLiteral("--config"), QStringLiteral(VARO_BUILD_DIR "/CPackConfig.cmake")});
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")});
+        QCOMPARE(debs.size(), 1);
+        const QString deb = out.filePath(debs[0]);
+        r = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Section"),
+                                                    QStringLiteral("Depends"), QStringLiteral("Package")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("Section: hamradio")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("Package: qx741")), qPrintable(r.out));
+        // Computed from the linked libraries, not listed by hand.
+        for (const char* lib : {"libsodium23", "libserialport0", "libqt6widgets6", "libc6"})
+            QVERIFY2(r.out.contains(QLatin1String(lib)), qPrintable(r.out));
+        r = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), deb, QStringLiteral("postinst")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(QStringLiteral("dialout")));
+        r = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
+        QVERIFY(r.out.contains(QStringLiteral("./usr/share/qx741/setting.ini")));
+        QVERIFY(r.out.contains(QStringLiteral("./usr/bin/radiosim")));
+    }
+};
+
+VARO_TEST_MAIN(InstallTest)
+#include "InstallTest.moc"
