@@ -262,24 +262,25 @@ private slots:
         QVERIFY(folder.WriteSettings());
         auto app = StartApp(folder);
         QVERIFY(app);
-        QString next;
-        ScriptedFileChooser files(*app, [&](bool) { return next; });
-        // Nothing used yet: the documents folder (or home), never the program folder.
-        app->OnFileOpen();
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QCOMPARE(files.LastStart(), QDir(documents).exists() ? documents : QDir::homePath());
-        QVERIFY(files.LastStart() != folder.Path());
-
         QTemporaryDir elsewhere;
-        next = elsewhere.filePath(QStringLiteral("radio.pgm"));
-        QVERIFY(app->OnFileSaveAs());
-        next.clear();
-        app->OnFileOpen();
-        QCOMPARE(files.LastStart(), elsewhere.path());
-        // Save As proposes the document's name in that folder.
-        app->OnFileSaveAs();
-        QCOMPARE(files.LastStart(), elsewhere.filePath(QStringLiteral("radio.pgm")));
+        {
+            QString next;
+            ScriptedFileChooser files(*app, [&](bool) { return next; });
+            // Nothing used yet: the documents folder (or home), never the program folder.
+            app->OnFileOpen();
+            const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            QCOMPARE(files.LastStart(), QDir(documents).exists() ? documents : QDir::homePath());
+            QVERIFY(files.LastStart() != folder.Path());
 
+            next = elsewhere.filePath(QStringLiteral("radio.pgm"));
+            QVERIFY(app->OnFileSaveAs());
+            next.clear();
+            app->OnFileOpen();
+            QCOMPARE(files.LastStart(), elsewhere.path());
+            // Save As proposes the document's name in that folder.
+            app->OnFileSaveAs();
+            QCOMPARE(files.LastStart(), elsewhere.filePath(QStringLiteral("radio.pgm")));
+        }
         // The list is kept beside setting.ini and read back by the next start.
         QVERIFY(QFile::exists(folder.File(QStringLiteral("recent.ini"))));
         app.reset();
