@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,35 +12,12 @@
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 #include "config/Lang.h"
-#include "TempDir.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 
 using namespace varo;
 
 namespace {
-
-// Answers questions from a script and records every box shown.
-class ScriptedPrompts : public UserPrompts {
-public:
-    struct Box { std::string caption, text, suffix; PromptIcon icon; bool question; };
-    std::deque<bool> answers;  // empty: answer OK
-    std::vector<Box> shown;
-
-    bool Confirm(const std::string& captionKey, const std::string& textKey,
-                 const std::string& suffix) override
-    {
-        shown.push_back({captionKey, textKey, suffix, PromptIcon::Warning, true});
-        if (answers.empty())
-            return true;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void Notify(const std::string& captionKey, const std::string& textKey, PromptIcon icon,
-                const std::string& suffix) override
-    {
-        shown.push_back({captionKey, textKey, suffix, icon, false});
-    }
-};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -64,7 +42,7 @@ protected:
         return doc;
     }
 
-    TempDir m_dir;
+    TempFolder m_dir;
     ScriptedPrompts m_prompts;
 };
 
@@ -416,7 +394,7 @@ TEST_F(DocTest, OpenUnreadableChangesNothing)
 
 TEST_F(DocTest, SaveIntoReadOnlyFolderKeepsTheOldFile)
 {
-    TempDir folder;
+    TempFolder folder;
     const std::string target = folder.File("keep.pgm");
     const Bytes old(4144, 0x77);
     folder.Write("keep.pgm", old);
