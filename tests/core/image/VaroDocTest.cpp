@@ -95,6 +95,41 @@ TEST_F(DocTest, NewDocumentValues)
     EXPECT_TRUE(m_prompts.shown.empty());
 }
 
+// The whole image a new document starts with, and the image the defaults leave
+// over bytes that were there before (the band store applies them over a used
+// image), pinned by an FNV-1a hash: the way the defaults are written may change,
+// the bytes may not.
+uint64_t Fnv1a(const uint8_t* p, int n)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+TEST_F(DocTest, DefaultsWriteTheSameBytesOverAnyImage)
+{
+    struct Case {
+        const char* name;
+        int fill;  // -1: a new document; else every byte before the defaults
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"new document", -1, 0x8da260a17a51a781ull},
+        {"over 0x00", 0x00, 0x14b9492ea647ace4ull},
+        {"over 0x5A", 0x5A, 0x1d01c5f88c2bad3aull},
+        {"over 0xFF", 0xFF, 0x8da260a17a51a781ull},
+    };
+    for (const Case& c : cases) {
+        CVaroDoc doc = NewDoc();
+        if (c.fill >= 0) {
+            std::memset(doc.Image(), c.fill, ImageSize);
+            doc.ApplyModelEntry(0);
+        }
+        EXPECT_EQ(Fnv1a(doc.Image(), ImageSize), c.hash) << c.name;
+    }
+}
+
 struct ModelCase {
     const char* name;
     const char* table;
