@@ -1,6 +1,7 @@
 // The program as a Linux desktop program: its command line without a display, the
 // version in About, the port dialog's device lines and device list, and where the
 // file dialogs start and the recent files live.
+#include "ShellFixture.h"
 #include "app/CommandLine.h"
 #include "app/VaroApp.h"
 #include "common/CommandIds.h"
@@ -32,38 +33,6 @@
 using namespace varo;
 
 namespace {
-
-// A program folder: the shipped files, COM1-COM8 mapped to the given devices or to
-// paths that do not exist, "com" = 2.
-class Folder {
-public:
-    Folder() {
-        for (const char* name : {"english.lang", "chinese.lang"})
-            QFile::copy(QStringLiteral(VARO_RES_DIR "/") + QLatin1String(name), File(name));
-    }
-    QString Path() const { return m_dir.path(); }
-    QString File(const QString& name) const { return m_dir.filePath(name); }
-    bool WriteSettings(const QMap<int, QString>& ports = {}) {
-        QString text = QString::fromUtf8(ReadFile(QStringLiteral(VARO_RES_DIR "/setting.ini")));
-        text.replace(QStringLiteral("language=\n"), QStringLiteral("language=english\n"));
-        text.replace(QStringLiteral("\ncom=1\n"), QStringLiteral("\ncom=2\n"));
-        QString map = QStringLiteral("[ports]\n");
-        for (int n = 1; n <= 8; ++n)
-            map += QStringLiteral("%1=%2\n").arg(n).arg(ports.value(n, File(QStringLiteral("none%1").arg(n))));
-        text.replace(QStringLiteral("[ports]\n"), map);
-        return WriteFile(File(QStringLiteral("setting.ini")), text.toUtf8());
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-std::unique_ptr<CVaroApp> StartApp(const Folder& folder) {
-    auto app = std::make_unique<CVaroApp>();
-    if (!app->InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path()}))
-        return nullptr;
-    return app;
-}
 
 struct Run {
     int code = -1;
@@ -159,7 +128,7 @@ private slots:
 
     void aboutShowsTheVersion() {
         Folder folder;
-        QVERIFY(folder.WriteSettings());
+        folder.WriteSettings({}, 2);
         auto app = StartApp(folder);
         QVERIFY(app);
         CAboutDlg about;
@@ -172,11 +141,11 @@ private slots:
         Sim sim;
         QVERIFY(sim.Start({}));
         Folder folder;
-        QVERIFY(folder.WriteSettings({{5, sim.Device()}}));
+        folder.WriteSettings({{5, sim.Device()}}, 2);
         auto app = StartApp(folder);
         QVERIFY(app);
         // The cable as the system would list it, with a stable by-id name.
-        const QString byId = folder.File(QStringLiteral("usb-FTDI_FT232R_USB_UART_A1-if00-port0"));
+        const QString byId = folder.File("usb-FTDI_FT232R_USB_UART_A1-if00-port0");
         QVERIFY(QFile::link(sim.Device(), byId));
         SerialDevice cable;
         cable.path = U8(sim.Device());
@@ -193,11 +162,11 @@ private slots:
 
         // Under each button its device, with the product name when it is a known cable.
         QCOMPARE(dlg.DeviceLine(5)->text(), sim.Device() + QStringLiteral(" \u00b7 FT232R USB UART"));
-        QCOMPARE(dlg.DeviceLine(2)->text(), folder.File(QStringLiteral("none2")));
+        QCOMPARE(dlg.DeviceLine(2)->text(), folder.File("none2"));
         // A greyed port tells why it cannot be opened.
         QVERIFY(!dlg.PortButton(2)->isEnabled());
         QCOMPARE(dlg.PortButton(2)->toolTip(),
-                 U8(OpenFailureText(ENOENT, U8(folder.File(QStringLiteral("none2"))))));
+                 U8(OpenFailureText(ENOENT, U8(folder.File("none2")))));
         QVERIFY(dlg.PortButton(2)->isChecked());
         QCOMPARE(dlg.DevicesButton()->text(), LangText("IDS_PORT_DEVICES"));
 
@@ -236,30 +205,30 @@ private slots:
         Sim sim;
         QVERIFY(sim.Start({}));
         Folder folder;
-        QVERIFY(folder.WriteSettings());
+        folder.WriteSettings({}, 2);
         auto app = StartApp(folder);
         QVERIFY(app);
         SerialDevice cable;
         cable.path = U8(sim.Device());
         Boxes boxes;
         CComPortDlg dlg(app->m_port, nullptr, [&] { return std::vector<SerialDevice>{cable}; });
-        const QByteArray before = ReadFile(folder.File(QStringLiteral("setting.ini")));
+        const QByteArray before = ReadFile(folder.File("setting.ini"));
         // setting.ini cannot be written: its folder is gone (root ignores permissions).
         const std::string settings = g_settingsPath;
-        g_settingsPath = U8(folder.File(QStringLiteral("gone/setting.ini")));
+        g_settingsPath = U8(folder.File("gone/setting.ini"));
         ModalWatch<SerialDevicesDlg> watch([](SerialDevicesDlg* list) { list->accept(); });
         QTest::mouseClick(dlg.DevicesButton(), Qt::LeftButton);
         g_settingsPath = settings;
         QVERIFY(watch.Seen());
         QCOMPARE(boxes.shown.size(), 1);
         QVERIFY(boxes.shown[0].text.startsWith(LangText("IDS_PORT_MAP_FAILED")));
-        QVERIFY(boxes.shown[0].text.contains(folder.File(QStringLiteral("gone/setting.ini"))));
-        QCOMPARE(ReadFile(folder.File(QStringLiteral("setting.ini"))), before);
+        QVERIFY(boxes.shown[0].text.contains(folder.File("gone/setting.ini")));
+        QCOMPARE(ReadFile(folder.File("setting.ini")), before);
     }
 
     void fileDialogsStartInTheLastFolderAndRecentFilesLiveBesideTheSettings() {
         Folder folder;
-        QVERIFY(folder.WriteSettings());
+        folder.WriteSettings({}, 2);
         auto app = StartApp(folder);
         QVERIFY(app);
         QTemporaryDir elsewhere;
@@ -282,7 +251,7 @@ private slots:
             QCOMPARE(files.LastStart(), elsewhere.filePath(QStringLiteral("radio.pgm")));
         }
         // The list is kept beside setting.ini and read back by the next start.
-        QVERIFY(QFile::exists(folder.File(QStringLiteral("recent.ini"))));
+        QVERIFY(QFile::exists(folder.File("recent.ini")));
         app.reset();
         auto again = StartApp(folder);
         QVERIFY(again);
