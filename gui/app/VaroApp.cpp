@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "config/Locations.h"
+#include "config/Version.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/AboutDlg.h"
 #include "app/HelpWindow.h"
@@ -54,13 +55,23 @@ bool CVaroApp::InitInstance(const QStringList& args) {
     for (int i = 1; i < args.size(); ++i)
         words.push_back(U8(args[i]));
     const ProgramOptions options = ParseProgramOptions(words);
-    if (options.action == ProgramOptions::Action::Error ||
-        options.action == ProgramOptions::Action::Help ||
-        options.action == ProgramOptions::Action::Version) {
-        // main answers these before the application starts; an embedder gets usage.
+    // main answers these before Qt starts; here they end the start-up the same way.
+    switch (options.action) {
+    case ProgramOptions::Action::Help:
+        std::fputs(ProgramUsage().c_str(), stdout);
+        m_exitCode = 0;
+        return false;
+    case ProgramOptions::Action::Version:
+        std::printf("qx741 %s\n", ProgramVersion());
+        m_exitCode = 0;
+        return false;
+    case ProgramOptions::Action::Error:
         std::fprintf(stderr, "qx741: %s\n%s", options.error.c_str(), ProgramUsage().c_str());
         m_exitCode = ExitUsageError;
         return false;
+    case ProgramOptions::Action::Run:
+    case ProgramOptions::Action::Print:
+        break;
     }
     const bool print = options.action == ProgramOptions::Action::Print;
     const QString fileArg = print ? QString() : U8(options.file);

@@ -126,6 +126,19 @@ private slots:
         QVERIFY(wrong.out.isEmpty());
     }
 
+    void applicationRefusesAWrongCommandLine() {
+        Folder folder;
+        folder.WriteSettings({}, 2);
+        CVaroApp app;
+        QVERIFY(!app.InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path(),
+                                   QStringLiteral("--bogus")}));
+        QCOMPARE(app.ExitCode(), int(ExitUsageError));
+        QVERIFY(!app.MainFrame());
+        CVaroApp two;
+        QVERIFY(!two.InitInstance({QStringLiteral("qx741"), QStringLiteral("a.pgm"), QStringLiteral("b.pgm")}));
+        QCOMPARE(two.ExitCode(), int(ExitUsageError));
+    }
+
     void aboutShowsTheVersion() {
         Folder folder;
         folder.WriteSettings({}, 2);
