@@ -72,7 +72,12 @@ CVaroDoc::CVaroDoc() : m_bandLimits{FallbackLower, FallbackUpper, 0, 0}
 
 void CVaroDoc::SetModifiedFlag(bool modified)
 {
-    if (!modified) {
+    if (!modified && m_stepDepth > 0) {
+        // Saved in the middle of a step (the service dialog saves files): which
+        // state that was is settled when the step ends.
+        m_savedInStep = true;
+        m_savedState = CurrentState();
+    } else if (!modified) {
         m_savedId = m_stateId;
     } else if (m_stepDepth == 0) {
         m_stateId = ++m_nextId;
@@ -129,12 +134,26 @@ void CVaroDoc::EndStep(bool keepFlag)
         return;
     StepName name = std::move(m_stepName);
     m_stepName = nullptr;
-    if (CurrentState().SameBytes(m_stepBefore))
+    const DocState now = CurrentState();
+    const bool changed = !now.SameBytes(m_stepBefore);
+    const uint64_t beforeId = m_stateId;
+    if (changed) {
+        m_history.Push(std::move(name), m_stepBefore, m_stateId);
+        m_stateId = ++m_nextId;
+    }
+    if (m_savedInStep) {
+        m_savedInStep = false;
+        if (now.SameBytes(m_savedState))
+            m_savedId = m_stateId;
+        else if (m_stepBefore.SameBytes(m_savedState))
+            m_savedId = beforeId;
+        else
+            m_savedId = NoState;
+    }
+    if (!changed)
         return;
-    m_history.Push(std::move(name), m_stepBefore, m_stateId);
-    m_stateId = ++m_nextId;
     if (!keepFlag)
-        SetFlagAndNotify(true);
+        SetFlagAndNotify(m_stateId != m_savedId);
     HistoryChanged();
 }
 
@@ -171,6 +190,12 @@ void CVaroDoc::ClearHistory()
     m_history.Clear();
     m_stateId = ++m_nextId;
     m_savedId = m_stateId;
+    if (m_stepDepth > 0) {
+        // Opened while a step is open (the service dialog opens files): the step
+        // starts again from the opened document.
+        m_stepBefore = CurrentState();
+        m_savedInStep = false;
+    }
     HistoryChanged();
 }
 

@@ -122,9 +122,12 @@ private:
     DocState m_stepBefore{};
     // Every distinct state of the document gets a number: the flag is whether
     // the current number is the one last saved.
+    static constexpr uint64_t NoState = UINT64_MAX;  // the state saved is in no step
     uint64_t m_stateId = 0;
     uint64_t m_savedId = 0;
     uint64_t m_nextId = 0;
+    bool m_savedInStep = false;
+    DocState m_savedState{};
 };
 
 // BeginStep / EndStep for a scope.

@@ -242,3 +242,44 @@ TEST_F(UndoTest, StepNamesFollowTheLanguage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UndoTest, SaveAndOpenInsideAStep)
+{
+    // The service dialog opens and saves files while its visit is one step.
+    const std::string path = m_dir.File("service.pgm");
+    m_doc.BeginStep(FixedStepName("service"));
+    Change(0x900, 1);
+    ASSERT_TRUE(m_doc.SaveFile(path, m_prompts));
+    m_doc.EndStep();
+    EXPECT_FALSE(m_doc.IsModified());
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_TRUE(m_doc.IsModified());
+    ASSERT_TRUE(m_doc.Redo());
+    EXPECT_FALSE(m_doc.IsModified());
+
+    // Changed again after the save: neither end of the step is the saved state.
+    m_doc.BeginStep(FixedStepName("service"));
+    ASSERT_TRUE(m_doc.SaveFile(path, m_prompts));
+    Change(0x901, 2);
+    m_doc.EndStep();
+    EXPECT_TRUE(m_doc.IsModified());
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_FALSE(m_doc.IsModified());  // the state before it was the one saved
+
+    // An open inside the step: the step starts from the opened file.
+    Change(0x902, 3);
+    m_doc.BeginStep(FixedStepName("service"));
+    ASSERT_TRUE(m_doc.OpenFile(path, m_prompts));
+    Change(0x903, 4);
+    m_doc.EndStep();
+    EXPECT_EQ(m_doc.History().UndoCount(), 1u);
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(m_doc.Image()[0x900], 1);
+    EXPECT_EQ(m_doc.Image()[0x902], 0xFF);
+    EXPECT_EQ(m_doc.Image()[0x903], 0xFF);
+}
+
+}  // namespace
