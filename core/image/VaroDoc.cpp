@@ -161,12 +161,13 @@ bool CVaroDoc::Undo()
 {
     if (m_stepDepth > 0)
         return false;
-    DocState state = CurrentState();
+    const DocState before = CurrentState();
+    DocState state = before;
     if (!m_history.Undo(state, m_stateId))
         return false;
     RestoreState(state);
     SetFlagAndNotify(m_stateId != m_savedId);
-    UpdateAllViews();
+    UpdateAllViews(ChangedAreas(before, state));
     HistoryChanged();
     return true;
 }
@@ -175,12 +176,13 @@ bool CVaroDoc::Redo()
 {
     if (m_stepDepth > 0)
         return false;
-    DocState state = CurrentState();
+    const DocState before = CurrentState();
+    DocState state = before;
     if (!m_history.Redo(state, m_stateId))
         return false;
     RestoreState(state);
     SetFlagAndNotify(m_stateId != m_savedId);
-    UpdateAllViews();
+    UpdateAllViews(ChangedAreas(before, state));
     HistoryChanged();
     return true;
 }
@@ -210,10 +212,12 @@ void CVaroDoc::SetPathName(const std::string& path)
     m_pathName = ec ? path : full.lexically_normal().string();
 }
 
-void CVaroDoc::UpdateAllViews()
+void CVaroDoc::UpdateAllViews(unsigned areas)
 {
+    m_updateAreas = areas;
     if (m_onUpdateAllViews)
         m_onUpdateAllViews();
+    m_updateAreas = AreaAll;
 }
 
 void CVaroDoc::DeleteContents()

@@ -283,3 +283,40 @@ TEST_F(UndoTest, SaveAndOpenInsideAStep)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageAreaTest, EachOffsetBelongsToThePageThatShowsIt)
+{
+    const struct { int offset; unsigned area; } cases[] = {
+        {0x000, AreaVfo},      {0x00F, AreaVfo},       {0x010, AreaChannels}, {0x80F, AreaChannels},
+        {0x810, AreaOther},    {0x820, AreaVfo},       {0x82F, AreaVfo},      {0x890, AreaSettings},
+        {0x8A0, AreaFm},       {0x8CF, AreaFm},        {0x8E1, AreaFm},       {0x8E2, AreaOther},
+        {0x8FF, AreaOther},    {0x900, AreaChannels},  {0xCFF, AreaChannels}, {0xD00, AreaSettings},
+        {0xD25, AreaSettings}, {0xD30, AreaChannels},  {0xD40, AreaOther},    {0xF00, AreaOther},
+        {0xFFF, AreaOther},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AreaOf(c.offset), c.area) << std::hex << c.offset;
+}
+
+TEST_F(UndoTest, ARestoreNamesTheAreasItChanged)
+{
+    std::vector<unsigned> seen;
+    m_doc.m_onUpdateAllViews = [&] { seen.push_back(m_doc.UpdateAreas()); };
+    Change(0x900, 1);             // a channel name
+    Change(0xD00, 2);             // the settings block
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.Redo());
+    {
+        UndoStep step(m_doc, FixedStepName("band"));
+        m_doc.Limits().Upper -= 500;
+    }
+    // Band limits are derived from the bytes: changed alone they make no step.
+    EXPECT_EQ(m_doc.UndoName(), "change");
+    EXPECT_EQ(seen, (std::vector<unsigned>{AreaSettings, AreaChannels, AreaChannels}));
+    EXPECT_EQ(m_doc.UpdateAreas(), unsigned(AreaAll));  // outside an update: everything
+}
+
+}  // namespace
