@@ -1,7 +1,6 @@
 #include "app/MainFrame.h"
 
 #include "image/VaroDoc.h"
-#include "dialogs/ComPortDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "app/ServiceMode.h"
 #include "common/Accelerators.h"
@@ -133,7 +132,7 @@ QIcon Icon(const char* name) {
 // The icons sit in the static GUI library, whose resource initialiser the
 // linker would drop without this call.
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(CVaroApp& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
     InitIconResources();
     setObjectName(QStringLiteral("MainFrame"));
     setWindowIcon(Icon("app"));
@@ -371,18 +370,19 @@ void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
     }
 }
 
+std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
+    auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
+    connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
+    connect(dlg.get(), &CProgressDlg::imageReplaced, this, &CMainFrame::RelabelMenus);
+    return dlg;
+}
+
 void CMainFrame::OnProgramTransfer(bool read) {
-    CVaroApp* app = theApp();
-    if (!app)
-        return;
-    CProgressDlg dlg(read, app->m_doc, app->m_port, this);
-    dlg.exec();
+    MakeProgressDlg(read)->exec();
 }
 
 void CMainFrame::OnCommand(int id) {
-    CVaroApp* app = theApp();
-    if (!app)
-        return;
+    CVaroApp* app = &m_app;
     if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) {
         app->OpenRecentFile(id - ID_FILE_MRU_FILE1);
         return;
@@ -416,7 +416,10 @@ void CMainFrame::OnCommand(int id) {
         // One visit to the service dialog is one step, taken when it closes.
         app->m_doc.FixUpImage();
         UndoStep step(app->m_doc, LangStepName("IDS_STEP_SERVICE"));
-        RunServiceMode(this, app->m_doc, app->m_port);
+        // Open and Save data are the application's own file commands (save question,
+        // file dialog, recent-file list).
+        RunServiceMode(this, app->m_doc, app->m_port,
+                       {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
         break;
     }
     case ID_SETTING_PORT: app->OnSettingComPort(); break;
@@ -436,13 +439,11 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-    CVaroApp* app = theApp();
-    if (app && !app->SaveModified()) {
+    if (!m_app.SaveModified()) {
         e->ignore();
         return;
     }
-    if (app)
-        app->m_port.Close();
+    m_app.m_port.Close();
     e->accept();
 }
 
@@ -460,12 +461,9 @@ void CMainFrame::dropEvent(QDropEvent* e) {
 }
 
 void CMainFrame::OpenDroppedFiles(const QStringList& files) {
-    CVaroApp* app = theApp();
-    if (!app)
-        return;
     activateWindow();
     for (const QString& f : files)
-        app->OpenDocumentFile(f);
+        m_app.OpenDocumentFile(f);
 }
 
 }  // namespace varo

@@ -6,23 +6,12 @@
 #include "config/Lang.h"
 #include "image/UndoHistory.h"
 #include "image/VaroDoc.h"
-#include "TempDir.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 
 using namespace varo;
 
 namespace {
-
-// Answers every question with yes and records the boxes shown.
-class YesPrompts : public UserPrompts {
-public:
-    int shown = 0;
-    bool Confirm(const std::string&, const std::string&, const std::string&) override
-    {
-        ++shown;
-        return true;
-    }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override { ++shown; }
-};
 
 class UndoTest : public ::testing::Test {
 protected:
@@ -49,8 +38,8 @@ protected:
         m_doc.SetModifiedFlag();
     }
 
-    TempDir m_dir;
-    YesPrompts m_prompts;
+    TempFolder m_dir;
+    ScriptedPrompts m_prompts;
     CVaroDoc m_doc;
     int m_updates = 0;
     int m_historyChanges = 0;
@@ -201,15 +190,15 @@ TEST_F(UndoTest, NewAndOpenStartAnEmptyHistory)
     ASSERT_TRUE(m_doc.SaveFile(path, m_prompts));
     m_dir.Write("bad.pgm", std::string(200, 'x'));
 
-    struct Case { const char* what; bool (*run)(CVaroDoc&, YesPrompts&, const std::string&); bool cleared; };
+    struct Case { const char* what; bool (*run)(CVaroDoc&, ScriptedPrompts&, const std::string&); bool cleared; };
     const Case cases[] = {
-        {"new", [](CVaroDoc& d, YesPrompts& p, const std::string&) {
+        {"new", [](CVaroDoc& d, ScriptedPrompts& p, const std::string&) {
              bool noPrompt = true;
              return d.OnNewDocument(p, noPrompt); }, true},
-        {"open", [](CVaroDoc& d, YesPrompts& p, const std::string& f) { return d.OpenFile(f, p); }, true},
-        {"open not a data file", [](CVaroDoc& d, YesPrompts& p, const std::string& f) {
+        {"open", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) { return d.OpenFile(f, p); }, true},
+        {"open not a data file", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
              return d.OpenFile(f + ".bad", p); }, false},
-        {"open wrong signature", [](CVaroDoc& d, YesPrompts& p, const std::string& f) {
+        {"open wrong signature", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
              return d.OpenFile(f.substr(0, f.rfind('/')) + "/bad.pgm", p); }, true},
     };
     for (const Case& c : cases) {

@@ -6,7 +6,6 @@
 #include "common/CommandIds.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "image/Codecs.h"
@@ -18,6 +17,8 @@
 #include "pages/FunctionPage.h"
 #include "pages/VfoPage.h"
 #include "support/AppFixture.h"
+#include "support/ScriptedFileChooser.h"
+#include "ShellFixture.h"
 #include "support/QtTestMain.h"
 
 #include <QAction>
@@ -43,33 +44,11 @@ constexpr int SquelchList = 1026;  // function page, label 1025 "Squelch level"
 constexpr int SquelchLabel = 1025;
 constexpr int PowerLabelF1 = 1101;
 
-// A program folder with the shipped files, English, port 1 mapped to device.
-class AppFolder {
-public:
-    explicit AppFolder(const QString& device = QString()) {
-        for (const char* name : {"english.lang", "chinese.lang", "setting.ini"})
-            QFile::copy(QStringLiteral(VARO_RES_DIR "/") + QLatin1String(name), File(name));
-        QFile::setPermissions(File("setting.ini"), QFile::ReadOwner | QFile::WriteOwner);
-        const std::string ini = U8(File("setting.ini"));
-        ProfileWriteString("setup", "language", "english", ini);
-        ProfileWriteString("setup", "searchcom", "0", ini);
-        ProfileWriteString("setup", "com", "1", ini);
-        ProfileWriteString("ports", "1", U8(device.isEmpty() ? File("none") : device), ini);
-    }
-    QString Path() const { return m_dir.path(); }
-    QString File(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// The running program on folder, its window active; file dialogs answer with
-// the given path.
-std::unique_ptr<CVaroApp> StartApp(const AppFolder& folder, const QString& dialogPath = QString()) {
-    auto app = std::make_unique<CVaroApp>();
-    if (!app->InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path()}))
+// The running program on a new program folder, its window active.
+std::unique_ptr<CVaroApp> StartActive(const Folder& folder) {
+    auto app = StartApp(folder);
+    if (!app)
         return nullptr;
-    CVaroApp::s_fileDialogHook = [dialogPath](QWidget*, bool) { return dialogPath; };
     CMainFrame* frame = app->MainFrame();
     QApplication::setActiveWindow(frame);
     frame->activateWindow();
@@ -77,6 +56,12 @@ std::unique_ptr<CVaroApp> StartApp(const AppFolder& folder, const QString& dialo
         return nullptr;
     return app;
 }
+
+// File dialogs that answer with path.
+struct Chooser {
+    Chooser(CVaroApp& app, const QString& path) : chooser(app, [path](bool) { return path; }) {}
+    ScriptedFileChooser chooser;
+};
 
 // Shows page tab, focuses w and waits for the focus to arrive.
 bool FocusOn(CVaroApp& app, int tab, QWidget* w) {
@@ -93,10 +78,6 @@ QString StepText(const char* key, const QString& name) { return LangText(key).ar
 
 Settings SettingsOf(CVaroApp& app) { return app.m_doc.SettingsBlock(); }
 
-struct Teardown {
-    ~Teardown() { CVaroApp::s_fileDialogHook = nullptr; }
-};
-
 }  // namespace
 
 class UndoTest : public QObject {
@@ -104,9 +85,9 @@ class UndoTest : public QObject {
 private slots:
 
     void functionPageCommitUndoneAndRedoneWithItsName() {
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         CMainFrame* frame = app->MainFrame();
         QAction* undo = frame->Action(ID_EDIT_UNDO);
@@ -154,9 +135,9 @@ private slots:
     }
 
     void undoThroughTheEditMenuWithTheMouse() {
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         CMainFrame* frame = app->MainFrame();
         QComboBox* power = app->View()->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
@@ -182,9 +163,9 @@ private slots:
     }
 
     void vfoAndFmEditsUndoneWithTheirTexts() {
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         CVfoPage* vfo = app->View()->VfoPage();
         ChannelRecord f1(app->m_doc.Image(), VfoF1Record);
@@ -219,11 +200,12 @@ private slots:
     }
 
     void modifiedFlagFollowsTheSavedState() {
-        AppFolder folder;
-        Teardown td;
+        Folder folder;
+        folder.WriteSettings();
         const QString file = folder.File("saved.pgm");
-        auto app = StartApp(folder, file);
+        auto app = StartActive(folder);
         QVERIFY(app);
+        Chooser chooser(*app, file);
         QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
         QVERIFY(FocusOn(*app, 1, squelch));
         const int start = SettingsOf(*app).SquelchLevel();
@@ -250,11 +232,12 @@ private slots:
     }
 
     void newAndOpenStartAnEmptyHistory() {
-        AppFolder folder;
-        Teardown td;
+        Folder folder;
+        folder.WriteSettings();
         const QString file = folder.File("open.pgm");
-        auto app = StartApp(folder, file);
+        auto app = StartActive(folder);
         QVERIFY(app);
+        Chooser chooser(*app, file);
         Boxes boxes;
         QAction* undo = app->MainFrame()->Action(ID_EDIT_UNDO);
         QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
@@ -286,23 +269,23 @@ private slots:
         // The radio holds a new document with channel 1 and the squelch set.
         QByteArray radio;
         {
-            AppFolder folder;
-            Teardown td;
-            auto app = StartApp(folder);
+            Folder folder;
+            folder.WriteSettings();
+            auto app = StartActive(folder);
             QVERIFY(app);
             app->m_doc.Record(1).SetRxFreqText("438.50000", app->m_doc.Limits());
             SettingsOf(*app).SetSquelchLevel(9);
             app->m_doc.FixUpImage();
             radio = ImageBytes(app->m_doc);
         }
-        AppFolder scratch;
+        Folder scratch(false);
         const QString raw = scratch.File("radio.bin");
         QVERIFY(WriteFile(raw, radio));
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), raw}));
-        AppFolder folder(sim.Device());
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings({{1, sim.Device()}});
+        auto app = StartActive(folder);
         QVERIFY(app);
         app->m_doc.FixUpImage();
         const QByteArray before = ImageBytes(app->m_doc);
@@ -347,11 +330,12 @@ private slots:
     void saveShortcutOnEveryPage() {
         QFETCH(int, tab);
         QFETCH(bool, editor);
-        AppFolder folder;
-        Teardown td;
+        Folder folder;
+        folder.WriteSettings();
         const QString file = folder.File("keys.pgm");
-        auto app = StartApp(folder, file);
+        auto app = StartActive(folder);
         QVERIFY(app);
+        Chooser chooser(*app, file);
         CVaroView* view = app->View();
         SettingsOf(*app).SetSquelchLevel(3);
         app->m_doc.SetModifiedFlag();
@@ -419,9 +403,9 @@ private slots:
         QFETCH(int, tab);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         Boxes boxes;
         CVaroView* view = app->View();
@@ -469,9 +453,9 @@ private slots:
     void portShortcutInsideAnEditorOnEveryPage() {
         // Keys that are not editing keys still reach the window from an editor.
         QFETCH(int, tab);
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         CVaroView* view = app->View();
         QLineEdit* edit = tab == 1 ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())
