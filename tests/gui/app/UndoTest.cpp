@@ -7,6 +7,8 @@
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "dialogs/ComPortDlg.h"
+#include "dialogs/PasswordDlg.h"
+#include "dialogs/TestModeDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
@@ -28,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -316,6 +320,63 @@ private slots:
         QCOMPARE(ImageBytes(app->m_doc), radio);
         QCOMPARE(squelch->currentIndex(), 9);
         QVERIFY(app->m_doc.IsModified());  // the read data is not in any file
+    }
+
+    void serviceVisitIsOneStep() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        Boxes boxes;
+        app->m_doc.FixUpImage();  // as the command does before its step begins
+        const QByteArray before = ImageBytes(app->m_doc);
+        const int first = CalibrationValue(app->m_doc.Image(), 0);
+        const int second = CalibrationValue(app->m_doc.Image(), 1);
+        bool reachedService = false;
+        ModalWatch<CPasswordDlg> password([&](CPasswordDlg* gate) {
+            auto* edit = qobject_cast<QLineEdit*>(FindCtrl(gate, CPasswordDlg::IdcPassword));
+            auto* ok = qobject_cast<QPushButton*>(FindCtrl(gate, 1));
+            if (!edit || !ok) {
+                gate->reject();
+                return;
+            }
+            auto service = std::make_shared<ModalWatch<CTestModeDlg>>([&](CTestModeDlg* dlg) {
+                auto* list = qobject_cast<QListWidget*>(FindCtrl(dlg, CTestModeDlg::IdcCalList));
+                auto* scroll = qobject_cast<QScrollBar*>(FindCtrl(dlg, CTestModeDlg::IdcScroll));
+                if (list && scroll) {
+                    reachedService = true;
+                    // Two values changed, each by a click on the bar's right arrow.
+                    for (int item : {0, 1}) {
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                          list->visualItemRect(list->item(item)).center());
+                        QTest::mouseClick(scroll, Qt::LeftButton, Qt::NoModifier,
+                                          QPoint(scroll->width() - 4, scroll->height() / 2));
+                    }
+                }
+                dlg->reject();
+            });
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClicks(edit, QStringLiteral("QM3915"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            gate->reject();
+        });
+        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*app, 1, squelch));
+        QTest::keyClick(squelch, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(password.Seen());
+        QVERIFY(reachedService);
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 0), (first + 1) % 256);
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), (second + 1) % 256);
+        QCOMPARE(app->m_doc.History().UndoCount(), std::size_t(1));
+        QCOMPARE(U8(app->m_doc.UndoName()), LangText("IDS_STEP_SERVICE"));
+
+        QVERIFY(FocusOn(*app, 1, squelch));
+        QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(app->m_doc), before);
+        QVERIFY(!app->m_doc.IsModified());
+        QTest::keyClick(squelch, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), (second + 1) % 256);
+        QVERIFY(app->m_doc.IsModified());
     }
 
     void saveShortcutOnEveryPage_data() {
