@@ -286,10 +286,13 @@ void CMainFrame::UpdateUndoItems() {
         int id;
         const char* plainKey;
         const char* stepKey;
+        bool enabled;
         std::string name;
     } items[] = {
-        {ID_EDIT_UNDO, "Menu_Edit_Undo", "Menu_Edit_Undo_Step", doc ? doc->UndoName() : std::string()},
-        {ID_EDIT_REDO, "Menu_Edit_Redo", "Menu_Edit_Redo_Step", doc ? doc->RedoName() : std::string()},
+        {ID_EDIT_UNDO, "Menu_Edit_Undo", "Menu_Edit_Undo_Step", doc && doc->CanUndo(),
+         doc ? doc->UndoName() : std::string()},
+        {ID_EDIT_REDO, "Menu_Edit_Redo", "Menu_Edit_Redo_Step", doc && doc->CanRedo(),
+         doc ? doc->RedoName() : std::string()},
     };
     for (const auto& item : items) {
         QAction* a = m_actions.value(item.id, nullptr);
@@ -299,7 +302,8 @@ void CMainFrame::UpdateUndoItems() {
         // A name is shown as it is, never as a mnemonic.
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         a->setText(name.isEmpty() ? LangText(item.plainKey) : LangText(item.stepKey).arg(name));
-        a->setEnabled(!name.isEmpty());
+        // A step whose name the language file lacks is still a step.
+        a->setEnabled(item.enabled);
     }
 }
 
