@@ -141,7 +141,7 @@ std::string ListReasonText(ListReason reason);
 std::string ListNoteText(const ListNote& note);
 // What a report shows: the counting from 0 when it applies, then one line per note.
 std::vector<std::string> ListReportLines(const ChannelList& list);
-// "N channels stored, M rows left out, K rows changed."
+// How many channels were stored, rows left out and rows stored with a change.
 std::string ListSummaryText(const ChannelList& list, int stored);
 // Why a text is not a list.
 std::string ListProblemText(ListProblem problem);

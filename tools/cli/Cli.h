@@ -72,6 +72,8 @@ int RunRead(Invocation& inv);
 int RunWrite(Invocation& inv);
 int RunShow(Invocation& inv);
 int RunSetServiceCode(Invocation& inv);
+int RunImport(Invocation& inv);
+int RunExport(Invocation& inv);
 
 }  // namespace cli
 }  // namespace varo

@@ -471,7 +471,7 @@ TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
     EXPECT_EQ(lines[0], "The Locations of this list count from 0: Location 0 is channel 1.");
     EXPECT_EQ(lines[1], "Line 2, Location \"0\": left out: CTCSS tone that this radio does not have \"69.4\"");
     EXPECT_EQ(lines[2], "Line 3, Location \"1\": stored with a change: name cut to 8 characters, stored as \"REPEATER\"");
-    EXPECT_EQ(ListSummaryText(list, 1), "1 channels stored, 1 rows left out, 1 rows changed.");
+    EXPECT_EQ(ListSummaryText(list, 1), "Channels stored: 1. Rows left out: 1. Rows stored with a change: 1.");
     EXPECT_EQ(ListProblemText(ListProblem::NoHeader),
               "This file is not a channel list: it has no header row with the columns Location and Frequency.");
     g_languagePath.clear();
