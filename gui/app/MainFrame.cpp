@@ -57,6 +57,8 @@ const MenuKey MenuItemKeys[] = {
     {ID_FILE_OPEN, "Menu_File_Open"},
     {ID_FILE_SAVE, "Menu_File_Save"},
     {ID_FILE_SAVE_AS, "Menu_File_Save_As"},
+    {ID_FILE_IMPORT_CHANNELS, "Menu_File_ImportChannels"},
+    {ID_FILE_EXPORT_CHANNELS, "Menu_File_ExportChannels"},
     {ID_FILE_PRINT, "Menu_File_Print"},
     {ID_FILE_PRINT_PREVIEW, "Menu_File_Print_Preview"},
     {ID_FILE_PRINT_SETUP, "Menu_File_Print_Setup"},
@@ -164,6 +166,9 @@ void CMainFrame::CreateMenus() {
     AddItem(file, ID_FILE_OPEN, "&Open...\tCtrl+O");
     AddItem(file, ID_FILE_SAVE, "&Save\tCtrl+S");
     AddItem(file, ID_FILE_SAVE_AS, "Save &As...");
+    file->addSeparator();
+    AddItem(file, ID_FILE_IMPORT_CHANNELS, "Import channels…");
+    AddItem(file, ID_FILE_EXPORT_CHANNELS, "Export channels…");
     file->addSeparator();
     AddItem(file, ID_FILE_PRINT, "&Print...\tCtrl+P");
     AddItem(file, ID_FILE_PRINT_PREVIEW, "Print Pre&view");
@@ -334,6 +339,8 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_OPEN: app->OnFileOpen(); break;
     case ID_FILE_SAVE: app->OnFileSave(); break;
     case ID_FILE_SAVE_AS: app->OnFileSaveAs(); break;
+    case ID_FILE_IMPORT_CHANNELS: app->OnFileImportChannels(); break;
+    case ID_FILE_EXPORT_CHANNELS: app->OnFileExportChannels(); break;
     case ID_FILE_PRINT:
         if (m_view)
             OnFilePrint(*m_view);
