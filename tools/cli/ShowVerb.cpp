@@ -2,6 +2,7 @@
 #include "Cli.h"
 
 #include "config/Lang.h"
+#include "image/ChannelEdit.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
 #include "image/ToneTables.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 #include <vector>
 
 namespace varo::cli {
@@ -60,23 +60,6 @@ std::string OffOrScaled(int v, int step)
     return v == 0 ? GetLangText("IDS_OFF") : std::to_string(v * step);
 }
 
-std::string TransmitText(const ChannelRecord& rec)
-{
-    std::string r = rec.RxFreqText();
-    std::string o = rec.TxOffsetText();
-    if (r.empty() || strcasecmp(r.c_str(), o.c_str()) == 0)
-        return "";
-    int32_t rc = ParseFreqText(r), oc = ParseFreqText(o);
-    int32_t t = rc;
-    if (rec.OffsetDirection() == 1)
-        t = rc - oc;
-    else if (rec.OffsetDirection() == 2)
-        t = rc + oc;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%03d.%05d", int(t / 100000), int(t % 100000));
-    return buf;
-}
-
 std::string Heading(int column, const char* fallback)
 {
     std::string text = GetLangValue("ChText", "IDS_ChText" + std::to_string(column), "");
@@ -112,7 +95,7 @@ int RunShow(Invocation& inv)
         ChannelRecord rec(image, n);
         if (rec.RxFreqEmpty())
             continue;
-        std::string tx = TransmitText(rec);
+        std::string tx = TransmitFreqText(rec);
         table.push_back({std::to_string(n), rec.RxFreqText(), ToneLabel(rec.RxTone(), off), tx,
                          tx.empty() ? "" : ToneLabel(rec.TxTone(), off),
                          GetLangText(rec.HighPower() ? "IDS_HIGH" : "IDS_LOW"),
