@@ -515,16 +515,15 @@ ListReason CheckRow(const Cells& cells, const BandLimits& lim, ListRow& row,
     uint8_t bytes[ChannelNameSize];
     EncodeNameChars(row.name, ChannelNameSize, bytes);
     const std::string stored = DecodeNameChars(bytes, ChannelNameSize);
+    // Letters fold to capitals; every other difference is a loss. Eight characters
+    // stored means the name was whole up to the cut.
     std::string upper = row.name;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
-    if (upper.compare(0, stored.size(), stored) == 0 && stored.size() == upper.size()) {
-        // stored whole
-    } else if (stored.size() == ChannelNameSize) {
-        changes.push_back({row.line, location, ListReason::NameCut, stored});
-    } else {
-        changes.push_back({row.line, location, ListReason::NameEnded, stored});
+    if (upper != stored) {
+        if (stored.size() < ChannelNameSize)
+            changes.push_back({row.line, location, ListReason::NameEnded, stored});
         if (CharCount(row.name) > ChannelNameSize)
             changes.push_back({row.line, location, ListReason::NameCut, stored});
     }
@@ -616,6 +615,10 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
                              ListPlacement placement)
 {
     ChannelList list;
+    if (text.size() > MaxChannelListBytes) {
+        list.problem = ListProblem::TooLarge;
+        return list;
+    }
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     if (!IsUtf8Text(text)) {
@@ -926,6 +929,7 @@ std::string ListProblemText(ListProblem problem)
     switch (problem) {
     case ListProblem::NotText: return GetLangText("IDS_LIST_NOT_TEXT");
     case ListProblem::NoHeader: return GetLangText("IDS_LIST_NO_HEADER");
+    case ListProblem::TooLarge: return GetLangText("IDS_LIST_TOO_LARGE");
     case ListProblem::None: break;
     }
     return {};

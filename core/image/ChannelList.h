@@ -11,6 +11,7 @@
 // nothing. Every row left out or stored with a change is noted with its line, its
 // Location and the reason; the notes are data, their texts come from the language
 // file (ListNoteText, ListReportLines).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,7 +80,12 @@ enum class ListProblem {
     None,      // a list
     NotText,   // NUL bytes or not UTF-8
     NoHeader,  // no header row naming at least the required columns
+    TooLarge,  // more than MaxChannelListBytes
 };
+
+// Far beyond any list of 128 channels: a larger text is not one. Readers of files
+// read one byte more and let ParseChannelList say so.
+constexpr std::size_t MaxChannelListBytes = std::size_t(4) << 20;
 
 // How rows find their channel.
 enum class ListPlacement {

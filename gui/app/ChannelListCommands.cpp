@@ -17,11 +17,6 @@
 
 namespace varo {
 
-namespace {
-// Far beyond any list of 128 channels; a larger file is not one.
-constexpr std::size_t MaxListBytes = 4u << 20;
-}  // namespace
-
 int ApplyImportedList(CVaroDoc& doc, const ChannelList& list, ListMode mode) {
     const std::vector<uint8_t> before(doc.Image(), doc.Image() + ImageSize);
     const int stored = ApplyChannelList(doc.Image(), list, mode);
@@ -39,16 +34,12 @@ void CVaroApp::OnFileImportChannels() {
     QtPrompts prompts(parent);
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadFileBytes(U8(path), MaxListBytes + 1, bytes, error)) {
+    if (!ReadFileBytes(U8(path), MaxChannelListBytes + 1, bytes, error)) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
         return;
     }
-    ChannelList list;
-    if (bytes.size() > MaxListBytes)
-        list.problem = ListProblem::NotText;
-    else
-        list = ParseChannelList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                m_doc.Limits());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const ChannelList list = ParseChannelList(text, m_doc.Limits());
     if (!list.IsList()) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListProblemText(list.problem));
         return;

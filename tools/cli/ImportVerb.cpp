@@ -14,11 +14,6 @@
 
 namespace varo::cli {
 
-namespace {
-// Far beyond any list of 128 channels; a larger file is not one.
-constexpr std::size_t MaxListBytes = 4u << 20;
-}  // namespace
-
 int RunImport(Invocation& inv)
 {
     bool ok = true;
@@ -46,16 +41,12 @@ int RunImport(Invocation& inv)
 
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadFileBytes(listPath, MaxListBytes + 1, bytes, error)) {
+    if (!ReadFileBytes(listPath, MaxChannelListBytes + 1, bytes, error)) {
         std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
         return ExitNoInput;
     }
-    ChannelList list;
-    if (bytes.size() > MaxListBytes)
-        list.problem = ListProblem::NotText;
-    else
-        list = ParseChannelList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                doc.Limits());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const ChannelList list = ParseChannelList(text, doc.Limits());
     if (!list.IsList()) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListProblemText(list.problem).c_str());

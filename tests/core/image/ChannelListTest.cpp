@@ -416,6 +416,7 @@ TEST(ChannelListTest, TextsThatAreNotListsChangeNothing)
         {std::string("QX742 Radio Program data v1.08\0\0\0\xFF\xFF", 35), ListProblem::NotText},
         {"Location,Frequency\n1,146.52\n\xC3(\n", ListProblem::NotText},  // not UTF-8
         {"Location,Frequency\n1,146.52\xED\xA0\x80\n", ListProblem::NotText},  // a surrogate
+        {"Location,Frequency\n" + std::string(MaxChannelListBytes, '\n'), ListProblem::TooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
