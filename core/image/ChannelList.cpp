@@ -677,7 +677,8 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         row.ordinal = int(k);
         row.location = cells[ColLocation];
         auto leaveOut = [&](ListReason r, const std::string& d) {
-            list.notes.push_back({row.line, row.location, r, d});
+            const bool named = row.channel >= 1 && row.channel <= ChannelCount;
+            list.notes.push_back({row.line, row.location, r, d, named ? row.channel : 0});
         };
         if (rec.openQuote) {
             leaveOut(ListReason::OpenQuote, "");
@@ -719,19 +720,23 @@ int ApplyChannelList(uint8_t* image, const ChannelList& list, ListMode mode)
 {
     if (!list.IsList())
         return 0;
-    bool stored[ChannelCount + 1] = {};
+    bool named[ChannelCount + 1] = {};
     int count = 0;
     for (const ListRow& row : list.rows) {
         if (row.channel < 1 || row.channel > ChannelCount)
             continue;
         StoreRow(image, row.channel, row);
-        stored[row.channel] = true;
+        named[row.channel] = true;
         ++count;
     }
+    // A row left out loses nothing: its channel keeps what it held.
+    for (const ListNote& note : list.notes)
+        if (note.LeftOut() && note.channel >= 1 && note.channel <= ChannelCount)
+            named[note.channel] = true;
     // A channel already empty stays as it is.
     if (mode == ListMode::Replace)
         for (int n = 1; n <= ChannelCount; ++n)
-            if (!stored[n] && !ChannelRecord(image, n).RxFreqEmpty())
+            if (!named[n] && !ChannelRecord(image, n).RxFreqEmpty())
                 ClearChannel(image, n);
     return count;
 }

@@ -56,6 +56,7 @@ struct ListNote {
     std::string location;  // the row's Location cell as written
     ListReason reason = ListReason::NoLocation;
     std::string detail;    // the cell at fault, or the value stored instead
+    int channel = 0;       // the channel a row left out names by Location, 0 when none
     bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
 };
 
@@ -114,7 +115,8 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
                              ListPlacement placement = ListPlacement::ByLocation);
 
 enum class ListMode {
-    Replace,  // every channel no stored row names is emptied (ClearChannel)
+    Replace,  // every channel no row names is emptied (ClearChannel); a row left out
+              // still names its channel, which keeps what it held
     Merge,    // channels the list does not store stay as they are
 };
 

@@ -278,7 +278,8 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
     base.Rec(2).SetPttIdEnable(1);
     const std::string text = std::string(Header) +
                              "2,NEW2,146.52,,,,,,,,,,NFM,,Low\n"
-                             "5,NEW5,146.54,,,,,,,,,,FM,,High\n";
+                             "5,NEW5,146.54,,,,,,,,,,FM,,High\n"
+                             "3,BAD3,146.56,,,,,,,,,,AM,,High\n";  // left out: 3 keeps its channel
     ChannelList list = ParseChannelList(text, Vhf);
 
     Image merged = base;
@@ -307,12 +308,14 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
     EXPECT_EQ(ApplyChannelList(replaced.bytes, list, ListMode::Replace), 2);
     EXPECT_EQ(replaced.Channel(2), merged.Channel(2));
     EXPECT_EQ(replaced.Channel(5), merged.Channel(5));
-    for (int n : {1, 3}) {
-        EXPECT_TRUE(replaced.Rec(n).RxFreqEmpty());
-        EXPECT_EQ(replaced.Channel(n),
-                  (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x08, 0x00,
-                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
-    }
+    EXPECT_EQ(replaced.Channel(1),
+              (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x08, 0x00,
+                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(replaced.Channel(3), base.Channel(3));
+    for (int n = 4; n <= ChannelCount; ++n)
+        if (n != 5) {
+            EXPECT_EQ(replaced.Channel(n), base.Channel(n)) << n;  // empty before, untouched
+        }
 }
 
 TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
