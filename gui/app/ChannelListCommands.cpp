@@ -11,17 +11,18 @@
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace varo {
 
 int ApplyImportedList(CVaroDoc& doc, const ChannelList& list, ListMode mode) {
-    const std::vector<uint8_t> before(doc.Image(), doc.Image() + ImageSize);
-    const int stored = ApplyChannelList(doc.Image(), list, mode);
-    if (std::memcmp(before.data(), doc.Image(), ImageSize) != 0)
-        doc.SetModifiedFlag();
+    int stored = 0;
+    {
+        // One undo step; it marks the document modified when a byte changed.
+        UndoStep step(doc, LangStepName("IDS_STEP_IMPORT"));
+        stored = ApplyChannelList(doc.Image(), list, mode);
+    }
     doc.UpdateAllViews();
     return stored;
 }

@@ -20,10 +20,11 @@ using namespace varo;
 
 namespace {
 
-// Opens the File menu with a click on the menu bar and clicks the item of command id.
-bool ClickFileMenuItem(CMainFrame* frame, int id) {
+// Opens drop-down menu `index` with a click on the menu bar and clicks the item of
+// command id.
+bool ClickMenuItem(CMainFrame* frame, int index, int id) {
     QMenuBar* bar = frame->menuBar();
-    QAction* fileMenu = bar->actions().value(0);
+    QAction* fileMenu = bar->actions().value(index);
     QAction* item = frame->Action(id);
     if (!fileMenu || !item || !fileMenu->menu())
         return false;
@@ -34,6 +35,8 @@ bool ClickFileMenuItem(CMainFrame* frame, int id) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     return true;
 }
+
+bool ClickFileMenuItem(CMainFrame* frame, int id) { return ClickMenuItem(frame, 0, id); }
 
 std::string NameOf(CVaroDoc& doc, int n) {
     return DecodeNameChars(ChannelNameBytes(doc.Image(), n), ChannelNameSize);
@@ -104,6 +107,17 @@ private slots:
         QVERIFY(report.contains(LangText("IDS_LIST_NAME_CUT")));
         QVERIFY(report.contains(LangText("IDS_LIST_BAD_MODE")));
         QCOMPARE(report.split(QLatin1Char('\n')).size(), 2);
+
+        // The import is one step: Edit -> Undo takes it back whole.
+        const QByteArray merged = ImageBytes(doc);
+        QVERIFY(QString::fromStdString(doc.UndoName()).contains(LangText("IDS_STEP_IMPORT")));
+        updates = 0;
+        QVERIFY(ClickMenuItem(frame, 1, ID_EDIT_UNDO));
+        QTRY_COMPARE(ImageBytes(doc), before);
+        QVERIFY(!doc.IsModified());
+        QVERIFY(updates > 0);
+        QVERIFY(doc.Redo());
+        QCOMPARE(ImageBytes(doc), merged);
 
         // All channels: channel 1 is emptied.
         QVERIFY(!doc.Record(1).RxFreqEmpty());
