@@ -268,7 +268,7 @@ int CalibrationAddress(int p)
         at = 0xEEA + p;  // 0xF10-0xF14
     else
         at = 0xEED + p;  // 0xF18-0xFAF
-    if (at < CalibrationAreaBegin || at >= CalibrationAreaEnd)
+    if (at < CalibrationValuesBegin || at >= CalibrationAreaEnd)
         return -1;
     return at;
 }
