@@ -181,7 +181,7 @@ void CMainFrame::CreateMenus() {
     AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
     AddItem(program, ID_PROGRAM_WRITEDATA, "&Write Data\tCtrl+W");
     program->addSeparator();
-    AddItem(program, ID_PROGRAM_TESTMODE, "&Test Mode\tCtrl+T");
+    AddItem(program, ID_PROGRAM_TESTMODE, "Service &Mode\tCtrl+T");
 
     QMenu* setting = m_topMenus[2] = bar->addMenu(QStringLiteral("&Setting"));
     AddItem(setting, ID_SETTING_PORT, "&Communication Port\tCtrl+C");
