@@ -40,11 +40,9 @@ constexpr int FmMaxValue = 430;          // 108.0 MHz
 constexpr int ChannelNameBase = 0x8F8;   // name of channel n at 0x8F8 + 8n (0x900-0xCFF)
 constexpr int ChannelNameSize = 8;
 constexpr int SettingsOffset = 0xD00;    // 0xD00-0xD0F
-constexpr int SettingsSize = 16;
 constexpr int PttIdCodeOffset = 0xD20;   // 0xD20-0xD25
 constexpr int PttIdCodeSize = 6;
 constexpr int ChannelEmptyMapOffset = 0xD30;  // 0xD30-0xD3F, bit per channel, 1 = empty
-constexpr int ChannelEmptyMapSize = 16;
 constexpr int ModelTagOffset = 0xD40;    // 0xD40-0xD45, "HQX742"
 constexpr int ModelTagSize = 6;
 constexpr int BandInfoOffset = 0xF00;    // 0xF00-0xF07, four BCD limits of 100 kHz, LSB first
@@ -66,8 +64,6 @@ public:
 
     bool IsValid() const { return m_valid; }
     uint8_t* Bytes() const { return m_bytes; }        // the 16 bytes of the record
-    uint8_t* RxFreqBytes() const { return m_bytes + RxFreqAt; }
-    uint8_t* TxOffsetBytes() const { return m_bytes + TxOffsetAt; }
 
     // Frequencies as text: "" for an empty field, else the "%x%x.%x%02x%02x" form.
     std::string RxFreqText() const;
@@ -77,12 +73,10 @@ public:
 
     // Single-bit fields return 0 or 1; a setter sets the bit for any non-zero value.
     int Compander() const;        void SetCompander(int v);
-    int RxToneInverted() const;   void SetRxToneInverted(int v);
-    int TxToneInverted() const;   void SetTxToneInverted(int v);
+    int RxToneInverted() const;   // set by SetRxTone
+    int TxToneInverted() const;   // set by SetTxTone
     ToneIndex RxTone() const;     void SetRxTone(ToneIndex t);  // byte 9 + inversion bit
     ToneIndex TxTone() const;     void SetTxTone(ToneIndex t);  // byte 10 + inversion bit
-    int RxToneByte() const;       // raw byte 9
-    int TxToneByte() const;       // raw byte 10
     int OffsetDirection() const;  void SetOffsetDirection(int v);  // 0 same, 1 minus, 2 plus; 3 reads 0
     int FreqReverse() const;      void SetFreqReverse(int v);
     int HighPower() const;        void SetHighPower(int v);

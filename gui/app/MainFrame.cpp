@@ -253,7 +253,6 @@ void CMainFrame::SetView(CVaroView* view) {
 
 void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
 QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
-QString CMainFrame::NumLockPaneText() const { return m_numLockPane->text(); }
 
 void CMainFrame::RelabelMenus() {
     for (int i = 0; i < 4; ++i)

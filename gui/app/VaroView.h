@@ -36,7 +36,6 @@ public:
     // Update of the whole document: title, every page reloaded in order, tab texts.
     void OnUpdate();
 
-    CVaroDoc& Document() const { return m_doc; }
     QTabWidget* Tabs() const { return m_tabs; }
     CChannelPage* ChannelPage() const { return m_channelPage; }
     CFunctionPage* FunctionPage() const { return m_functionPage; }

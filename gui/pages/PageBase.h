@@ -11,17 +11,15 @@ class CVaroDoc;
 class CPageBase : public QWidget {
 public:
     CPageBase(CVaroDoc& doc, int dialogNumber, QWidget* parent)
-        : QWidget(parent), m_doc(doc), m_dialogNumber(dialogNumber)
+        : QWidget(parent), m_doc(doc)
     {
         MarkDialog(this, dialogNumber);
     }
     // Rebuilds the page from the document's image and relabels it.
     virtual void ReloadFromDocument() = 0;
-    int DialogNumber() const { return m_dialogNumber; }
 
 protected:
     CVaroDoc& m_doc;
-    int m_dialogNumber;
 };
 
 }  // namespace varo
