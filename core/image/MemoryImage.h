@@ -40,9 +40,11 @@ constexpr int FmMaxValue = 430;          // 108.0 MHz
 constexpr int ChannelNameBase = 0x8F8;   // name of channel n at 0x8F8 + 8n (0x900-0xCFF)
 constexpr int ChannelNameSize = 8;
 constexpr int SettingsOffset = 0xD00;    // 0xD00-0xD0F
+constexpr int SettingsSize = 16;
 constexpr int PttIdCodeOffset = 0xD20;   // 0xD20-0xD25
 constexpr int PttIdCodeSize = 6;
 constexpr int ChannelEmptyMapOffset = 0xD30;  // 0xD30-0xD3F, bit per channel, 1 = empty
+constexpr int ChannelEmptyMapSize = 16;
 constexpr int ModelTagOffset = 0xD40;    // 0xD40-0xD45, "HQX742"
 constexpr int ModelTagSize = 6;
 constexpr int BandInfoOffset = 0xF00;    // 0xF00-0xF07, four BCD limits of 100 kHz, LSB first
