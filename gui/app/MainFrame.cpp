@@ -197,7 +197,7 @@ void CMainFrame::CreateMenus() {
     AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
     AddItem(program, ID_PROGRAM_WRITEDATA, "&Write Data\tCtrl+W");
     program->addSeparator();
-    AddItem(program, ID_PROGRAM_TESTMODE, "&Test Mode\tCtrl+T");
+    AddItem(program, ID_PROGRAM_TESTMODE, "Service &Mode\tCtrl+T");
 
     QMenu* setting = m_topMenus[3] = bar->addMenu(QStringLiteral("&Setting"));
     AddItem(setting, ID_SETTING_PORT, "&Communication Port\tCtrl+C");
@@ -272,7 +272,6 @@ void CMainFrame::SetView(CVaroView* view) {
 
 void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
 QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
-QString CMainFrame::NumLockPaneText() const { return m_numLockPane->text(); }
 
 void CMainFrame::RelabelMenus() {
     static_assert(std::size(TopMenuKeys) == TopMenuCount, "one key per top-level menu");

@@ -35,10 +35,6 @@ constexpr int ID_PROGRAM_TESTMODE = 32779;
 constexpr int ID_FILE_IMPORT_CHANNELS = 32790;
 constexpr int ID_FILE_EXPORT_CHANNELS = 32791;
 
-// Resources of the document template.
-constexpr int IDR_MAINFRAME = 128;       // menu, toolbar, accelerators, icon
-constexpr int ID_INDICATOR_COM = 129;    // status-bar port pane
-
 // Standard buttons.
 constexpr int IDC_OK = 1;
 constexpr int IDC_CANCEL = 2;

@@ -159,9 +159,6 @@ bool CChannelPage::SetUpGrid() {
         QMessageBox::critical(this, QString(), QStringLiteral("Out of memory."));
         return false;
     }
-    m_grid->SetRowResize(false);
-    m_grid->SetColumnResize(false);
-    m_grid->EnableSelection(false);
     const bool companderOff = CompanderOff();
     for (int c = 0; c < ColumnCount; ++c)
         m_grid->SetColumnWidth(c, (c == ColCompander && companderOff) ? 0 : ColumnWidths[c]);
