@@ -66,6 +66,8 @@ public:
 
     bool IsValid() const { return m_valid; }
     uint8_t* Bytes() const { return m_bytes; }        // the 16 bytes of the record
+    uint8_t* RxFreqBytes() const { return m_bytes + RxFreqAt; }
+    uint8_t* TxOffsetBytes() const { return m_bytes + TxOffsetAt; }
 
     // Frequencies as text: "" for an empty field, else the "%x%x.%x%02x%02x" form.
     std::string RxFreqText() const;
