@@ -23,8 +23,9 @@ struct Verb {
 };
 
 const Verb Verbs[] = {
-    {"read", RunRead, true, "read FILE.pgm",
-     "read the radio into a new data file (replaced only after a complete read)"},
+    {"read", RunRead, true, "read [--keep-skipped] FILE.pgm",
+     "read the radio into a new data file (replaced only after a complete read;\n"
+     "--keep-skipped: also after blocks were skipped, stored as 0xFF)"},
     {"write", RunWrite, true, "write FILE.pgm",
      "write a data file to the radio (0x000-0xEFF; the calibration area stays)"},
     {"show", RunShow, false, "show FILE.pgm",
