@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +151,46 @@ TEST(Cli, UnreadableOrForeignInput)
     EXPECT_EQ(r.status, 65);
     EXPECT_NE(r.err.find("not a data file"), std::string::npos);
     EXPECT_EQ(b.Run({"read", b.folder.File("no/such/dir/out.pgm")}).status, 73);
+}
+
+// show and write refuse a FIFO, a terminal or a folder at once (killed after 3 s
+// when they wait on it, which fails the case instead of hanging the test).
+TEST(Cli, InputThatIsNotARegularFileIsRefusedAtOnce)
+{
+    CliBench b;
+    b.CopyLanguages();
+    b.ini = WriteSettings(b.folder, 3, false, {});
+    const std::string fifo = b.folder.File("pipe.pgm");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = b.folder.File("dir.pgm");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    const std::string tty = ptsname(master);
+    for (const char* verb : {"show", "write"}) {
+        for (const std::string& path : {fifo, tty, folder}) {
+            SCOPED_TRACE(std::string(verb) + " " + path);
+            pid_t pid = StartCli({"--folder", b.folder.Path(), verb, path}, b.folder);
+            int status = 0;
+            bool ended = false;
+            for (int i = 0; i < 300 && !ended; ++i) {
+                ended = waitpid(pid, &status, WNOHANG) == pid;
+                if (!ended)
+                    usleep(10000);
+            }
+            if (!ended) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+            ASSERT_TRUE(ended) << "the tool waited on the file";
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 66);
+            std::string err = ReadText(b.folder.File("cli.err"));
+            EXPECT_NE(err.find(path + ": "), std::string::npos) << err;
+        }
+    }
+    close(master);
 }
 
 TEST(Cli, ReadSavesTheRadioWithTheStandardHeader)
