@@ -21,6 +21,7 @@
 #include "common/Relabel.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/AppFixture.h"
 #include "support/QtTestMain.h"
 
@@ -350,10 +351,10 @@ private slots:
         const QString file = folder.File("edited.pgm");
         QString dialogAnswer = file;
         int dialogs = 0;
-        CVaroApp::s_fileDialogHook = [&](QWidget*, bool) {
+        ScriptedFileChooser files(*app, [&](bool) {
             ++dialogs;
             return dialogAnswer;
-        };
+        });
         QVERIFY(Pick(*app, ID_FILE_SAVE_AS));
         QCOMPARE(dialogs, 1);
         const QByteArray saved = ReadFile(file);
@@ -368,7 +369,6 @@ private slots:
 
         QVERIFY(Pick(*app, ID_FILE_OPEN));
         QCOMPARE(dialogs, 2);
-        CVaroApp::s_fileDialogHook = nullptr;
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(ImageBytes(doc), saved.mid(48));
         QCOMPARE(Shown(*app), edited);

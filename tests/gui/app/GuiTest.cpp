@@ -21,6 +21,7 @@
 #include "common/Relabel.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/AppFixture.h"
 #include "support/QtTestMain.h"
 
@@ -315,7 +316,8 @@ private slots:
         const QString zh = folder.File("chinese.lang");
         const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(zh)));
         {
-            CLanguageDlg dlg(app->MainFrame());
+            auto owned = app->MakeLanguageDlg();
+            CLanguageDlg& dlg = *owned;
             QCOMPARE(dlg.List()->count(), 2);
             QVERIFY(dlg.List()->itemText(0) < dlg.List()->itemText(1));  // sorted
             QCOMPARE(dlg.List()->currentText(), QStringLiteral("English"));
@@ -335,7 +337,8 @@ private slots:
         const std::string absent = U8(folder.File("gone.lang"));
         g_languagePath = absent;
         {
-            CLanguageDlg dlg(app->MainFrame());
+            auto owned = app->MakeLanguageDlg();
+            CLanguageDlg& dlg = *owned;
             QCOMPARE(dlg.List()->currentIndex(), -1);
             dlg.accept();
         }
@@ -352,7 +355,8 @@ private slots:
         app->NextLanguage();
         QCOMPARE(g_languagePath, before);
         QCOMPARE(app->MainFrame()->menuBar()->actions().at(0)->text(), QStringLiteral("Not Found"));
-        CLanguageDlg dlg(app->MainFrame());
+        auto owned = app->MakeLanguageDlg();
+        CLanguageDlg& dlg = *owned;
         QCOMPARE(dlg.List()->count(), 0);
     }
 
@@ -560,7 +564,8 @@ private slots:
         auto app = StartApp(folder);
         QVERIFY(app);
         g_languagePath = U8(folder.File("b.lang"));
-        CLanguageDlg dlg(app->MainFrame());
+        auto owned = app->MakeLanguageDlg();
+        CLanguageDlg& dlg = *owned;
         QStringList shown;
         for (int i = 0; i < dlg.List()->count(); ++i)
             shown << dlg.List()->itemText(i);
@@ -602,16 +607,19 @@ private slots:
             check(dlg);
         }
         {
-            CLanguageDlg dlg(app->MainFrame());
+            auto owned = app->MakeLanguageDlg();
+            CLanguageDlg& dlg = *owned;
             check(dlg);
         }
         {
-            CComPortDlg dlg(app->m_port, app->MainFrame());
+            auto owned = app->MakeComPortDlg();
+            CComPortDlg& dlg = *owned;
             check(dlg);
         }
         {
             // Every text the status line can show fits in it once the dialog is up.
-            CProgressDlg dlg(true, app->m_doc, app->m_port, app->MainFrame());
+            auto owned = app->MainFrame()->MakeProgressDlg(true);
+            CProgressDlg& dlg = *owned;
             check(dlg);
             auto* status = qobject_cast<QLabel*>(FindCtrl(&dlg, IDC_PROGRESS_TEXT));
             QVERIFY(status);
@@ -699,7 +707,8 @@ private slots:
         auto app = StartApp(folder);
         QVERIFY(app);
         QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM2"));
-        CComPortDlg dlg(app->m_port, app->MainFrame());
+        auto owned = app->MakeComPortDlg();
+        CComPortDlg& dlg = *owned;
         QVERIFY(!dlg.PortButton(2)->isEnabled());
         QVERIFY(dlg.PortButton(2)->isChecked());  // stored but cannot be opened
         QVERIFY(dlg.PortButton(5)->isEnabled());
@@ -717,7 +726,8 @@ private slots:
 
         // Stored 12: no button checked; OK writes nothing and shows COM12.
         ProfileWriteString("setup", "com", "12", g_settingsPath);
-        CComPortDlg other(app->m_port, app->MainFrame());
+        auto otherOwned = app->MakeComPortDlg();
+        CComPortDlg& other = *otherOwned;
         for (int i = 1; i <= 8; ++i)
             QVERIFY(!other.PortButton(i)->isChecked());
         other.accept();
@@ -761,9 +771,7 @@ private slots:
         QVERIFY(app);
         CVaroDoc& doc = app->m_doc;
         QString next;
-        CVaroApp::s_fileDialogHook = [&](QWidget*, bool save) {
-            return save ? next : QString();
-        };
+        ScriptedFileChooser files(*app, [&](bool save) { return save ? next : QString(); });
         const QString a = folder.File("a.pgm");
         next = a;
         doc.Image()[0x900] = 0x41;
@@ -818,7 +826,6 @@ private slots:
         // Cancelled dialog: nothing happens.
         next.clear();
         QVERIFY(!app->OnFileSaveAs());
-        CVaroApp::s_fileDialogHook = nullptr;
     }
 
     void openGoodBadAndMissing() {
@@ -835,7 +842,7 @@ private slots:
         app->OnFileNew();  // asks the clear question (OK)
         boxes.shown.clear();
         QString next = good;
-        CVaroApp::s_fileDialogHook = [&](QWidget*, bool) { return next; };
+        ScriptedFileChooser files(*app, [&](bool) { return next; });
         app->View()->Tabs()->setCurrentIndex(1);
         app->OnFileOpen();
         QVERIFY(boxes.shown.isEmpty());
@@ -874,7 +881,6 @@ private slots:
         boxes.answers = {QMessageBox::No};
         app->MainFrame()->OnCommand(ID_FILE_MRU_FILE1);
         QCOMPARE(ImageBytes(doc), goodImage);
-        CVaroApp::s_fileDialogHook = nullptr;
     }
 
     // A FIFO named like a data file is refused at once by every way of opening it;
@@ -914,9 +920,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         if (way == QLatin1String("open")) {
-            CVaroApp::s_fileDialogHook = [&](QWidget*, bool) { return fifo; };
+            ScriptedFileChooser files(*app, [&](bool) { return fifo; });
             app->MainFrame()->OnCommand(ID_FILE_OPEN);
-            CVaroApp::s_fileDialogHook = nullptr;
         } else if (way == QLatin1String("drop")) {
             QMimeData mime;
             mime.setUrls({QUrl::fromLocalFile(fifo)});
@@ -1042,7 +1047,8 @@ private slots:
         QVERIFY(app);
         app->m_doc.Record(1).SetRxFreqText("145.52500", app->m_doc.Limits());
         app->m_doc.SetModifiedFlag();
-        CProgressDlg dlg(false, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(false);
+        CProgressDlg& dlg = *owned;
         dlg.show();
         QCOMPARE(dlg.windowTitle(), LangText("IDS_WRITEDATA"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
@@ -1089,7 +1095,8 @@ private slots:
         const QByteArray before = ImageBytes(app->m_doc);
         // OK fixes the image up before either direction: the model tag comes back.
         std::memset(app->m_doc.Image() + 0xD40, 0, 6);
-        CProgressDlg dlg(read, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(read);
+        CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(app->m_doc.Image()) + 0xD40, 6), QByteArray("HQX742"));
@@ -1144,7 +1151,8 @@ private slots:
         } else {
             boxes->answers << (answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
         }
-        CProgressDlg dlg(true, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden() || dlg.OkButton()->isEnabled(), 30000);
@@ -1183,7 +1191,8 @@ private slots:
         QVERIFY(app);
         app->m_doc.FixUpImage();  // as the dialog does first
         const QByteArray before = ImageBytes(app->m_doc);
-        CProgressDlg dlg(true, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(dlg.ProgressBar()->value() > 0, 20000);
@@ -1214,7 +1223,8 @@ private slots:
         Boxes boxes;
         auto app = StartApp(folder);
         QVERIFY(app);
-        CProgressDlg dlg(true, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
         QStringList statuses, panes;
         QTimer watch;
         watch.setInterval(2);
