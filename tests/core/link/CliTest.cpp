@@ -1,4 +1,5 @@
 #include "SimHelper.h"
+#include "support/FileSizeLimit.h"
 #include "image/Codecs.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
@@ -353,6 +354,29 @@ TEST(Cli, InterruptedReadWritesNothing)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "62"), 0) << "no end byte";
 }
 
+// The search finds the radio, setting.ini cannot store the port (a file-size limit
+// that binds root too): the read still succeeds, and stderr says so.
+TEST(Cli, FoundPortThatCannotBeStoredIsReported)
+{
+    CliBench b;
+    b.Start({}, 2);
+    ProfileWriteString("setup", "searchcom", "1", b.ini);
+    ASSERT_GT(ReadBytes(b.ini).size(), 5000u);
+    std::string out = b.folder.File("out.pgm");
+    CliResult r;
+    {
+        FileSizeLimit limit(5000);  // room for the 4144-byte data file, not for setting.ini
+        r = b.Run({"read", out});
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadBytes(out).size(), size_t(DataFileSize));
+    EXPECT_EQ(ProfileGetInt("setup", "com", -1, b.ini), 2);
+    std::string text = b.Text("IDS_WARN_COMNOTSTORED");
+    text = text.substr(0, text.find("%1")) + "3";
+    EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.ini + ": "), std::string::npos) << r.err;
+}
+
 TEST(Cli, PortOptionOverridesCom)
 {
     CliBench b;
@@ -365,6 +389,7 @@ TEST(Cli, PortOptionOverridesCom)
     r = b.Run({"--port", "4", "read", out});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("port 4"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.Text("IDS_CLI_NOCONNECTION")), std::string::npos) << r.err;
 }
 
 TEST(Cli, ShowListsChannelsAndSettings)
