@@ -219,8 +219,12 @@ TEST(Settings, OutOfRangeReads)
         {"ScanType 2", &Settings::ScanType, 0x1, 0x02, 2},
         {"SquelchLevel 10", &Settings::SquelchLevel, 0x0, 10, 0},
         {"SquelchLevel 9", &Settings::SquelchLevel, 0x0, 9, 9},
-        {"TxTimeLimit 8", &Settings::TxTimeLimit, 0x3, 8, 0},
+        // Off and 15-900 s in steps of 15: positions 0-60 read as stored.
         {"TxTimeLimit 7", &Settings::TxTimeLimit, 0x3, 7, 7},
+        {"TxTimeLimit 8", &Settings::TxTimeLimit, 0x3, 8, 8},
+        {"TxTimeLimit 12 (180 s)", &Settings::TxTimeLimit, 0x3, 12, 12},
+        {"TxTimeLimit 60", &Settings::TxTimeLimit, 0x3, 60, 60},
+        {"TxTimeLimit 61", &Settings::TxTimeLimit, 0x3, 61, 0},
         {"VoxLevel 10", &Settings::VoxLevel, 0x6, 0x0A, 0},
         {"VoxDelay 9", &Settings::VoxDelay, 0x6, 0x90, 9},
         {"VoxDelay 10", &Settings::VoxDelay, 0x6, 0xA0, 0},
