@@ -29,7 +29,7 @@ const Verb Verbs[] = {
     {"write", RunWrite, true, "write FILE.pgm",
      "write a data file to the radio (0x000-0xEFF; the calibration area stays)"},
     {"show", RunShow, false, "show FILE.pgm",
-     "print the channels in use and the settings of a data file"},
+     "print what the pages show of a data file (channels, VFOs, FM radio, settings)"},
     {"set-service-code", RunSetServiceCode, false, "set-service-code [NEWCODE]",
      "store a new service code in setting.ini (without NEWCODE:\n"
      "the first line of standard input)"},
