@@ -67,7 +67,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QTimer m_timer;
     TransferJob m_job;
-    uint8_t m_buffer[4096] = {};
+    uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
     bool m_comReported = false;
 };

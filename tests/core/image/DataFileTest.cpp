@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <sys/stat.h>
@@ -10,7 +12,7 @@
 #include <vector>
 
 #include "image/DataFile.h"
-#include "TempDir.h"
+#include "support/TestFiles.h"
 
 using namespace varo;
 
@@ -81,7 +83,7 @@ TEST(DataFile, SignatureMustMatchExactly)
 
 TEST(DataFile, WriteAndReadBackThroughFiles)
 {
-    TempDir dir;
+    TempFolder dir;
     auto header = Pattern(FileHeaderSize, 4);
     WriteStandardHeader(header.data());
     const auto image = Pattern(ImageSize, 5);
@@ -103,7 +105,7 @@ TEST(DataFile, WriteAndReadBackThroughFiles)
 
 TEST(DataFile, ErrorsNameThePathAndReason)
 {
-    TempDir dir;
+    TempFolder dir;
     std::vector<uint8_t> bytes;
     std::string error;
     const std::string missing = dir.File("missing.pgm");
@@ -122,7 +124,7 @@ TEST(DataFile, ErrorsNameThePathAndReason)
 // release unblocks it so the test fails instead of hanging.
 TEST(DataFile, NonRegularFilesAreRefusedWithoutBlocking)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string fifo = dir.File("pipe.pgm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string link = dir.File("link.pgm");

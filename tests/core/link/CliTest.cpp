@@ -1,5 +1,6 @@
 #include "SimHelper.h"
 #include "support/FileSizeLimit.h"
+#include "support/ScriptedPrompts.h"
 #include "image/Codecs.h"
 #include "image/DataFile.h"
 #include "image/SettingFields.h"
@@ -57,12 +58,6 @@ CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch
     return FinishCli(StartCli(args, scratch), scratch);
 }
 
-class NullPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-};
-
 // A program folder with the language files, a radio on port 3 ("com" = 3).
 struct CliBench {
     TempFolder folder;
@@ -96,7 +91,7 @@ struct CliBench {
     void SaveNewDocument(CVaroDoc& doc, const std::string& path)
     {
         g_settingsPath = ini;
-        NullPrompts prompts;
+        ScriptedPrompts prompts;
         bool noPrompt = true;
         doc.OnNewDocument(prompts, noPrompt);
         ASSERT_TRUE(doc.SaveFile(path, prompts));
@@ -419,7 +414,7 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
             ProfileWriteString("setup", "compander", "0", b.ini);
         g_settingsPath = b.ini;
         g_languagePath = b.folder.File("english.lang");
-        NullPrompts prompts;
+        ScriptedPrompts prompts;
         CVaroDoc doc;
         bool noPrompt = true;
         doc.OnNewDocument(prompts, noPrompt);
