@@ -50,7 +50,7 @@ private slots:
     // Tab walks the controls as they are shown, group by group and top to bottom
     // (receive, receive tone, transmit, transmit tone, ...); Shift+Tab walks back.
     void tabFollowsTheOnScreenOrder() {
-        auto owner = [this](QWidget* w) {  // an editable list's line edit stands for the list
+        auto owner = [](QWidget* w) {  // an editable list's line edit stands for the list
             while (w && w->parentWidget() && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
                 w = w->parentWidget();
             if (w && qobject_cast<QComboBox*>(w->parentWidget()))
