@@ -33,6 +33,8 @@ QMessageBox::StandardButton QtPrompts::ShowBox(QWidget* parent, const Box& box) 
     for (const auto& b : box.buttonTexts)
         if (QAbstractButton* button = mb.button(b.first))
             button->setText(b.second);
+    if (box.defaultButton != QMessageBox::NoButton)
+        mb.setDefaultButton(box.defaultButton);
     return QMessageBox::StandardButton(mb.exec());
 }
 

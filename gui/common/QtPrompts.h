@@ -35,6 +35,8 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         // Texts that replace the standard ones of some buttons.
         QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts = {};
+        // The button Enter presses; NoButton leaves the choice to the platform.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     // Shows one modal box over parent and returns the button pressed.
     static QMessageBox::StandardButton ShowBox(QWidget* parent, const Box& box);

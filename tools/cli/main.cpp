@@ -23,12 +23,13 @@ struct Verb {
 };
 
 const Verb Verbs[] = {
-    {"read", RunRead, true, "read FILE.pgm",
-     "read the radio into a new data file (replaced only after a complete read)"},
+    {"read", RunRead, true, "read [--keep-skipped] FILE.pgm",
+     "read the radio into a new data file (replaced only after a complete read;\n"
+     "--keep-skipped: also after blocks were skipped, stored as 0xFF)"},
     {"write", RunWrite, true, "write FILE.pgm",
      "write a data file to the radio (0x000-0xEFF; the calibration area stays)"},
     {"show", RunShow, false, "show FILE.pgm",
-     "print the channels in use and the settings of a data file"},
+     "print what the pages show of a data file (channels, VFOs, FM radio, settings)"},
     {"import", RunImport, false, "import LIST.csv OUT.pgm [--base BASE.pgm] [--merge]",
      "a channel list (CSV) into a new data file, starting from a new\n"
      "document or BASE; without --merge every channel the list does not\n"
