@@ -58,6 +58,17 @@ bool IsBareFileName(const std::string& name) {
     return true;
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string GetLangText(const std::string& key) {
@@ -89,10 +100,33 @@ std::string ChooseLanguagePath(const std::string& localeName) {
     return FindLanguageFile(name);
 }
 
+namespace {
+
+// The language file of that title in one folder: the exact name when it is a
+// regular file, else one whose name differs only in case (ASCII): "Chinese" written
+// by hand, or a file copied from a system that ignores case, must still find its
+// file on one that does not. Of several such files the first by name wins, so the
+// choice does not depend on directory order. "" when there is none.
+std::string LanguageFileIn(const std::string& folder, const std::string& title) {
+    const std::string exact = folder + "/" + title + ".lang";
+    struct stat st {};
+    if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return exact;
+    std::string found;
+    for (const LanguageFile& f : ListLanguageFiles(folder))
+        if (SameIgnoringCase(f.title, title) && (found.empty() || f.path < found))
+            found = f.path;
+    return found;
+}
+
+}  // namespace
+
 std::string FindLanguageFile(const std::string& title) {
-    const std::string own = g_programFolder + "/" + title + ".lang";
-    if (g_shippedFolder == g_programFolder || ProfileFileExists(own)) return own;
-    return g_shippedFolder + "/" + title + ".lang";
+    std::string path = LanguageFileIn(g_programFolder, title);
+    if (path.empty() && g_shippedFolder != g_programFolder)
+        path = LanguageFileIn(g_shippedFolder, title);
+    // Existence is not required: the caller reports a missing file.
+    return path.empty() ? g_shippedFolder + "/" + title + ".lang" : path;
 }
 
 std::string SystemLocaleName() {

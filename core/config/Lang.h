@@ -37,12 +37,13 @@ std::vector<std::string> LoadOptionList(const std::string& section);
 
 // Start-up choice of the language file: "language" of section "setup" when it is a
 // bare file name, else by locale (localeName such as "zh_CN.UTF-8": zh_CN chooses
-// "chinese", anything else "english"). Returns the full path (FindLanguageFile); does
-// not test existence.
+// "chinese", anything else "english"). Returns FindLanguageFile of that title.
 std::string ChooseLanguagePath(const std::string& localeName);
 
-// The language file of that title: in g_programFolder when it is there, else in
-// g_shippedFolder.
+// The language file of that title: the file of exactly that name when it exists,
+// else a ".lang" file whose name differs only in case (ASCII), looked for in
+// g_programFolder, then in g_shippedFolder; else the exact name's path in
+// g_shippedFolder (existence is not required).
 std::string FindLanguageFile(const std::string& title);
 
 // The system locale name as the start-up choice uses it (LC_ALL, LC_MESSAGES, LANG).

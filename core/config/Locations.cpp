@@ -2,12 +2,14 @@
 
 #include "config/Lang.h"
 #include "config/Profile.h"
-#include "image/DataFile.h"
+#include "config/AtomicFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,23 @@ std::string Trimmed(std::string folder)
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
+}
+
+// The whole file, at most maxBytes; false with "<path>: <reason>" otherwise.
+bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+               std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad() || out.size() > maxBytes) {
+        error = path + ": " + (in.bad() ? std::strerror(errno) : "too large for a settings file");
+        return false;
+    }
+    return true;
 }
 
 bool IsDirectory(const std::string& path)
@@ -116,7 +135,7 @@ bool PrepareSettingsFolder(const ProgramLocations& where, std::string& error)
     if (ProfileFileExists(target))
         return true;
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(where.shippedFolder + "/setting.ini", MaxSettingsBytes, bytes, error))
+    if (!ReadWhole(where.shippedFolder + "/setting.ini", MaxSettingsBytes, bytes, error))
         return false;
     if (!MakeFolders(where.settingsFolder, error))
         return false;

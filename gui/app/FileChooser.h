@@ -16,6 +16,10 @@ public:
     // start: the name proposed, the document's file name in that folder (or the
     // folder alone for a document without a name).
     virtual QString SaveFileName(QWidget* parent, const QString& start) = 0;
+    // Channel lists (CSV); a chooser that does not tell them apart answers as for
+    // data files.
+    virtual QString OpenListName(QWidget* parent) { return OpenFileName(parent, QString()); }
+    virtual QString SaveListName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
 };
 
 // The desktop's open and save dialogs for data files; a name typed without a
@@ -24,6 +28,9 @@ class DialogFileChooser : public FileChooser {
 public:
     QString OpenFileName(QWidget* parent, const QString& startFolder) override;
     QString SaveFileName(QWidget* parent, const QString& start) override;
+    // The same for channel lists: ".csv".
+    QString OpenListName(QWidget* parent) override;
+    QString SaveListName(QWidget* parent, const QString& start) override;
 };
 
 }  // namespace varo

@@ -34,7 +34,7 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent, DeviceLister devices
     grid->setHorizontalSpacing(40);
     for (int i = 1; i <= 8; ++i) {
         auto* b = new QRadioButton(QStringLiteral("COM%1").arg(i), group);
-        SetCtrlId(b, 1000 + i);
+        SetCtrlId(b, IDC_COM1 + i - 1);
         m_buttons[i - 1] = b;
         // Under each button, the device it stands for, in small grey type.
         auto* line = new QLabel(group);

@@ -50,5 +50,12 @@ check "FILES:-d " qx741-cli --folder ""
 check "FILES:pgm " qx741-cli --folder /x read ""
 check "FILES:pgm " qx741-cli show ""
 check "" qx741-cli ports ""
+check "--keep-skipped " qx741-cli read --k
+check "FILES:csv " qx741-cli import ""
+check "FILES:pgm " qx741-cli import list.csv ""
+check "FILES:pgm " qx741-cli import list.csv --base ""
+check "--base --merge " qx741-cli import list.csv out.pgm --
+check "FILES:pgm " qx741-cli export ""
+check "FILES:csv " qx741-cli export a.pgm ""
 [ "$fail" -eq 0 ] && echo "completion: all cases passed"
 exit "$fail"
