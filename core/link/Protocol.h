@@ -24,6 +24,7 @@ enum TransferState : int {
     TransferBlockWritten = 8,     // a block was written (progress updated)
     TransferWriteDone = 9,        // the whole writable image was written
     TransferSearching = 11,       // the search opened another port (progress = port)
+    TransferBlockVerified = 12,   // a written block was read back (progress updated)
 };
 
 constexpr int TransferBaud = 9600;
@@ -47,6 +48,13 @@ struct TransferJob {
     // One bit per 16-byte block (bit k = address 16k) that was answered three times
     // with a wrong header and skipped; its bytes in the buffer are the old ones.
     std::atomic<uint64_t> m_skipped[4] = {{0}, {0}, {0}, {0}};
+    // Set before the worker starts (Reset leaves them): a write reads 0x000-0xEFF
+    // back and compares; the port search may run when the handshake fails.
+    bool m_verify = false;
+    bool m_allowSearch = true;
+    // One bit per block that read back different from what was written (or could
+    // not be read back) in the verify pass; any makes the write fail (state 7).
+    std::atomic<uint64_t> m_differing[4] = {{0}, {0}, {0}, {0}};
 
     // Fills the fields the way a new transfer starts (state 0, cancel 0, found port
     // -1, no skipped blocks; progress keeps its value).
@@ -54,6 +62,8 @@ struct TransferJob {
                uint8_t* buffer);
     // Addresses of the skipped blocks in ascending order.
     std::vector<int> SkippedBlocks() const;
+    // Addresses of the blocks the verify pass found different, ascending.
+    std::vector<int> DifferingBlocks() const;
 };
 
 // The worker's body; returns when the transfer ended in any way (final state,
@@ -69,13 +79,16 @@ enum class ConnectResult { Ok, NoConnection, ShortIdentification, Cancelled };
 // with a 50 ms wait, and the write of a found port to "com". cancel (may be null) is
 // checked before every handshake try and every port of the search. state, progress
 // and foundPort (each may be null) receive state 11 / the port number while
-// searching, and the found port until it has been written. The port is left as it
-// is on return (open or not); the caller closes it.
+// searching, and the found port until it has been written. allowSearch false keeps
+// to the open port whatever "searchcom" says (several radios at once: a worker must
+// never wander onto another's port). The port is left as it is on return (open or
+// not); the caller closes it.
 ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
                            const std::atomic<int>* cancel,
                            std::atomic<int>* state = nullptr,
                            std::atomic<int>* progress = nullptr,
-                           std::atomic<int>* foundPort = nullptr);
+                           std::atomic<int>* foundPort = nullptr,
+                           bool allowSearch = true);
 
 struct BlockReply {
     int received = 0;          // bytes of the 20-byte reply that arrived
