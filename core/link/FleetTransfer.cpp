@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -118,6 +119,7 @@ void FleetTransfer::Start(int direction, const uint8_t* image, bool verify, Fram
 {
     if (Started())
         return;
+    m_finishedCount = 0;
     for (auto& r : m_radios) {
         FleetRadio* radio = r.get();
         if (image)
@@ -128,7 +130,7 @@ void FleetTransfer::Start(int direction, const uint8_t* image, bool verify, Fram
         radio->m_job.m_allowSearch = false;
         radio->m_port.SetTrace(trace, "COM" + std::to_string(radio->m_portNumber));
         radio->m_finished.store(false);
-        m_threads.emplace_back([radio, path = m_settingsPath] {
+        m_threads.emplace_back([this, radio, path = m_settingsPath] {
             radio->m_portOpened = radio->m_port.Open(radio->m_portNumber, TransferBaud, path);
             if (radio->m_portOpened)
                 RunTransfer(radio->m_job);
@@ -138,6 +140,9 @@ void FleetTransfer::Start(int direction, const uint8_t* image, bool verify, Fram
             radio->m_port.Close();
             radio->m_cpuSeconds = ThreadCpuSeconds();
             radio->m_finished.store(true);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_finishedCount;
+            m_finishedChanged.notify_all();
         });
     }
 }
@@ -153,6 +158,13 @@ void FleetTransfer::Wait()
     for (std::thread& t : m_threads)
         if (t.joinable())
             t.join();
+}
+
+bool FleetTransfer::WaitFor(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_finishedChanged.wait_for(lock, std::chrono::milliseconds(ms),
+                                      [this] { return m_finishedCount == m_radios.size(); });
 }
 
 bool FleetTransfer::Running() const

@@ -6,8 +6,10 @@
 #include "link/SerialPort.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +57,9 @@ public:
     void Cancel();
     // Joins every worker.
     void Wait();
+    // Waits up to ms for every worker to finish (woken by each one that does, so
+    // a caller that redraws progress needs no polling of its own); true when all have.
+    bool WaitFor(int ms);
     bool Started() const { return !m_threads.empty(); }
     // True while some worker has not finished.
     bool Running() const;
@@ -71,6 +76,9 @@ private:
     std::string m_settingsPath;
     std::vector<std::unique_ptr<FleetRadio>> m_radios;
     std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_finishedChanged;
+    size_t m_finishedCount = 0;
 };
 
 // The radio's result as a short text of the current language: "written and

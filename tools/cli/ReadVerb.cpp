@@ -14,8 +14,13 @@ namespace varo::cli {
 
 int RunRead(Invocation& inv)
 {
-    if (!ExpectOperands(inv, inv.args, 1))
+    std::string ports;
+    bool ok = true;
+    const bool fleet = TakeOption(inv.args, "--ports", ports, ok);
+    if (!ok || !ExpectOperands(inv, inv.args, 1))
         return ExitUsage;
+    if (fleet)
+        return RunFleet(inv, 1, ports, inv.args[0], false);
     if (int rc = LoadProgramFolder(inv))
         return rc;
     const std::string& file = inv.args[0];
@@ -37,6 +42,9 @@ int RunRead(Invocation& inv)
     std::memcpy(doc.Image(), buffer.data(), ImageSize);
     doc.DeriveBandLimits();
     std::vector<int> skipped = job.SkippedBlocks();
+    // The radio's bytes are kept even when the file below cannot be written.
+    if (skipped.empty())
+        SaveReadBackup(buffer.data(), "");
     if (!doc.SaveFile(file, prompts))
         return ExitCantCreate;
     if (!skipped.empty()) {
