@@ -80,8 +80,11 @@ int FleetRadio::Result() const
     const int state = m_job.m_state.load();
     const bool read = m_job.m_direction != 0;
     if (read && state == TransferReadDone)
-        // Blocks answered wrongly three times hold no byte from this radio.
-        return m_job.SkippedBlocks().empty() ? TransferReadDone : TransferReadIncomplete;
+        return TransferReadDone;
+    // Blocks answered wrongly three times hold no byte from this radio: a failed
+    // read, with the status the single read gives it.
+    if (read && state == TransferReadSkipped)
+        return TransferReadIncomplete;
     if (!read && state == TransferWriteDone)
         return TransferWriteDone;
     if (state == TransferNoConnection || state == TransferShortIdent ||
@@ -173,17 +176,6 @@ bool FleetTransfer::Running() const
         if (Started() && !r->m_finished.load())
             return true;
     return false;
-}
-
-std::string BlockListText(const std::vector<int>& addresses)
-{
-    std::string text;
-    for (int a : addresses) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%s0x%03X", text.empty() ? "" : " ", a);
-        text += hex;
-    }
-    return text;
 }
 
 std::string FleetResultText(const FleetRadio& radio)

@@ -85,9 +85,6 @@ private:
 // verified", "write failed; differing blocks: 0x100 0x110", "cancelled", ...
 std::string FleetResultText(const FleetRadio& radio);
 
-// "0x100 0x110 ..." of block addresses.
-std::string BlockListText(const std::vector<int>& addresses);
-
 // CPU time of the calling thread in seconds (user and system).
 double ThreadCpuSeconds();
 

@@ -3,7 +3,9 @@
 #include "link/SerialPort.h"
 #include "config/Profile.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -21,6 +23,11 @@ constexpr int HandshakeTries = 10;
 constexpr int DrainLimit = 3600;  // bytes: the driver's input buffer size
 constexpr int LastSearchPort = 255;
 constexpr int BlockTries = 3;
+// Before a retry the rest of a bad reply may still be on the way: wait until the
+// line has been quiet this long. It covers a USB adapter's latency timer (16 ms by
+// default), which holds bytes back and delivers them in bursts.
+constexpr int RetryQuietMs = 20;
+constexpr int DrainTimeLimitMs = 250;  // a quiet wait ends after this much in any case
 
 void SleepMs(int ms)
 {
@@ -40,11 +47,7 @@ Handshake TryHandshake(SerialPort& port, const std::atomic<int>* cancel)
     for (int t = 0; t < HandshakeTries; ++t) {
         if (Cancelled(cancel))
             return Handshake::Cancelled;
-        // Bounded by one driver buffer, about the most a stale backlog holds (a later
-        // try drains any rest): a line that never stops delivering (noise, a runaway
-        // device) must not hold the worker here, past its tries and cancel checks.
-        for (int k = 0; k < DrainLimit && port.ReadByte(0) != -1; ++k) {
-        }
+        DrainInput(port, 0);
         port.Write(reinterpret_cast<const uint8_t*>(EntryRequest), 7, PausePerSendMs);
         if (port.ReadByte(50) == Ack)
             return Handshake::Acknowledged;
@@ -53,6 +56,24 @@ Handshake TryHandshake(SerialPort& port, const std::atomic<int>* cancel)
 }
 
 }  // namespace
+
+void DrainInput(SerialPort& port, int quietMs)
+{
+    // Bounded by one driver buffer, about the most a stale backlog holds (a later
+    // drain takes any rest), and in time: a line that never stops delivering (noise,
+    // a runaway device) must not hold the worker here, past its tries and cancel
+    // checks.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(DrainTimeLimitMs);
+    uint8_t sink[256];
+    for (int total = 0; total < DrainLimit;) {
+        int got = port.Read(sink, int(std::min<size_t>(sizeof sink, size_t(DrainLimit - total))),
+                            quietMs);
+        if (got <= 0 || (quietMs > 0 && Clock::now() >= deadline))
+            break;
+        total += got;
+    }
+}
 
 void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int direction,
                         uint8_t* buffer)
@@ -90,6 +111,17 @@ std::vector<int> TransferJob::DifferingBlocks() const
     return out;
 }
 
+std::string BlockListText(const std::vector<int>& addresses)
+{
+    std::string list;
+    for (int a : addresses) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s0x%03X", list.empty() ? "" : " ", a);
+        list += text;
+    }
+    return list;
+}
+
 void BuildReadRequest(int address, uint8_t out4[4])
 {
     out4[0] = 'R';
@@ -112,6 +144,7 @@ BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutM
 {
     uint8_t request[4];
     BuildReadRequest(address, request);
+    DrainInput(port, 0);
     port.Write(request, 4, PausePerSendMs);
     uint8_t reply[20];
     BlockReply result;
@@ -135,6 +168,7 @@ bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t le
 {
     uint8_t frame[20];
     BuildWriteRequest(address, data16, lengthByte, frame);
+    DrainInput(port, 0);
     port.Write(frame, 20, PausePerSendMs);
     return port.ReadByte(waitMs) == Ack;
 }
@@ -220,8 +254,11 @@ bool VerifyWrite(SerialPort& port, TransferJob& job, int blocks, int steps)
         const int address = k * TransferBlockSize;
         uint8_t data[TransferBlockSize];
         BlockReply reply;
-        for (int t = 0; t < BlockTries && !reply.headerValid; ++t)
+        for (int t = 0; t < BlockTries && !reply.headerValid; ++t) {
+            if (t > 0)
+                DrainInput(port, RetryQuietMs);
             reply = ReadBlock(port, address, data, 200);
+        }
         const bool differs = !reply.headerValid ||
                              std::memcmp(data, job.m_buffer + address, TransferBlockSize) != 0;
         if (differs) {
@@ -271,8 +308,13 @@ void RunTransfer(TransferJob& job)
             const int address = k * TransferBlockSize;
             uint8_t data[TransferBlockSize];
             BlockReply reply;
-            for (int t = 0; t < BlockTries && !reply.headerValid; ++t)
+            for (int t = 0; t < BlockTries && !reply.headerValid; ++t) {
+                // One bad reply (a stray byte, doubled bytes, noise) costs one try:
+                // what is left of it must not shift the next reply.
+                if (t > 0)
+                    DrainInput(port, RetryQuietMs);
                 reply = ReadBlock(port, address, data, 200);
+            }
             if (!reply.headerValid) {
                 if (reply.received < 20) {
                     job.m_state.store(TransferReadIncomplete);
@@ -291,7 +333,7 @@ void RunTransfer(TransferJob& job)
                 return;
         }
         SendEnd(port, 50);
-        job.m_state.store(TransferReadDone);
+        job.m_state.store(job.SkippedBlocks().empty() ? TransferReadDone : TransferReadSkipped);
         return;
     }
 
@@ -301,8 +343,12 @@ void RunTransfer(TransferJob& job)
     for (int k = 0; k < blocks; ++k) {
         const int address = k * TransferBlockSize;
         bool accepted = false;
-        for (int t = 0; t < BlockTries && !accepted; ++t)
+        for (int t = 0; t < BlockTries && !accepted; ++t) {
+            // A late acknowledge of the failed try must not accept the next one.
+            if (t > 0)
+                DrainInput(port, RetryQuietMs);
             accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal, 50);
+        }
         if (!accepted) {
             job.m_state.store(TransferWriteFailed);
             return;

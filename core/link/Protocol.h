@@ -24,7 +24,10 @@ enum TransferState : int {
     TransferBlockWritten = 8,     // a block was written (progress updated)
     TransferWriteDone = 9,        // the whole writable image was written
     TransferSearching = 11,       // the search opened another port (progress = port)
-    TransferBlockVerified = 12,   // a written block was read back (progress updated)
+    // Every block was asked for, but some were answered with a wrong header three
+    // times and skipped (SkippedBlocks): a failed read, although the rest arrived.
+    TransferReadSkipped = 12,
+    TransferBlockVerified = 13,   // a written block was read back (progress updated)
 };
 
 constexpr int TransferBaud = 9600;
@@ -66,6 +69,9 @@ struct TransferJob {
     std::vector<int> DifferingBlocks() const;
 };
 
+// "0x340 0x350 ...": block addresses as the messages name them.
+std::string BlockListText(const std::vector<int>& addresses);
+
 // The worker's body; returns when the transfer ended in any way (final state,
 // failure state, or cancel seen before a handshake try, a searched port or after a
 // block). It never closes the port at the end: its owner does after the worker ended.
@@ -90,18 +96,25 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
                            std::atomic<int>* foundPort = nullptr,
                            bool allowSearch = true);
 
+// Discards input that is waiting, at most one driver buffer of it. quietMs 0 takes
+// only what is already there; quietMs > 0 goes on until the line has been quiet for
+// that long (bounded in time as well), for bytes of a bad reply still on the way.
+void DrainInput(SerialPort& port, int quietMs = 0);
+
 struct BlockReply {
     int received = 0;          // bytes of the 20-byte reply that arrived
     bool headerValid = false;  // all 20 arrived, byte 0 "W", bytes 1-2 the address
 };
-// One try: sends the read request for address, reads the 20-byte reply within
+// One try: discards waiting input (left-overs of an earlier reply would misalign
+// this one), sends the read request for address, reads the 20-byte reply within
 // timeoutMs. When all 20 bytes arrived, copies bytes 4-19 into out16 whatever the
 // header says (check headerValid); otherwise out16 is untouched. No acknowledge.
 BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutMs = 200);
 // Sends 0x06 and waits up to waitMs for one byte, which is discarded.
 void SendAck(SerialPort& port, int waitMs = 50);
-// One try: sends the write request (length byte 0x10 normal, 0x08 service) and
-// waits up to waitMs for one byte; true when it was 0x06.
+// One try: discards waiting input (a stale 0x06 must not acknowledge this frame),
+// sends the write request (length byte 0x10 normal, 0x08 service) and waits up to
+// waitMs for one byte; true when it was 0x06.
 bool WriteBlock(SerialPort& port, int address, const uint8_t* data16,
                 uint8_t lengthByte = WriteLengthNormal, int waitMs = 50);
 // Sends the end byte "b"; waitMs >= 0 then waits up to waitMs for one byte

@@ -28,6 +28,8 @@ QMessageBox::StandardButton QtPrompts::ShowBox(QWidget* parent, const Box& box) 
     if (s_answerer)
         return s_answerer(box);
     QMessageBox mb(ToQtIcon(box.icon), box.caption, box.text, box.buttons, parent);
+    if (box.defaultButton != QMessageBox::NoButton)
+        mb.setDefaultButton(box.defaultButton);
     return QMessageBox::StandardButton(mb.exec());
 }
 

@@ -31,6 +31,8 @@ public:
         QString text;
         PromptIcon icon = PromptIcon::None;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        // The button Enter presses; NoButton leaves the choice to the platform.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     // Shows one modal box over parent and returns the button pressed.
     static QMessageBox::StandardButton ShowBox(QWidget* parent, const Box& box);

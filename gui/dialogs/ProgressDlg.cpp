@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <cstring>
 
 namespace varo {
@@ -110,23 +109,13 @@ void CProgressDlg::reject() {
     QDialog::reject();
 }
 
-void CProgressDlg::ReportSkippedBlocks() {
-    const std::vector<int> skipped = m_job.SkippedBlocks();
-    if (skipped.empty())
-        return;
-    // The read went through, but these blocks were answered with a wrong header
-    // three times and keep the bytes they had before: the user must know.
-    std::string list;
-    for (int a : skipped) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%s0x%03X", list.empty() ? "" : " ", a);
-        list += text;
-    }
-    std::string note = GetLangText("IDS_PROMPT_SKIPPED");
-    if (note == "Not Found")
-        note = "These blocks were not read and keep their old bytes:";
-    QtPrompts(this).Notify("IDS_PROMPT", "IDS_PROMPT_READSUCC", PromptIcon::Warning,
-                           "\n" + note + "\n" + list);
+bool CProgressDlg::AskKeepSkippedRead() {
+    const std::string text = GetLangText("IDS_WARN_SKIPPED") + "\n" +
+                             BlockListText(m_job.SkippedBlocks()) + "\n\n" +
+                             GetLangText("IDS_ASK_KEEP_SKIPPED");
+    QtPrompts::Box box{LangText("IDS_PROMPT"), U8(text), PromptIcon::Warning,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    return QtPrompts::ShowBox(this, box) == QMessageBox::Yes;
 }
 
 void CProgressDlg::OnTimer() {
@@ -169,8 +158,22 @@ void CProgressDlg::OnTimer() {
         std::memcpy(m_doc.Image(), m_buffer, sizeof m_buffer);
         if (m_refreshAll)
             m_refreshAll();
-        ReportSkippedBlocks();
         done(QDialog::Accepted);
+        break;
+    case TransferReadSkipped:
+        // The named blocks hold the document's old bytes, not the radio's: taking the
+        // buffer is the user's choice, and then unsaved work.
+        StopTransfer();
+        if (AskKeepSkippedRead()) {
+            std::memcpy(m_doc.Image(), m_buffer, sizeof m_buffer);
+            if (m_refreshAll)
+                m_refreshAll();
+            m_doc.SetModifiedFlag(true);
+            done(QDialog::Accepted);
+        } else {
+            SetStatus(LangText("IDS_PROMPT_READFAIL"));
+            m_ok->setEnabled(true);
+        }
         break;
     case TransferSearching:
         SetStatus(LangText("IDS_SEARCHCOMPORT") + QString(progress % 16, QLatin1Char('.')));

@@ -52,7 +52,9 @@ private slots:
 private:
     void StopTransfer();  // stop the timer, end the worker, close the port
     void SetStatus(const QString& text);
-    void ReportSkippedBlocks();
+    // After a read that skipped blocks: asks whether to keep what was read; true
+    // when the user chose to (the default keeps the document as it was).
+    bool AskKeepSkippedRead();
 
     bool m_read;
     CVaroDoc& m_doc;

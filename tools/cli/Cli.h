@@ -65,8 +65,14 @@ int LoadInput(const std::string& file, CVaroDoc& doc);
 
 // Reads the radio into buffer (direction 1) or writes buffer to it (0) over the port the
 // user chose; 0 when that succeeded, else the failure is reported and its exit status
-// returned.
-int RunTransferCommand(const Invocation& inv, int direction, uint8_t* buffer, TransferJob& job);
+// returned. A read that skipped blocks is a failure (status 5) unless keepSkipped: then
+// it returns 0 and the caller finds the blocks in job.SkippedBlocks().
+int RunTransferCommand(const Invocation& inv, int direction, uint8_t* buffer, TransferJob& job,
+                       bool keepSkipped = false);
+
+// A short line for the terminal from the language file; fallback when the file has
+// no such key (a language file made for an older version).
+std::string CliText(const char* key, const char* fallback);
 
 // Safe and parallel programming: the trace, backups, several radios at once.
 // Opens inv.trace into trace when it was given; 0, or ExitCantCreate after a message.

@@ -23,10 +23,11 @@ struct Verb {
 };
 
 const Verb Verbs[] = {
-    {"read", RunRead, true, "read FILE.pgm | read --ports LIST DIR",
-     "read the radio into a new data file (replaced only after a complete read);\n"
-     "with --ports every radio at once into DIR/COM<n>.pgm. Every complete read\n"
-     "is also kept in $XDG_DATA_HOME/qx741/backups (the newest 100)"},
+    {"read", RunRead, true, "read [--keep-skipped] FILE.pgm | read --ports LIST DIR",
+     "read the radio into a new data file (replaced only after a complete read;\n"
+     "--keep-skipped: also after blocks were skipped, stored as 0xFF); with --ports\n"
+     "every radio at once into DIR/COM<n>.pgm. Every complete read is also kept in\n"
+     "$XDG_DATA_HOME/qx741/backups (the newest 100)"},
     {"write", RunWrite, true, "write FILE.pgm [--verify] [--ports LIST]",
      "write a data file to the radio (0x000-0xEFF; the calibration area stays);\n"
      "--verify reads it back and compares; --ports LIST (3,4,7-10) writes to\n"

@@ -191,7 +191,13 @@ TEST_P(CliFailedRead, LeavesNoFileOrTheOldOne)
     CliResult r = b.Run({"read", out});
     EXPECT_EQ(r.status, c.status);
     std::string text = b.Text(c.key);
-    EXPECT_NE(r.err.find(text.substr(0, text.find('\n'))), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+    // The terminal gets the tool's own line, not the dialog's wording.
+    EXPECT_EQ(r.err.find(b.Text("IDS_PROMPT_READFAIL")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(b.Text("IDS_ERROR_TYPE")), std::string::npos) << r.err;
+    if (c.status == 5 && std::string(c.key) == "IDS_CLI_SKIPPED") {
+        EXPECT_NE(r.err.find("0x340"), std::string::npos) << r.err;
+    }
     if (c.existing) {
         EXPECT_EQ(ReadBytes(out), old);
     } else {
@@ -202,21 +208,43 @@ TEST_P(CliFailedRead, LeavesNoFileOrTheOldOne)
 INSTANTIATE_TEST_SUITE_P(
     Table, CliFailedRead,
     ::testing::Values(
-        FailedReadCase{"Silent", {"--silent"}, 1, "IDS_ERROR_PORTCONN", false},
-        FailedReadCase{"SilentExisting", {"--silent"}, 1, "IDS_ERROR_PORTCONN", true},
-        FailedReadCase{"ShortIdent", {"--short-ident", "4"}, 2, "IDS_ERROR_TYPE", false},
-        FailedReadCase{"Incomplete", {"--incomplete-at", "0x500"}, 5, "IDS_PROMPT_READFAIL", false},
-        FailedReadCase{"IncompleteExisting", {"--incomplete-at", "0x500"}, 5, "IDS_PROMPT_READFAIL", true},
-        FailedReadCase{"Hangup", {"--hangup-after-blocks", "30"}, 5, "IDS_PROMPT_READFAIL", true}),
+        FailedReadCase{"Silent", {"--silent"}, 1, "IDS_CLI_NOCONNECTION", false},
+        FailedReadCase{"SilentExisting", {"--silent"}, 1, "IDS_CLI_NOCONNECTION", true},
+        FailedReadCase{"ShortIdent", {"--short-ident", "4"}, 2, "IDS_CLI_SHORTIDENT", false},
+        FailedReadCase{"Incomplete", {"--incomplete-at", "0x500"}, 5, "IDS_CLI_READFAIL", false},
+        FailedReadCase{"IncompleteExisting", {"--incomplete-at", "0x500"}, 5, "IDS_CLI_READFAIL", true},
+        FailedReadCase{"Hangup", {"--hangup-after-blocks", "30"}, 5, "IDS_CLI_READFAIL", true},
+        FailedReadCase{"Skipped", {"--bad-header-at", "0x340"}, 5, "IDS_CLI_SKIPPED", false},
+        FailedReadCase{"SkippedExisting", {"--bad-type-at", "0x340"}, 5, "IDS_CLI_SKIPPED", true}),
     [](const ::testing::TestParamInfo<FailedReadCase>& info) { return std::string(info.param.name); });
 
-TEST(Cli, SkippedBlocksAreNamed)
+TEST(Cli, KeepSkippedWritesTheFileWithErasedBlocks)
 {
     CliBench b;
     b.Start({"--bad-header-at", "0x340"});
-    CliResult r = b.Run({"read", b.folder.File("out.pgm")});
+    std::string out = b.folder.File("out.pgm");
+    CliResult r = b.Run({"read", "--keep-skipped", out});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("0x340"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.Text("IDS_CLI_KEPT") + " 0x340"), std::string::npos) << r.err;
+    auto file = ReadBytes(out);
+    ASSERT_EQ(file.size(), size_t(DataFileSize));
+    const uint8_t* image = file.data() + FileHeaderSize;
+    EXPECT_TRUE(std::all_of(image + 0x340, image + 0x350, [](uint8_t v) { return v == 0xFF; }));
+    EXPECT_TRUE(std::equal(b.radio.begin() + 0x350, b.radio.end(), image + 0x350));
+    EXPECT_TRUE(std::equal(b.radio.begin(), b.radio.begin() + 0x340, image));
+}
+
+TEST(Cli, WriteFailureIsTheToolsOwnLine)
+{
+    CliBench b;
+    b.Start({"--nak-write-at", "0x100"});
+    CVaroDoc doc;
+    std::string file = b.folder.File("in.pgm");
+    ASSERT_NO_FATAL_FAILURE(b.SaveNewDocument(doc, file));
+    CliResult r = b.Run({"write", file});
+    EXPECT_EQ(r.status, 7);
+    EXPECT_NE(r.err.find(b.Text("IDS_CLI_WRITEFAIL")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("OK"), std::string::npos) << "no dialog wording: " << r.err;
 }
 
 TEST(Cli, WriteSendsTheFixedUpFile)
@@ -237,18 +265,6 @@ TEST(Cli, WriteSendsTheFixedUpFile)
     ASSERT_EQ(saved.size(), size_t(ImageSize));
     EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 0xF00, saved.begin()));
     EXPECT_TRUE(std::equal(b.radio.begin() + 0xF00, b.radio.end(), saved.begin() + 0xF00));
-}
-
-TEST(Cli, UnacknowledgedWriteIsSeven)
-{
-    CliBench b;
-    b.Start({"--nak-write-at", "0x100"});
-    CVaroDoc doc;
-    std::string file = b.folder.File("in.pgm");
-    ASSERT_NO_FATAL_FAILURE(b.SaveNewDocument(doc, file));
-    CliResult r = b.Run({"write", file});
-    EXPECT_EQ(r.status, 7);
-    EXPECT_NE(r.err.find(b.Text("IDS_PROMPT_WRITEFAIL")), std::string::npos) << r.err;
 }
 
 TEST(Cli, ProgressOnlyOnATerminal)

@@ -161,8 +161,9 @@ TEST(Transfer, WrongHeaderThreeTimesSkipsAndRecordsTheBlock)
         auto radio = Pattern(5);
         b.StartSim(radio, {fault, "0x340"});
         b.Run(1);
-        EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+        EXPECT_EQ(b.job.m_state.load(), TransferReadSkipped) << "a read that lost a block failed";
         EXPECT_EQ(b.job.SkippedBlocks(), std::vector<int>{0x340});
+        EXPECT_EQ(BlockListText(b.job.SkippedBlocks()), "0x340");
         EXPECT_TRUE(std::all_of(b.buffer.begin() + 0x340, b.buffer.begin() + 0x350,
                                 [](uint8_t v) { return v == 0xEE; }))
             << "the skipped block keeps the buffer's old bytes";
@@ -170,6 +171,62 @@ TEST(Transfer, WrongHeaderThreeTimesSkipsAndRecordsTheBlock)
         b.sim.Stop();
         EXPECT_EQ(b.CountLines("52 03 40 10"), 3);
     }
+}
+
+// A radio or cable that garbles one reply: the rest of that reply, or the noise
+// after it, is discarded before the next request, so the read loses nothing.
+struct LineFault {
+    const char* name;
+    std::vector<std::string> args;
+};
+void PrintTo(const LineFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OneBadReply : public ::testing::TestWithParam<LineFault> {};
+
+TEST_P(OneBadReply, CostsOneRetryNotTheRestOfTheImage)
+{
+    Bench b;
+    auto radio = Pattern(15);
+    b.StartSim(radio, GetParam().args);
+    b.Run(1);
+    EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+    EXPECT_TRUE(b.job.SkippedBlocks().empty()) << BlockListText(b.job.SkippedBlocks());
+    EXPECT_EQ(b.buffer, radio);
+    b.sim.Stop();
+    auto lines = ReadLines(b.Log());
+    int requests = int(std::count_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.rfind("52 ", 0) == 0; }));
+    EXPECT_LE(requests, 256 + 2) << "a retry or two, not one per later block";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OneBadReply,
+    ::testing::Values(LineFault{"StrayByte", {"--stray-byte-at", "0x100"}},
+                      LineFault{"StrayByteAtWireSpeed", {"--stray-byte-at", "0x100", "--pace-9600"}},
+                      LineFault{"DoubledBytes", {"--double-at", "0x100"}},
+                      LineFault{"GarbageAfterBlock30", {"--garbage-after", "0x1E0"}}),
+    [](const ::testing::TestParamInfo<LineFault>& info) { return std::string(info.param.name); });
+
+// The radio acknowledges block 0x100 twice and then never sees the frame for 0x110:
+// the stale 0x06 must not pass for its acknowledge.
+TEST(Transfer, StaleAcknowledgeDoesNotAcceptALostFrame)
+{
+    Bench b;
+    auto radio = Pattern(16);
+    auto image = Pattern(17);
+    b.StartSim(radio, {"--double-ack-at", "0x100", "--ignore-write-at", "0x110"});
+    b.buffer = image;
+    b.Run(0);
+    EXPECT_EQ(b.job.m_state.load(), TransferWriteDone);
+    b.sim.Stop();
+    auto saved = ReadBytes(b.Saved());
+    ASSERT_EQ(saved.size(), 4096u);
+    EXPECT_TRUE(std::equal(image.begin() + 0x110, image.begin() + 0x120, saved.begin() + 0x110))
+        << "block 0x110 reached the radio";
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0xF00, saved.begin()));
 }
 
 TEST(Transfer, WrongHeaderTwiceIsRetried)
