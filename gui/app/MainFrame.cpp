@@ -1,7 +1,6 @@
 #include "app/MainFrame.h"
 
 #include "image/VaroDoc.h"
-#include "dialogs/ComPortDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "app/ServiceMode.h"
 #include "common/Accelerators.h"
@@ -131,7 +130,7 @@ QIcon Icon(const char* name) {
 // The icons sit in the static GUI library, whose resource initialiser the
 // linker would drop without this call.
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(CVaroApp& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
     InitIconResources();
     setObjectName(QStringLiteral("MainFrame"));
     setWindowIcon(Icon("app"));
@@ -313,18 +312,19 @@ void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
     }
 }
 
+std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
+    auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
+    connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
+    connect(dlg.get(), &CProgressDlg::imageReplaced, this, &CMainFrame::RelabelMenus);
+    return dlg;
+}
+
 void CMainFrame::OnProgramTransfer(bool read) {
-    CVaroApp* app = theApp();
-    if (!app)
-        return;
-    CProgressDlg dlg(read, app->m_doc, app->m_port, this);
-    dlg.exec();
+    MakeProgressDlg(read)->exec();
 }
 
 void CMainFrame::OnCommand(int id) {
-    CVaroApp* app = theApp();
-    if (!app)
-        return;
+    CVaroApp* app = &m_app;
     if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) {
         app->OpenRecentFile(id - ID_FILE_MRU_FILE1);
         return;
@@ -347,7 +347,12 @@ void CMainFrame::OnCommand(int id) {
     case ID_APP_ABOUT: app->OnAppAbout(); break;
     case ID_PROGRAM_READDATA: OnProgramTransfer(true); break;
     case ID_PROGRAM_WRITEDATA: OnProgramTransfer(false); break;
-    case ID_PROGRAM_TESTMODE: RunServiceMode(this, app->m_doc, app->m_port); break;
+    case ID_PROGRAM_TESTMODE:
+        // Open and Save data are the application's own file commands (save question,
+        // file dialog, recent-file list).
+        RunServiceMode(this, app->m_doc, app->m_port,
+                       {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
+        break;
     case ID_SETTING_PORT: app->OnSettingComPort(); break;
     case ID_SETTING_LANGUAGE: app->OnSettingLanguage(); break;
     case ID_HELP_HELP: app->OnHelp(); break;
@@ -357,13 +362,11 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-    CVaroApp* app = theApp();
-    if (app && !app->SaveModified()) {
+    if (!m_app.SaveModified()) {
         e->ignore();
         return;
     }
-    if (app)
-        app->m_port.Close();
+    m_app.m_port.Close();
     e->accept();
 }
 
@@ -381,12 +384,9 @@ void CMainFrame::dropEvent(QDropEvent* e) {
 }
 
 void CMainFrame::OpenDroppedFiles(const QStringList& files) {
-    CVaroApp* app = theApp();
-    if (!app)
-        return;
     activateWindow();
     for (const QString& f : files)
-        app->OpenDocumentFile(f);
+        m_app.OpenDocumentFile(f);
 }
 
 }  // namespace varo

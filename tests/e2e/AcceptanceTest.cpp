@@ -21,7 +21,10 @@
 #include "common/Relabel.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/AppFixture.h"
+#include "support/GridClicks.h"
+#include "support/TestSettings.h"
 #include "support/QtTestMain.h"
 
 #include <QAction>
@@ -48,8 +51,8 @@ using namespace varo;
 
 namespace {
 
-// A program folder of its own with copies of the build's setting.ini, language
-// and help files: English, no port search, COM1 on the given device.
+// A program folder of its own with copies of the build's language and help files
+// and the shipped setting.ini: English, no port search, COM1 on the given device.
 class Folder {
 public:
     Folder() {
@@ -59,20 +62,13 @@ public:
     }
     QString Path() const { return m_dir.path(); }
     QString File(const QString& name) const { return m_dir.filePath(name); }
-    bool WriteSettings(const QString& com1 = QString()) {
-        QFile in(File("setting.ini"));
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        QString text = QString::fromUtf8(in.readAll());
-        in.close();
-        text.replace(QStringLiteral("\nlanguage=\n"), QStringLiteral("\nlanguage=english\n"));
-        text.replace(QStringLiteral("\nsearchcom=1\n"), QStringLiteral("\nsearchcom=0\n"));
+    void WriteSettings(const QString& com1 = QString()) {
         const QString device = com1.isEmpty() ? File("no-radio") : com1;
-        text.replace(QStringLiteral("[ports]\n"), QStringLiteral("[ports]\n1=%1\n").arg(device));
-        QFile out(File("setting.ini"));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        return out.write(text.toUtf8()) > 0;
+        TestSettings::Shipped()
+            .Set("setup", "language", "english")
+            .Set("setup", "searchcom", 0)
+            .Set("ports", "1", device.toStdString())
+            .WriteTo(Path().toStdString());
     }
 
 private:
@@ -103,11 +99,6 @@ bool Pick(CVaroApp& app, int id) {
 void ClickTab(CVaroApp& app, int tab) {
     QTabBar* bar = app.View()->Tabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
-}
-
-void ClickCell(CGridCtrl* grid, int row, int col) {
-    grid->EnsureCellVisible(row, col);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(row, col).center());
 }
 
 // The widget with the focus, once it is of class T (the editor a click opened).
@@ -231,7 +222,7 @@ private slots:
 
     void editEveryPageSaveAndReopen() {
         Folder folder;
-        QVERIFY(folder.WriteSettings());
+        folder.WriteSettings();
         Boxes boxes;
         auto app = StartApp(folder);
         QVERIFY(app);
@@ -350,10 +341,10 @@ private slots:
         const QString file = folder.File("edited.pgm");
         QString dialogAnswer = file;
         int dialogs = 0;
-        CVaroApp::s_fileDialogHook = [&](QWidget*, bool) {
+        ScriptedFileChooser files(*app, [&](bool) {
             ++dialogs;
             return dialogAnswer;
-        };
+        });
         QVERIFY(Pick(*app, ID_FILE_SAVE_AS));
         QCOMPARE(dialogs, 1);
         const QByteArray saved = ReadFile(file);
@@ -368,7 +359,6 @@ private slots:
 
         QVERIFY(Pick(*app, ID_FILE_OPEN));
         QCOMPARE(dialogs, 2);
-        CVaroApp::s_fileDialogHook = nullptr;
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(ImageBytes(doc), saved.mid(48));
         QCOMPARE(Shown(*app), edited);
@@ -380,7 +370,7 @@ private slots:
         const QString memory = folder.File("radio.bin");
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), QStringLiteral(VARO_DEMO_FILE), QStringLiteral("--save"), memory}));
-        QVERIFY(folder.WriteSettings(sim.Device()));
+        folder.WriteSettings(sim.Device());
         Boxes boxes;
         auto app = StartApp(folder);
         QVERIFY(app);
@@ -443,7 +433,7 @@ private slots:
 
     void printDemoAndSixtyChannels() {
         Folder folder;
-        QVERIFY(folder.WriteSettings());
+        folder.WriteSettings();
 
         // The demo file: nine channels, one page.
         const QString demoPdf = folder.File("demo.pdf");
@@ -527,7 +517,7 @@ private slots:
         const QString memory = folder.File("radio-out.bin");
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), load, QStringLiteral("--save"), memory}));
-        QVERIFY(folder.WriteSettings(sim.Device()));
+        folder.WriteSettings(sim.Device());
         Boxes boxes;
         auto app = StartApp(folder);
         QVERIFY(app);
