@@ -1,6 +1,7 @@
 #include "link/FrameTrace.h"
 
 #include "config/Profile.h"
+#include "link/SerialPort.h"
 
 #include <cerrno>
 #include <cstring>
@@ -65,6 +66,21 @@ void FrameTrace::Record(const std::string& port, Direction direction, const uint
     // after the program itself went down.
     std::fprintf(m_file, "%s\n", FormatLine(ms, port, direction, bytes, n).c_str());
     std::fflush(m_file);
+}
+
+SettingsTrace::SettingsTrace(SerialPort& port, const std::string& settingsPath,
+                             const std::string& label)
+    : m_port(port)
+{
+    const std::string path = TraceSettingPath(settingsPath);
+    if (!path.empty() && m_trace.Open(path, m_error))
+        m_port.SetTrace(&m_trace, label);
+}
+
+SettingsTrace::~SettingsTrace()
+{
+    if (m_port.Trace() == &m_trace)
+        m_port.SetTrace(nullptr, "");
 }
 
 std::string TraceSettingPath(const std::string& settingsPath)

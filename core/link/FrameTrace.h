@@ -38,6 +38,26 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
+class SerialPort;
+
+// The program's trace for one exchange: opens the file the "trace" setting names (if
+// any), attaches it to the port, and detaches it again at the end of the scope.
+class SettingsTrace {
+public:
+    SettingsTrace(SerialPort& port, const std::string& settingsPath, const std::string& label);
+    ~SettingsTrace();
+    SettingsTrace(const SettingsTrace&) = delete;
+    SettingsTrace& operator=(const SettingsTrace&) = delete;
+    // False when a trace was asked for but cannot be written; Error() says why.
+    bool Ok() const { return m_error.empty(); }
+    const std::string& Error() const { return m_error; }
+
+private:
+    SerialPort& m_port;
+    FrameTrace m_trace;
+    std::string m_error;
+};
+
 // The trace file a program setting asks for: "trace" in section "setup" of
 // settingsPath; "" when none (nothing is traced unless asked).
 std::string TraceSettingPath(const std::string& settingsPath);

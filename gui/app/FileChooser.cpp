@@ -14,6 +14,11 @@ QString DialogFileChooser::OpenFileName(QWidget* parent)
     return QFileDialog::getOpenFileName(parent, QString(), QString(), QString::fromLatin1(FileFilter));
 }
 
+QString DialogFileChooser::OpenFileNameIn(QWidget* parent, const QString& folder)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), folder, QString::fromLatin1(FileFilter));
+}
+
 QString DialogFileChooser::SaveFileName(QWidget* parent, const QString& start)
 {
     QString path =

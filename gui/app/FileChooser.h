@@ -14,6 +14,12 @@ public:
     virtual QString OpenFileName(QWidget* parent) = 0;
     // start: the document's current path, "" for a document without one.
     virtual QString SaveFileName(QWidget* parent, const QString& start) = 0;
+    // An open dialog that lists folder (the backups); by default the plain open.
+    virtual QString OpenFileNameIn(QWidget* parent, const QString& folder)
+    {
+        (void)folder;
+        return OpenFileName(parent);
+    }
 };
 
 // The desktop's open and save dialogs for data files; a name typed without a
@@ -22,6 +28,7 @@ class DialogFileChooser : public FileChooser {
 public:
     QString OpenFileName(QWidget* parent) override;
     QString SaveFileName(QWidget* parent, const QString& start) override;
+    QString OpenFileNameIn(QWidget* parent, const QString& folder) override;
 };
 
 }  // namespace varo

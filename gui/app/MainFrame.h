@@ -13,6 +13,7 @@ class QToolBar;
 namespace varo {
 
 class CProgressDlg;
+class FleetDlg;
 class CVaroApp;
 class CVaroView;
 
@@ -52,6 +53,8 @@ public:
     // The progress dialog of a read (true) or write, connected to the port pane
     // and the menus.
     std::unique_ptr<CProgressDlg> MakeProgressDlg(bool read);
+    // The dialog that writes the document to several radios at once.
+    std::unique_ptr<FleetDlg> MakeFleetDlg();
     // Refills the recent-file entries of the File menu.
     void UpdateRecentFileMenu(const QStringList& files);
 
@@ -68,6 +71,7 @@ private:
     void CreateAccelerators();
     void CreateStatusBar();
     void OnProgramTransfer(bool read);
+    void OnProgramWriteSeveral();
 
     QMap<int, QAction*> m_actions;
     QMenu* m_topMenus[4] = {};

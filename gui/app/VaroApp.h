@@ -41,6 +41,11 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
+    // File > Open backup: the open dialog on the backup folder ("no backups yet"
+    // when it holds none).
+    void OnFileOpenBackup();
+    // File > Compare with file: the differences between the open data and a file.
+    void OnFileCompare();
     bool OnFileSave();
     bool OnFileSaveAs();
     // Save-changes question before a modified document is replaced or the program

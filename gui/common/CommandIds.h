@@ -31,6 +31,10 @@ constexpr int ID_SETTING_LANGUAGE = 32774;
 constexpr int ID_HELP_HELP = 32775;
 constexpr int ID_NEXT_LANGUAGE = 32776;
 constexpr int ID_PROGRAM_TESTMODE = 32779;
+// Backups, comparison and several radios at once.
+constexpr int ID_FILE_OPEN_BACKUP = 32790;
+constexpr int ID_FILE_COMPARE = 32791;
+constexpr int ID_PROGRAM_WRITE_SEVERAL = 32792;
 
 // Resources of the document template.
 constexpr int IDR_MAINFRAME = 128;       // menu, toolbar, accelerators, icon
@@ -64,5 +68,9 @@ constexpr int IDC_LANGUAGE_LIST = 1014;
 constexpr int IDD_PROGRESS = 132;
 constexpr int IDC_PROGRESS_BAR = 1009;
 constexpr int IDC_PROGRESS_TEXT = 1010;
+
+// Comparison with a file, and writing to several radios (texts by key, not by number).
+constexpr int IDD_COMPARE = 140;
+constexpr int IDD_FLEET = 141;
 
 }  // namespace varo
