@@ -12,6 +12,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace varo {
@@ -136,10 +137,14 @@ bool SaveBackup(const uint8_t* image, const std::string& label, std::string& pat
     std::lock_guard<std::mutex> lock(g_backupMutex);
     if (!MakeFolders(folder, error))
         return false;
-    const std::string stem = folder + "/" + TimeStamp() + (label.empty() ? "" : "_" + SafeLabel(label));
-    path = stem + ".pgm";
-    for (int n = 2; ::access(path.c_str(), F_OK) == 0; ++n)
-        path = stem + "-" + std::to_string(n) + ".pgm";
+    // A name taken (two saves within a millisecond) waits for the next one, so that
+    // name order stays age order.
+    for (;;) {
+        path = folder + "/" + TimeStamp() + (label.empty() ? "" : "_" + SafeLabel(label)) + ".pgm";
+        if (::access(path.c_str(), F_OK) != 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     uint8_t header[FileHeaderSize] = {};
     WriteStandardHeader(header);
     if (!WriteDataFile(path, header, image, error))
