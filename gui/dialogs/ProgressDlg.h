@@ -75,7 +75,7 @@ private:
     QTimer m_timer;
     std::unique_ptr<SettingsTrace> m_trace;  // while a transfer runs, when asked for
     TransferJob m_job;
-    uint8_t m_buffer[4096] = {};
+    uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
 };
 

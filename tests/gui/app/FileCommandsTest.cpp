@@ -8,6 +8,7 @@
 #include "image/VaroDoc.h"
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
+#include "support/ScriptedFileChooser.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -58,9 +59,7 @@ private slots:
         QVERIFY(app);
         CVaroDoc& doc = app->m_doc;
         QString next;
-        CVaroApp::s_fileDialogHook = [&](QWidget*, bool save) {
-            return save ? next : QString();
-        };
+        ScriptedFileChooser files(*app, [&](bool save) { return save ? next : QString(); });
         const QString a = folder.File("a.pgm");
         next = a;
         doc.Image()[0x900] = 0x41;
@@ -115,7 +114,6 @@ private slots:
         // Cancelled dialog: nothing happens.
         next.clear();
         QVERIFY(!app->OnFileSaveAs());
-        CVaroApp::s_fileDialogHook = nullptr;
     }
 
     void openGoodBadAndMissing() {
@@ -132,7 +130,7 @@ private slots:
         app->OnFileNew();  // asks the clear question (OK)
         boxes.shown.clear();
         QString next = good;
-        CVaroApp::s_fileDialogHook = [&](QWidget*, bool) { return next; };
+        ScriptedFileChooser files(*app, [&](bool) { return next; });
         app->View()->Tabs()->setCurrentIndex(1);
         app->OnFileOpen();
         QVERIFY(boxes.shown.isEmpty());
@@ -171,7 +169,6 @@ private slots:
         boxes.answers = {QMessageBox::No};
         app->MainFrame()->OnCommand(ID_FILE_MRU_FILE1);
         QCOMPARE(ImageBytes(doc), goodImage);
-        CVaroApp::s_fileDialogHook = nullptr;
     }
 
     void saveChangesQuestion() {

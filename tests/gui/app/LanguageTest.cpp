@@ -165,7 +165,8 @@ private slots:
         const QString zh = folder.File("chinese.lang");
         const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(zh)));
         {
-            CLanguageDlg dlg(app->MainFrame());
+            auto owned = app->MakeLanguageDlg();
+            CLanguageDlg& dlg = *owned;
             QCOMPARE(dlg.List()->count(), 2);
             QVERIFY(dlg.List()->itemText(0) < dlg.List()->itemText(1));  // sorted
             QCOMPARE(dlg.List()->currentText(), QStringLiteral("English"));
@@ -185,7 +186,8 @@ private slots:
         const std::string absent = U8(folder.File("gone.lang"));
         g_languagePath = absent;
         {
-            CLanguageDlg dlg(app->MainFrame());
+            auto owned = app->MakeLanguageDlg();
+            CLanguageDlg& dlg = *owned;
             QCOMPARE(dlg.List()->currentIndex(), -1);
             dlg.accept();
         }
@@ -202,7 +204,8 @@ private slots:
         app->NextLanguage();
         QCOMPARE(g_languagePath, before);
         QCOMPARE(app->MainFrame()->menuBar()->actions().at(0)->text(), QStringLiteral("Not Found"));
-        CLanguageDlg dlg(app->MainFrame());
+        auto owned = app->MakeLanguageDlg();
+        CLanguageDlg& dlg = *owned;
         QCOMPARE(dlg.List()->count(), 0);
     }
 
@@ -270,7 +273,8 @@ private slots:
         auto app = StartApp(folder);
         QVERIFY(app);
         g_languagePath = U8(folder.File("b.lang"));
-        CLanguageDlg dlg(app->MainFrame());
+        auto owned = app->MakeLanguageDlg();
+        CLanguageDlg& dlg = *owned;
         QStringList shown;
         for (int i = 0; i < dlg.List()->count(); ++i)
             shown << dlg.List()->itemText(i);
@@ -303,16 +307,19 @@ private slots:
             check(dlg);
         }
         {
-            CLanguageDlg dlg(app->MainFrame());
+            auto owned = app->MakeLanguageDlg();
+            CLanguageDlg& dlg = *owned;
             check(dlg);
         }
         {
-            CComPortDlg dlg(app->m_port, app->MainFrame());
+            auto owned = app->MakeComPortDlg();
+            CComPortDlg& dlg = *owned;
             check(dlg);
         }
         {
             // Every text the status line can show fits in it once the dialog is up.
-            CProgressDlg dlg(true, app->m_doc, app->m_port, app->MainFrame());
+            auto owned = app->MainFrame()->MakeProgressDlg(true);
+            CProgressDlg& dlg = *owned;
             check(dlg);
             auto* status = qobject_cast<QLabel*>(FindCtrl(&dlg, IDC_PROGRESS_TEXT));
             QVERIFY(status);

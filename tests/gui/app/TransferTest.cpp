@@ -35,7 +35,8 @@ private slots:
         auto app = StartApp(folder);
         QVERIFY(app);
         QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM2"));
-        CComPortDlg dlg(app->m_port, app->MainFrame());
+        auto owned = app->MakeComPortDlg();
+        CComPortDlg& dlg = *owned;
         QVERIFY(!dlg.PortButton(2)->isEnabled());
         QVERIFY(dlg.PortButton(2)->isChecked());  // stored but cannot be opened
         QVERIFY(dlg.PortButton(5)->isEnabled());
@@ -53,7 +54,8 @@ private slots:
 
         // Stored 12: no button checked; OK writes nothing and shows COM12.
         ProfileWriteString("setup", "com", "12", g_settingsPath);
-        CComPortDlg other(app->m_port, app->MainFrame());
+        auto otherOwned = app->MakeComPortDlg();
+        CComPortDlg& other = *otherOwned;
         for (int i = 1; i <= 8; ++i)
             QVERIFY(!other.PortButton(i)->isChecked());
         other.accept();
@@ -127,7 +129,8 @@ private slots:
         QVERIFY(app);
         app->m_doc.Record(1).SetRxFreqText("145.52500", app->m_doc.Limits());
         app->m_doc.SetModifiedFlag();
-        CProgressDlg dlg(false, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(false);
+        CProgressDlg& dlg = *owned;
         dlg.show();
         QCOMPARE(dlg.windowTitle(), LangText("IDS_WRITEDATA"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
@@ -174,7 +177,8 @@ private slots:
         const QByteArray before = ImageBytes(app->m_doc);
         // OK fixes the image up before either direction: the model tag comes back.
         std::memset(app->m_doc.Image() + 0xD40, 0, 6);
-        CProgressDlg dlg(read, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(read);
+        CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(app->m_doc.Image()) + 0xD40, 6), QByteArray("HQX742"));
@@ -229,7 +233,8 @@ private slots:
         } else {
             boxes->answers << (answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
         }
-        CProgressDlg dlg(true, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden() || dlg.OkButton()->isEnabled(), 30000);
@@ -268,7 +273,8 @@ private slots:
         QVERIFY(app);
         app->m_doc.FixUpImage();  // as the dialog does first
         const QByteArray before = ImageBytes(app->m_doc);
-        CProgressDlg dlg(true, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(dlg.ProgressBar()->value() > 0, 20000);
@@ -299,7 +305,8 @@ private slots:
         Boxes boxes;
         auto app = StartApp(folder);
         QVERIFY(app);
-        CProgressDlg dlg(true, app->m_doc, app->m_port, app->MainFrame());
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
         QStringList statuses, panes;
         QTimer watch;
         watch.setInterval(2);
