@@ -187,6 +187,14 @@ std::vector<FieldDifference> CompareImages(const uint8_t* before, const uint8_t*
     for (const SettingField& f : SettingFields)
         c.Field(GetLangText(f.key), SettingsOffset + f.byte, 1,
                 [&f](uint8_t* i) { return std::to_string((Settings(i).*f.get)()); });
+    c.Field(GetLangText("IDS_CMP_MODELTAG"), ModelTagOffset, ModelTagSize, [](uint8_t* i) {
+        std::string text;
+        for (int k = 0; k < ModelTagSize; ++k) {
+            const uint8_t b = i[ModelTagOffset + k];
+            text += b >= 0x20 && b < 0x7F ? std::string(1, char(b)) : "\\x" + Hex(b, 2);
+        }
+        return text;
+    });
     c.Field(GetLangText("IDS_CMP_PTTIDCODE"), PttIdCodeOffset, PttIdCodeSize,
             [](uint8_t* i) { return DecodeDtmfDigits(PttIdCodeBytes(i)); });
     c.Field(GetLangText("IDS_CMP_BANDINFO"), BandInfoOffset, BandInfoSize, [](uint8_t* i) {

@@ -105,17 +105,20 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     const bool tty = isatty(2);
     const std::string label = GetLangText(direction ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE");
     const std::string verifying = GetLangText("IDS_PROMPT_VERIFY");
-    bool drawn = false;
+    std::vector<std::string> shown;
     for (;;) {
         const bool done = fleet.WaitFor(tty ? 100 : 60000);
-        if (tty) {
+        std::vector<std::string> lines;
+        for (size_t i = 0; tty && i < fleet.Count(); ++i)
+            lines.push_back(ProgressLine(fleet.Radio(i), label, verifying));
+        if (tty && lines != shown) {
             // Redraw the block of lines in place: back to its first line, then each
             // line cleared and written again.
-            if (drawn)
-                std::fprintf(stderr, "\033[%zuA", fleet.Count());
-            for (size_t i = 0; i < fleet.Count(); ++i)
-                std::fprintf(stderr, "\r\033[K%s\n", ProgressLine(fleet.Radio(i), label, verifying).c_str());
-            drawn = true;
+            if (!shown.empty())
+                std::fprintf(stderr, "\033[%zuA", lines.size());
+            for (const std::string& line : lines)
+                std::fprintf(stderr, "\r\033[K%s\n", line.c_str());
+            shown = lines;
         }
         if (done)
             break;
