@@ -189,6 +189,7 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
     AfterReadChanged(before);
     if (!ok)
         return false;
+    KeepReadBackup("calibration");
     // The radio stays in programming mode (no end byte) so it takes tuning frames.
     SendTuningValue(selected);
     return true;
@@ -208,19 +209,21 @@ bool CCalibrationTransfer::ReadSession(int from)
     }
     AfterReadChanged(before);
     if (ok) {
-        // Every successful read from a radio is kept; a backup that cannot be
-        // written is said, but the read itself stands.
-        std::string path, error;
-        std::vector<uint8_t> radio(m_doc.Image(), m_doc.Image() + ImageSize);
-        if (from > 0)
-            std::memcpy(radio.data(), before.data(), size_t(from));
-        if (SaveBackup(radio.data(), from > 0 ? "calibration" : "", path, error))
-            m_lastBackup = path;
-        else
-            m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPSAVE", PromptIcon::Warning, "\n" + error);
+        KeepReadBackup(from > 0 ? "calibration" : "");
         m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_READSUCC", PromptIcon::Information);
     }
     return ok;
+}
+
+// Every successful read from a radio is kept (the image now holds what was read);
+// a backup that cannot be written is said, but the read itself stands.
+void CCalibrationTransfer::KeepReadBackup(const std::string& label)
+{
+    std::string path, error;
+    if (SaveBackup(m_doc.Image(), label, path, error))
+        m_lastBackup = path;
+    else
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPSAVE", PromptIcon::Warning, "\n" + error);
 }
 
 // Before a service write may change the radio's calibration for good, the radio's

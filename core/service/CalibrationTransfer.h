@@ -49,6 +49,7 @@ public:
 
 private:
     bool BackupCalibrationArea();
+    void KeepReadBackup(const std::string& label);
     bool ReadRange(int from, int to);
     bool WriteRange(int from, int to);
     bool ReadSession(int from);

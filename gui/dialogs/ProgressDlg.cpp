@@ -108,7 +108,6 @@ void CProgressDlg::OnOK() {
     m_port.SetBaud(TransferBaud);
     m_job.Reset(&m_port, g_settingsPath, m_read ? 1 : 0, m_buffer);
     m_job.m_verify = m_verify && m_verify->isChecked();
-    m_job.m_progress.store(0);
     SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
     m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
     m_ok->setEnabled(false);
