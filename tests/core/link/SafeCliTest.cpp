@@ -52,7 +52,8 @@ struct Bench {
         sims[i]->Stop();
         return ReadBytes(Saved(i));
     }
-    Result Run(std::vector<std::string> args)
+    // errFd >= 0: stderr goes there (a terminal), else into a file.
+    Result Run(std::vector<std::string> args, int errFd = -1)
     {
         args.insert(args.begin(), {"--folder", folder.Path()});
         const std::string out = folder.File("cli.out"), err = folder.File("cli.err");
@@ -61,13 +62,32 @@ struct Bench {
             setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
             setenv("LANG", "C", 1);
             dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            dup2(errFd >= 0 ? errFd : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             ExecProgram(QX741_CLI_PATH, args);
+        }
+        if (errFd >= 0) {
+            // The terminal's other side: everything the tool showed, until it ends.
+            close(errFd);
+            char buf[512];
+            for (ssize_t n; (n = read(m_terminal, buf, sizeof buf)) > 0;)
+                m_shown.append(buf, size_t(n));
         }
         int status = 0;
         waitpid(pid, &status, 0);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
     }
+    // A pseudo-terminal for stderr: returns its slave side; Shown() is what arrived.
+    int OpenTerminal()
+    {
+        m_terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(m_terminal);
+        unlockpt(m_terminal);
+        return open(ptsname(m_terminal), O_RDWR | O_NOCTTY);
+    }
+    const std::string& Shown() const { return m_shown; }
+    int m_terminal = -1;
+    std::string m_shown;
+
     std::vector<std::string> BackupNames() const
     {
         std::vector<std::string> names;
@@ -251,4 +271,27 @@ TEST(SafeCli, ReadSeveralRadiosIntoOneFileEach)
     };
     for (const Case& c : bad)
         EXPECT_EQ(b.Run(c.args).status, c.status) << c.args[c.args.size() - 1];
+}
+
+TEST(SafeCli, OneProgressLinePerRadioOnlyOnATerminal)
+{
+    Bench b;
+    b.Start({{}, {}});
+    const std::string file = b.DataFile("w.pgm", Pattern(34));
+    Result quiet = b.Run({"write", file, "--ports", "3,4"});
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "") << "no progress lines into a file";
+
+    const int terminal = b.OpenTerminal();
+    ASSERT_GE(terminal, 0);
+    Result r = b.Run({"write", file, "--ports", "3,4"}, terminal);
+    close(b.m_terminal);
+    ASSERT_EQ(r.status, 0);
+    const std::string& shown = b.Shown();
+    EXPECT_NE(shown.find("COM3 " + b.sims[0]->Device() + "  Writing data "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("COM4 " + b.sims[1]->Device() + "  Writing data "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\033[2A"), std::string::npos) << "the two lines are redrawn in place";
+    EXPECT_NE(shown.find("COM4 " + b.sims[1]->Device() + "  written"), std::string::npos) << shown;
+    EXPECT_EQ(r.out, "COM3 " + b.sims[0]->Device() + ": written\nCOM4 " + b.sims[1]->Device() +
+                         ": written\n");
 }
