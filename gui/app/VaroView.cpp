@@ -3,7 +3,9 @@
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
+#include "pages/PageBase.h"
 #include "pages/VfoPage.h"
+#include "image/VaroDoc.h"
 #include "common/Accelerators.h"
 #include "common/CommandIds.h"
 #include "app/MainFrame.h"
@@ -33,6 +35,8 @@ CVaroView::CVaroView(CVaroDoc& doc, QWidget* parent) : QWidget(parent), m_doc(do
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 9, 8, 8);
     layout->addWidget(m_tabs);
+    // One rule for the keys of all four pages: the menu shortcuts work on each.
+    RouteKeysToAccelerators(this);
 }
 
 QString CVaroView::TabText(int tab) {
@@ -53,25 +57,21 @@ void CVaroView::OnInitialUpdate() {
     bool created = false;
     if (!m_channelPage) {
         m_channelPage = new CChannelPage(m_doc, m_tabs);
-        RouteKeysToAccelerators(m_channelPage);
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }
     if (!m_functionPage) {
         m_functionPage = new CFunctionPage(m_doc, m_tabs);
-        RouteKeysToAccelerators(m_functionPage);
         m_tabs->AddPage(m_functionPage, TabText(1));
         created = true;
     }
     if (!m_vfoPage) {
         m_vfoPage = new CVfoPage(m_doc, m_tabs);
-        KeepKeysFromAccelerators(m_vfoPage);
         m_tabs->AddPage(m_vfoPage, TabText(2));
         created = true;
     }
     if (!m_fmPage) {
         m_fmPage = new CFmPage(m_doc, m_tabs);
-        KeepKeysFromAccelerators(m_fmPage);
         m_tabs->AddPage(m_fmPage, TabText(3));
         created = true;
     }
@@ -92,19 +92,40 @@ void CVaroView::OnInitialUpdate() {
     }
 }
 
+bool CVaroView::OnEditCommand(int id) {
+    auto* page = dynamic_cast<CPageBase*>(m_tabs->currentWidget());
+    return page && page->OnEditCommand(id);
+}
+
 void CVaroView::OnUpdate() {
     SetTitle();
     if (!m_channelPage || !m_functionPage || !m_vfoPage || !m_fmPage)
         return;
-    m_channelPage->ReloadFromDocument();
-    m_functionPage->ReloadFromDocument();
-    m_vfoPage->ReloadFromDocument();
-    m_fmPage->ReloadFromDocument();
-    for (int i = 0; i < 4; ++i)
-        m_tabs->setTabText(i, TabText(i));
-    m_channelPage->update();
-    m_functionPage->update();
-    m_vfoPage->update();
+    // After an undo or redo only the pages whose bytes it changed are reloaded;
+    // anything outside the pages' areas (the band, say) reloads them all.
+    const unsigned areas = m_doc.UpdateAreas();
+    const auto shows = [areas](unsigned pageAreas) { return (areas & (pageAreas | AreaOther)) != 0; };
+    if (shows(AreaChannels))
+        m_channelPage->ReloadFromDocument();
+    if (shows(AreaSettings))
+        m_functionPage->ReloadFromDocument();
+    if (shows(AreaVfo))
+        m_vfoPage->ReloadFromDocument();
+    if (shows(AreaFm | AreaSettings))  // the FM work mode lives in the settings block
+        m_fmPage->ReloadFromDocument();
+    // Setting a tab's text lays out and repaints the whole tab bar, even when the
+    // text is the same.
+    for (int i = 0; i < 4; ++i) {
+        const QString text = TabText(i);
+        if (m_tabs->tabText(i) != text)
+            m_tabs->setTabText(i, text);
+    }
+    if (shows(AreaChannels))
+        m_channelPage->update();
+    if (shows(AreaSettings))
+        m_functionPage->update();
+    if (shows(AreaVfo))
+        m_vfoPage->update();
 }
 
 }  // namespace varo

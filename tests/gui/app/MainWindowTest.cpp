@@ -106,15 +106,16 @@ private slots:
             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_OPEN_BACKUP,
              ID_FILE_COMPARE, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0,
              57616, 57617, 57618, 57619, 0, ID_APP_EXIT},
+            {ID_EDIT_UNDO, ID_EDIT_REDO},
             {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, ID_PROGRAM_WRITE_SEVERAL, 0,
              ID_PROGRAM_TESTMODE},
             {ID_SETTING_PORT, ID_SETTING_LANGUAGE},
             {ID_APP_ABOUT},
         };
         const QList<QAction*> top = frame->menuBar()->actions();
-        QCOMPARE(top.size(), 4);
-        const char* topKeys[] = {"Menu_File", "Menu_Program", "Menu_Setting", "Menu_Help"};
-        for (int m = 0; m < 4; ++m) {
+        QCOMPARE(top.size(), 5);
+        const char* topKeys[] = {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"};
+        for (int m = 0; m < 5; ++m) {
             QCOMPARE(top[m]->text(), LangText(topKeys[m]));
             QMenu* menu = top[m]->menu();
             QVERIFY(menu);
@@ -166,6 +167,8 @@ private slots:
         QTest::newRow("Alt+Backspace") << (Qt::ALT | Qt::Key_Backspace) << ID_EDIT_UNDO;
         QTest::newRow("F6") << QKeyCombination(Qt::Key_F6) << ID_NEXT_PANE;
         QTest::newRow("Shift+F6") << (Qt::SHIFT | Qt::Key_F6) << ID_PREV_PANE;
+        QTest::newRow("Ctrl+Y") << (Qt::CTRL | Qt::Key_Y) << ID_EDIT_REDO;
+        QTest::newRow("Ctrl+Shift+Z") << (Qt::CTRL | Qt::SHIFT | Qt::Key_Z) << ID_EDIT_REDO;
         QTest::newRow("Ctrl+A: none") << (Qt::CTRL | Qt::Key_A) << 0;
     }
     void acceleratorsReachTheirCommands() {
@@ -184,15 +187,10 @@ private slots:
     }
 
     void swallowedKeysDoNothing_data() {
+        // The pane keys have no handler. (The editing keys inside an editor edit
+        // it: UndoTest::editingKeysBelongToTheEditor.)
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
-        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
-        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier);
-        QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier);
-        QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier);
-        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier);
-        QTest::newRow("Alt+Backspace") << int(Qt::Key_Backspace) << int(Qt::AltModifier);
         QTest::newRow("F6") << int(Qt::Key_F6) << int(Qt::NoModifier);
         QTest::newRow("Shift+F6") << int(Qt::Key_F6) << int(Qt::ShiftModifier);
     }
@@ -260,7 +258,7 @@ private slots:
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
         // An edit in the channel page, as the in-cell editors are: Ctrl+C must open
-        // the port dialog instead of copying, and Ctrl+V must do nothing.
+        // the port dialog instead of copying; Ctrl+V pastes into it.
         QLineEdit* edit = AddFocusedEdit(app->View()->ChannelPage());
         QVERIFY(edit);
         QString opened;
@@ -269,10 +267,11 @@ private slots:
         QCOMPARE(opened, QStringLiteral("varo::CComPortDlg"));
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
+        // The editing keys belong to the editor: both paste.
         QApplication::clipboard()->setText(QStringLiteral("pasted"));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
-        QCOMPARE(edit->text(), QString());
+        QCOMPARE(edit->text(), QStringLiteral("pastedpasted"));
         // F6 is swallowed too, and Ctrl+L reaches the language dialog.
         QTest::keyClick(edit, Qt::Key_F6);
         opened.clear();
@@ -288,7 +287,7 @@ private slots:
         QCOMPARE(boxes.Texts(), QStringList{LangText("IDS_WARN_CLEAR")});
     }
 
-    void vfoPageKeepsItsKeys() {
+    void vfoPageEditsKeepTheirEditingKeys() {
         Folder folder;
         folder.WriteSettings();
         auto app = StartApp(folder);
@@ -304,10 +303,10 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("145"));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), QStringLiteral("145"));
+        // Ctrl+C is the port dialog's key on every page, as the menu shows.
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-        QTest::qWait(100);
-        QCOMPARE(opened, QString());
+        QTRY_COMPARE(opened, QStringLiteral("varo::CComPortDlg"));
         // A modal still pending would be caught by the watcher: close it.
         if (QWidget* w = QApplication::activeModalWidget())
             qobject_cast<QDialog*>(w)->reject();

@@ -1,0 +1,537 @@
+// Undo and redo through the Edit menu and its keys, and the keys of the
+// accelerator table on every page, driven through the running application.
+#include "app/MainFrame.h"
+#include "app/VaroApp.h"
+#include "app/VaroView.h"
+#include "common/CommandIds.h"
+#include "common/Relabel.h"
+#include "config/Lang.h"
+#include "dialogs/ComPortDlg.h"
+#include "dialogs/PasswordDlg.h"
+#include "dialogs/TestModeDlg.h"
+#include "dialogs/ProgressDlg.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
+#include "pages/CellEditors.h"
+#include "pages/ChannelPage.h"
+#include "pages/FmPage.h"
+#include "pages/FunctionPage.h"
+#include "pages/VfoPage.h"
+#include "support/AppFixture.h"
+#include "support/ScriptedFileChooser.h"
+#include "ShellFixture.h"
+#include "support/QtTestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace varo;
+
+namespace {
+
+constexpr int SquelchList = 1026;  // function page, label 1025 "Squelch level"
+constexpr int SquelchLabel = 1025;
+constexpr int PowerLabelF1 = 1101;
+
+// The running program on a new program folder, its window active.
+std::unique_ptr<CVaroApp> StartActive(const Folder& folder) {
+    auto app = StartApp(folder);
+    if (!app)
+        return nullptr;
+    CMainFrame* frame = app->MainFrame();
+    QApplication::setActiveWindow(frame);
+    frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame))
+        return nullptr;
+    return app;
+}
+
+// File dialogs that answer with path.
+struct Chooser {
+    Chooser(CVaroApp& app, const QString& path) : chooser(app, [path](bool) { return path; }) {}
+    ScriptedFileChooser chooser;
+};
+
+// Shows page tab, focuses w and waits for the focus to arrive.
+bool FocusOn(CVaroApp& app, int tab, QWidget* w) {
+    QApplication::setActiveWindow(app.MainFrame());
+    if (!QTest::qWaitForWindowActive(app.MainFrame()))
+        return false;
+    app.View()->Tabs()->setCurrentIndex(tab);
+    w->setFocus();
+    return QTest::qWaitFor([w] { return w->hasFocus(); });
+}
+
+// The menu text of a step key with its name put in, as the language file has it.
+QString StepText(const char* key, const QString& name) { return LangText(key).arg(name); }
+
+Settings SettingsOf(CVaroApp& app) { return app.m_doc.SettingsBlock(); }
+
+}  // namespace
+
+class UndoTest : public QObject {
+    Q_OBJECT
+private slots:
+
+    void functionPageCommitUndoneAndRedoneWithItsName() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        QAction* undo = frame->Action(ID_EDIT_UNDO);
+        QAction* redo = frame->Action(ID_EDIT_REDO);
+        QVERIFY(undo && redo);
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo"));
+
+        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*app, 1, squelch));
+        const int before = SettingsOf(*app).SquelchLevel();
+        QTest::keyClick(squelch, Qt::Key_Down);
+        QCOMPARE(SettingsOf(*app).SquelchLevel(), before + 1);
+        const QString name = U8(ResourceStepName(SquelchLabel)());
+        QCOMPARE(name, QStringLiteral("Squelch level"));
+        QCOMPARE(undo->text(), StepText("Menu_Edit_Undo_Step", name));
+        QVERIFY(undo->isEnabled() && !redo->isEnabled());
+        QVERIFY(app->m_doc.IsModified());
+
+        // Ctrl+Z with the list focused: the byte and the list go back at once.
+        QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(SettingsOf(*app).SquelchLevel(), before);
+        QCOMPARE(squelch->currentIndex(), before);
+        QVERIFY(!app->m_doc.IsModified());
+        QCOMPARE(redo->text(), StepText("Menu_Edit_Redo_Step", name));
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo"));
+
+        // Redo by both keys, undo by Alt+Backspace between them.
+        QTest::keyClick(squelch, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(SettingsOf(*app).SquelchLevel(), before + 1);
+        QCOMPARE(squelch->currentIndex(), before + 1);
+        QVERIFY(app->m_doc.IsModified());
+        QTest::keyClick(squelch, Qt::Key_Backspace, Qt::AltModifier);
+        QCOMPARE(SettingsOf(*app).SquelchLevel(), before);
+        QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(SettingsOf(*app).SquelchLevel(), before + 1);
+
+        // The names follow a language switch.
+        app->NextLanguage();
+        QCOMPARE(QFileInfo(U8(g_languagePath)).baseName(), QStringLiteral("chinese"));
+        const QString zhName = U8(ResourceStepName(SquelchLabel)());
+        QVERIFY(zhName != name && !zhName.isEmpty());
+        QCOMPARE(undo->text(), StepText("Menu_Edit_Undo_Step", zhName));
+        QCOMPARE(frame->menuBar()->actions().at(1)->text(), LangText("Menu_Edit"));
+    }
+
+    void undoThroughTheEditMenuWithTheMouse() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        QComboBox* power = app->View()->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
+        QVERIFY(FocusOn(*app, 2, power));
+        ChannelRecord f1(app->m_doc.Image(), VfoF1Record);
+        QCOMPARE(f1.HighPower(), 1);
+        QTest::keyClick(power, Qt::Key_Up);
+        QCOMPARE(f1.HighPower(), 0);
+        const QString name = QStringLiteral("VFO F1 ") + U8(ResourceStepName(PowerLabelF1)());
+        QCOMPARE(frame->Action(ID_EDIT_UNDO)->text(), StepText("Menu_Edit_Undo_Step", name));
+
+        QMenuBar* bar = frame->menuBar();
+        QAction* editTitle = bar->actions().at(1);
+        QMenu* edit = frame->EditMenu();
+        QCOMPARE(editTitle->menu(), edit);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(editTitle).center());
+        QTRY_VERIFY(edit->isVisible());
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                          edit->actionGeometry(frame->Action(ID_EDIT_UNDO)).center());
+        QTRY_COMPARE(f1.HighPower(), 1);
+        QCOMPARE(power->currentIndex(), 1);
+        QVERIFY(!app->m_doc.IsModified());
+    }
+
+    void vfoAndFmEditsUndoneWithTheirTexts() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        CVfoPage* vfo = app->View()->VfoPage();
+        ChannelRecord f1(app->m_doc.Image(), VfoF1Record);
+        const QString rxBefore = U8(f1.RxFreqText());
+        QVERIFY(FocusOn(*app, 2, vfo->RxEdit(CVfoPage::F1)));
+        vfo->RxEdit(CVfoPage::F1)->selectAll();
+        QTest::keyClicks(vfo->RxEdit(CVfoPage::F1), QStringLiteral("145.5"));
+        QComboBox* power = vfo->List(CVfoPage::F1, CVfoPage::Power);
+        QTest::keyClick(vfo->RxEdit(CVfoPage::F1), Qt::Key_Tab);  // leaves the edit: commits
+        QCOMPARE(U8(f1.RxFreqText()), QStringLiteral("145.50000"));
+        QCOMPARE(U8(app->m_doc.UndoName()), QStringLiteral("VFO F1 frequencies"));
+        QVERIFY(FocusOn(*app, 2, power));
+        QTest::keyClick(power, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(U8(f1.RxFreqText()), rxBefore);
+        QCOMPARE(vfo->RxEdit(CVfoPage::F1)->text(), rxBefore);
+
+        CFmPage* fm = app->View()->FmPage();
+        const int fmBefore = FmValue(app->m_doc.Image(), FmFrequencyBase, 1);
+        QVERIFY(FocusOn(*app, 3, fm->FreqEdit()));
+        fm->FreqEdit()->selectAll();
+        QTest::keyClicks(fm->FreqEdit(), QStringLiteral("98.5"));
+        QVERIFY(FocusOn(*app, 3, fm->WorkModeList()));
+        QCOMPARE(FmValue(app->m_doc.Image(), FmFrequencyBase, 1), 985 - 650);
+        QCOMPARE(U8(app->m_doc.UndoName()), LangText("IDS_STEP_FM_FREQ"));
+        QTest::keyClick(fm->WorkModeList(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FmValue(app->m_doc.Image(), FmFrequencyBase, 1), fmBefore);
+        QCOMPARE(fm->FreqEdit()->text(), U8(FmValueToText(fmBefore)));
+        // The VFO step was undone before the FM step was made: nothing is left to
+        // undo, the FM step to redo.
+        QVERIFY(!app->m_doc.CanUndo());
+        QCOMPARE(U8(app->m_doc.RedoName()), LangText("IDS_STEP_FM_FREQ"));
+    }
+
+    void modifiedFlagFollowsTheSavedState() {
+        Folder folder;
+        folder.WriteSettings();
+        const QString file = folder.File("saved.pgm");
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        Chooser chooser(*app, file);
+        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*app, 1, squelch));
+        const int start = SettingsOf(*app).SquelchLevel();
+        QTest::keyClick(squelch, Qt::Key_Down);
+        QTest::keyClick(squelch, Qt::Key_S, Qt::ControlModifier);  // saved through the dialog hook
+        QVERIFY(!app->m_doc.IsModified());
+        QCOMPARE(ReadFile(file).mid(48), ImageBytes(app->m_doc));
+        QTest::keyClick(squelch, Qt::Key_Down);
+        QVERIFY(app->m_doc.IsModified());
+
+        struct Move { Qt::Key key; Qt::KeyboardModifiers mods; bool modified; int level; };
+        const Move moves[] = {
+            {Qt::Key_Z, Qt::ControlModifier, false, start + 1},  // back at the saved state
+            {Qt::Key_Z, Qt::ControlModifier, true, start},       // behind it
+            {Qt::Key_Y, Qt::ControlModifier, false, start + 1},  // onto it again
+            {Qt::Key_Y, Qt::ControlModifier, true, start + 2},   // away from it
+        };
+        for (const Move& m : moves) {
+            QTest::keyClick(squelch, m.key, m.mods);
+            QCOMPARE(app->m_doc.IsModified(), m.modified);
+            QCOMPARE(SettingsOf(*app).SquelchLevel(), m.level);
+            QCOMPARE(squelch->currentIndex(), m.level);
+        }
+    }
+
+    void newAndOpenStartAnEmptyHistory() {
+        Folder folder;
+        folder.WriteSettings();
+        const QString file = folder.File("open.pgm");
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        Chooser chooser(*app, file);
+        Boxes boxes;
+        QAction* undo = app->MainFrame()->Action(ID_EDIT_UNDO);
+        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*app, 1, squelch));
+        QTest::keyClick(squelch, Qt::Key_Down);
+        QTest::keyClick(squelch, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(squelch, Qt::Key_Down);
+        QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(app->m_doc.CanUndo() && app->m_doc.CanRedo());
+
+        // Open (Ctrl+O): nothing left to undo or redo.
+        QTest::keyClick(squelch, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(!app->m_doc.CanUndo() && !app->m_doc.CanRedo());
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo"));
+
+        // New (Ctrl+N), after its clear question.
+        QVERIFY(FocusOn(*app, 1, squelch));
+        QTest::keyClick(squelch, Qt::Key_Down);
+        QVERIFY(undo->isEnabled());
+        boxes.answers = {QMessageBox::No, QMessageBox::Ok};  // do not save; clear
+        QTest::keyClick(squelch, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(!app->m_doc.CanUndo());
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!app->m_doc.IsModified());
+    }
+
+    void readFromTheRadioIsOneStep() {
+        // The radio holds a new document with channel 1 and the squelch set.
+        QByteArray radio;
+        {
+            Folder folder;
+            folder.WriteSettings();
+            auto app = StartActive(folder);
+            QVERIFY(app);
+            app->m_doc.Record(1).SetRxFreqText("438.50000", app->m_doc.Limits());
+            SettingsOf(*app).SetSquelchLevel(9);
+            app->m_doc.FixUpImage();
+            radio = ImageBytes(app->m_doc);
+        }
+        Folder scratch(false);
+        const QString raw = scratch.File("radio.bin");
+        QVERIFY(WriteFile(raw, radio));
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--load"), raw}));
+        Folder folder;
+        folder.WriteSettings({{1, sim.Device()}});
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        app->m_doc.FixUpImage();
+        const QByteArray before = ImageBytes(app->m_doc);
+        QVERIFY(before != radio);
+
+        QComboBox* power = app->View()->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
+        QVERIFY(FocusOn(*app, 2, power));
+        ModalWatch<QWidget> watch([](QWidget* w) {
+            if (auto* dlg = qobject_cast<CProgressDlg*>(w))
+                QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        });
+        QTest::keyClick(power, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(watch.Seen());
+        QCOMPARE(ImageBytes(app->m_doc), radio);
+        QVERIFY(!app->m_doc.IsModified());  // a read leaves the flag as it was
+        QCOMPARE(U8(app->m_doc.UndoName()), LangText("IDS_STEP_READ"));
+        QCOMPARE(app->MainFrame()->Action(ID_EDIT_UNDO)->text(),
+                 StepText("Menu_Edit_Undo_Step", LangText("IDS_STEP_READ")));
+
+        QVERIFY(FocusOn(*app, 1, app->View()->FunctionPage()->List(SquelchList)));
+        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
+        QCOMPARE(squelch->currentIndex(), 9);
+        QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(app->m_doc), before);
+        QCOMPARE(squelch->currentIndex(), SettingsOf(*app).SquelchLevel());
+        QVERIFY(!app->m_doc.IsModified());  // back at the new document
+        QTest::keyClick(squelch, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(app->m_doc), radio);
+        QCOMPARE(squelch->currentIndex(), 9);
+        QVERIFY(app->m_doc.IsModified());  // the read data is not in any file
+    }
+
+    void serviceVisitIsOneStep() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        Boxes boxes;
+        app->m_doc.FixUpImage();  // as the command does before its step begins
+        const QByteArray before = ImageBytes(app->m_doc);
+        const int first = CalibrationValue(app->m_doc.Image(), 0);
+        const int second = CalibrationValue(app->m_doc.Image(), 1);
+        bool reachedService = false;
+        ModalWatch<CPasswordDlg> password([&](CPasswordDlg* gate) {
+            auto* edit = qobject_cast<QLineEdit*>(FindCtrl(gate, CPasswordDlg::IdcPassword));
+            auto* ok = qobject_cast<QPushButton*>(FindCtrl(gate, 1));
+            if (!edit || !ok) {
+                gate->reject();
+                return;
+            }
+            auto service = std::make_shared<ModalWatch<CTestModeDlg>>([&](CTestModeDlg* dlg) {
+                auto* list = qobject_cast<QListWidget*>(FindCtrl(dlg, CTestModeDlg::IdcCalList));
+                auto* scroll = qobject_cast<QScrollBar*>(FindCtrl(dlg, CTestModeDlg::IdcScroll));
+                if (list && scroll) {
+                    reachedService = true;
+                    // Two values changed, each by a click on the bar's right arrow.
+                    for (int item : {0, 1}) {
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                          list->visualItemRect(list->item(item)).center());
+                        QTest::mouseClick(scroll, Qt::LeftButton, Qt::NoModifier,
+                                          QPoint(scroll->width() - 4, scroll->height() / 2));
+                    }
+                }
+                dlg->reject();
+            });
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClicks(edit, QStringLiteral("QM3915"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            gate->reject();
+        });
+        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*app, 1, squelch));
+        QTest::keyClick(squelch, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(password.Seen());
+        QVERIFY(reachedService);
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 0), (first + 1) % 256);
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), (second + 1) % 256);
+        QCOMPARE(app->m_doc.History().UndoCount(), std::size_t(1));
+        QCOMPARE(U8(app->m_doc.UndoName()), LangText("IDS_STEP_SERVICE"));
+
+        QVERIFY(FocusOn(*app, 1, squelch));
+        QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(app->m_doc), before);
+        QVERIFY(!app->m_doc.IsModified());
+        QTest::keyClick(squelch, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), (second + 1) % 256);
+        QVERIFY(app->m_doc.IsModified());
+    }
+
+    void saveShortcutOnEveryPage_data() {
+        // Each page with the focus on an open editor and on another control.
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("editor");
+        for (int tab = 0; tab < 4; ++tab)
+            for (bool editor : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("page %1%2").arg(tab).arg(editor ? " editor" : "")))
+                    << tab << editor;
+    }
+    void saveShortcutOnEveryPage() {
+        QFETCH(int, tab);
+        QFETCH(bool, editor);
+        Folder folder;
+        folder.WriteSettings();
+        const QString file = folder.File("keys.pgm");
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        Chooser chooser(*app, file);
+        CVaroView* view = app->View();
+        SettingsOf(*app).SetSquelchLevel(3);
+        app->m_doc.SetModifiedFlag();
+        QWidget* target = nullptr;
+        switch (tab) {
+        case 0: {
+            // A line edit on the page stands for an open cell editor.
+            if (editor) {
+                auto* cell = new QLineEdit(view->ChannelPage());
+                cell->show();
+                target = cell;
+            } else {
+                target = view->ChannelPage();
+                target->setFocusPolicy(Qt::StrongFocus);
+            }
+            break;
+        }
+        case 1:
+            target = editor ? static_cast<QWidget*>(view->FunctionPage()->PttIdCodeEdit())
+                            : view->FunctionPage()->List(SquelchList);
+            break;
+        case 2:
+            target = editor ? static_cast<QWidget*>(view->VfoPage()->RxEdit(CVfoPage::F1))
+                            : view->VfoPage()->List(CVfoPage::F1, CVfoPage::Step);
+            break;
+        default:
+            target = editor ? static_cast<QWidget*>(view->FmPage()->FreqEdit())
+                            : view->FmPage()->WorkModeList();
+            break;
+        }
+        QVERIFY(FocusOn(*app, tab, target));
+        QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(file));
+        const QByteArray saved = ReadFile(file);
+        QCOMPARE(saved.size(), 48 + ImageSize);
+        QCOMPARE(saved.mid(48), ImageBytes(app->m_doc));
+        QVERIFY(!app->m_doc.IsModified());
+    }
+
+    void editingKeysBelongToTheEditor_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+        } keys[] = {
+            {"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+            {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier},
+            {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
+            {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
+            {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier},
+            {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+            {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier},
+            {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
+            {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        };
+        for (int tab : {1, 2, 3})
+            for (const auto& k : keys)
+                QTest::newRow(qPrintable(QStringLiteral("page %1 %2").arg(tab).arg(QLatin1String(k.name))))
+                    << tab << int(k.key) << int(k.mods);
+    }
+    void editingKeysBelongToTheEditor() {
+        QFETCH(int, tab);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        Boxes boxes;
+        CVaroView* view = app->View();
+        QLineEdit* edit = tab == 1 ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())
+                        : tab == 2 ? view->VfoPage()->RxEdit(CVfoPage::F2)
+                                   : static_cast<QLineEdit*>(view->FmPage()->FreqEdit());
+        // An undo step exists, so a document undo would show.
+        SettingsOf(*app).SetSquelchLevel(3);
+        {
+            UndoStep step(app->m_doc, FixedStepName("squelch"));
+            SettingsOf(*app).SetSquelchLevel(4);
+        }
+        QVERIFY(FocusOn(*app, tab, edit));
+        edit->setText(QString());
+        QTest::keyClicks(edit, QStringLiteral("123"));
+        edit->setSelection(1, 1);
+        // What the same key does in a line edit of its own.
+        QLineEdit alone;
+        alone.setMaxLength(edit->maxLength());
+        alone.setValidator(edit->validator());
+        QTest::keyClicks(&alone, QStringLiteral("123"));
+        alone.setSelection(1, 1);
+        QApplication::clipboard()->setText(QStringLiteral("9"));
+        QTest::keyClick(&alone, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const QString expectedText = alone.text();
+        const QString expectedClip = QApplication::clipboard()->text();
+
+        QApplication::clipboard()->setText(QStringLiteral("9"));
+        const QByteArray image = ImageBytes(app->m_doc);
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(20);
+        QCOMPARE(edit->text(), expectedText);
+        QCOMPARE(QApplication::clipboard()->text(), expectedClip);
+        QCOMPARE(ImageBytes(app->m_doc), image);
+        QCOMPARE(SettingsOf(*app).SquelchLevel(), 4);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void portShortcutInsideAnEditorOnEveryPage_data() {
+        QTest::addColumn<int>("tab");
+        for (int tab : {1, 2, 3})
+            QTest::newRow(qPrintable(QStringLiteral("page %1").arg(tab))) << tab;
+    }
+    void portShortcutInsideAnEditorOnEveryPage() {
+        // Keys that are not editing keys still reach the window from an editor.
+        QFETCH(int, tab);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        CVaroView* view = app->View();
+        QLineEdit* edit = tab == 1 ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())
+                        : tab == 2 ? view->VfoPage()->TxEdit(CVfoPage::F1)
+                                   : static_cast<QLineEdit*>(view->FmPage()->FreqEdit());
+        QVERIFY(FocusOn(*app, tab, edit));
+        QString opened;
+        ModalWatch<QDialog> watch([&opened](QDialog* dlg) {
+            opened = QString::fromLatin1(dlg->metaObject()->className());
+            dlg->reject();
+        });
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(opened, QStringLiteral("varo::CComPortDlg"));
+    }
+};
+
+VARO_TEST_MAIN(UndoTest)
+#include "UndoTest.moc"
