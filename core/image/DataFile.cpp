@@ -1,5 +1,7 @@
 #include "image/DataFile.h"
 
+#include "config/Lang.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +19,16 @@ namespace {
 std::string Reason(const std::string& path, int err)
 {
     return path + ": " + std::strerror(err);
+}
+
+std::string NotRegularReason(const std::string& path, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Reason(path, EISDIR);
+    std::string text = GetLangText("IDS_ERROR_NOTAFILE");
+    if (text == "Not Found")
+        text = "not a regular file (a pipe, a device or a socket)";
+    return path + ": " + text;
 }
 
 std::string FolderOf(const std::string& path)
@@ -85,9 +97,27 @@ bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<ui
                    std::string& error)
 {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO without a writer, a terminal or another device would block the read (or
+    // the open) for ever, and opening a device can act on it: only a regular file is
+    // opened at all. The open does not block and the check is repeated on the
+    // descriptor, in case the name was replaced in between.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = Reason(path, errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = NotRegularReason(path, st.st_mode);
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = Reason(path, errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = NotRegularReason(path, st.st_mode);
+        ::close(fd);
         return false;
     }
     std::vector<uint8_t> buf(maxBytes);

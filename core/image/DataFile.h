@@ -31,8 +31,9 @@ bool ParseDataFile(const uint8_t* data, std::size_t size, uint8_t* header, uint8
 // The 4144 bytes of a data file.
 std::vector<uint8_t> BuildDataFile(const uint8_t* header, const uint8_t* image);
 
-// Reads at most maxBytes of a file. On failure returns false and sets error to
-// "<path>: <system reason>".
+// Reads at most maxBytes of a regular file; anything else (folder, FIFO, device) is
+// refused before it is opened for reading, so the call never blocks. On failure
+// returns false and sets error to "<path>: <reason>".
 bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
                    std::string& error);
 

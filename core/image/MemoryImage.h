@@ -147,7 +147,7 @@ public:
     int RadioWorkModeA() const;    void SetRadioWorkModeA(int v);    // 0xD02 bit 5
     int RadioWorkModeB() const;    void SetRadioWorkModeB(int v);    // 0xD02 bit 6
     int Voice() const;             void SetVoice(int v);             // 0xD02 bit 7
-    int TxTimeLimit() const;       void SetTxTimeLimit(int v);       // 0xD03 bits 0-7, above 7 reads 0
+    int TxTimeLimit() const;       void SetTxTimeLimit(int v);       // 0xD03 bits 0-7, above 60 reads 0
     int TxDtr() const;             void SetTxDtr(int v);             // 0xD04 bits 0-1
     int AniSend() const;           void SetAniSend(int v);           // 0xD04 bit 3
     int ChannelShowedF1() const;   void SetChannelShowedF1(int v);   // 0xD04 bits 4-5, 3 reads 2

@@ -1,6 +1,7 @@
 #include "link/Protocol.h"
 
 #include "link/SerialPort.h"
+#include "config/Lang.h"
 #include "config/Profile.h"
 
 #include <algorithm>
@@ -89,6 +90,8 @@ void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int d
         word.store(0);
     for (auto& word : m_differing)
         word.store(0);
+    m_comNotStored.store(false);
+    m_comFailure = ComStoreFailure{};
 }
 
 std::vector<int> TransferJob::SkippedBlocks() const
@@ -120,6 +123,17 @@ std::string BlockListText(const std::vector<int>& addresses)
         list += text;
     }
     return list;
+}
+
+std::string ComStoreFailureText(const ComStoreFailure& failure)
+{
+    std::string text = GetLangText("IDS_WARN_COMNOTSTORED");
+    if (text == "Not Found")
+        text = "The radio answered on COM%1, but the port could not be stored in setting.ini:";
+    const std::string port = std::to_string(failure.port);
+    for (size_t at; (at = text.find("%1")) != std::string::npos;)
+        text.replace(at, 2, port);
+    return text + " " + failure.reason;
 }
 
 void BuildReadRequest(int address, uint8_t out4[4])
@@ -183,7 +197,7 @@ void SendEnd(SerialPort& port, int waitMs)
 ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
                            const std::atomic<int>* cancel, std::atomic<int>* state,
                            std::atomic<int>* progress, std::atomic<int>* foundPort,
-                           bool allowSearch)
+                           ComStoreFailure* comFailure, bool allowSearch)
 {
     std::string searchSwitch = ProfileString("setup", "searchcom", "1", 8, settingsPath);
     const bool search = allowSearch && (searchSwitch.empty() || searchSwitch[0] != '0');
@@ -231,8 +245,14 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
     SendAck(port, 50);
 
     if (found > 0) {
-        // A failed write of the setting does not stop the transfer; the port is found.
-        ProfileWriteString("setup", "com", std::to_string(found), settingsPath);
+        // A failed write of the setting does not stop the transfer (the port is found),
+        // but the user must learn that the next transfer will search again.
+        std::string error;
+        if (!ProfileWriteString("setup", "com", std::to_string(found), settingsPath, &error) &&
+            comFailure) {
+            comFailure->port = found;
+            comFailure->reason = error.empty() ? settingsPath : error;
+        }
         if (foundPort)
             foundPort->store(-1);
     }
@@ -288,8 +308,16 @@ bool VerifyWrite(SerialPort& port, TransferJob& job, int blocks, int steps)
 void RunTransfer(TransferJob& job)
 {
     SerialPort& port = *job.m_port;
-    switch (ConnectRadio(port, job.m_settingsPath, &job.m_cancel, &job.m_state,
-                         &job.m_progress, &job.m_foundPort, job.m_allowSearch)) {
+    ComStoreFailure comFailure;
+    const ConnectResult connected = ConnectRadio(port, job.m_settingsPath, &job.m_cancel,
+                                                 &job.m_state, &job.m_progress,
+                                                 &job.m_foundPort, &comFailure,
+                                                 job.m_allowSearch);
+    if (comFailure.port > 0) {
+        job.m_comFailure = comFailure;
+        job.m_comNotStored.store(true);
+    }
+    switch (connected) {
     case ConnectResult::Ok:
         break;
     case ConnectResult::NoConnection:

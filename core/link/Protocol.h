@@ -40,6 +40,12 @@ constexpr int TransferReadBlocks = TransferReadEnd / TransferBlockSize;
 constexpr uint8_t WriteLengthNormal = 0x10;
 constexpr uint8_t WriteLengthService = 0x08;
 
+// A port the search found, but could not store as "com", and why ("<path>: <reason>").
+struct ComStoreFailure {
+    int port = -1;
+    std::string reason;
+};
+
 // Shared by the starter (UI thread) and the worker without locks: everything the
 // two touch while the worker runs is atomic; the rest is set before it starts.
 struct TransferJob {
@@ -61,9 +67,13 @@ struct TransferJob {
     // One bit per block that read back different from what was written (or could
     // not be read back) in the verify pass; any makes the write fail (state 7).
     std::atomic<uint64_t> m_differing[TransferReadBlocks / 64] = {};
+    // Written by the worker once, before it sets m_comNotStored; read by others only
+    // after they saw the flag set.
+    ComStoreFailure m_comFailure;
+    std::atomic<bool> m_comNotStored{false};
 
     // Fills the fields the way a new transfer starts (state 0, cancel 0, found port
-    // -1, no skipped blocks; progress keeps its value).
+    // -1, no skipped blocks, no store failure; progress keeps its value).
     void Reset(SerialPort* port, const std::string& settingsPath, int direction,
                uint8_t* buffer);
     // Addresses of the skipped blocks in ascending order.
@@ -88,16 +98,21 @@ enum class ConnectResult { Ok, NoConnection, ShortIdentification, Cancelled };
 // with a 50 ms wait, and the write of a found port to "com". cancel (may be null) is
 // checked before every handshake try and every port of the search. state, progress
 // and foundPort (each may be null) receive state 11 / the port number while
-// searching, and the found port until it has been written. allowSearch false keeps
-// to the open port whatever "searchcom" says (several radios at once: a worker must
-// never wander onto another's port). The port is left as it is on return (open or
-// not); the caller closes it.
+// searching, and the found port until it has been written. A found port that cannot
+// be written does not stop the transfer; comFailure (may be null) then receives the
+// port and the reason. allowSearch false keeps to the open port whatever "searchcom"
+// says (several radios at once: a worker must never wander onto another's port). The port is left as it is on return (open or not); the
+// caller closes it.
 ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
                            const std::atomic<int>* cancel,
                            std::atomic<int>* state = nullptr,
                            std::atomic<int>* progress = nullptr,
                            std::atomic<int>* foundPort = nullptr,
+                           ComStoreFailure* comFailure = nullptr,
                            bool allowSearch = true);
+
+// The message for a found port that could not be stored, from the language file.
+std::string ComStoreFailureText(const ComStoreFailure& failure);
 
 // Discards input that is waiting, at most one driver buffer of it. quietMs 0 takes
 // only what is already there; quietMs > 0 goes on until the line has been quiet for

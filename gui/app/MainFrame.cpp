@@ -277,6 +277,8 @@ void CMainFrame::SetView(CVaroView* view) {
 void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
 QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
 QString CMainFrame::NumLockPaneText() const { return m_numLockPane->text(); }
+void CMainFrame::ShowStatusMessage(const QString& text) { statusBar()->showMessage(text); }
+QString CMainFrame::StatusMessage() const { return statusBar()->currentMessage(); }
 
 void CMainFrame::RelabelMenus() {
     static_assert(std::size(TopMenuKeys) == TopMenuCount, "one key per top-level menu");
@@ -386,6 +388,7 @@ void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
 std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
+    connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
     connect(dlg.get(), &CProgressDlg::imageReplaced, this, &CMainFrame::RelabelMenus);
     return dlg;
 }

@@ -108,6 +108,7 @@ void CProgressDlg::OnOK() {
     m_port.SetBaud(TransferBaud);
     m_job.Reset(&m_port, g_settingsPath, m_read ? 1 : 0, m_buffer);
     m_job.m_verify = m_verify && m_verify->isChecked();
+    m_comReported = false;
     SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
     m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
     m_ok->setEnabled(false);
@@ -149,6 +150,11 @@ void CProgressDlg::OnTimer() {
     const bool searching = state == TransferSearching && m_job.m_state.load() == TransferSearching;
     if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0)
         emit portTried(progress);
+    // Set before any later state, so the last tick of a transfer still sees it.
+    if (m_job.m_comNotStored.load() && !m_comReported) {
+        m_comReported = true;
+        emit comNotStored(U8(ComStoreFailureText(m_job.m_comFailure)));
+    }
     switch (state) {
     case TransferIdle:
         break;

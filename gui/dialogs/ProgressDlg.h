@@ -46,6 +46,8 @@ signals:
     void imageReplaced();
     // The port search is trying, or has found, this port.
     void portTried(int port);
+    // The search found the radio but setting.ini could not store its port.
+    void comNotStored(const QString& message);
 
 public slots:
     void accept() override;
@@ -77,6 +79,7 @@ private:
     TransferJob m_job;
     uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
+    bool m_comReported = false;
 };
 
 }  // namespace varo

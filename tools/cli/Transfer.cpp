@@ -137,7 +137,7 @@ int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
     if (a.port > 0 && !port.Open(a.port, TransferBaud, g_settingsPath)) {
         // RunTransfer would fall back to "com"; the user asked for this port only.
         std::fprintf(stderr, "qx741-cli: %s (state 1)\nqx741-cli: port %d (%s) cannot be opened\n",
-                     GetLangText("IDS_ERROR_PORTCONN").c_str(), a.port,
+                     StateText(TransferNoConnection).c_str(), a.port,
                      PortDevicePath(a.port, g_settingsPath).c_str());
         return TransferNoConnection;
     }
@@ -173,6 +173,8 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
     int state = Transfer(job);
     port.Close();
     g_cancel = nullptr;
+    if (job.m_comNotStored.load())
+        std::fprintf(stderr, "qx741-cli: %s\n", ComStoreFailureText(job.m_comFailure).c_str());
     if (state == TransferReadSkipped && keepSkipped)
         return 0;
     if (state != (direction ? TransferReadDone : TransferWriteDone))

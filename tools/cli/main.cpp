@@ -33,7 +33,7 @@ const Verb Verbs[] = {
      "--verify reads it back and compares; --ports LIST (3,4,7-10) writes to\n"
      "every radio at once"},
     {"show", RunShow, false, "show FILE.pgm",
-     "print the channels in use and the settings of a data file"},
+     "print what the pages show of a data file (channels, VFOs, FM radio, settings)"},
     {"diff", RunDiff, false, "diff A.pgm B.pgm",
      "print the fields that differ between two data files; exit 0 when equal, 1 when not"},
     {"set-service-code", RunSetServiceCode, false, "set-service-code [NEWCODE]",

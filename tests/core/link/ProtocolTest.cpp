@@ -1,4 +1,5 @@
 #include "SimHelper.h"
+#include "support/FileSizeLimit.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "config/Profile.h"
@@ -339,6 +340,32 @@ TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
     EXPECT_EQ(buffer, image);
     EXPECT_EQ(ProfileGetInt("setup", "com", -1, ini), 3);
     EXPECT_EQ(job.m_foundPort.load(), -1);
+}
+
+// The search finds the radio on port 3 but setting.ini cannot be rewritten: the read
+// goes on, and the job says which port was not stored and why.
+TEST(Transfer, FoundPortThatCannotBeStoredIsReported)
+{
+    Bench b;
+    auto radio = Pattern(18);
+    b.StartSim(radio, {}, 2, true);
+    {
+        FileSizeLimit limit(1024);  // smaller than setting.ini with its port map
+        b.Run(1);
+    }
+    EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+    EXPECT_EQ(b.buffer, radio);
+    EXPECT_EQ(b.Com(), 2);
+    ASSERT_TRUE(b.job.m_comNotStored.load());
+    EXPECT_EQ(b.job.m_comFailure.port, 3);
+    EXPECT_EQ(b.job.m_comFailure.reason.rfind(b.ini + ": ", 0), 0u) << b.job.m_comFailure.reason;
+    const std::string text = ComStoreFailureText(b.job.m_comFailure);
+    EXPECT_NE(text.find("COM3"), std::string::npos) << text;
+    EXPECT_NE(text.find(b.job.m_comFailure.reason), std::string::npos) << text;
+
+    b.Run(1);  // stored this time: nothing to report
+    EXPECT_EQ(b.Com(), 3);
+    EXPECT_FALSE(b.job.m_comNotStored.load());
 }
 
 TEST(Transfer, SearchOverEveryPortWithoutARadio)

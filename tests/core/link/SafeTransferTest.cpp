@@ -117,7 +117,7 @@ TEST(Trace, RecordsEveryFrameOfAShortExchangeWithTimeAndDirection)
     EXPECT_EQ(port.Trace(), nullptr) << "nothing is traced unless asked";
     port.SetTrace(&trace, "COM3");
     ASSERT_TRUE(port.Open(3, TransferBaud, f.ini));
-    ASSERT_EQ(ConnectRadio(port, f.ini, nullptr, nullptr, nullptr, nullptr, false), ConnectResult::Ok);
+    ASSERT_EQ(ConnectRadio(port, f.ini, nullptr, nullptr, nullptr, nullptr, nullptr, false), ConnectResult::Ok);
     uint8_t data[16];
     ASSERT_TRUE(ReadBlock(port, 0x120, data).headerValid);
     SendEnd(port, 50);

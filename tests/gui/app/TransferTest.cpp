@@ -10,10 +10,12 @@
 #include "image/VaroDoc.h"
 #include "pages/ChannelPage.h"
 #include "pages/GridCtrl.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtTestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <memory>
 
 using namespace varo;
 
@@ -261,6 +264,36 @@ private slots:
             QCOMPARE(ImageBytes(app->m_doc), before);
             QVERIFY(!app->m_doc.IsModified());
         }
+    }
+
+
+    // The search finds the radio on COM4 but setting.ini cannot be rewritten (a file
+    // size limit binds root too): the read succeeds and the status bar says why the
+    // port was not kept.
+    void foundPortThatCannotBeStoredIsShown() {
+        Folder folder;
+        Sim sim;
+        QVERIFY(sim.Start({}));
+        folder.WriteSettings({{4, sim.Device()}}, 2);
+        const std::string ini = U8(folder.File("setting.ini"));
+        ProfileWriteString("setup", "searchcom", "1", ini);
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        QVERIFY(app->MainFrame()->StatusMessage().isEmpty());
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
+        dlg.show();
+        {
+            FileSizeLimit limit(16);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+        }
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(ProfileGetInt("setup", "com", -1, ini), 2);
+        const QString message = app->MainFrame()->StatusMessage();
+        QVERIFY2(message.startsWith(LangText("IDS_WARN_COMNOTSTORED").arg(4)), qPrintable(message));
+        QVERIFY2(message.contains(folder.File("setting.ini") + QStringLiteral(": ")), qPrintable(message));
     }
 
     void cancelDuringRead() {
