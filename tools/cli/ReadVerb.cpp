@@ -20,6 +20,11 @@ int RunRead(Invocation& inv)
     const bool fleet = TakeOption(inv.args, "--ports", ports, ok);
     if (!ok || !ExpectOperands(inv, inv.args, 1))
         return ExitUsage;
+    if (fleet && keepSkipped) {
+        // A fleet read keeps only complete reads; half a radio is no file to program others from.
+        std::fprintf(stderr, "qx741-cli: --keep-skipped has no meaning with --ports\n");
+        return ExitUsage;
+    }
     if (fleet)
         return RunFleet(inv, 1, ports, inv.args[0], false);
     if (int rc = LoadProgramFolder(inv))

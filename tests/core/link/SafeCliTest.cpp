@@ -268,6 +268,8 @@ TEST(SafeCli, ReadSeveralRadiosIntoOneFileEach)
         {{"--port", "3", "read", "--ports", "3", b.folder.File("out")}, 64},
         {{"read", "--ports", "3", b.folder.File("missing")}, 73},
         {{"write", b.folder.File("x.pgm"), "--ports"}, 64},
+        {{"read", "--keep-skipped", "--ports", "3", b.folder.File("out")}, 64},
+        {{"read", "--verify", "--ports", "3", b.folder.File("out")}, 64},
     };
     for (const Case& c : bad)
         EXPECT_EQ(b.Run(c.args).status, c.status) << c.args[c.args.size() - 1];
