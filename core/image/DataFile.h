@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/AtomicFile.h"
 #include "image/MemoryImage.h"
 
 namespace varo {
@@ -37,13 +38,7 @@ std::vector<uint8_t> BuildDataFile(const uint8_t* header, const uint8_t* image);
 bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
                    std::string& error);
 
-// Replaces a file safely: temporary file in the same folder, write, fsync,
-// rename over the target. On failure the target is as it was, the temporary
-// file is removed and error is "<path>: <system reason>".
-bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t size,
-                     std::string& error);
-
-// Whole-file helpers built on the two above.
+// Whole-file helpers built on ReadFileBytes and WriteFileAtomic (config/AtomicFile.h).
 bool ReadDataFile(const std::string& path, uint8_t* header, uint8_t* image, std::string& error);
 bool WriteDataFile(const std::string& path, const uint8_t* header, const uint8_t* image,
                    std::string& error);

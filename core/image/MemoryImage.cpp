@@ -95,9 +95,7 @@ void ChannelRecord::SetTxOffsetText(const std::string& text)
 int ChannelRecord::Compander() const { return GetFlag(m_bytes + FlagsAt, CompanderBit); }
 void ChannelRecord::SetCompander(int v) { SetFlag(m_bytes + FlagsAt, CompanderBit, v); }
 int ChannelRecord::RxToneInverted() const { return GetFlag(m_bytes + FlagsAt, RxToneInvertedBit); }
-void ChannelRecord::SetRxToneInverted(int v) { SetFlag(m_bytes + FlagsAt, RxToneInvertedBit, v); }
 int ChannelRecord::TxToneInverted() const { return GetFlag(m_bytes + FlagsAt, TxToneInvertedBit); }
-void ChannelRecord::SetTxToneInverted(int v) { SetFlag(m_bytes + FlagsAt, TxToneInvertedBit, v); }
 
 ToneIndex ChannelRecord::RxTone() const { return ReadTone(m_bytes[RxToneAt], RxToneInverted()); }
 void ChannelRecord::SetRxTone(ToneIndex t)
@@ -109,8 +107,6 @@ void ChannelRecord::SetTxTone(ToneIndex t)
 {
     WriteTone(m_bytes + TxToneAt, m_bytes + FlagsAt, TxToneInvertedBit, t);
 }
-int ChannelRecord::RxToneByte() const { return m_bytes[RxToneAt]; }
-int ChannelRecord::TxToneByte() const { return m_bytes[TxToneAt]; }
 
 int ChannelRecord::OffsetDirection() const
 {
@@ -268,7 +264,7 @@ int CalibrationAddress(int p)
         at = 0xEEA + p;  // 0xF10-0xF14
     else
         at = 0xEED + p;  // 0xF18-0xFAF
-    if (at < CalibrationAreaBegin || at >= CalibrationAreaEnd)
+    if (at < CalibrationValuesBegin || at >= CalibrationAreaEnd)
         return -1;
     return at;
 }

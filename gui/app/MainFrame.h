@@ -31,7 +31,6 @@ public:
     // Status-bar port pane: "COM<n>".
     void ShowComPort(int n);
     QString PortPaneText() const;
-    QString NumLockPaneText() const;
     // A message in the status bar that stays until the next one.
     void ShowStatusMessage(const QString& text);
     QString StatusMessage() const;

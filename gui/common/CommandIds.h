@@ -32,14 +32,12 @@ constexpr int ID_SETTING_LANGUAGE = 32774;
 constexpr int ID_HELP_HELP = 32775;
 constexpr int ID_NEXT_LANGUAGE = 32776;
 constexpr int ID_PROGRAM_TESTMODE = 32779;
+constexpr int ID_FILE_IMPORT_CHANNELS = 32790;
+constexpr int ID_FILE_EXPORT_CHANNELS = 32791;
 // Backups, comparison and several radios at once.
-constexpr int ID_FILE_OPEN_BACKUP = 32790;
-constexpr int ID_FILE_COMPARE = 32791;
-constexpr int ID_PROGRAM_WRITE_SEVERAL = 32792;
-
-// Resources of the document template.
-constexpr int IDR_MAINFRAME = 128;       // menu, toolbar, accelerators, icon
-constexpr int ID_INDICATOR_COM = 129;    // status-bar port pane
+constexpr int ID_FILE_OPEN_BACKUP = 32793;
+constexpr int ID_FILE_COMPARE = 32794;
+constexpr int ID_PROGRAM_WRITE_SEVERAL = 32795;
 
 // Standard buttons.
 constexpr int IDC_OK = 1;

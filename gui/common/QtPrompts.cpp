@@ -3,6 +3,8 @@
 #include "config/Lang.h"
 #include "common/Relabel.h"
 
+#include <QAbstractButton>
+
 namespace varo {
 
 std::function<QMessageBox::StandardButton(const QtPrompts::Box&)> QtPrompts::s_answerer;
@@ -30,6 +32,9 @@ QMessageBox::StandardButton QtPrompts::ShowBox(QWidget* parent, const Box& box) 
     QMessageBox mb(ToQtIcon(box.icon), box.caption, box.text, box.buttons, parent);
     if (box.defaultButton != QMessageBox::NoButton)
         mb.setDefaultButton(box.defaultButton);
+    for (const auto& b : box.buttonTexts)
+        if (QAbstractButton* button = mb.button(b.first))
+            button->setText(b.second);
     return QMessageBox::StandardButton(mb.exec());
 }
 

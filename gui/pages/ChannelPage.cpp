@@ -1,5 +1,6 @@
 #include "pages/ChannelPage.h"
 
+#include "image/ChannelEdit.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 #include "pages/CellEditors.h"
@@ -158,9 +159,6 @@ bool CChannelPage::SetUpGrid() {
         QMessageBox::critical(this, QString(), QStringLiteral("Out of memory."));
         return false;
     }
-    m_grid->SetRowResize(false);
-    m_grid->SetColumnResize(false);
-    m_grid->EnableSelection(false);
     const bool companderOff = CompanderOff();
     for (int c = 0; c < ColumnCount; ++c)
         m_grid->SetColumnWidth(c, (c == ColCompander && companderOff) ? 0 : ColumnWidths[c]);
@@ -213,15 +211,7 @@ QString CChannelPage::CellText(int n, int col) {
     case ColRxFreq: return U8(rec.RxFreqText());
     case ColRxTone: return U8(ToneLabel(rec.RxTone(), m_texts.offStd));
     case ColTxTone: return U8(ToneLabel(rec.TxTone(), m_texts.offStd));
-    case ColTxFreq: {
-        const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
-        if (QString::compare(U8(r), U8(o), Qt::CaseInsensitive) == 0) return QString();
-        switch (rec.OffsetDirection()) {
-        case 1: return U8(FormatFreq(ParseFreqText(r) - ParseFreqText(o)));
-        case 2: return U8(FormatFreq(ParseFreqText(r) + ParseFreqText(o)));
-        default: return U8(r);
-        }
-    }
+    case ColTxFreq: return U8(TransmitFreqText(rec));
     case ColPower: return OptionText(col, rec.HighPower());
     case ColBcl: return OptionText(col, rec.Bcl());
     case ColNarrow: return OptionText(col, rec.Narrow());
@@ -297,28 +287,11 @@ void CChannelPage::BeginCellEdit(int row, int col, const QString& text, const QR
 
 QString CChannelPage::ClampToBand(const QString& text) const {
     // The band test and the limit texts are the core's, as on the VFO page ("" passes).
-    const int side = CheckBand(U8(text), m_doc.Limits());
-    return side != 0 ? U8(BandLimitText(side, m_doc.Limits())) : text;
+    return U8(ClampFreqText(U8(text), m_doc.Limits()));
 }
 
 void CChannelPage::UpdateOffset(const QString& rxText, const QString& txText) {
-    ChannelRecord rec = Record(m_editRow);
-    const int32_t r = ParseFreqText(U8(rxText)), x = ParseFreqText(U8(txText));
-    int dir = 0;
-    std::string offset = "000.00000";
-    if (x < r) {
-        dir = 1;
-        offset = FormatFreq(r - x);
-    } else if (x > r) {
-        dir = 2;
-        offset = FormatFreq(x - r);
-    }
-    if (rxText.isEmpty() && txText.isEmpty()) {
-        dir = 0;
-        offset.clear();
-    }
-    rec.SetTxOffsetText(offset);
-    rec.SetOffsetDirection(dir);
+    SetTransmitFromTexts(Record(m_editRow), U8(rxText), U8(txText));
 }
 
 // Hiding the editor or moving the focus inside a commit reports a focus loss
@@ -348,12 +321,8 @@ void CChannelPage::CommitFrequency() {
         RefreshCell(n, ColRxFreq);
         if (t.isEmpty()) {
             // A cleared channel loses its offset, tones, switches, step and name.
-            rec.SetTxOffsetText(std::string());
+            ClearChannel(m_doc.Image(), n);
             RefreshCell(n, ColTxFreq);
-            static const uint8_t clearedOptions[5] = {0x00, 0x00, 0x00, 0x08, 0x00};
-            std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, clearedOptions, sizeof clearedOptions);
-            static const uint8_t clearedName[ChannelNameSize] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0};
-            std::memcpy(ChannelNameBytes(m_doc.Image(), n), clearedName, sizeof clearedName);
         }
         if (hadNoOffset) {
             // A new channel starts with transmit equal to receive.
@@ -366,12 +335,7 @@ void CChannelPage::CommitFrequency() {
     } else if (m_editCol == ColTxFreq) {
         t = ClampToBand(t);
         m_rxText = U8(rec.RxFreqText());
-        if (t.isEmpty()) {
-            m_txText.clear();
-        } else {
-            const auto bcd = FreqTextToBcd(U8(t), true, lim);
-            m_txText = U8(BcdToFreqText(bcd.data()));
-        }
+        m_txText = U8(SnappedFreqText(U8(t), lim));
         UpdateOffset(m_rxText, m_txText);
         RefreshCell(n, ColTxFreq);
         if (t.isEmpty()) {

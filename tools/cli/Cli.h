@@ -91,6 +91,8 @@ int RunWrite(Invocation& inv);
 int RunShow(Invocation& inv);
 int RunSetServiceCode(Invocation& inv);
 int RunDiff(Invocation& inv);
+int RunImport(Invocation& inv);
+int RunExport(Invocation& inv);
 
 }  // namespace cli
 }  // namespace varo

@@ -360,7 +360,7 @@ TEST(Calibration, EveryOfferedPositionIsItsOwnByteInTheArea)
     std::vector<int> owner(ImageSize, -1);
     for (int p = 0; p < CalibrationPositionCount(); ++p) {
         const int at = CalibrationAddress(p);
-        ASSERT_GE(at, CalibrationAreaBegin) << p;
+        ASSERT_GE(at, CalibrationValuesBegin) << p;
         ASSERT_LT(at, ImageSize) << p;
         EXPECT_EQ(owner[at], -1) << "positions " << owner[at] << " and " << p;
         owner[at] = p;
