@@ -30,11 +30,11 @@ QMessageBox::StandardButton QtPrompts::ShowBox(QWidget* parent, const Box& box) 
     if (s_answerer)
         return s_answerer(box);
     QMessageBox mb(ToQtIcon(box.icon), box.caption, box.text, box.buttons, parent);
-    if (box.defaultButton != QMessageBox::NoButton)
-        mb.setDefaultButton(box.defaultButton);
     for (const auto& b : box.buttonTexts)
         if (QAbstractButton* button = mb.button(b.first))
             button->setText(b.second);
+    if (box.defaultButton != QMessageBox::NoButton)
+        mb.setDefaultButton(box.defaultButton);
     return QMessageBox::StandardButton(mb.exec());
 }
 
@@ -49,6 +49,12 @@ void QtPrompts::Notify(const std::string& captionKey, const std::string& textKey
                        PromptIcon icon, const std::string& suffix) {
     Box box{U8(GetLangText(captionKey)), BoxText(textKey, suffix), icon, QMessageBox::Ok};
     ShowBox(m_parent, box);
+}
+
+bool QtPrompts::Stored(bool ok, const std::string& reason) {
+    if (!ok)
+        Notify("IDS_ERROR", "", PromptIcon::Error, reason);
+    return ok;
 }
 
 QtPrompts::SaveAnswer QtPrompts::AskSaveChanges(const QString& documentName) {

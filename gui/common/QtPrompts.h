@@ -23,6 +23,10 @@ public:
     void Notify(const std::string& captionKey, const std::string& textKey, PromptIcon icon,
                 const std::string& suffix = {}) override;
 
+    // A setting that could not be stored: the error box with "<path>: <reason>".
+    // Returns ok, so a caller can write `if (!Stored(ProfileWriteString(..., &why), why))`.
+    bool Stored(bool ok, const std::string& reason);
+
     enum class SaveAnswer { Yes, No, Cancel };
     // "Save changes to <name>?" with Yes, No and Cancel.
     SaveAnswer AskSaveChanges(const QString& documentName);
@@ -33,10 +37,10 @@ public:
         QString text;
         PromptIcon icon = PromptIcon::None;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-        // The button Enter presses; NoButton leaves the choice to the platform.
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         // Texts that replace the standard ones of some buttons.
         QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts = {};
+        // The button Enter presses; NoButton leaves the choice to the platform.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     // Shows one modal box over parent and returns the button pressed.
     static QMessageBox::StandardButton ShowBox(QWidget* parent, const Box& box);

@@ -128,7 +128,8 @@ bool CProgressDlg::AskKeepSkippedRead() {
                              BlockListText(m_job.SkippedBlocks()) + "\n\n" +
                              GetLangText("IDS_ASK_KEEP_SKIPPED");
     QtPrompts::Box box{LangText("IDS_PROMPT"), U8(text), PromptIcon::Warning,
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+                       QMessageBox::Yes | QMessageBox::No};
+    box.defaultButton = QMessageBox::No;
     return QtPrompts::ShowBox(this, box) == QMessageBox::Yes;
 }
 

@@ -4,7 +4,6 @@
 
 #include "config/Lang.h"
 #include "image/ChannelTexts.h"
-#include "image/ChannelEdit.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
 #include "image/MemoryImage.h"
