@@ -88,6 +88,8 @@ void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int d
     m_foundPort.store(-1);
     for (auto& word : m_skipped)
         word.store(0);
+    for (auto& word : m_differing)
+        word.store(0);
     m_comNotStored.store(false);
     m_comFailure = ComStoreFailure{};
 }
@@ -97,6 +99,16 @@ std::vector<int> TransferJob::SkippedBlocks() const
     std::vector<int> out;
     for (int k = 0; k < TransferReadBlocks; ++k) {
         if (m_skipped[k / 64].load() & (uint64_t(1) << (k % 64)))
+            out.push_back(k * TransferBlockSize);
+    }
+    return out;
+}
+
+std::vector<int> TransferJob::DifferingBlocks() const
+{
+    std::vector<int> out;
+    for (int k = 0; k < TransferReadBlocks; ++k) {
+        if (m_differing[k / 64].load() & (uint64_t(1) << (k % 64)))
             out.push_back(k * TransferBlockSize);
     }
     return out;
@@ -185,10 +197,10 @@ void SendEnd(SerialPort& port, int waitMs)
 ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
                            const std::atomic<int>* cancel, std::atomic<int>* state,
                            std::atomic<int>* progress, std::atomic<int>* foundPort,
-                           ComStoreFailure* comFailure)
+                           ComStoreFailure* comFailure, bool allowSearch)
 {
     std::string searchSwitch = ProfileString("setup", "searchcom", "1", 8, settingsPath);
-    const bool search = searchSwitch.empty() || searchSwitch[0] != '0';
+    const bool search = allowSearch && (searchSwitch.empty() || searchSwitch[0] != '0');
 
     if (!port.IsOpen())
         port.Open(ProfileGetInt("setup", "com", 1, settingsPath), TransferBaud, settingsPath);
@@ -247,13 +259,60 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
     return ConnectResult::Ok;
 }
 
+namespace {
+
+// The verify pass after the writes, in the same session: reads every written block
+// back and compares it with what was sent. A block that reads back different, or
+// is answered three times with a wrong header, is recorded and the pass goes on, so
+// the user learns every such block; a reply that stays short ends it there. Any
+// recorded block fails the write (state 7, after the end byte so the radio leaves
+// programming mode). False when the worker is to end without the final state.
+bool VerifyWrite(SerialPort& port, TransferJob& job, int blocks, int steps)
+{
+    bool same = true;
+    for (int k = 0; k < blocks; ++k) {
+        const int address = k * TransferBlockSize;
+        uint8_t data[TransferBlockSize];
+        BlockReply reply;
+        for (int t = 0; t < BlockTries && !reply.headerValid; ++t) {
+            if (t > 0)
+                DrainInput(port, RetryQuietMs);
+            reply = ReadBlock(port, address, data, 200);
+        }
+        const bool differs = !reply.headerValid ||
+                             std::memcmp(data, job.m_buffer + address, TransferBlockSize) != 0;
+        if (differs) {
+            job.m_differing[k / 64].fetch_or(uint64_t(1) << (k % 64));
+            same = false;
+        }
+        if (!reply.headerValid && reply.received < 20) {
+            job.m_state.store(TransferWriteFailed);
+            return false;
+        }
+        if (reply.headerValid)
+            SendAck(port, 50);
+        job.m_progress.store(100 * (blocks + k + 1) / steps);
+        job.m_state.store(TransferBlockVerified);
+        if (job.m_cancel.load() != 0)
+            return false;
+    }
+    if (same)
+        return true;
+    SendEnd(port, 50);
+    job.m_state.store(TransferWriteFailed);
+    return false;
+}
+
+}  // namespace
+
 void RunTransfer(TransferJob& job)
 {
     SerialPort& port = *job.m_port;
     ComStoreFailure comFailure;
     const ConnectResult connected = ConnectRadio(port, job.m_settingsPath, &job.m_cancel,
                                                  &job.m_state, &job.m_progress,
-                                                 &job.m_foundPort, &comFailure);
+                                                 &job.m_foundPort, &comFailure,
+                                                 job.m_allowSearch);
     if (comFailure.port > 0) {
         job.m_comFailure = comFailure;
         job.m_comNotStored.store(true);
@@ -307,6 +366,8 @@ void RunTransfer(TransferJob& job)
     }
 
     const int blocks = TransferWriteEnd / TransferBlockSize;
+    // With the verify pass the bar covers both passes: writes fill the first half.
+    const int steps = job.m_verify ? 2 * blocks : blocks;
     for (int k = 0; k < blocks; ++k) {
         const int address = k * TransferBlockSize;
         bool accepted = false;
@@ -320,11 +381,13 @@ void RunTransfer(TransferJob& job)
             job.m_state.store(TransferWriteFailed);
             return;
         }
-        job.m_progress.store(100 * (address + TransferBlockSize) / TransferWriteEnd);
+        job.m_progress.store(100 * (k + 1) / steps);
         job.m_state.store(TransferBlockWritten);
         if (job.m_cancel.load() != 0)
             return;
     }
+    if (job.m_verify && !VerifyWrite(port, job, blocks, steps))
+        return;
     SendEnd(port, -1);
     SleepMs(1000);
     job.m_state.store(TransferWriteDone);

@@ -29,6 +29,7 @@ enum TransferState : int {
     // Every block was asked for, but some were answered with a wrong header three
     // times and skipped (SkippedBlocks): a failed read, although the rest arrived.
     TransferReadSkipped = 12,
+    TransferBlockVerified = 13,   // a written block was read back (progress updated)
 };
 
 constexpr int TransferBaud = 9600;
@@ -59,6 +60,13 @@ struct TransferJob {
     // One bit per 16-byte block (bit k = address 16k) that was answered three times
     // with a wrong header and skipped; its bytes in the buffer are the old ones.
     std::atomic<uint64_t> m_skipped[TransferReadBlocks / 64] = {};
+    // Set before the worker starts (Reset leaves them): a write reads 0x000-0xEFF
+    // back and compares; the port search may run when the handshake fails.
+    bool m_verify = false;
+    bool m_allowSearch = true;
+    // One bit per block that read back different from what was written (or could
+    // not be read back) in the verify pass; any makes the write fail (state 7).
+    std::atomic<uint64_t> m_differing[TransferReadBlocks / 64] = {};
     // Written by the worker once, before it sets m_comNotStored; read by others only
     // after they saw the flag set.
     ComStoreFailure m_comFailure;
@@ -70,6 +78,8 @@ struct TransferJob {
                uint8_t* buffer);
     // Addresses of the skipped blocks in ascending order.
     std::vector<int> SkippedBlocks() const;
+    // Addresses of the blocks the verify pass found different, ascending.
+    std::vector<int> DifferingBlocks() const;
 };
 
 // "0x340 0x350 ...": block addresses as the messages name them.
@@ -90,14 +100,16 @@ enum class ConnectResult { Ok, NoConnection, ShortIdentification, Cancelled };
 // and foundPort (each may be null) receive state 11 / the port number while
 // searching, and the found port until it has been written. A found port that cannot
 // be written does not stop the transfer; comFailure (may be null) then receives the
-// port and the reason. The port is left as it is on return (open or not); the
+// port and the reason. allowSearch false keeps to the open port whatever "searchcom"
+// says (several radios at once: a worker must never wander onto another's port). The port is left as it is on return (open or not); the
 // caller closes it.
 ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
                            const std::atomic<int>* cancel,
                            std::atomic<int>* state = nullptr,
                            std::atomic<int>* progress = nullptr,
                            std::atomic<int>* foundPort = nullptr,
-                           ComStoreFailure* comFailure = nullptr);
+                           ComStoreFailure* comFailure = nullptr,
+                           bool allowSearch = true);
 
 // The message for a found port that could not be stored, from the language file.
 std::string ComStoreFailureText(const ComStoreFailure& failure);

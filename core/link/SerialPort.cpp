@@ -1,5 +1,6 @@
 #include "link/SerialPort.h"
 
+#include "link/FrameTrace.h"
 #include "link/PortMap.h"
 
 #include <cerrno>
@@ -23,6 +24,28 @@ namespace varo {
 SerialPort::~SerialPort()
 {
     Close();
+}
+
+int SerialPort::Write(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
+{
+    int written = WritePlatform(bytes, n, pauseMs, oneAtATime);
+    if (m_trace)
+        m_trace->Record(m_traceLabel, FrameTrace::Sent, bytes, written);
+    return written;
+}
+
+int SerialPort::Read(uint8_t* buffer, int n, int timeoutMs)
+{
+    int received = ReadPlatform(buffer, n, timeoutMs);
+    if (m_trace)
+        m_trace->Record(m_traceLabel, FrameTrace::Received, buffer, received);
+    return received;
+}
+
+void SerialPort::SetTrace(FrameTrace* trace, const std::string& label)
+{
+    m_trace = trace;
+    m_traceLabel = label;
 }
 
 bool SerialPort::Open(int n, int baud)
@@ -181,7 +204,7 @@ bool SerialPort::SetBaud(int baud)
     return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-int SerialPort::Write(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
+int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
 {
     int fd = m_fd.load();
     if (fd < 0 || n <= 0)
@@ -223,7 +246,7 @@ int SerialPort::Write(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
     return written;
 }
 
-int SerialPort::Read(uint8_t* buffer, int n, int timeoutMs)
+int SerialPort::ReadPlatform(uint8_t* buffer, int n, int timeoutMs)
 {
     int fd = m_fd.load();
     if (fd < 0 || n <= 0)
@@ -341,7 +364,7 @@ bool SerialPort::SetBaud(int baud)
     return SetCommState(h, &dcb) != 0;
 }
 
-int SerialPort::Write(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
+int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
 {
     HANDLE h = ToHandle(m_handle.load());
     if (h == INVALID_HANDLE_VALUE || n <= 0)
@@ -382,7 +405,7 @@ void SetReadWait(HANDLE h, DWORD waitMs)
 
 }  // namespace
 
-int SerialPort::Read(uint8_t* buffer, int n, int timeoutMs)
+int SerialPort::ReadPlatform(uint8_t* buffer, int n, int timeoutMs)
 {
     HANDLE h = ToHandle(m_handle.load());
     if (h == INVALID_HANDLE_VALUE || n <= 0)

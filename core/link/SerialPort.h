@@ -8,6 +8,8 @@
 
 namespace varo {
 
+class FrameTrace;
+
 class SerialPort {
 public:
     SerialPort() = default;
@@ -51,9 +53,20 @@ public:
     // or exclusive, ENOTTY for a path that is not a terminal.
     int OpenError() const { return m_openError.load(); }
 
+    // Every write and every read that returned bytes is recorded in trace (nullptr:
+    // nothing), its lines marked with label. Set while no transfer runs on the port;
+    // the trace must outlive its use here.
+    void SetTrace(FrameTrace* trace, const std::string& label);
+    FrameTrace* Trace() const { return m_trace; }
+
 private:
     // Set by Open on whichever thread runs a transfer, read by the UI afterwards.
     std::atomic<int> m_openError{0};
+    int WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime);
+    int ReadPlatform(uint8_t* buffer, int n, int timeoutMs);
+
+    FrameTrace* m_trace = nullptr;
+    std::string m_traceLabel;
 #ifdef _WIN32
     // The handle is atomic so that a Close from another thread never tears it.
     std::atomic<void*> m_handle{reinterpret_cast<void*>(static_cast<intptr_t>(-1))};

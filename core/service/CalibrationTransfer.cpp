@@ -1,5 +1,6 @@
 #include "service/CalibrationTransfer.h"
 
+#include "image/Backups.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
 #include "link/Protocol.h"
@@ -188,6 +189,7 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
     AfterReadChanged(before);
     if (!ok)
         return false;
+    KeepReadBackup("calibration");
     // The radio stays in programming mode (no end byte) so it takes tuning frames.
     SendTuningValue(selected);
     return true;
@@ -206,9 +208,54 @@ bool CCalibrationTransfer::ReadSession(int from)
         m_port.Close();
     }
     AfterReadChanged(before);
-    if (ok)
+    if (ok) {
+        KeepReadBackup(from > 0 ? "calibration" : "");
         m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_READSUCC", PromptIcon::Information);
+    }
     return ok;
+}
+
+// Every successful read from a radio is kept (the image now holds what was read);
+// a backup that cannot be written is said, but the read itself stands.
+void CCalibrationTransfer::KeepReadBackup(const std::string& label)
+{
+    std::string path, error;
+    if (SaveBackup(m_doc.Image(), label, path, error))
+        m_lastBackup = path;
+    else
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPSAVE", PromptIcon::Warning, "\n" + error);
+}
+
+// Before a service write may change the radio's calibration for good, the radio's
+// own 0xF00-0xFFF goes to the backup folder (the rest of that file is the image
+// about to be written). Read with the normal read's checks: a backup of wrongly
+// answered blocks would be worse than none. False (port closed, message shown)
+// when the read or the save failed: the write must not start.
+bool CCalibrationTransfer::BackupCalibrationArea()
+{
+    std::vector<uint8_t> backup(m_doc.Image(), m_doc.Image() + ImageSize);
+    for (int a = CalibrationAreaBegin; a < ImageSize; a += TransferBlockSize) {
+        BlockReply reply;
+        uint8_t data[TransferBlockSize];
+        for (int t = 0; t < 3 && !reply.headerValid; ++t)
+            reply = ReadBlock(m_port, a, data, ReadReplyTimeoutMs);
+        if (!reply.headerValid) {
+            m_port.Close();
+            m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPREAD", PromptIcon::Error);
+            return false;
+        }
+        std::memcpy(backup.data() + a, data, TransferBlockSize);
+        SendAck(m_port, AnswerWaitMs);
+    }
+    std::string path, error;
+    if (!SaveBackup(backup.data(), "calibration", path, error)) {
+        SendEnd(m_port, AnswerWaitMs);
+        m_port.Close();
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPWRITE", PromptIcon::Error, "\n" + error);
+        return false;
+    }
+    m_lastBackup = path;
+    return true;
 }
 
 // The same for a write from `from` to the end of the image.
@@ -216,6 +263,8 @@ bool CCalibrationTransfer::WriteSession(int from)
 {
     StopLiveTuningBeforeWrite();
     if (!ServiceConnect())
+        return false;
+    if (!BackupCalibrationArea())
         return false;
     if (!WriteRange(from, ImageSize))
         return false;

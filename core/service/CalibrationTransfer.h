@@ -44,8 +44,12 @@ public:
     void EndLiveTuning();
 
     bool LiveTuning() const { return m_liveTuning; }
+    // The backup file the last read or pre-write backup saved ("" = none yet).
+    const std::string& LastBackup() const { return m_lastBackup; }
 
 private:
+    bool BackupCalibrationArea();
+    void KeepReadBackup(const std::string& label);
     bool ReadRange(int from, int to);
     bool WriteRange(int from, int to);
     bool ReadSession(int from);
@@ -58,6 +62,7 @@ private:
     UserPrompts& m_prompts;
     std::string m_settingsPath;
     bool m_liveTuning = false;
+    std::string m_lastBackup;
 };
 
 // ---- Calibration list -------------------------------------------------------

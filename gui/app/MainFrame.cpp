@@ -1,7 +1,10 @@
 #include "app/MainFrame.h"
 
 #include "image/VaroDoc.h"
+#include "dialogs/FleetDlg.h"
 #include "dialogs/ProgressDlg.h"
+#include "link/FrameTrace.h"
+#include "common/QtPrompts.h"
 #include "app/ServiceMode.h"
 #include "common/Accelerators.h"
 #include "common/CommandIds.h"
@@ -68,6 +71,9 @@ const MenuKey MenuItemKeys[] = {
     {ID_PROGRAM_READDATA, "Menu_Program_ReadData"},
     {ID_PROGRAM_WRITEDATA, "Menu_Program_WriteData"},
     {ID_PROGRAM_TESTMODE, "Menu_Program_TestMode"},
+    {ID_FILE_OPEN_BACKUP, "Menu_File_OpenBackup"},
+    {ID_FILE_COMPARE, "Menu_File_Compare"},
+    {ID_PROGRAM_WRITE_SEVERAL, "Menu_Program_WriteSeveral"},
     {ID_SETTING_PORT, "Menu_Setting_Port"},
     {ID_SETTING_LANGUAGE, "Menu_Setting_Language"},
     {ID_APP_ABOUT, "Menu_App_About"},
@@ -171,6 +177,8 @@ void CMainFrame::CreateMenus() {
     AddItem(file, ID_FILE_OPEN, "&Open...\tCtrl+O");
     AddItem(file, ID_FILE_SAVE, "&Save\tCtrl+S");
     AddItem(file, ID_FILE_SAVE_AS, "Save &As...");
+    AddItem(file, ID_FILE_OPEN_BACKUP, "Open &Backup...");
+    AddItem(file, ID_FILE_COMPARE, "Co&mpare with File...");
     file->addSeparator();
     AddItem(file, ID_FILE_IMPORT_CHANNELS, "Import channels…");
     AddItem(file, ID_FILE_EXPORT_CHANNELS, "Export channels…");
@@ -196,6 +204,7 @@ void CMainFrame::CreateMenus() {
     QMenu* program = m_topMenus[2] = bar->addMenu(QStringLiteral("&Program"));
     AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
     AddItem(program, ID_PROGRAM_WRITEDATA, "&Write Data\tCtrl+W");
+    AddItem(program, ID_PROGRAM_WRITE_SEVERAL, "Write to &Several Radios...");
     program->addSeparator();
     AddItem(program, ID_PROGRAM_TESTMODE, "Service &Mode\tCtrl+T");
 
@@ -392,6 +401,16 @@ void CMainFrame::OnProgramTransfer(bool read) {
     MakeProgressDlg(read)->exec();
 }
 
+std::unique_ptr<FleetDlg> CMainFrame::MakeFleetDlg() {
+    // Fixed up as a single write is, so every radio gets what one would.
+    m_app.m_doc.FixUpImage();
+    return std::make_unique<FleetDlg>(m_app.m_doc.Image(), g_settingsPath, this);
+}
+
+void CMainFrame::OnProgramWriteSeveral() {
+    MakeFleetDlg()->exec();
+}
+
 void CMainFrame::OnCommand(int id) {
     CVaroApp* app = &m_app;
     if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) {
@@ -405,6 +424,9 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_SAVE_AS: app->OnFileSaveAs(); break;
     case ID_FILE_IMPORT_CHANNELS: app->OnFileImportChannels(); break;
     case ID_FILE_EXPORT_CHANNELS: app->OnFileExportChannels(); break;
+    case ID_FILE_OPEN_BACKUP: app->OnFileOpenBackup(); break;
+    case ID_FILE_COMPARE: app->OnFileCompare(); break;
+    case ID_PROGRAM_WRITE_SEVERAL: OnProgramWriteSeveral(); break;
     case ID_FILE_PRINT:
         if (m_view)
             OnFilePrint(*m_view);
@@ -431,8 +453,18 @@ void CMainFrame::OnCommand(int id) {
         UndoStep step(app->m_doc, LangStepName("IDS_STEP_SERVICE"));
         // Open and Save data are the application's own file commands (save question,
         // file dialog, recent-file list).
-        RunServiceMode(this, app->m_doc, app->m_port,
-                       {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
+        {
+            // The service exchanges are traced like the transfers when asked.
+            SettingsTrace trace(app->m_port, g_settingsPath,
+                                "COM" + std::to_string(ProfileGetInt("setup", "com", 1, g_settingsPath)));
+            if (!trace.Ok()) {
+                QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_TRACE", PromptIcon::Error,
+                                       "\n" + trace.Error());
+                break;
+            }
+            RunServiceMode(this, app->m_doc, app->m_port,
+                           {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
+        }
         break;
     }
     case ID_SETTING_PORT: app->OnSettingComPort(); break;

@@ -13,6 +13,7 @@ class QToolBar;
 namespace varo {
 
 class CProgressDlg;
+class FleetDlg;
 class CVaroApp;
 class CVaroView;
 
@@ -61,6 +62,8 @@ public:
     // The progress dialog of a read (true) or write, connected to the port pane
     // and the menus.
     std::unique_ptr<CProgressDlg> MakeProgressDlg(bool read);
+    // The dialog that writes the document to several radios at once.
+    std::unique_ptr<FleetDlg> MakeFleetDlg();
     // Refills the recent-file entries of the File menu.
     void UpdateRecentFileMenu(const QStringList& files);
 
@@ -77,6 +80,7 @@ private:
     void CreateAccelerators();
     void CreateStatusBar();
     void OnProgramTransfer(bool read);
+    void OnProgramWriteSeveral();
 
     void OnEditUndo(bool redo);
 

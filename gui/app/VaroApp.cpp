@@ -4,6 +4,9 @@
 #include "config/Locations.h"
 #include "config/Version.h"
 #include "dialogs/ComPortDlg.h"
+#include "dialogs/CompareDlg.h"
+#include "image/Backups.h"
+#include "image/ImageCompare.h"
 #include "dialogs/AboutDlg.h"
 #include "app/HelpWindow.h"
 #include "dialogs/LanguageDlg.h"
@@ -252,6 +255,30 @@ void CVaroApp::OnFileOpen() {
     const QString path = AskFileName(false);
     if (!path.isEmpty())
         OpenDocumentFile(path);
+}
+
+void CVaroApp::OnFileOpenBackup() {
+    QtPrompts prompts(m_frame.get());
+    if (ListBackups().empty()) {
+        prompts.Notify("IDS_PROMPT", "IDS_BACKUP_NONE", PromptIcon::Information);
+        return;
+    }
+    const QString path = m_fileChooser->OpenFileName(m_frame.get(), U8(BackupFolder()));
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CVaroApp::OnFileCompare() {
+    const QString path = AskFileName(false);
+    if (path.isEmpty())
+        return;
+    // The file is read as the tool's diff reads it; the open document stays as it is.
+    CVaroDoc other;
+    QtPrompts prompts(m_frame.get());
+    if (!other.OpenFile(U8(QFileInfo(path).absoluteFilePath()), prompts))
+        return;
+    CompareDlg dlg(CompareImages(m_doc.Image(), other.Image()), path, m_frame.get());
+    dlg.exec();
 }
 
 bool CVaroApp::OpenDocumentFile(const QString& path) {

@@ -42,6 +42,11 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
+    // File > Open backup: the open dialog on the backup folder ("no backups yet"
+    // when it holds none).
+    void OnFileOpenBackup();
+    // File > Compare with file: the differences between the open data and a file.
+    void OnFileCompare();
     bool OnFileSave();
     bool OnFileSaveAs();
     // Channel lists (ChannelListCommands.cpp): import asks whether the list replaces

@@ -34,6 +34,10 @@ constexpr int ID_NEXT_LANGUAGE = 32776;
 constexpr int ID_PROGRAM_TESTMODE = 32779;
 constexpr int ID_FILE_IMPORT_CHANNELS = 32790;
 constexpr int ID_FILE_EXPORT_CHANNELS = 32791;
+// Backups, comparison and several radios at once.
+constexpr int ID_FILE_OPEN_BACKUP = 32793;
+constexpr int ID_FILE_COMPARE = 32794;
+constexpr int ID_PROGRAM_WRITE_SEVERAL = 32795;
 
 // Standard buttons.
 constexpr int IDC_OK = 1;
@@ -63,5 +67,9 @@ constexpr int IDC_LANGUAGE_LIST = 1014;
 constexpr int IDD_PROGRESS = 132;
 constexpr int IDC_PROGRESS_BAR = 1009;
 constexpr int IDC_PROGRESS_TEXT = 1010;
+
+// Comparison with a file, and writing to several radios (texts by key, not by number).
+constexpr int IDD_COMPARE = 140;
+constexpr int IDD_FLEET = 141;
 
 }  // namespace varo

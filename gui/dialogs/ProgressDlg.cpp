@@ -1,7 +1,9 @@
 #include "dialogs/ProgressDlg.h"
 
-#include "image/VaroDoc.h"
 #include "config/Profile.h"
+#include "image/Backups.h"
+#include "image/VaroDoc.h"
+#include "link/FrameTrace.h"
 #include "link/PortAccess.h"
 #include "link/SerialPort.h"
 #include "common/CommandIds.h"
@@ -9,11 +11,13 @@
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 namespace varo {
@@ -46,9 +50,21 @@ CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
     layout->addWidget(m_bar);
+    if (!read) {
+        m_verify = new QCheckBox(this);
+        m_verify->setObjectName(QStringLiteral("VerifyAfterWriting"));
+        m_verify->setChecked(ProfileGetInt("setup", "verify", 1, g_settingsPath) != 0);
+        // Remembered at once, as every setting is.
+        connect(m_verify, &QCheckBox::toggled, this, [](bool on) {
+            ProfileWriteString("setup", "verify", on ? "1" : "0", g_settingsPath);
+        });
+        layout->addWidget(m_verify);
+    }
     layout->addLayout(buttons);
 
     RelabelDialog(this, IDD_PROGRESS);
+    if (m_verify)
+        m_verify->setText(LangText("IDS_VERIFY_AFTER_WRITE"));
     setWindowTitle(LangText(read ? "IDS_READDATA" : "IDS_WRITEDATA"));
     m_bar->setRange(0, 1024);
     m_bar->setValue(0);
@@ -73,15 +89,26 @@ void CProgressDlg::StopTransfer() {
     if (m_worker.joinable())
         m_worker.join();
     m_port.Close();
+    m_trace.reset();
 }
 
 void CProgressDlg::OnOK() {
     if (m_worker.joinable())
         return;
+    m_trace = std::make_unique<SettingsTrace>(
+        m_port, g_settingsPath, "COM" + std::to_string(ProfileGetInt("setup", "com", 1, g_settingsPath)));
+    if (!m_trace->Ok()) {
+        // Asked for but impossible: said before anything goes to the radio.
+        QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_TRACE", PromptIcon::Error,
+                               "\n" + m_trace->Error());
+        m_trace.reset();
+        return;
+    }
     m_doc.FixUpImage();
     std::memcpy(m_buffer, m_doc.Image(), sizeof m_buffer);
     m_port.SetBaud(TransferBaud);
     m_job.Reset(&m_port, g_settingsPath, m_read ? 1 : 0, m_buffer);
+    m_job.m_verify = m_verify && m_verify->isChecked();
     m_comReported = false;
     SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
     m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
@@ -105,6 +132,13 @@ bool CProgressDlg::AskKeepSkippedRead() {
                        QMessageBox::Yes | QMessageBox::No};
     box.defaultButton = QMessageBox::No;
     return QtPrompts::ShowBox(this, box) == QMessageBox::Yes;
+}
+
+void CProgressDlg::SaveReadBackup() {
+    std::string path, error;
+    if (!SaveBackup(m_buffer, "", path, error))
+        QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_BACKUPSAVE", PromptIcon::Warning,
+                               "\n" + error);
 }
 
 void CProgressDlg::OnTimer() {
@@ -151,15 +185,28 @@ void CProgressDlg::OnTimer() {
                   QStringLiteral(" %1%").arg(progress));
         m_bar->setValue(progress * 1024 / 100);
         break;
+    case TransferBlockVerified:
+        SetStatus(LangText("IDS_PROMPT_VERIFY") + QStringLiteral(" %1%").arg(progress));
+        m_bar->setValue(progress * 1024 / 100);
+        break;
     case TransferReadIncomplete:
     case TransferWriteFailed:
         StopTransfer();
-        SetStatus(LangText(state == TransferReadIncomplete ? "IDS_PROMPT_READFAIL"
-                                                           : "IDS_PROMPT_WRITEFAIL"));
+        if (std::vector<int> differing = m_job.DifferingBlocks(); !differing.empty()) {
+            // The status line has room for a few lines: the first blocks name the place.
+            constexpr size_t Shown = 12;
+            const bool more = differing.size() > Shown;
+            differing.resize(std::min(differing.size(), Shown));
+            SetStatus(LangText("IDS_PROMPT_VERIFYFAIL") + QLatin1Char('\n') +
+                      U8(BlockListText(differing)) + (more ? QStringLiteral(" \u2026") : QString()));
+        } else
+            SetStatus(LangText(state == TransferReadIncomplete ? "IDS_PROMPT_READFAIL"
+                                                               : "IDS_PROMPT_WRITEFAIL"));
         m_ok->setEnabled(true);
         break;
     case TransferReadDone:
         StopTransfer();
+        SaveReadBackup();
         std::memcpy(m_doc.Image(), m_buffer, sizeof m_buffer);
         m_doc.DeriveBandLimits();
         m_doc.UpdateAllViews();

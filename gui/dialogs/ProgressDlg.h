@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -17,6 +19,7 @@ namespace varo {
 
 class CVaroDoc;
 class SerialPort;
+class SettingsTrace;
 
 class CProgressDlg : public QDialog {
     Q_OBJECT
@@ -32,6 +35,9 @@ public:
     QProgressBar* ProgressBar() const { return m_bar; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
+    // Write mode only (nullptr for a read): "Verify after writing", remembered as
+    // "verify" in section "setup" (default on).
+    QCheckBox* VerifyBox() const { return m_verify; }
     const TransferJob& Job() const { return m_job; }
     bool WorkerRunning() const { return m_worker.joinable(); }
 
@@ -57,6 +63,8 @@ private:
     // After a read that skipped blocks: asks whether to keep what was read; true
     // when the user chose to (the default keeps the document as it was).
     bool AskKeepSkippedRead();
+    // Keeps a complete read in the backup folder; says so only when that fails.
+    void SaveReadBackup();
 
     bool m_read;
     CVaroDoc& m_doc;
@@ -65,7 +73,9 @@ private:
     QProgressBar* m_bar = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    QCheckBox* m_verify = nullptr;
     QTimer m_timer;
+    std::unique_ptr<SettingsTrace> m_trace;  // while a transfer runs, when asked for
     TransferJob m_job;
     uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;

@@ -16,6 +16,6 @@ foreach(line IN LISTS lines)
     set(name "${VARO_QTEST_PREFIX}.${CMAKE_MATCH_1}")
     add_test("${name}" "${VARO_QTEST_EXE}" "${CMAKE_MATCH_1}")
     set_tests_properties("${name}" PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT "${VARO_QTEST_TIMEOUT}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_DATA_HOME=${VARO_QTEST_DATA_HOME}" TIMEOUT "${VARO_QTEST_TIMEOUT}")
   endif()
 endforeach()

@@ -12,6 +12,7 @@
 namespace varo {
 
 class CVaroDoc;
+class FrameTrace;
 
 namespace cli {
 
@@ -29,6 +30,7 @@ struct Invocation {
     std::string program;  // argv[0]
     std::string folder;
     int port = 0;  // 0 = "com" from setting.ini
+    std::string trace;  // --trace FILE: every frame on the cable into FILE
     std::string verb;
     std::vector<std::string> args;
 };
@@ -72,6 +74,16 @@ int RunTransferCommand(const Invocation& inv, int direction, uint8_t* buffer, Tr
 // no such key (a language file made for an older version).
 std::string CliText(const char* key, const char* fallback);
 
+// Safe and parallel programming: the trace, backups, several radios at once.
+// Opens inv.trace into trace when it was given; 0, or ExitCantCreate after a message.
+int OpenTraceIfAsked(const Invocation& inv, FrameTrace& trace);
+// Keeps a successful read in the backup folder; a backup that cannot be written is
+// said on stderr, the read itself stands.
+void SaveReadBackup(const uint8_t* image, const std::string& label);
+// read --ports LIST DIR (direction 1) and write FILE --ports LIST (0): one worker per
+// port; progress lines on a terminal, a result line per radio on stdout.
+int RunFleet(const Invocation& inv, int direction, const std::string& portList,
+             const std::string& target, bool verify);
 
 // The verbs; each gets the invocation with its own arguments.
 int RunRead(Invocation& inv);
@@ -79,6 +91,7 @@ int RunWrite(Invocation& inv);
 int RunShow(Invocation& inv);
 int RunSetServiceCode(Invocation& inv);
 int RunPorts(Invocation& inv);
+int RunDiff(Invocation& inv);
 int RunImport(Invocation& inv);
 int RunExport(Invocation& inv);
 

@@ -15,8 +15,18 @@ namespace varo::cli {
 int RunRead(Invocation& inv)
 {
     const bool keepSkipped = TakeFlag(inv.args, "--keep-skipped");
-    if (!ExpectOperands(inv, inv.args, 1))
+    std::string ports;
+    bool ok = true;
+    const bool fleet = TakeOption(inv.args, "--ports", ports, ok);
+    if (!ok || !ExpectOperands(inv, inv.args, 1))
         return ExitUsage;
+    if (fleet && keepSkipped) {
+        // A fleet read keeps only complete reads; half a radio is no file to program others from.
+        std::fprintf(stderr, "qx741-cli: --keep-skipped has no meaning with --ports\n");
+        return ExitUsage;
+    }
+    if (fleet)
+        return RunFleet(inv, 1, ports, inv.args[0], false);
     if (int rc = LoadProgramFolder(inv))
         return rc;
     const std::string& file = inv.args[0];
@@ -42,6 +52,9 @@ int RunRead(Invocation& inv)
         std::memset(buffer.data() + address, 0xFF, TransferBlockSize);
     std::memcpy(doc.Image(), buffer.data(), ImageSize);
     doc.DeriveBandLimits();
+    // The radio's bytes are kept even when the file below cannot be written.
+    if (skipped.empty())
+        SaveReadBackup(buffer.data(), "");
     if (!doc.SaveFile(file, prompts))
         return ExitCantCreate;
     if (!skipped.empty())

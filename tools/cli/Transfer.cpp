@@ -6,6 +6,8 @@
 
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "link/FleetTransfer.h"
+#include "link/FrameTrace.h"
 #include "link/PortMap.h"
 #include "link/SerialPort.h"
 
@@ -79,6 +81,7 @@ int Transfer(TransferJob& job)
     const bool tty = isatty(2);
     const std::string label = GetLangText(job.m_direction ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE");
     const std::string searching = GetLangText("IDS_SEARCHCOMPORT");
+    const std::string verifying = GetLangText("IDS_PROMPT_VERIFY");
     std::string last;
     // Wakes at most ten times a second to redraw; otherwise only waits for the end.
     while (finished.wait_for(std::chrono::milliseconds(tty ? 100 : 60000)) !=
@@ -92,6 +95,8 @@ int Transfer(TransferJob& job)
             line = searching + " " + std::to_string(progress) + " (" + PortDevicePath(progress, job.m_settingsPath) + ")";
         else if (state == TransferBlockRead || state == TransferBlockWritten)
             line = label + " " + std::to_string(progress) + "%";
+        else if (state == TransferBlockVerified)
+            line = verifying + " " + std::to_string(progress) + "%";
         if (line != last && !line.empty()) {
             std::fprintf(stderr, "\r\033[K%s", line.c_str());
             last = line;
@@ -119,6 +124,9 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
     } else {
         std::fprintf(stderr, "qx741-cli: %s (state %d)\n", StateText(state).c_str(), state);
     }
+    if (const std::vector<int> differing = job.DifferingBlocks(); !differing.empty())
+        std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_PROMPT_VERIFYFAIL").c_str(),
+                     BlockListText(differing).c_str());
     if (state == TransferNoConnection) {
         std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
                      PortDevicePath(portTried, job.m_settingsPath).c_str());
@@ -165,8 +173,12 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
 {
     SerialPort port;
     int portTried = 0;
+    FrameTrace trace;
+    if (int rc = OpenTraceIfAsked(a, trace))
+        return rc;
     if (int rc = PrepareJob(a, port, portTried))
         return rc;
+    port.SetTrace(trace.IsOpen() ? &trace : nullptr, "COM" + std::to_string(portTried));
     InstallInterruptHandler();
     job.Reset(&port, g_settingsPath, direction, buffer);
     g_cancel = &job.m_cancel;

@@ -1,5 +1,5 @@
-// qx741-cli write FILE.pgm: a data file to the radio (0x000-0xEFF; the calibration
-// area stays as it is).
+// qx741-cli write FILE.pgm [--verify] [--ports LIST]: a data file to the radio
+// (0x000-0xEFF; the calibration area stays as it is), or to several at once.
 #include "Cli.h"
 
 #include "image/MemoryImage.h"
@@ -11,8 +11,14 @@ namespace varo::cli {
 
 int RunWrite(Invocation& inv)
 {
-    if (!ExpectOperands(inv, inv.args, 1))
+    const bool verify = TakeFlag(inv.args, "--verify");
+    std::string ports;
+    bool ok = true;
+    const bool fleet = TakeOption(inv.args, "--ports", ports, ok);
+    if (!ok || !ExpectOperands(inv, inv.args, 1))
         return ExitUsage;
+    if (fleet)
+        return RunFleet(inv, 0, ports, inv.args[0], verify);
     if (int rc = LoadProgramFolder(inv))
         return rc;
     CVaroDoc doc;
@@ -21,6 +27,7 @@ int RunWrite(Invocation& inv)
     doc.FixUpImage();
     std::vector<uint8_t> buffer(doc.Image(), doc.Image() + ImageSize);
     TransferJob job;
+    job.m_verify = verify;
     return RunTransferCommand(inv, 0, buffer.data(), job);
 }
 

@@ -25,13 +25,19 @@ struct Verb {
 };
 
 const Verb Verbs[] = {
-    {"read", RunRead, true, "read [--keep-skipped] FILE.pgm",
+    {"read", RunRead, true, "read [--keep-skipped] FILE.pgm | read --ports LIST DIR",
      "read the radio into a new data file (replaced only after a complete read;\n"
-     "--keep-skipped: also after blocks were skipped, stored as 0xFF)"},
-    {"write", RunWrite, true, "write FILE.pgm",
-     "write a data file to the radio (0x000-0xEFF; the calibration area stays)"},
+     "--keep-skipped: also after blocks were skipped, stored as 0xFF); with --ports\n"
+     "every radio at once into DIR/COM<n>.pgm. Every complete read is also kept in\n"
+     "$XDG_DATA_HOME/qx741/backups (the newest 100)"},
+    {"write", RunWrite, true, "write FILE.pgm [--verify] [--ports LIST]",
+     "write a data file to the radio (0x000-0xEFF; the calibration area stays);\n"
+     "--verify reads it back and compares; --ports LIST (3,4,7-10) writes to\n"
+     "every radio at once"},
     {"show", RunShow, false, "show FILE.pgm",
      "print what the pages show of a data file (channels, VFOs, FM radio, settings)"},
+    {"diff", RunDiff, false, "diff A.pgm B.pgm",
+     "print the fields that differ between two data files; exit 0 when equal, 1 when not"},
     {"import", RunImport, false, "import LIST.csv OUT.pgm [--base BASE.pgm] [--merge]",
      "a channel list (CSV) into a new data file, starting from a new\n"
      "document or BASE; without --merge every channel the list does not\n"
@@ -54,6 +60,8 @@ const char OptionsHelp[] =
     "  --port N      use port N for this run instead of \"com\" in setting.ini;\n"
     "                port numbers map to devices through section [ports] of setting.ini\n"
     "                (3=/dev/ttyACM0), unmapped N is /dev/ttyUSB<N-1>\n"
+    "  --trace FILE  append every frame sent and received to FILE (milliseconds,\n"
+    "                port, > sent or < received, bytes in hex)\n"
     "\n"
     "exit status: 0 success; 1 no connection; 2 wrong identification; 5 read failed;\n"
     "7 write failed; 64 usage; 65 not a data file or not a channel list, or rows of\n"
@@ -65,7 +73,7 @@ void PrintUsage(FILE* to)
     const char* lead = "usage:";
     for (const Verb& v : Verbs) {
         std::fprintf(to, "%-6s qx741-cli [--folder DIR]%s %s\n", lead,
-                     v.usesPort ? " [--port N]" : "", v.usage);
+                     v.usesPort ? " [--port N] [--trace FILE]" : "", v.usage);
         lead = "";
     }
     std::fprintf(to, "       qx741-cli --help | --version\n\n");
@@ -99,7 +107,7 @@ int main(int argc, char** argv)
             std::printf("qx741-cli %s\n", ProgramVersion());
             return 0;
         }
-        if (s == "--folder" || s == "--port") {
+        if (s == "--folder" || s == "--port" || s == "--trace") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "qx741-cli: %s needs a value\n", s.c_str());
                 PrintUsage(stderr);
@@ -108,6 +116,8 @@ int main(int argc, char** argv)
             std::string v = argv[++i];
             if (s == "--folder") {
                 inv.folder = v;
+            } else if (s == "--trace") {
+                inv.trace = v;
             } else {
                 char* end = nullptr;
                 long n = std::strtol(v.c_str(), &end, 10);
@@ -140,6 +150,10 @@ int main(int argc, char** argv)
     }
     if (portGiven && !verb->usesPort) {
         std::fprintf(stderr, "qx741-cli: --port has no meaning for %s\n", verb->name);
+        return ExitUsage;
+    }
+    if (!inv.trace.empty() && !verb->usesPort) {
+        std::fprintf(stderr, "qx741-cli: --trace has no meaning for %s\n", verb->name);
         return ExitUsage;
     }
 

@@ -40,6 +40,7 @@ const char Usage[] =
     "  --bad-header-times K   ... only the first K times (default: always)\n"
     "  --bad-type-at ADDR     answer the read of ADDR with a first byte other than \"W\"\n"
     "  --nak-write-at ADDR    answer the write of ADDR with 0x15 and keep the old bytes\n"
+    "  --ignore-writes-from ADDR  acknowledge the writes of ADDR and above but store nothing\n"
     "  --stray-byte-at ADDR   send one stray byte before the first reply to the read of ADDR\n"
     "  --double-at ADDR       send the first reply to the read of ADDR with every byte doubled\n"
     "  --garbage-after ADDR   send 1000 bytes of noise after the first reply to the read of ADDR\n"
@@ -58,7 +59,7 @@ struct Options {
     std::string loadPath, savePath, linkPath, logPath;
     bool pace = false, silent = false, stray = false, flood = false, exitWithParent = false;
     int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1, badTypeAt = -1;
-    int nakWriteAt = -1, hangupAfter = -1, replyLength = 0x10;
+    int nakWriteAt = -1, ignoreWritesFrom = -1, hangupAfter = -1, replyLength = 0x10;
     int strayByteAt = -1, doubleAt = -1, garbageAfter = -1, doubleAckAt = -1, ignoreWriteAt = -1;
 };
 
@@ -400,6 +401,11 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
             Send(0x15);
             return;
         }
+        // A radio whose memory stopped taking writes still acknowledges them.
+        if (m_opt.ignoreWritesFrom >= 0 && address >= m_opt.ignoreWritesFrom) {
+            Send(0x06);
+            return;
+        }
         // Length byte 0x10 (normal) and 0x08 (service) both carry 16 data bytes.
         std::memcpy(m_memory + address, f.data() + 4, 16);
         if (address == m_opt.doubleAckAt) {
@@ -515,6 +521,7 @@ int main(int argc, char** argv)
         else if (a == "--bad-header-times") number(o.badHeaderTimes);
         else if (a == "--bad-type-at") number(o.badTypeAt);
         else if (a == "--nak-write-at") number(o.nakWriteAt);
+        else if (a == "--ignore-writes-from") number(o.ignoreWritesFrom);
         else if (a == "--hangup-after-blocks") number(o.hangupAfter);
         else if (a == "--stray-byte-at") number(o.strayByteAt);
         else if (a == "--double-at") number(o.doubleAt);

@@ -44,13 +44,17 @@ check() {  # expected, words...
 check "$verbs" qx741-cli ""
 check "ports " qx741-cli po
 check "--folder " qx741-cli --fo
-check "--folder --help --port --version " qx741-cli --
+check "--folder --help --port --trace --version " qx741-cli --
 check "$verbs" qx741-cli --port 3 ""
 check "FILES:-d " qx741-cli --folder ""
 check "FILES:pgm " qx741-cli --folder /x read ""
 check "FILES:pgm " qx741-cli show ""
 check "" qx741-cli ports ""
 check "--keep-skipped " qx741-cli read --k
+check "--ports --verify " qx741-cli write a.pgm --
+check "FILES:-d " qx741-cli read --ports 3,4 ""
+check "FILES:pgm " qx741-cli diff a.pgm ""
+check "FILES " qx741-cli --trace ""
 check "FILES:csv " qx741-cli import ""
 check "FILES:pgm " qx741-cli import list.csv ""
 check "FILES:pgm " qx741-cli import list.csv --base ""

@@ -2,6 +2,7 @@
 // and the service exchanges against the virtual radio.
 #include "support/ServiceFixture.h"
 
+#include "image/Backups.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -573,6 +575,107 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
     CCalibrationTransfer t(m_doc, m_port, prompts);
     EXPECT_FALSE(t.StartLiveTuning(0));
     EXPECT_TRUE(t.LiveTuning());
+}
+
+// ---- Backups around the service exchanges ------------------------------------
+
+// Backups go to a folder of the test's own.
+class ServiceBackupTest : public ServiceTest {
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        const char* old = std::getenv("XDG_DATA_HOME");
+        m_oldDataHome = old ? old : "";
+        setenv("XDG_DATA_HOME", m_folder.File("data").c_str(), 1);
+    }
+    void TearDown() override { setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1); }
+    std::vector<uint8_t> BackupImage(const std::string& path)
+    {
+        std::vector<uint8_t> bytes = ReadBytes(path);
+        return bytes.size() == 4144u ? std::vector<uint8_t>(bytes.begin() + 48, bytes.end())
+                                     : std::vector<uint8_t>{};
+    }
+    std::string m_oldDataHome;
+};
+
+TEST_F(ServiceBackupTest, ServiceWritesBackUpTheRadiosCalibrationAreaFirst)
+{
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "write all" : "write calibration and band");
+        const std::vector<uint8_t> radio = Pattern(5);
+        StartRadio(radio);
+        const std::vector<uint8_t> image = Pattern(6);
+        std::memcpy(m_doc.Image(), image.data(), ImageSize);
+        const size_t before = ListBackups().size();
+        CCalibrationTransfer t(m_doc, m_port, m_prompts);
+        ASSERT_TRUE(all ? t.WriteAll() : t.WriteCalibrationAndBand());
+        const std::vector<std::string> backups = ListBackups();
+        ASSERT_EQ(backups.size(), before + 1);
+        EXPECT_EQ(backups[0], t.LastBackup());
+        const std::vector<uint8_t> saved = BackupImage(backups[0]);
+        ASSERT_EQ(saved.size(), size_t(ImageSize));
+        EXPECT_TRUE(std::equal(radio.begin() + 0xF00, radio.end(), saved.begin() + 0xF00))
+            << "the radio's own calibration area, read before the write";
+        EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0xF00, saved.begin()));
+        // The 16 reads come before the first write, in the same session.
+        const auto frames = ReadFrames(LogPath());
+        size_t firstWrite = 0;
+        while (firstWrite < frames.size() && frames[firstWrite][0] != 'W')
+            ++firstWrite;
+        int readsBefore = 0;
+        for (size_t i = 0; i < firstWrite; ++i)
+            readsBefore += frames[i][0] == 'R' && frames[i].size() == 4;
+        EXPECT_EQ(readsBefore, 16);
+        std::vector<uint8_t> expected = all ? image : radio;
+        std::copy(image.begin() + 0xF00, image.end(), expected.begin() + 0xF00);
+        EXPECT_EQ(RadioMemory(), expected);
+    }
+}
+
+TEST_F(ServiceBackupTest, ServiceWriteDoesNotStartWhenItsBackupFails)
+{
+    struct {
+        const char* name;
+        std::vector<std::string> radioArgs;
+        bool unwritableFolder;
+        const char* box;
+    } cases[] = {
+        {"short reply", {"--incomplete-at", "0xF40"}, false, "IDS_ERROR|IDS_ERROR_BACKUPREAD|"},
+        {"wrong header", {"--bad-header-at", "0xFF0"}, false, "IDS_ERROR|IDS_ERROR_BACKUPREAD|"},
+        {"folder cannot be made", {}, true, "IDS_ERROR|IDS_ERROR_BACKUPWRITE|"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> radio = Pattern(7);
+        StartRadio(radio, c.radioArgs);
+        if (c.unwritableFolder) {
+            WriteText(m_folder.File("file"), "");
+            setenv("XDG_DATA_HOME", m_folder.File("file").c_str(), 1);  // a file, not a folder
+        }
+        FillImage(0x22);
+        ScriptedPrompts prompts;
+        CCalibrationTransfer t(m_doc, m_port, prompts);
+        EXPECT_FALSE(t.WriteAll());
+        EXPECT_FALSE(m_port.IsOpen());
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.Lines()[0].rfind(c.box, 0), 0u) << prompts.Lines()[0];
+        EXPECT_TRUE(FramesOf('W').empty()) << "nothing written";
+        EXPECT_EQ(RadioMemory(), radio);
+        EXPECT_TRUE(t.LastBackup().empty());
+        setenv("XDG_DATA_HOME", m_folder.File("data").c_str(), 1);
+    }
+    EXPECT_TRUE(ListBackups().empty());
+}
+
+TEST_F(ServiceBackupTest, ServiceReadsAreKeptToo)
+{
+    const std::vector<uint8_t> radio = Pattern(8);
+    StartRadio(radio);
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.ReadAll());
+    ASSERT_EQ(ListBackups().size(), 1u);
+    EXPECT_EQ(BackupImage(ListBackups()[0]), radio);
 }
 
 } // namespace

@@ -294,7 +294,11 @@ private slots:
             QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
         }
-        QVERIFY(boxes.shown.isEmpty());
+        // The limit stops the read's backup as well, which is said; the read stands.
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown[0].text.startsWith(LangText("IDS_ERROR_BACKUPSAVE")),
+                 qPrintable(boxes.shown[0].text));
+        QCOMPARE(boxes.shown[0].icon, PromptIcon::Warning);
         QCOMPARE(ProfileGetInt("setup", "com", -1, ini), 2);
         const QString message = app->MainFrame()->StatusMessage();
         QVERIFY2(message.startsWith(LangText("IDS_WARN_COMNOTSTORED").arg(4)), qPrintable(message));

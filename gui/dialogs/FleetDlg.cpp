@@ -1,0 +1,165 @@
+#include "dialogs/FleetDlg.h"
+
+#include "common/CommandIds.h"
+#include "common/QtPrompts.h"
+#include "common/Relabel.h"
+#include "config/Profile.h"
+#include "link/FleetTransfer.h"
+#include "link/FrameTrace.h"
+#include "link/PortMap.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace varo {
+
+FleetDlg::FleetDlg(const uint8_t* image, const std::string& settingsPath, QWidget* parent)
+    : QDialog(parent), m_image(image, image + 4096), m_settingsPath(settingsPath) {
+    setObjectName(QStringLiteral("FleetDlg"));
+    setWindowTitle(LangText("IDS_FLEET_TITLE"));
+    auto* portsLabel = new QLabel(LangText("IDS_FLEET_PORTS"), this);
+    m_ports = new QLineEdit(this);
+    m_ports->setObjectName(QStringLiteral("Ports"));
+    m_ports->setText(QString::number(ProfileGetInt("setup", "com", 1, settingsPath)));
+    portsLabel->setBuddy(m_ports);
+    m_verify = new QCheckBox(LangText("IDS_VERIFY_AFTER_WRITE"), this);
+    m_verify->setChecked(ProfileGetInt("setup", "verify", 1, settingsPath) != 0);
+    connect(m_verify, &QCheckBox::toggled, this, [this](bool on) {
+        ProfileWriteString("setup", "verify", on ? "1" : "0", m_settingsPath);
+    });
+    m_message = new QLabel(this);
+    m_message->setWordWrap(true);
+    m_table = new QTableWidget(0, 4, this);
+    m_table->setHorizontalHeaderLabels({LangText("IDS_FLEET_PORT"), LangText("IDS_FLEET_DEVICE"),
+                                        LangText("IDS_FLEET_PROGRESS"), LangText("IDS_FLEET_RESULT")});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setMinimumSize(620, 240);
+    m_start = new QPushButton(LangText("IDS_FLEET_START"), this);
+    m_start->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    SetCtrlId(m_cancel, IDC_CANCEL);
+    connect(m_start, &QPushButton::clicked, this, &FleetDlg::OnStart);
+    connect(m_cancel, &QPushButton::clicked, this, &FleetDlg::reject);
+
+    auto* portsRow = new QHBoxLayout;
+    portsRow->addWidget(portsLabel);
+    portsRow->addWidget(m_ports, 1);
+    portsRow->addWidget(m_verify);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(portsRow);
+    layout->addWidget(m_message);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+    RelabelDialog(this, IDD_FLEET);
+
+    m_timer.setInterval(50);
+    connect(&m_timer, &QTimer::timeout, this, &FleetDlg::OnTimer);
+}
+
+FleetDlg::~FleetDlg() {
+    m_timer.stop();
+    m_fleet.reset();  // cancels and joins every worker before the trace goes
+}
+
+bool FleetDlg::Running() const { return m_fleet && m_fleet->Running(); }
+
+void FleetDlg::OnStart() {
+    if (Running())
+        return;
+    std::vector<int> ports;
+    std::string error;
+    if (!ParsePortList(U8(m_ports->text()), ports, error)) {
+        m_message->setText(LangText("IDS_FLEET_BADPORTS") + QLatin1Char(' ') + U8(error));
+        return;
+    }
+    m_fleet.reset();
+    m_trace.reset();
+    const std::string tracePath = TraceSettingPath(m_settingsPath);
+    if (!tracePath.empty()) {
+        m_trace = std::make_unique<FrameTrace>();
+        if (!m_trace->Open(tracePath, error)) {
+            m_trace.reset();
+            m_message->setText(LangText("IDS_ERROR_TRACE") + QLatin1Char(' ') + U8(error));
+            return;
+        }
+    }
+    m_message->clear();
+    m_fleet = std::make_unique<FleetTransfer>(ports, m_settingsPath);
+    m_table->setRowCount(int(ports.size()));
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const int row = int(i);
+        const FleetRadio& r = m_fleet->Radio(i);
+        m_table->setItem(row, ColumnPort, new QTableWidgetItem(QStringLiteral("COM%1").arg(r.m_portNumber)));
+        m_table->setItem(row, ColumnDevice, new QTableWidgetItem(U8(r.m_device)));
+        auto* bar = new QProgressBar(m_table);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        m_table->setCellWidget(row, ColumnProgress, bar);
+        m_table->setItem(row, ColumnResult, new QTableWidgetItem(QString()));
+    }
+    m_table->resizeColumnToContents(ColumnPort);
+    m_table->resizeColumnToContents(ColumnDevice);
+    m_fleet->Start(0, m_image.data(), m_verify->isChecked(), m_trace.get());
+    m_start->setEnabled(false);
+    m_ports->setEnabled(false);
+    m_verify->setEnabled(false);
+    m_timer.start();
+}
+
+void FleetDlg::OnTimer() {
+    if (!m_fleet)
+        return;
+    for (size_t i = 0; i < m_fleet->Count(); ++i) {
+        const FleetRadio& r = m_fleet->Radio(i);
+        const int state = r.m_job.m_state.load();
+        QString text;
+        if (r.m_finished.load())
+            text = U8(FleetResultText(r));
+        else if (state == TransferBlockWritten)
+            text = LangText("IDS_PROMPT_WRITE");
+        else if (state == TransferBlockVerified)
+            text = LangText("IDS_PROMPT_VERIFY");
+        if (auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(int(i), ColumnProgress)))
+            bar->setValue(r.m_job.m_progress.load());
+        m_table->item(int(i), ColumnResult)->setText(text);
+    }
+    if (!m_fleet->Running())
+        ShowResults();
+}
+
+void FleetDlg::ShowResults() {
+    m_timer.stop();
+    m_fleet->Wait();
+    for (size_t i = 0; i < m_fleet->Count(); ++i)
+        m_table->item(int(i), ColumnResult)->setText(U8(FleetResultText(m_fleet->Radio(i))));
+    m_start->setEnabled(true);
+    m_ports->setEnabled(true);
+    m_verify->setEnabled(true);
+}
+
+void FleetDlg::reject() {
+    if (Running()) {
+        // Each worker ends after its current block or handshake try; all are waited
+        // for, so no worker outlives what it uses.
+        m_fleet->Cancel();
+        ShowResults();
+        return;
+    }
+    m_timer.stop();
+    QDialog::reject();
+}
+
+}  // namespace varo

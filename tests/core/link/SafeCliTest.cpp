@@ -1,0 +1,299 @@
+// The tool's safe and parallel programming against virtual radios: write --verify,
+// the backup of every read, diff, --trace, and read/write --ports.
+#include "SimHelper.h"
+#include "image/DataFile.h"
+#include "image/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace varo;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// A program folder with the language files, radios on ports 3, 4, ... and a
+// private backup folder.
+struct Bench {
+    TempFolder folder;
+    std::vector<std::unique_ptr<RadioSim>> sims;
+    std::vector<uint8_t> radio = Pattern(31);
+
+    std::string DataHome() const { return folder.File("data"); }
+    std::string Backups() const { return DataHome() + "/qx741/backups"; }
+    std::string Saved(size_t i) const { return folder.File("saved" + std::to_string(i) + ".raw"); }
+
+    void Start(const std::vector<std::vector<std::string>>& radioArgs)
+    {
+        for (const char* name : {"english.lang", "chinese.lang"})
+            WriteBytes(folder.File(name), ReadBytes(std::string(RES_DIR) + "/" + name));
+        WriteBytes(folder.File("radio.raw"), radio);
+        std::map<int, std::string> ports;
+        for (size_t i = 0; i < radioArgs.size(); ++i) {
+            std::vector<std::string> args = radioArgs[i];
+            args.insert(args.end(), {"--load", folder.File("radio.raw"), "--save", Saved(i)});
+            sims.push_back(std::make_unique<RadioSim>());
+            ASSERT_TRUE(sims.back()->Start(args));
+            ports[3 + int(i)] = sims.back()->Device();
+        }
+        WriteSettings(folder, 3, false, ports);
+    }
+    std::vector<uint8_t> Memory(size_t i)
+    {
+        sims[i]->Stop();
+        return ReadBytes(Saved(i));
+    }
+    // errFd >= 0: stderr goes there (a terminal), else into a file.
+    Result Run(std::vector<std::string> args, int errFd = -1)
+    {
+        args.insert(args.begin(), {"--folder", folder.Path()});
+        const std::string out = folder.File("cli.out"), err = folder.File("cli.err");
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
+            setenv("LANG", "C", 1);
+            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(errFd >= 0 ? errFd : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            ExecProgram(QX741_CLI_PATH, args);
+        }
+        if (errFd >= 0) {
+            // The terminal's other side: everything the tool showed, until it ends.
+            close(errFd);
+            char buf[512];
+            for (ssize_t n; (n = read(m_terminal, buf, sizeof buf)) > 0;)
+                m_shown.append(buf, size_t(n));
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    }
+    // A pseudo-terminal for stderr: returns its slave side; Shown() is what arrived.
+    int OpenTerminal()
+    {
+        m_terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(m_terminal);
+        unlockpt(m_terminal);
+        return open(ptsname(m_terminal), O_RDWR | O_NOCTTY);
+    }
+    const std::string& Shown() const { return m_shown; }
+    int m_terminal = -1;
+    std::string m_shown;
+
+    std::vector<std::string> BackupNames() const
+    {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(Backups().c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.')
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // A data file holding image.
+    std::string DataFile(const std::string& name, const std::vector<uint8_t>& image)
+    {
+        uint8_t header[FileHeaderSize] = {};
+        WriteStandardHeader(header);
+        std::string error;
+        const std::string path = folder.File(name);
+        EXPECT_TRUE(WriteDataFile(path, header, image.data(), error)) << error;
+        return path;
+    }
+};
+
+std::vector<uint8_t> ImageOf(const std::string& dataFile)
+{
+    std::vector<uint8_t> bytes = ReadBytes(dataFile);
+    if (bytes.size() != size_t(DataFileSize))
+        return {};
+    return std::vector<uint8_t>(bytes.begin() + FileHeaderSize, bytes.end());
+}
+
+}  // namespace
+
+TEST(SafeCli, WriteVerifyFailsOnARadioThatStoresNothingAndNamesTheBlocks)
+{
+    Bench b;
+    b.Start({{"--ignore-writes-from", "0xE00"}});
+    std::vector<uint8_t> image = Pattern(32);
+    Result r = b.Run({"--port", "3", "write", b.DataFile("w.pgm", image), "--verify"});
+    EXPECT_EQ(r.status, 7) << r.err;
+    EXPECT_NE(r.err.find("The radio does not hold what was written. These blocks differ: "
+                         "0xE00 0xE10 0xE20"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("0xEF0"), std::string::npos);
+    EXPECT_EQ(r.err.find("0xDF0"), std::string::npos);
+}
+
+TEST(SafeCli, EveryCompleteReadLeavesABackupAndTheNewest100Stay)
+{
+    Bench b;
+    b.Start({{}, {"--incomplete-at", "0x300"}});
+    // 100 older backups (and a file of the user's own, never counted or removed).
+    std::string error;
+    WriteText(b.folder.File("x"), "");
+    ASSERT_EQ(system(("mkdir -p " + b.Backups()).c_str()), 0);
+    for (int i = 0; i < 100; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/2000-01-01_00-00-%02d.%03d.pgm", i / 10, i % 10);
+        WriteBytes(b.Backups() + name, {1});
+    }
+    WriteText(b.Backups() + "/mine.pgm", "keep");
+
+    Result failed = b.Run({"--port", "4", "read", b.folder.File("f.pgm")});
+    EXPECT_EQ(failed.status, 5);
+    EXPECT_EQ(b.BackupNames().size(), 101u) << "a failed read leaves no backup";
+
+    Result r = b.Run({"--port", "3", "read", b.folder.File("r.pgm")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> names = b.BackupNames();
+    ASSERT_EQ(names.size(), 101u) << "the oldest went, the user's own file stayed";
+    EXPECT_EQ(names[0], "2000-01-01_00-00-00.001.pgm");
+    EXPECT_EQ(names.back(), "mine.pgm");
+    const std::string newest = names[names.size() - 2];
+    EXPECT_EQ(newest.substr(0, 2), "20");
+    EXPECT_EQ(newest.substr(newest.size() - 4), ".pgm");
+    EXPECT_EQ(ImageOf(b.Backups() + "/" + newest), b.radio) << "the radio's bytes";
+}
+
+TEST(SafeCli, DiffListsChangedFieldsAndExitsOneUnlessEqual)
+{
+    Bench b;
+    b.Start({});
+    std::vector<uint8_t> a(ImageSize, 0xFF);
+    // Channel 5 on 145.50000 MHz, squelch 5.
+    const uint8_t ch5[16] = {0x00, 0x00, 0x55, 0x14, 0x00, 0x00, 0x55, 0x14,
+                             0x00, 0x00, 0x00, 0x48, 0x00, 0xFF, 0xFF, 0xFF};
+    std::copy(ch5, ch5 + 16, a.begin() + 5 * 16);
+    a[0xD00] = 5;
+    std::vector<uint8_t> c = a;
+    c[5 * 16 + 0] = 0x00;
+    c[5 * 16 + 1] = 0x25;  // 145.52500
+    c[0xD00] = 3;
+    c[0xE80] = 0x12;       // no field names 0xE80
+    const std::string fa = b.DataFile("a.pgm", a), fc = b.DataFile("c.pgm", c);
+
+    Result same = b.Run({"diff", fa, fa});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    Result r = b.Run({"diff", fa, fc});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "channel 5 receive frequency 145.50000 \xE2\x86\x92 145.52500\n"
+              "squelch level 5 \xE2\x86\x92 3\n"
+              "byte 0xE80 FF \xE2\x86\x92 12\n");
+
+    Result bad = b.Run({"diff", fa, b.folder.File("x")});
+    EXPECT_GE(bad.status, 64) << "a file that is not a data file is an error, not a difference";
+}
+
+TEST(SafeCli, TraceWritesTheFramesOfAReadOnlyWhenAsked)
+{
+    Bench b;
+    b.Start({{}});
+    const std::string trace = b.folder.File("trace.txt");
+    ASSERT_EQ(b.Run({"--port", "3", "read", b.folder.File("r1.pgm")}).status, 0);
+    EXPECT_TRUE(ReadBytes(trace).empty()) << "nothing traced unless asked";
+    Result r = b.Run({"--port", "3", "--trace", trace, "read", b.folder.File("r2.pgm")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = ReadLines(trace);
+    // Heading, handshake (6 lines), 256 x (request, reply, ack, answer), end and answer.
+    ASSERT_EQ(lines.size(), 1u + 6u + 256u * 4u + 2u);
+    EXPECT_NE(lines[1].find(" COM3 > 56 51 52 2D 32 34 30"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[7].find(" COM3 > 52 00 00 10"), std::string::npos) << lines[7];
+    EXPECT_NE(lines[8].find(" COM3 < 57 00 00 10 "), std::string::npos) << lines[8];
+    Result bad = b.Run({"--port", "3", "--trace", b.folder.File("no/such/dir"), "read",
+                        b.folder.File("r3.pgm")});
+    EXPECT_EQ(bad.status, 73);
+    EXPECT_TRUE(ReadBytes(b.folder.File("r3.pgm")).empty());
+}
+
+TEST(SafeCli, WriteToFourRadiosWithOneFailing)
+{
+    Bench b;
+    b.Start({{}, {"--nak-write-at", "0x100"}, {}, {}});
+    const std::vector<uint8_t> image = Pattern(33);
+    Result r = b.Run({"write", b.DataFile("w.pgm", image), "--ports", "3-6", "--verify"});
+    EXPECT_EQ(r.status, 7) << r.out << r.err;
+    const std::vector<std::string> lines = [&] {
+        std::vector<std::string> out;
+        std::istringstream in(r.out);
+        for (std::string l; std::getline(in, l);)
+            out.push_back(l);
+        return out;
+    }();
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::string port = "COM" + std::to_string(3 + i) + " " + b.sims[i]->Device() + ": ";
+        EXPECT_EQ(lines[i], port + (i == 1 ? "write failed" : "written and verified"));
+        const std::vector<uint8_t> memory = b.Memory(i);
+        if (i != 1) {
+            EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 0x100, image.begin()));
+        }
+    }
+}
+
+TEST(SafeCli, ReadSeveralRadiosIntoOneFileEach)
+{
+    Bench b;
+    b.Start({{}, {}});
+    ASSERT_EQ(system(("mkdir " + b.folder.File("out")).c_str()), 0);
+    Result r = b.Run({"read", "--ports", "3,4", b.folder.File("out")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(ImageOf(b.folder.File("out/COM3.pgm")), b.radio);
+    EXPECT_EQ(ImageOf(b.folder.File("out/COM4.pgm")), b.radio);
+    const std::vector<std::string> backups = b.BackupNames();
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_NE(backups[0].find("_COM"), std::string::npos);
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } bad[] = {
+        {{"read", "--ports", "3,x", b.folder.File("out")}, 64},
+        {{"--port", "3", "read", "--ports", "3", b.folder.File("out")}, 64},
+        {{"read", "--ports", "3", b.folder.File("missing")}, 73},
+        {{"write", b.folder.File("x.pgm"), "--ports"}, 64},
+        {{"read", "--keep-skipped", "--ports", "3", b.folder.File("out")}, 64},
+        {{"read", "--verify", "--ports", "3", b.folder.File("out")}, 64},
+    };
+    for (const Case& c : bad)
+        EXPECT_EQ(b.Run(c.args).status, c.status) << c.args[c.args.size() - 1];
+}
+
+TEST(SafeCli, OneProgressLinePerRadioOnlyOnATerminal)
+{
+    Bench b;
+    b.Start({{}, {}});
+    const std::string file = b.DataFile("w.pgm", Pattern(34));
+    Result quiet = b.Run({"write", file, "--ports", "3,4"});
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "") << "no progress lines into a file";
+
+    const int terminal = b.OpenTerminal();
+    ASSERT_GE(terminal, 0);
+    Result r = b.Run({"write", file, "--ports", "3,4"}, terminal);
+    close(b.m_terminal);
+    ASSERT_EQ(r.status, 0);
+    const std::string& shown = b.Shown();
+    EXPECT_NE(shown.find("COM3 " + b.sims[0]->Device() + "  Writing data "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("COM4 " + b.sims[1]->Device() + "  Writing data "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\033[2A"), std::string::npos) << "the two lines are redrawn in place";
+    EXPECT_NE(shown.find("COM4 " + b.sims[1]->Device() + "  written"), std::string::npos) << shown;
+    EXPECT_EQ(r.out, "COM3 " + b.sims[0]->Device() + ": written\nCOM4 " + b.sims[1]->Device() +
+                         ": written\n");
+}

@@ -1,0 +1,281 @@
+// Programming safely and many radios at once, driven through the real widgets
+// against virtual radios: verify after writing, the backup and the trace of a read,
+// File > Compare with file and Open backup, Program > Write to several radios.
+#include "ShellFixture.h"
+#include "app/MainFrame.h"
+#include "common/CommandIds.h"
+#include "config/Lang.h"
+#include "dialogs/CompareDlg.h"
+#include "dialogs/FleetDlg.h"
+#include "dialogs/ProgressDlg.h"
+#include "image/Backups.h"
+#include "image/DataFile.h"
+#include "image/VaroDoc.h"
+#include "link/FleetTransfer.h"
+#include "support/QtTestMain.h"
+#include "support/ScriptedFileChooser.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+using namespace varo;
+
+namespace {
+
+// Backups go to a folder of the test's own while it lives.
+class DataHome {
+public:
+    DataHome() : m_old(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit()); }
+    ~DataHome() { qputenv("XDG_DATA_HOME", m_old); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
+QByteArray FileImage(const QString& dataFile) {
+    return ReadFile(dataFile).mid(FileHeaderSize);
+}
+
+}  // namespace
+
+class SafeProgrammingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void verifyAfterWritingCatchesARadioThatStoresNothing() {
+        Folder folder;
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--ignore-writes-from"), QStringLiteral("0x400"),
+                           QStringLiteral("--save"), folder.File("radio.out")}));
+        folder.WriteSettings({{1, sim.Device()}});
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        std::memset(app->m_doc.Image() + 0x400, 0x41, 0x10);  // unlike the erased radio
+        {
+            auto dlg = app->MainFrame()->MakeProgressDlg(false);
+            QCheckBox* verify = dlg->VerifyBox();
+            QVERIFY(verify);
+            QCOMPARE(verify->text(), LangText("IDS_VERIFY_AFTER_WRITE"));
+            QVERIFY(verify->isChecked());  // on unless the user turned it off
+            dlg->show();
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(dlg->OkButton()->isEnabled(), 30000);
+            QVERIFY(dlg->isVisible());  // a failed write keeps the dialog open
+            QVERIFY2(dlg->StatusText().startsWith(LangText("IDS_PROMPT_VERIFYFAIL")),
+                     qPrintable(dlg->StatusText()));
+            QVERIFY(dlg->StatusText().contains(QStringLiteral("\n0x400")));
+            QVERIFY(!dlg->StatusText().contains(QStringLiteral("0x3F0")));
+            QVERIFY(boxes.shown.isEmpty());
+            // Turned off: remembered at once.
+            // On the box itself: the widget is as wide as the dialog, its label is not.
+            QTest::mouseClick(verify, Qt::LeftButton, {}, QPoint(6, verify->height() / 2));
+            QVERIFY(!verify->isChecked());
+            QCOMPARE(ProfileGetInt("setup", "verify", 1, g_settingsPath), 0);
+        }
+        auto dlg = app->MainFrame()->MakeProgressDlg(false);
+        QVERIFY(!dlg->VerifyBox()->isChecked());
+        QVERIFY(!app->MainFrame()->MakeProgressDlg(true)->VerifyBox());  // a read has none
+        dlg->show();
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->isHidden(), 30000);  // unverified, it "succeeds"
+        QCOMPARE(dlg->Job().m_state.load(), int(TransferWriteDone));
+    }
+
+    void readLeavesABackupAndTheTraceWhenAsked() {
+        DataHome home;
+        Folder folder;
+        const QString raw = folder.File("radio.bin");
+        QByteArray radio(4096, '\0');
+        for (int i = 0; i < radio.size(); ++i)
+            radio[i] = char(i * 7);
+        QVERIFY(WriteFile(raw, radio));
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--load"), raw}));
+        folder.WriteSettings({{1, sim.Device()}});
+        const QString trace = folder.File("trace.txt");
+        ProfileWriteString("setup", "trace", U8(trace), U8(folder.File("setting.ini")));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        auto dlg = app->MainFrame()->MakeProgressDlg(true);
+        dlg->show();
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->isHidden(), 30000);
+        QVERIFY(boxes.shown.isEmpty());
+        const std::vector<std::string> backups = ListBackups();
+        QCOMPARE(int(backups.size()), 1);
+        QCOMPARE(FileImage(U8(backups[0])), radio);
+        const QStringList lines = QString::fromUtf8(ReadFile(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 6 + 256 * 4 + 2);
+        QVERIFY2(lines[1].endsWith(QStringLiteral(" COM1 > 56 51 52 2D 32 34 30")), qPrintable(lines[1]));
+        QVERIFY(app->m_port.Trace() == nullptr);  // attached only while the transfer ran
+    }
+
+    void compareWithFileListsTheDifferences() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        const QString other = folder.File("other.pgm");
+        Boxes boxes;
+        QVERIFY(doc.SaveFile(U8(other), *std::make_unique<QtPrompts>()));
+        doc.SettingsBlock().SetSquelchLevel(3);
+        doc.Record(5).SetRxFreqText("145.52500", doc.Limits());
+        const QByteArray before = ImageBytes(doc);
+        ScriptedFileChooser chooser(*app, [&](bool) { return other; });
+        QStringList lines;
+        QString summary;
+        ModalWatch<CompareDlg> watch([&](CompareDlg* dlg) {
+            summary = dlg->Summary()->text();
+            for (int i = 0; i < dlg->List()->count(); ++i)
+                lines << dlg->List()->item(i)->text();
+            dlg->accept();
+        });
+        app->MainFrame()->Action(ID_FILE_COMPARE)->trigger();
+        QVERIFY(watch.Seen());
+        // The list is the core's comparison, line for line, open data first.
+        CVaroDoc file;
+        QVERIFY(file.OpenFile(U8(other), *std::make_unique<QtPrompts>()));
+        QStringList expected;
+        for (const FieldDifference& d : CompareImages(doc.Image(), file.Image()))
+            expected << U8(DifferenceLine(d));
+        QCOMPARE(lines, expected);
+        const QString joined = lines.join(QLatin1Char('|'));
+        QVERIFY2(joined.contains(QStringLiteral("channel 5 receive frequency 145.52500 \u2192 ")), qPrintable(joined));
+        QVERIFY2(joined.contains(QStringLiteral("squelch level 3 \u2192 ")), qPrintable(joined));
+        QVERIFY(summary.contains(QStringLiteral("other.pgm")));
+        QCOMPARE(ImageBytes(doc), before);  // the comparison changes nothing
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void openBackupOpensFromTheBackupFolder() {
+        DataHome home;
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        bool asked = false;
+        ScriptedFileChooser chooser(*app, [&](bool) {
+            asked = true;
+            return QString();
+        });
+        app->MainFrame()->OnCommand(ID_FILE_OPEN_BACKUP);
+        QVERIFY(!asked);
+        QCOMPARE(boxes.Texts(), QStringList{LangText("IDS_BACKUP_NONE")});
+
+        std::vector<uint8_t> image(4096, 0x5A);
+        std::string path, error;
+        QVERIFY(SaveBackup(image.data(), "", path, error));
+        QVERIFY(QString::fromStdString(path).startsWith(U8(BackupFolder())));
+        ScriptedFileChooser pick(*app, [&](bool) { return U8(path); });
+        app->MainFrame()->OnCommand(ID_FILE_OPEN_BACKUP);
+        QCOMPARE(app->m_doc.Image()[0x100], uint8_t(0x5A));
+        QCOMPARE(U8(app->m_doc.PathName()), U8(path));
+    }
+
+    void writeToSeveralRadiosWithOneFailing() {
+        Folder folder;
+        Sim sims[3];
+        QMap<int, QString> ports;
+        for (int i = 0; i < 3; ++i) {
+            QStringList args{QStringLiteral("--save"), folder.File(i == 0 ? "r0" : i == 1 ? "r1" : "r2")};
+            if (i == 1)
+                args << QStringLiteral("--nak-write-at") << QStringLiteral("0x100");
+            QVERIFY(sims[i].Start(args));
+            ports[i + 2] = sims[i].Device();
+        }
+        folder.WriteSettings(ports);
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        app->m_doc.Record(1).SetRxFreqText("145.52500", app->m_doc.Limits());
+        QString opened;
+        ModalWatch<FleetDlg> watch([&](FleetDlg* dlg) {
+            opened = dlg->windowTitle();
+            dlg->reject();
+        });
+        app->MainFrame()->Action(ID_PROGRAM_WRITE_SEVERAL)->trigger();
+        QCOMPARE(opened, LangText("IDS_FLEET_TITLE"));
+
+        auto dlg = app->MainFrame()->MakeFleetDlg();
+        dlg->show();
+        dlg->PortsEdit()->clear();
+        QTest::keyClicks(dlg->PortsEdit(), QStringLiteral("2,x"));
+        QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+        QVERIFY(dlg->Message()->text().startsWith(LangText("IDS_FLEET_BADPORTS")));
+        QVERIFY(!dlg->Transfer());
+        dlg->PortsEdit()->clear();
+        QTest::keyClicks(dlg->PortsEdit(), QStringLiteral("2-4"));
+        QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+        QCOMPARE(dlg->Table()->rowCount(), 3);
+        QVERIFY(!dlg->StartButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->StartButton()->isEnabled(), 30000);
+        QTableWidget* t = dlg->Table();
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(t->item(row, FleetDlg::ColumnPort)->text(), QStringLiteral("COM%1").arg(row + 2));
+            QCOMPARE(t->item(row, FleetDlg::ColumnDevice)->text(), sims[row].Device());
+            QCOMPARE(t->item(row, FleetDlg::ColumnResult)->text(),
+                     LangText(row == 1 ? "IDS_STATE_WRITEFAILED" : "IDS_STATE_VERIFIED"));
+            auto* bar = qobject_cast<QProgressBar*>(t->cellWidget(row, FleetDlg::ColumnProgress));
+            QVERIFY(bar);
+            QCOMPARE(bar->value() == 100, row != 1);
+        }
+        const QByteArray image = ImageBytes(app->m_doc);
+        for (int i : {0, 2}) {
+            QVERIFY(sims[i].Stop());
+            QCOMPARE(ReadFile(folder.File(i == 0 ? "r0" : "r2")).left(0xF00), image.left(0xF00));
+        }
+        QVERIFY(dlg->isVisible());
+        QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);  // nothing runs: closes
+        QVERIFY(dlg->isHidden());
+    }
+
+    void cancelStopsEveryRadioAndWaitsForAll() {
+        Folder folder;
+        Sim sims[3];
+        QMap<int, QString> ports;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(sims[i].Start({QStringLiteral("--pace-9600")}));
+            ports[i + 1] = sims[i].Device();
+        }
+        folder.WriteSettings(ports);
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        auto dlg = app->MainFrame()->MakeFleetDlg();
+        dlg->show();
+        dlg->PortsEdit()->setText(QStringLiteral("1-3"));
+        QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (size_t i = 0; i < 3; ++i)
+                    if (dlg->Transfer()->Radio(i).m_job.m_progress.load() < 1)
+                        return false;
+                return true;
+            }(),
+            30000);
+        QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+        QVERIFY(!dlg->Running());  // every worker has ended when Cancel returns
+        QVERIFY(dlg->isVisible());  // the results stay on screen
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(dlg->Table()->item(row, FleetDlg::ColumnResult)->text(), LangText("IDS_STATE_CANCELLED"));
+            QCOMPARE(dlg->Transfer()->Radio(size_t(row)).Result(), -1);
+        }
+        QVERIFY(dlg->StartButton()->isEnabled());
+        QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+        QVERIFY(dlg->isHidden());
+    }
+};
+
+VARO_TEST_MAIN(SafeProgrammingTest)
+
+#include "SafeProgrammingTest.moc"

@@ -1,0 +1,157 @@
+// read --ports LIST DIR and write FILE --ports LIST: every radio at once, one worker
+// per port. While stderr is a terminal one progress line per radio; at the end one
+// result line per radio on stdout and the exit status 0 when all succeeded, else the
+// highest failing state.
+#include "Cli.h"
+
+#include "config/Lang.h"
+#include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
+#include "link/FleetTransfer.h"
+#include "link/FrameTrace.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varo::cli {
+
+namespace {
+
+// Set by Ctrl+C / SIGTERM; the waiting loop passes it on to every worker.
+std::atomic<FleetTransfer*> g_fleet{nullptr};
+
+void OnFleetInterrupt(int)
+{
+    // Only lock-free atomic stores: safe in a signal handler.
+    if (FleetTransfer* fleet = g_fleet.load())
+        fleet->Cancel();
+}
+
+std::string ProgressLine(const FleetRadio& r, const std::string& label,
+                         const std::string& verifying)
+{
+    const int state = r.m_job.m_state.load();
+    const int progress = r.m_job.m_progress.load();
+    std::string text;
+    if (r.m_finished.load())
+        text = FleetResultText(r);
+    else if (state == TransferBlockRead || state == TransferBlockWritten)
+        text = label + " " + std::to_string(progress) + "%";
+    else if (state == TransferBlockVerified)
+        text = verifying + " " + std::to_string(progress) + "%";
+    return "COM" + std::to_string(r.m_portNumber) + " " + r.m_device + "  " + text;
+}
+
+bool IsWritableFolder(const std::string& dir)
+{
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return ::access(dir.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+int RunFleet(const Invocation& inv, int direction, const std::string& portList,
+             const std::string& target, bool verify)
+{
+    std::vector<int> ports;
+    std::string error;
+    if (inv.port > 0) {
+        std::fprintf(stderr, "qx741-cli: --port and --ports exclude each other\n");
+        return ExitUsage;
+    }
+    if (!ParsePortList(portList, ports, error)) {
+        std::fprintf(stderr, "qx741-cli: --ports wants numbers and ranges of 1-255 such as "
+                             "3,4,7-10, not %s\n", error.c_str());
+        return ExitUsage;
+    }
+    if (int rc = LoadProgramFolder(inv))
+        return rc;
+    std::vector<uint8_t> image(ImageSize, 0xFF);
+    if (direction == 0) {
+        CVaroDoc doc;
+        if (int rc = LoadInput(target, doc))
+            return rc;
+        doc.FixUpImage();
+        std::memcpy(image.data(), doc.Image(), ImageSize);
+    } else if (!IsWritableFolder(target)) {
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", target.c_str(), std::strerror(errno));
+        return ExitCantCreate;
+    }
+    FrameTrace trace;
+    if (int rc = OpenTraceIfAsked(inv, trace))
+        return rc;
+
+    FleetTransfer fleet(ports, g_settingsPath);
+    g_fleet = &fleet;
+    struct sigaction sa {};
+    sa.sa_handler = OnFleetInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    fleet.Start(direction, direction == 0 ? image.data() : nullptr, verify,
+                trace.IsOpen() ? &trace : nullptr);
+
+    const bool tty = isatty(2);
+    const std::string label = GetLangText(direction ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE");
+    const std::string verifying = GetLangText("IDS_PROMPT_VERIFY");
+    std::vector<std::string> shown;
+    for (;;) {
+        const bool done = fleet.WaitFor(tty ? 100 : 60000);
+        std::vector<std::string> lines;
+        for (size_t i = 0; tty && i < fleet.Count(); ++i)
+            lines.push_back(ProgressLine(fleet.Radio(i), label, verifying));
+        if (tty && lines != shown) {
+            // Redraw the block of lines in place: back to its first line, then each
+            // line cleared and written again.
+            if (!shown.empty())
+                std::fprintf(stderr, "\033[%zuA", lines.size());
+            for (const std::string& line : lines)
+                std::fprintf(stderr, "\r\033[K%s\n", line.c_str());
+            shown = lines;
+        }
+        if (done)
+            break;
+    }
+    fleet.Wait();
+    g_fleet = nullptr;
+
+    int status = fleet.ExitStatus();
+    for (size_t i = 0; i < fleet.Count(); ++i) {
+        FleetRadio& r = fleet.Radio(i);
+        std::string result = FleetResultText(r);
+        if (direction != 0 && r.Succeeded()) {
+            SaveReadBackup(r.m_buffer.data(), "COM" + std::to_string(r.m_portNumber));
+            const std::string file = target + "/COM" + std::to_string(r.m_portNumber) + ".pgm";
+            CVaroDoc doc;
+            CliPrompts prompts;
+            bool noPrompt = true;
+            doc.OnNewDocument(prompts, noPrompt);
+            std::memcpy(doc.Image(), r.m_buffer.data(), ImageSize);
+            doc.DeriveBandLimits();
+            if (doc.SaveFile(file, prompts)) {
+                result += " -> " + file;
+            } else {
+                result = GetLangText("IDS_STATE_READFAILED") + " (" + file + ")";
+                status = std::max(status, ExitCantCreate);
+            }
+        }
+        std::printf("COM%d %s: %s\n", r.m_portNumber, r.m_device.c_str(), result.c_str());
+    }
+    std::fflush(stdout);
+    if (status < 0)
+        return ExitInterrupted;
+    return status;
+}
+
+}  // namespace varo::cli
