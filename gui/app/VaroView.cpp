@@ -9,7 +9,7 @@
 #include "app/MainFrame.h"
 #include "common/Relabel.h"
 
-#include "pages/GridCtrl.h"
+#include "pages/ChannelTable.h"
 
 #include <QFontMetrics>
 #include <QMenuBar>
@@ -82,7 +82,7 @@ void CVaroView::OnInitialUpdate() {
         if (frame) {
             const QFontMetrics fm(font());
             int width = 641 * fm.averageCharWidth() / 4;
-            if (CGridCtrl* grid = m_channelPage->Grid())
+            if (ChannelTable* grid = m_channelPage->Table())
                 width = std::max(width, grid->TotalColumnWidth() + 80);
             const int height = 339 * fm.height() / 8 + frame->menuBar()->sizeHint().height() +
                                frame->ToolBar()->sizeHint().height() +

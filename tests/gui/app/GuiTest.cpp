@@ -6,7 +6,7 @@
 #include "dialogs/ProgressDlg.h"
 #include "link/SerialPort.h"
 #include "pages/ChannelPage.h"
-#include "pages/GridCtrl.h"
+#include "pages/ChannelTableModel.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
 #include "dialogs/AboutDlg.h"
@@ -963,9 +963,8 @@ private slots:
         QVERIFY(updates >= 1);
         QVERIFY(!app->m_port.IsOpen());
         QCOMPARE(app->View()->Tabs()->currentIndex(), 2);
-        CGridCtrl* grid = app->View()->ChannelPage()->Grid();
-        if (grid && grid->GetRowCount() > 1)
-            QVERIFY(grid->GetItemText(1, 1).contains(QStringLiteral("438.5")));
+        QVERIFY(app->View()->ChannelPage()->Model()->CellText(1, ChannelTableModel::ColRxFreq)
+                    .contains(QStringLiteral("438.5")));
     }
 
     void writeStoresImageInRadio() {

@@ -3,6 +3,7 @@
 // and the gestures a user makes on the pages.
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
+#include "pages/ChannelTable.h"
 #include "pages/GridCtrl.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
@@ -78,6 +79,12 @@ inline void ClickCell(CGridCtrl* grid, int row, int col) {
     grid->EnsureCellVisible(row, col);
     const QRect r = grid->CellRect(row, col);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// A user's click on channel n's cell of the channel table.
+inline void ClickChannelCell(ChannelTable* table, int n, int col) {
+    table->ScrollToCell(n, col);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->CellRect(n, col).center());
 }
 
 // Types into the widget that has the focus (the opened editor), then presses key.
