@@ -1,49 +1,21 @@
 #include "image/ChannelTableEdit.h"
 
+#include "image/ChannelEdit.h"
 #include "image/Codecs.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <strings.h>
 
 namespace varo {
 
 namespace {
 
-// Bytes 8-12 of a cleared channel: no tones, no flags, high power, step 0.
-constexpr uint8_t ClearedOptions[5] = {0x00, 0x00, 0x00, 0x08, 0x00};
-// Bytes 8-12 of a channel of a new document (also in the scan list).
-constexpr uint8_t NewChannelOptions[5] = {0x00, 0x00, 0x00, 0x48, 0x00};
-constexpr uint8_t ClearedName[ChannelNameSize] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00};
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// Direction and offset from a receive and a transmit text ("" transmit = off).
-void UpdateOffset(ChannelRecord& rec, const std::string& rxText, const std::string& txText) {
-    const int32_t r = ParseFreqText(rxText), x = ParseFreqText(txText);
-    int dir = 0;
-    std::string offset = "000.00000";
-    if (x < r) {
-        dir = 1;
-        offset = FormatFreq(r - x);
-    } else if (x > r) {
-        dir = 2;
-        offset = FormatFreq(x - r);
-    }
-    if (rxText.empty() && txText.empty()) {
-        dir = 0;
-        offset.clear();
-    }
-    rec.SetTxOffsetText(offset);
-    rec.SetOffsetDirection(dir);
-}
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // Transmit count of a channel in use that transmits; may lie outside 0..MaxFreqCount
 // for a corrupt record.
@@ -59,9 +31,8 @@ int64_t TxCount(const ChannelRecord& rec) {
 // A typed frequency clamped to the band, with the adjustment named.
 std::string ClampTyped(const std::string& typed, const BandLimits& limits, FreqAdjust& adjust) {
     const int side = CheckBand(typed, limits);
-    if (side == 0) return typed;
-    adjust = side > 0 ? FreqAdjust::AboveBand : FreqAdjust::BelowBand;
-    return BandLimitText(side, limits);
+    if (side != 0) adjust = side > 0 ? FreqAdjust::AboveBand : FreqAdjust::BelowBand;
+    return ClampFreqText(typed, limits);
 }
 
 // After a clamp nothing else is reported; otherwise the hole or the grid snap.
@@ -70,13 +41,6 @@ void NameSnap(const std::string& typed, const std::string& stored, const BandLim
     const int32_t v = ParseFreqText(typed);
     if (InBandHole(v, limits)) adjust = FreqAdjust::InHole;
     else if (ParseFreqText(stored) != v) adjust = FreqAdjust::Snapped;
-}
-
-// A transmit text as stored when typed: clamped, snapped, shown again.
-std::string StoredTxText(const std::string& clamped, const BandLimits& limits) {
-    if (clamped.empty()) return std::string();
-    const auto bcd = FreqTextToBcd(clamped, true, limits);
-    return BcdToFreqText(bcd.data());
 }
 
 struct ChannelCopy {
@@ -97,21 +61,11 @@ void Put(uint8_t* image, int n, const ChannelCopy& c) {
 }
 
 bool ValidChannel(int n) { return n >= 1 && n <= ChannelCount; }
-void ClearChannel(uint8_t* image, int n);
 
 }  // namespace
 
 bool InBandHole(int32_t v, const BandLimits& limits) {
     return limits.Lower < 20000000 && limits.Upper >= 20000000 && limits.GapLow < v && v < limits.GapHigh;
-}
-
-std::string TxFreqText(const uint8_t* image, int n) {
-    ChannelRecord rec(const_cast<uint8_t*>(image), n);  // read only
-    const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
-    if (SameTextIgnoringCase(r, o)) return std::string();
-    const int64_t tx = TxCount(rec);
-    if (tx < 0 || tx > MaxFreqCount) return std::string();
-    return rec.OffsetDirection() == 0 ? r : FormatFreq(int32_t(tx));
 }
 
 FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits) {
@@ -143,9 +97,9 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
     out.stored = rx;
     if (isNew) {
         rec.SetTxOffsetText("000.00000");
-        UpdateOffset(rec, rx, rx);
+        SetTransmitFromTexts(rec, rx, rx);
     } else if (txOff) {
-        UpdateOffset(rec, rx, std::string());
+        SetTransmitFromTexts(rec, rx, std::string());
     } else {
         // The offset and its direction stay, so transmit moves with receive; only
         // a transmit frequency pushed out of the band is stored as a typed one is.
@@ -154,7 +108,7 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
         if (outside) {
             FreqAdjust ignored = FreqAdjust::None;
             const std::string clamped = ClampTyped(FormatFreq(int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount))), limits, ignored);
-            UpdateOffset(rec, rx, StoredTxText(clamped, limits));
+            SetTransmitFromTexts(rec, rx, SnappedFreqText(clamped, limits));
         }
     }
     return out;
@@ -165,25 +119,14 @@ FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const B
     if (!ValidChannel(n)) return out;
     ChannelRecord rec(image, n);
     const std::string t = ClampTyped(typed, limits, out.adjust);
-    const std::string tx = StoredTxText(t, limits);
-    UpdateOffset(rec, rec.RxFreqText(), tx);
+    const std::string tx = SnappedFreqText(t, limits);
+    SetTransmitFromTexts(rec, rec.RxFreqText(), tx);
     if (t.empty()) rec.SetTxTone(0);
     NameSnap(t, tx, limits, out.adjust);
     out.modified = true;
-    out.stored = TxFreqText(image, n);
+    out.stored = TransmitFreqText(rec);
     return out;
 }
-
-namespace {
-// Empties channel n as clearing its receive cell does.
-void ClearChannel(uint8_t* image, int n) {
-    ChannelRecord rec(image, n);
-    rec.SetRxFreqText(std::string(), BandLimits{0, 0, 0, 0});
-    rec.SetTxOffsetText(std::string());
-    std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, ClearedOptions, sizeof ClearedOptions);
-    std::memcpy(ChannelNameBytes(image, n), ClearedName, sizeof ClearedName);
-}
-}  // namespace
 
 bool ChannelInUse(const uint8_t* image, int n) {
     return ValidChannel(n) && !ChannelRecord(const_cast<uint8_t*>(image), n).RxFreqEmpty();

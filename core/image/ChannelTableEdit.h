@@ -1,8 +1,7 @@
 #pragma once
-// Edits of the channel table that decide bytes: the frequency commits of a cell,
-// clearing a channel, and the row commands (insert, move, sort, fill down). The
-// channel page, the list paste and the tests share them; none of them marks the
-// document modified (the caller does, from the result).
+// Edits of the channel table that decide bytes: the frequency commits of a cell
+// (on the rules of ChannelEdit.h) and the row commands (insert, move, sort, fill
+// down). None of them marks the document modified (the caller does, from the result).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,9 +27,6 @@ struct FreqCommit {
 
 // The count inside the hole of a dual-band table (which the grid snap replaces).
 bool InBandHole(int32_t count, const BandLimits& limits);
-
-// The transmit column's text of channel n: "" for an empty or transmit-off channel.
-std::string TxFreqText(const uint8_t* image, int n);
 
 // Receive cell of channel n committed with typed. A new channel (no offset yet)
 // starts simplex; a channel in use keeps its split: transmit moves by the same

@@ -3,7 +3,7 @@
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
-#include "image/ChannelTableEdit.h"
+#include "image/ChannelEdit.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 
@@ -92,7 +92,7 @@ QString ChannelTableModel::CellText(int n, int col) const {
     switch (col) {
     case ColRxFreq: return U8(rec.RxFreqText());
     case ColRxTone: return U8(ToneLabel(rec.RxTone(), m_texts.offStd));
-    case ColTxFreq: return U8(TxFreqText(m_doc.Image(), n));
+    case ColTxFreq: return U8(TransmitFreqText(rec));
     case ColTxTone: return rec.NoTransmit() ? QString() : U8(ToneLabel(rec.TxTone(), m_texts.offStd));
     case ColPower: return OptionText(col, rec.HighPower());
     case ColBcl: return OptionText(col, rec.Bcl());

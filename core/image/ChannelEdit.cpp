@@ -1,0 +1,72 @@
+#include "image/ChannelEdit.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "image/Codecs.h"
+
+namespace varo {
+
+std::string ClampFreqText(const std::string& text, const BandLimits& limits)
+{
+    const int side = CheckBand(text, limits);
+    return side != 0 ? BandLimitText(side, limits) : text;
+}
+
+std::string SnappedFreqText(const std::string& text, const BandLimits& limits)
+{
+    if (text.empty())
+        return {};
+    const auto bcd = FreqTextToBcd(text, true, limits);
+    return BcdToFreqText(bcd.data());
+}
+
+void SetTransmitFromTexts(ChannelRecord rec, const std::string& rxText, const std::string& txText)
+{
+    const int32_t r = ParseFreqText(rxText), x = ParseFreqText(txText);
+    int dir = 0;
+    std::string offset = "000.00000";
+    if (x < r) {
+        dir = 1;
+        offset = FormatFreq(r - x);
+    } else if (x > r) {
+        dir = 2;
+        offset = FormatFreq(x - r);
+    }
+    if (rxText.empty() && txText.empty()) {
+        dir = 0;
+        offset.clear();
+    }
+    rec.SetTxOffsetText(offset);
+    rec.SetOffsetDirection(dir);
+}
+
+std::string TransmitFreqText(const ChannelRecord& rec)
+{
+    const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
+    if (r.empty())
+        return {};
+    // Equal texts mean transmit off; the BCD text may carry
+    // hex digits in either case.
+    if (strcasecmp(r.c_str(), o.c_str()) == 0)
+        return {};
+    switch (rec.OffsetDirection()) {
+    case 1: return FormatFreq(ParseFreqText(r) - ParseFreqText(o));
+    case 2: return FormatFreq(ParseFreqText(r) + ParseFreqText(o));
+    default: return r;
+    }
+}
+
+void ClearChannel(uint8_t* image, int n)
+{
+    if (n < 1 || n > ChannelCount)
+        return;
+    ChannelRecord rec(image, n);
+    std::memset(rec.RxFreqBytes(), 0xFF, 4);
+    std::memset(rec.TxOffsetBytes(), 0xFF, 4);
+    std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, ClearedChannelOptions,
+                sizeof ClearedChannelOptions);
+    std::memcpy(ChannelNameBytes(image, n), ClearedChannelName, sizeof ClearedChannelName);
+}
+
+}  // namespace varo

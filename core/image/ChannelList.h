@@ -1,0 +1,149 @@
+#pragma once
+// Channel lists: the CSV columns that radio programming tools share
+//   Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,
+//   DtcsPolarity,RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,
+//   RPT1CALL,RPT2CALL,DVCODE
+// read into checked rows and written from the image. The same columns separated by
+// tabs carry rows on the clipboard.
+//
+// Reading never touches an image: the whole text is parsed and every row checked
+// first, so a text that is not a list, or a row that cannot be stored, changes
+// nothing. Every row left out or stored with a change is noted with its line, its
+// Location and the reason; the notes are data, their texts come from the language
+// file (ListNoteText, ListReportLines).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/MemoryImage.h"
+
+namespace varo {
+
+// Why a row was left out (up to LeftOutEnd) or what was changed in a stored row.
+enum class ListReason {
+    // left out
+    NoLocation,      // Location blank or not a whole number
+    LocationRange,   // Location names no channel 1..128
+    LocationTwice,   // an earlier row already stored this channel (detail: its line)
+    NoChannelLeft,   // a pasted row would land below channel 128
+    BadFrequency,    // Frequency blank or not a number
+    FreqOutOfBand,   // receive frequency outside the document's band
+    FreqInGap,       // receive frequency in the hole of a dual-band radio
+    BadDuplex,       // Duplex not "", "+", "-", "split" or "off"
+    BadOffset,       // Offset not a number (or blank with "split")
+    TxOutOfBand,     // transmit frequency outside the band or in its hole
+    BadToneMode,     // Tone not "", "Tone", "TSQL", "DTCS" or "Cross"
+    BadCrossMode,    // CrossMode not "A->B" of "Tone", "DTCS" and ""
+    BadCtcss,        // a CTCSS tone the radio does not offer
+    BadDcs,          // a DCS code the radio does not offer
+    BadPolarity,     // DtcsPolarity not two letters N/R
+    BadMode,         // Mode other than FM and NFM
+    BadSkip,         // Skip not "", "S" or "P"
+    BadPower,        // Power neither High/Low/H/L nor a watt figure
+    OpenQuote,       // a quoted cell runs to the end of the text
+    LeftOutEnd,
+    // stored with a change
+    NameCut,         // longer than 8 characters (detail: the name stored)
+    NameEnded,       // a character the radio cannot hold ended it (detail: the name stored)
+    FreqSnapped,     // receive frequency moved onto the channel grid (detail: stored MHz)
+    TxSnapped,       // transmit frequency moved onto the grid (detail: stored MHz)
+};
+
+struct ListNote {
+    int line = 0;          // line of the text on which the row begins, from 1
+    std::string location;  // the row's Location cell as written
+    ListReason reason = ListReason::NoLocation;
+    std::string detail;    // the cell at fault, or the value stored instead
+    bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
+};
+
+// One row that can be stored: every field the columns carry, checked and converted.
+struct ListRow {
+    int line = 0;
+    int ordinal = 0;      // position among the data rows of the text, from 0
+    std::string location;
+    int channel = 0;      // 1..128 by Location; 0 when read for pasting in order
+    bool empty = false;   // only a Location: the row empties its channel
+    int32_t rxCount = 0;  // receive frequency, 10 Hz units, on the grid
+    int32_t txCount = 0;  // transmit frequency, 10 Hz units; -1 = transmit off
+    ToneIndex rxTone = 0;
+    ToneIndex txTone = 0;
+    bool narrow = false;
+    bool scanAdd = true;
+    bool highPower = true;
+    std::string name;     // the Name cell as written (stored through EncodeNameChars)
+};
+
+enum class ListProblem {
+    None,      // a list
+    NotText,   // NUL bytes or not UTF-8
+    NoHeader,  // no header row naming at least the required columns
+};
+
+// How rows find their channel.
+enum class ListPlacement {
+    ByLocation,  // Location names the channel (a list whose smallest Location is 0 counts from 0)
+    InOrder,     // Location ignored: rows go to consecutive channels (PasteChannelList)
+};
+
+struct ChannelList {
+    ListProblem problem = ListProblem::NoHeader;
+    char separator = ',';        // the separator the header was found with
+    bool zeroBased = false;      // Locations count from 0 (channel = Location + 1)
+    int dataRows = 0;            // rows read after the header (blank lines not counted)
+    std::vector<ListRow> rows;   // rows that can be stored, in text order
+    std::vector<ListNote> notes; // rows left out or changed, in text order
+
+    bool IsList() const { return problem == ListProblem::None; }
+    int LeftOutCount() const;
+    int ChangedCount() const;
+};
+
+// Reads a list: CSV (RFC 4180 quoting) or tab-separated text with a header row;
+// UTF-8 with or without a BOM; LF or CRLF. The header must name Location and
+// Frequency (InOrder: Frequency); other columns are found by name, any order, unknown
+// ones ignored, a missing one reads as blank. Frequencies are checked against limits.
+ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
+                             ListPlacement placement = ListPlacement::ByLocation);
+
+enum class ListMode {
+    Replace,  // every channel no stored row names is emptied (ClearChannel)
+    Merge,    // channels the list does not store stay as they are
+};
+
+// Stores a list read ByLocation into the image. A row into a channel that was empty
+// starts from the new-channel values; into a channel in use it keeps the fields the
+// columns do not carry (compander, BCL, reverse, PTT ID, step). Nothing else of the
+// image changes. Returns the number of channels stored.
+int ApplyChannelList(uint8_t* image, const ChannelList& list, ListMode mode);
+
+// Stores the rows of a list at firstChannel, firstChannel + 1, ... in text order,
+// whatever their Location: data row k goes to firstChannel + k, so a row left out
+// leaves its channel as it was. Rows that would land beyond channel 128 are added to
+// list.notes (NoChannelLeft). Returns the number of channels stored.
+int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel);
+
+// Channels 1..128 whose receive frequency is set, in order.
+std::vector<int> ChannelsInUse(const uint8_t* image);
+
+// The header and one row per given channel, in the order given: all 21 columns,
+// Location = channel number, frequencies in MHz with six decimals; an empty channel
+// gives a row with only its Location. separator ',' (CSV, CRLF line ends) or '\t'
+// (clipboard, LF line ends). Cells holding the separator, a quote or a line end are
+// quoted.
+std::string WriteChannelList(const uint8_t* image, const std::vector<int>& channels,
+                             char separator = ',');
+
+// Texts from the language file ([String] section).
+std::string ListReasonText(ListReason reason);
+// "Line 7, Location 12: left out: <reason> (<detail>)".
+std::string ListNoteText(const ListNote& note);
+// What a report shows: the counting from 0 when it applies, then one line per note.
+std::vector<std::string> ListReportLines(const ChannelList& list);
+// "N channels stored, M rows left out, K rows changed."
+std::string ListSummaryText(const ChannelList& list, int stored);
+// Why a text is not a list.
+std::string ListProblemText(ListProblem problem);
+
+}  // namespace varo

@@ -1,0 +1,77 @@
+// What the verbs of qx741-cli share: exit statuses, the parsed command line, prompts
+// on stderr, loading an input file and running one transfer.
+#pragma once
+
+#include "config/UserPrompts.h"
+#include "link/Protocol.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varo {
+
+class CVaroDoc;
+
+namespace cli {
+
+// Exit statuses besides 0 and the transfer states 1, 2, 5, 7 (BSD sysexits).
+constexpr int ExitUsage = 64;
+constexpr int ExitDataErr = 65;   // the input is not a data file (or not a list)
+constexpr int ExitNoInput = 66;   // the input cannot be read
+constexpr int ExitCantCreate = 73;
+constexpr int ExitConfig = 78;    // no setting.ini in the program folder
+constexpr int ExitInterrupted = 130;
+
+// The options every verb understands, then what followed the verb: its operands and
+// its own options, in the order given, for the verb to take apart.
+struct Invocation {
+    std::string program;  // argv[0]
+    std::string folder;
+    int port = 0;  // 0 = "com" from setting.ini
+    std::string verb;
+    std::vector<std::string> args;
+};
+
+// Sets up the program folder (setting.ini, language files); each verb calls it once
+// its arguments are known to be good, so a usage error needs no setting.ini.
+// 0, or ExitConfig after a message.
+int LoadProgramFolder(const Invocation& inv);
+
+// Removes "--name" from args; true when it was there.
+bool TakeFlag(std::vector<std::string>& args, const std::string& name);
+// Removes "--name VALUE" from args into value; false with a message on stderr when the
+// value is missing (then *ok is false).
+bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value,
+                bool& ok);
+// After a verb took its options: exactly `count` operands and no unknown option left,
+// else a message and false.
+bool ExpectOperands(const Invocation& inv, const std::vector<std::string>& args, size_t count);
+
+// Errors from the document (unreadable file, failed save) go to stderr.
+class CliPrompts : public UserPrompts {
+public:
+    bool Confirm(const std::string&, const std::string&, const std::string&) override;
+    void Notify(const std::string& title, const std::string& textKey, PromptIcon icon,
+                const std::string& suffix) override;
+};
+
+std::string FolderOf(const std::string& path);
+
+// Opens a data file into doc; 0, or the exit status after a message.
+int LoadInput(const std::string& file, CVaroDoc& doc);
+
+// Reads the radio into buffer (direction 1) or writes buffer to it (0) over the port the
+// user chose; 0 when that succeeded, else the failure is reported and its exit status
+// returned.
+int RunTransferCommand(const Invocation& inv, int direction, uint8_t* buffer, TransferJob& job);
+
+
+// The verbs; each gets the invocation with its own arguments.
+int RunRead(Invocation& inv);
+int RunWrite(Invocation& inv);
+int RunShow(Invocation& inv);
+int RunSetServiceCode(Invocation& inv);
+
+}  // namespace cli
+}  // namespace varo

@@ -1,0 +1,124 @@
+// Command-line pieces every verb uses.
+#include "Cli.h"
+
+#include "config/Lang.h"
+#include "image/DataFile.h"
+#include "image/VaroDoc.h"
+
+#include "config/Profile.h"
+
+#include <climits>
+#include <cstdio>
+#include <unistd.h>
+
+namespace varo::cli {
+
+namespace {
+
+std::string ExecutableFolder(const std::string& argv0)
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path = n > 0 ? std::string(buf, size_t(n)) : argv0;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+}  // namespace
+
+int LoadProgramFolder(const Invocation& inv)
+{
+    SetProgramFolder(inv.folder.empty() ? ExecutableFolder(inv.program) : inv.folder);
+    if (!ProfileFileExists(g_settingsPath)) {
+        std::fprintf(stderr, "qx741-cli: Can not find the file setting.ini! (%s)\n",
+                     g_settingsPath.c_str());
+        return ExitConfig;
+    }
+    g_languagePath = ChooseLanguagePath(SystemLocaleName());
+    return 0;
+}
+
+bool TakeFlag(std::vector<std::string>& args, const std::string& name)
+{
+    for (auto it = args.begin(); it != args.end(); ++it)
+        if (*it == name) {
+            args.erase(it);
+            return true;
+        }
+    return false;
+}
+
+bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value,
+                bool& ok)
+{
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (*it != name)
+            continue;
+        if (it + 1 == args.end()) {
+            std::fprintf(stderr, "qx741-cli: %s needs a value\n", name.c_str());
+            ok = false;
+            return false;
+        }
+        value = *(it + 1);
+        args.erase(it, it + 2);
+        return true;
+    }
+    return false;
+}
+
+bool ExpectOperands(const Invocation& inv, const std::vector<std::string>& args, size_t count)
+{
+    for (const std::string& a : args)
+        if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "qx741-cli: unknown option %s for %s\n", a.c_str(),
+                         inv.verb.c_str());
+            return false;
+        }
+    if (args.size() != count) {
+        std::fprintf(stderr, "qx741-cli: %s expects %zu file name%s, not %zu\n", inv.verb.c_str(),
+                     count, count == 1 ? "" : "s", args.size());
+        return false;
+    }
+    return true;
+}
+
+bool CliPrompts::Confirm(const std::string&, const std::string&, const std::string&)
+{
+    return true;
+}
+
+void CliPrompts::Notify(const std::string&, const std::string& textKey, PromptIcon,
+                        const std::string& suffix)
+{
+    std::string text = textKey.empty() ? suffix : GetLangText(textKey) + suffix;
+    std::fprintf(stderr, "qx741-cli: %s\n", text.c_str());
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int LoadInput(const std::string& file, CVaroDoc& doc)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(file, DataFileSize + 1, bytes, error)) {
+        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+        return ExitNoInput;
+    }
+    if (!HasDataFileSignature(bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "qx741-cli: %s: not a data file (no \"%s\" signature)\n",
+                     file.c_str(), std::string(DataFileSignature).c_str());
+        return ExitDataErr;
+    }
+    CliPrompts prompts;
+    if (!doc.OpenFile(file, prompts))
+        return ExitNoInput;
+    return 0;
+}
+
+}  // namespace varo::cli

@@ -1,0 +1,144 @@
+// The transfer the read and write verbs share: one worker thread, a progress line on a
+// terminal, the failure reported in the language file's words.
+#include "Cli.h"
+
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "link/PortMap.h"
+#include "link/SerialPort.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+namespace varo::cli {
+
+namespace {
+
+// The handler may run on the worker thread while the main thread sets this, so the
+// pointer is atomic too (both lock-free: safe in a signal handler).
+std::atomic<std::atomic<int>*> g_cancel{nullptr};
+
+void OnInterrupt(int)
+{
+    if (std::atomic<int>* cancel = g_cancel.load())
+        cancel->store(1);
+}
+
+std::string StateText(int state)
+{
+    switch (state) {
+    case TransferNoConnection: return GetLangText("IDS_ERROR_PORTCONN");
+    case TransferShortIdent: return GetLangText("IDS_ERROR_TYPE");
+    case TransferReadIncomplete: return GetLangText("IDS_PROMPT_READFAIL");
+    case TransferWriteFailed: return GetLangText("IDS_PROMPT_WRITEFAIL");
+    default: return "transfer ended in state " + std::to_string(state);
+    }
+}
+
+// The states a failed transfer ends in; each is also the exit status for it.
+bool IsFailureState(int state)
+{
+    return state == TransferNoConnection || state == TransferShortIdent ||
+           state == TransferReadIncomplete || state == TransferWriteFailed;
+}
+
+// Runs one transfer on a worker thread; shows a progress line while stderr is a
+// terminal. Returns the final state (or -1 when interrupted).
+int Transfer(TransferJob& job)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&job, &done] {
+        RunTransfer(job);
+        done.set_value();
+    });
+    const bool tty = isatty(2);
+    const std::string label = GetLangText(job.m_direction ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE");
+    const std::string searching = GetLangText("IDS_SEARCHCOMPORT");
+    std::string last;
+    // Wakes at most ten times a second to redraw; otherwise only waits for the end.
+    while (finished.wait_for(std::chrono::milliseconds(tty ? 100 : 60000)) !=
+           std::future_status::ready) {
+        if (!tty)
+            continue;
+        int state = job.m_state.load();
+        int progress = job.m_progress.load();
+        std::string line;
+        if (state == TransferSearching)
+            line = searching + " " + std::to_string(progress) + " (" + PortDevicePath(progress, job.m_settingsPath) + ")";
+        else if (state == TransferBlockRead || state == TransferBlockWritten)
+            line = label + " " + std::to_string(progress) + "%";
+        if (line != last && !line.empty()) {
+            std::fprintf(stderr, "\r\033[K%s", line.c_str());
+            last = line;
+        }
+    }
+    worker.join();
+    if (tty && !last.empty())
+        std::fprintf(stderr, "\r\033[K");
+    int state = job.m_state.load();
+    bool final = state == TransferReadDone || state == TransferWriteDone || IsFailureState(state);
+    return !final && job.m_cancel.load() ? -1 : state;
+}
+
+int ReportFailure(int state, const TransferJob& job, int portTried)
+{
+    if (state < 0) {
+        std::fprintf(stderr, "qx741-cli: interrupted; the radio may still be in programming mode\n");
+        return ExitInterrupted;
+    }
+    std::fprintf(stderr, "qx741-cli: %s (state %d)\n", StateText(state).c_str(), state);
+    if (state == TransferNoConnection)
+        std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
+                     PortDevicePath(portTried, job.m_settingsPath).c_str());
+    return IsFailureState(state) ? state : 1;
+}
+
+int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
+{
+    portTried = a.port > 0 ? a.port : ProfileGetInt("setup", "com", 1, g_settingsPath);
+    if (a.port > 0 && !port.Open(a.port, TransferBaud, g_settingsPath)) {
+        // RunTransfer would fall back to "com"; the user asked for this port only.
+        std::fprintf(stderr, "qx741-cli: %s (state 1)\nqx741-cli: port %d (%s) cannot be opened\n",
+                     GetLangText("IDS_ERROR_PORTCONN").c_str(), a.port,
+                     PortDevicePath(a.port, g_settingsPath).c_str());
+        return TransferNoConnection;
+    }
+    return 0;
+}
+
+// Ctrl+C and SIGTERM cancel the running transfer after its current block.
+void InstallInterruptHandler()
+{
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace
+
+int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, TransferJob& job)
+{
+    SerialPort port;
+    int portTried = 0;
+    if (int rc = PrepareJob(a, port, portTried))
+        return rc;
+    InstallInterruptHandler();
+    job.Reset(&port, g_settingsPath, direction, buffer);
+    g_cancel = &job.m_cancel;
+    int state = Transfer(job);
+    port.Close();
+    g_cancel = nullptr;
+    if (state != (direction ? TransferReadDone : TransferWriteDone))
+        return ReportFailure(state, job, portTried);
+    return 0;
+}
+
+}  // namespace varo::cli
