@@ -72,11 +72,131 @@ CVaroDoc::CVaroDoc() : m_bandLimits{FallbackLower, FallbackUpper, 0, 0}
 
 void CVaroDoc::SetModifiedFlag(bool modified)
 {
+    if (!modified && m_stepDepth > 0) {
+        // Saved in the middle of a step (the service dialog saves files): which
+        // state that was is settled when the step ends.
+        m_savedInStep = true;
+        m_savedState = CurrentState();
+    } else if (!modified) {
+        m_savedId = m_stateId;
+    } else if (m_stepDepth == 0) {
+        m_stateId = ++m_nextId;
+        if (m_history.CanRedo()) {
+            m_history.DropRedo();
+            HistoryChanged();
+        }
+    }
+    SetFlagAndNotify(modified);
+}
+
+void CVaroDoc::SetFlagAndNotify(bool modified)
+{
     if (m_modified == modified)
         return;
     m_modified = modified;
     if (m_onModifiedChanged)
         m_onModifiedChanged();
+}
+
+void CVaroDoc::HistoryChanged()
+{
+    if (m_onHistoryChanged)
+        m_onHistoryChanged();
+}
+
+DocState CVaroDoc::CurrentState() const
+{
+    DocState s;
+    std::memcpy(s.image.data(), m_image, sizeof m_image);
+    std::memcpy(s.header.data(), m_header, sizeof m_header);
+    s.limits = m_bandLimits;
+    return s;
+}
+
+void CVaroDoc::RestoreState(const DocState& state)
+{
+    std::memcpy(m_image, state.image.data(), sizeof m_image);
+    std::memcpy(m_header, state.header.data(), sizeof m_header);
+    m_bandLimits = state.limits;
+}
+
+void CVaroDoc::BeginStep(StepName name)
+{
+    if (m_stepDepth++ > 0)
+        return;
+    m_stepName = std::move(name);
+    m_stepBefore = CurrentState();
+}
+
+void CVaroDoc::EndStep(bool keepFlag)
+{
+    if (m_stepDepth == 0 || --m_stepDepth > 0)
+        return;
+    StepName name = std::move(m_stepName);
+    m_stepName = nullptr;
+    const DocState now = CurrentState();
+    const bool changed = !now.SameBytes(m_stepBefore);
+    const uint64_t beforeId = m_stateId;
+    if (changed) {
+        m_history.Push(std::move(name), m_stepBefore, m_stateId);
+        m_stateId = ++m_nextId;
+    }
+    if (m_savedInStep) {
+        m_savedInStep = false;
+        if (now.SameBytes(m_savedState))
+            m_savedId = m_stateId;
+        else if (m_stepBefore.SameBytes(m_savedState))
+            m_savedId = beforeId;
+        else
+            m_savedId = NoState;
+    }
+    if (!changed)
+        return;
+    if (!keepFlag)
+        SetFlagAndNotify(m_stateId != m_savedId);
+    HistoryChanged();
+}
+
+bool CVaroDoc::Undo()
+{
+    if (m_stepDepth > 0)
+        return false;
+    DocState state = CurrentState();
+    if (!m_history.Undo(state, m_stateId))
+        return false;
+    RestoreState(state);
+    SetFlagAndNotify(m_stateId != m_savedId);
+    UpdateAllViews();
+    HistoryChanged();
+    return true;
+}
+
+bool CVaroDoc::Redo()
+{
+    if (m_stepDepth > 0)
+        return false;
+    DocState state = CurrentState();
+    if (!m_history.Redo(state, m_stateId))
+        return false;
+    RestoreState(state);
+    SetFlagAndNotify(m_stateId != m_savedId);
+    UpdateAllViews();
+    HistoryChanged();
+    return true;
+}
+
+void CVaroDoc::ClearHistory()
+{
+    m_history.Clear();
+    m_stateId = ++m_nextId;
+    m_savedId = m_stateId;
+    if (m_stepDepth > 0) {
+        // Opened while a step is open (the service dialog opens files): the step
+        // starts again from the opened document.
+        m_stepBefore = CurrentState();
+        m_savedInStep = false;
+    }
+    HistoryChanged();
 }
 
 void CVaroDoc::SetPathName(const std::string& path)
@@ -113,6 +233,7 @@ bool CVaroDoc::OnNewDocument(UserPrompts& prompts, bool& noClearPrompt)
     SetModifiedFlag(false);
     ApplyModelEntry(0);
     ApplyDefaults();
+    ClearHistory();
     UpdateAllViews();
     return true;
 }
@@ -139,6 +260,7 @@ bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
         ApplyModelEntry(0);
         ApplyDefaults();
         SetModifiedFlag(false);
+        ClearHistory();
         UpdateAllViews();
         prompts.Notify("IDS_ERROR", "IDS_WARN_LOAD", PromptIcon::Error);
         return false;
@@ -153,6 +275,7 @@ bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
     DeriveBandLimits();
     SetPathName(path);
     SetModifiedFlag(false);
+    ClearHistory();
     UpdateAllViews();
     return true;
 }

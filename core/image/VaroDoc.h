@@ -7,6 +7,7 @@
 
 #include "image/DataFile.h"
 #include "image/MemoryImage.h"
+#include "image/UndoHistory.h"
 #include "config/UserPrompts.h"
 
 namespace varo {
@@ -27,8 +28,36 @@ public:
     Settings SettingsBlock() { return Settings(m_image); }
 
     bool IsModified() const { return m_modified; }
-    // Calls m_onModifiedChanged when the flag changes.
+    // Calls m_onModifiedChanged when the flag changes. False makes the current
+    // state the saved one (undo and redo compare with it). True outside a step
+    // is a change the history did not see: the current state is a new one, and
+    // the redo steps, built on the state before it, are dropped.
     void SetModifiedFlag(bool modified = true);
+
+    // Undo history. Every change is wrapped in BeginStep / EndStep: BeginStep
+    // takes a snapshot, EndStep records a step named name when the image or
+    // header differ from it (a commit that changed nothing records nothing).
+    // Pairs nest; only the outermost records, under the outermost's name, so a
+    // compound change (a paste, a visit to the service dialog) is one step.
+    // EndStep marks the document modified unless keepFlag is set (a read from
+    // the radio leaves the flag as it was).
+    void BeginStep(StepName name);
+    void EndStep(bool keepFlag = false);
+    bool InStep() const { return m_stepDepth > 0; }
+    // Undo and Redo restore the state, set the modified flag to whether it
+    // differs from the state last saved, and update all views. False when there
+    // is nothing to take or a step is open.
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    // Rendered names of the next steps, "" when none.
+    std::string UndoName() const { return m_history.UndoName(); }
+    std::string RedoName() const { return m_history.RedoName(); }
+    const UndoHistory& History() const { return m_history; }
+    // Empties the history; the current state becomes the saved one. New and
+    // Open do this.
+    void ClearHistory();
 
     const std::string& PathName() const { return m_pathName; }  // "" = untitled
     void SetPathName(const std::string& path);  // stored as an absolute path; "" = untitled
@@ -36,6 +65,8 @@ public:
     // Set by the GUI. UpdateAllViews calls m_onUpdateAllViews when set.
     std::function<void()> m_onUpdateAllViews;
     std::function<void()> m_onModifiedChanged;
+    // Called after each change of the history (a step, Undo, Redo, cleared).
+    std::function<void()> m_onHistoryChanged;
     void UpdateAllViews();
 
     // New document. With noClearPrompt set, clears the flag and asks nothing;
@@ -74,11 +105,45 @@ public:
     void FixUpImage();
 
 private:
+    DocState CurrentState() const;
+    void RestoreState(const DocState& state);
+    void SetFlagAndNotify(bool modified);
+    void HistoryChanged();
+
     uint8_t m_header[FileHeaderSize];
     uint8_t m_image[ImageSize];
     BandLimits m_bandLimits;
     bool m_modified = false;
     std::string m_pathName;
+
+    UndoHistory m_history;
+    int m_stepDepth = 0;
+    StepName m_stepName;
+    DocState m_stepBefore{};
+    // Every distinct state of the document gets a number: the flag is whether
+    // the current number is the one last saved.
+    static constexpr uint64_t NoState = UINT64_MAX;  // the state saved is in no step
+    uint64_t m_stateId = 0;
+    uint64_t m_savedId = 0;
+    uint64_t m_nextId = 0;
+    bool m_savedInStep = false;
+    DocState m_savedState{};
+};
+
+// BeginStep / EndStep for a scope.
+class UndoStep {
+public:
+    UndoStep(CVaroDoc& doc, StepName name, bool keepFlag = false) : m_doc(doc), m_keepFlag(keepFlag)
+    {
+        m_doc.BeginStep(std::move(name));
+    }
+    ~UndoStep() { m_doc.EndStep(m_keepFlag); }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+
+private:
+    CVaroDoc& m_doc;
+    bool m_keepFlag;
 };
 
 }  // namespace varo

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <iterator>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,7 +71,7 @@ const MenuKey MenuItemKeys[] = {
     {ID_SETTING_LANGUAGE, "Menu_Setting_Language"},
     {ID_APP_ABOUT, "Menu_App_About"},
 };
-const char* const TopMenuKeys[4] = {"Menu_File", "Menu_Program", "Menu_Setting", "Menu_Help"};
+const char* const TopMenuKeys[] = {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"};
 
 // Toolbar 128 in order; 0 is a separator.
 struct ToolButton {
@@ -148,7 +150,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     ShowComPort(ProfileGetInt("setup", "com", 1, g_settingsPath));
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    if (m_view)
+        m_view->Document().m_onHistoryChanged = nullptr;
+}
 
 QAction* CMainFrame::AddItem(QMenu* menu, int id, const char* text) {
     QAction* a = menu->addAction(QString::fromUtf8(text));
@@ -178,17 +183,23 @@ void CMainFrame::CreateMenus() {
     m_recentSeparator = file->addSeparator();
     AddItem(file, ID_APP_EXIT, "E&xit");
 
-    QMenu* program = m_topMenus[1] = bar->addMenu(QStringLiteral("&Program"));
+    QMenu* edit = m_topMenus[EditMenuIndex] = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    AddItem(edit, ID_EDIT_UNDO, "&Undo\tCtrl+Z");
+    AddItem(edit, ID_EDIT_REDO, "&Redo\tCtrl+Y");
+    connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateUndoItems);
+
+    QMenu* program = m_topMenus[2] = bar->addMenu(QStringLiteral("&Program"));
     AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
     AddItem(program, ID_PROGRAM_WRITEDATA, "&Write Data\tCtrl+W");
     program->addSeparator();
     AddItem(program, ID_PROGRAM_TESTMODE, "&Test Mode\tCtrl+T");
 
-    QMenu* setting = m_topMenus[2] = bar->addMenu(QStringLiteral("&Setting"));
+    QMenu* setting = m_topMenus[3] = bar->addMenu(QStringLiteral("&Setting"));
     AddItem(setting, ID_SETTING_PORT, "&Communication Port\tCtrl+C");
     AddItem(setting, ID_SETTING_LANGUAGE, "&Language\tCtrl+L");
 
-    QMenu* help = m_topMenus[3] = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = m_topMenus[4] = bar->addMenu(QStringLiteral("&Help"));
     AddItem(help, ID_APP_ABOUT, "&About...");
 }
 
@@ -250,6 +261,9 @@ void CMainFrame::CreateStatusBar() {
 void CMainFrame::SetView(CVaroView* view) {
     m_view = view;
     setCentralWidget(view);
+    if (view)
+        view->Document().m_onHistoryChanged = [this] { UpdateUndoItems(); };
+    UpdateUndoItems();
 }
 
 void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
@@ -257,12 +271,56 @@ QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
 QString CMainFrame::NumLockPaneText() const { return m_numLockPane->text(); }
 
 void CMainFrame::RelabelMenus() {
-    for (int i = 0; i < 4; ++i)
+    static_assert(std::size(TopMenuKeys) == TopMenuCount, "one key per top-level menu");
+    for (int i = 0; i < TopMenuCount; ++i)
         m_topMenus[i]->setTitle(LangText(TopMenuKeys[i]));
     for (const MenuKey& k : MenuItemKeys)
         if (QAction* a = m_actions.value(k.id, nullptr))
             a->setText(LangText(k.key));
+    UpdateUndoItems();
     menuBar()->update();
+}
+
+void CMainFrame::UpdateUndoItems() {
+    const CVaroDoc* doc = m_view ? &m_view->Document() : nullptr;
+    const struct {
+        int id;
+        const char* plainKey;
+        const char* stepKey;
+        std::string name;
+    } items[] = {
+        {ID_EDIT_UNDO, "Menu_Edit_Undo", "Menu_Edit_Undo_Step", doc ? doc->UndoName() : std::string()},
+        {ID_EDIT_REDO, "Menu_Edit_Redo", "Menu_Edit_Redo_Step", doc ? doc->RedoName() : std::string()},
+    };
+    for (const auto& item : items) {
+        QAction* a = m_actions.value(item.id, nullptr);
+        if (!a)
+            continue;
+        QString name = U8(item.name);
+        // A name is shown as it is, never as a mnemonic.
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        a->setText(name.isEmpty() ? LangText(item.plainKey) : LangText(item.stepKey).arg(name));
+        a->setEnabled(!name.isEmpty());
+    }
+}
+
+void CMainFrame::OnEditUndo(bool redo) {
+    if (!m_view)
+        return;
+    // A value typed but not yet stored is stored first, so that it is the step
+    // taken back and no later focus loss writes it over the restored state.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (focus && m_view->isAncestorOf(focus))
+        focus->clearFocus();
+    else
+        focus = nullptr;
+    CVaroDoc& doc = m_view->Document();
+    if (redo)
+        doc.Redo();
+    else
+        doc.Undo();
+    if (focus && focus->isVisible())
+        focus->setFocus();
 }
 
 QString CMainFrame::ToolTipText(int id) {
@@ -345,14 +403,35 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(this); break;
     case ID_APP_EXIT: close(); break;
     case ID_APP_ABOUT: app->OnAppAbout(); break;
-    case ID_PROGRAM_READDATA: OnProgramTransfer(true); break;
+    case ID_PROGRAM_READDATA: {
+        // The derived bytes are brought up to date first, so that a read that
+        // changes nothing records no step.
+        app->m_doc.FixUpImage();
+        UndoStep step(app->m_doc, LangStepName("IDS_STEP_READ"), true);
+        OnProgramTransfer(true);
+        break;
+    }
     case ID_PROGRAM_WRITEDATA: OnProgramTransfer(false); break;
-    case ID_PROGRAM_TESTMODE: RunServiceMode(this, app->m_doc, app->m_port); break;
+    case ID_PROGRAM_TESTMODE: {
+        // One visit to the service dialog is one step, taken when it closes.
+        app->m_doc.FixUpImage();
+        UndoStep step(app->m_doc, LangStepName("IDS_STEP_SERVICE"));
+        RunServiceMode(this, app->m_doc, app->m_port);
+        break;
+    }
     case ID_SETTING_PORT: app->OnSettingComPort(); break;
     case ID_SETTING_LANGUAGE: app->OnSettingLanguage(); break;
     case ID_HELP_HELP: app->OnHelp(); break;
     case ID_NEXT_LANGUAGE: app->NextLanguage(); break;
-    default: break;  // paste, cut, copy, undo and the pane keys: swallowed
+    case ID_EDIT_UNDO: OnEditUndo(false); break;
+    case ID_EDIT_REDO: OnEditUndo(true); break;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE: break;  // no handler: the keys are swallowed
+    default:
+        // Copy, cut, paste and the row commands belong to the page shown.
+        if (m_view)
+            m_view->OnEditCommand(id);
+        break;
     }
 }
 

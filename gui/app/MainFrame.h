@@ -31,6 +31,13 @@ public:
     // Menu texts from the language file: top-level entries by position, items
     // by command number (their shortcut text is part of the file's text).
     void RelabelMenus();
+    // Undo and Redo of the Edit menu: enabled when there is a step, named after it
+    // ("Undo channel 5 receive frequency"). Runs after every change of the history.
+    void UpdateUndoItems();
+    // The Edit menu: Undo and Redo, then the clipboard and row commands of the
+    // pages, added with AddItem under a separator; their commands reach the page
+    // shown through CVaroView::OnEditCommand.
+    QMenu* EditMenu() const { return m_topMenus[EditMenuIndex]; }
     // Runs a command by number; unknown and handler-less numbers do nothing.
     void OnCommand(int id);
 
@@ -62,8 +69,12 @@ private:
     void CreateStatusBar();
     void OnProgramTransfer(bool read);
 
+    void OnEditUndo(bool redo);
+
+    static constexpr int TopMenuCount = 5;
+    static constexpr int EditMenuIndex = 1;
     QMap<int, QAction*> m_actions;
-    QMenu* m_topMenus[4] = {};
+    QMenu* m_topMenus[TopMenuCount] = {};
     QAction* m_recentActions[4] = {};
     QAction* m_recentSeparator = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -3,6 +3,7 @@
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
+#include "pages/PageBase.h"
 #include "pages/VfoPage.h"
 #include "common/Accelerators.h"
 #include "common/CommandIds.h"
@@ -33,6 +34,8 @@ CVaroView::CVaroView(CVaroDoc& doc, QWidget* parent) : QWidget(parent), m_doc(do
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 9, 8, 8);
     layout->addWidget(m_tabs);
+    // One rule for the keys of all four pages: the menu shortcuts work on each.
+    RouteKeysToAccelerators(this);
 }
 
 QString CVaroView::TabText(int tab) {
@@ -53,25 +56,21 @@ void CVaroView::OnInitialUpdate() {
     bool created = false;
     if (!m_channelPage) {
         m_channelPage = new CChannelPage(m_doc, m_tabs);
-        RouteKeysToAccelerators(m_channelPage);
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }
     if (!m_functionPage) {
         m_functionPage = new CFunctionPage(m_doc, m_tabs);
-        RouteKeysToAccelerators(m_functionPage);
         m_tabs->AddPage(m_functionPage, TabText(1));
         created = true;
     }
     if (!m_vfoPage) {
         m_vfoPage = new CVfoPage(m_doc, m_tabs);
-        KeepKeysFromAccelerators(m_vfoPage);
         m_tabs->AddPage(m_vfoPage, TabText(2));
         created = true;
     }
     if (!m_fmPage) {
         m_fmPage = new CFmPage(m_doc, m_tabs);
-        KeepKeysFromAccelerators(m_fmPage);
         m_tabs->AddPage(m_fmPage, TabText(3));
         created = true;
     }
@@ -90,6 +89,11 @@ void CVaroView::OnInitialUpdate() {
             frame->resize(frame->size().boundedTo(QSize(width, height)));
         }
     }
+}
+
+bool CVaroView::OnEditCommand(int id) {
+    auto* page = dynamic_cast<CPageBase*>(m_tabs->currentWidget());
+    return page && page->OnEditCommand(id);
 }
 
 void CVaroView::OnUpdate() {

@@ -37,6 +37,8 @@ public:
     void OnUpdate();
 
     CVaroDoc& Document() const { return m_doc; }
+    // Hands an Edit command (other than undo and redo) to the page shown.
+    bool OnEditCommand(int id);
     QTabWidget* Tabs() const { return m_tabs; }
     CChannelPage* ChannelPage() const { return m_channelPage; }
     CFunctionPage* FunctionPage() const { return m_functionPage; }

@@ -2,9 +2,13 @@
 
 #include "common/CommandIds.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
 
@@ -29,6 +33,8 @@ const AcceleratorEntry g_accelerators[AcceleratorCount] = {
     {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
     {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
     {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+    {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO},
 };
 
 int AcceleratorCommand(QKeyCombination key) {
@@ -40,51 +46,85 @@ int AcceleratorCommand(QKeyCombination key) {
     return 0;
 }
 
+bool IsEditingCommand(int command) {
+    switch (command) {
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO: return true;
+    default: return false;
+    }
+}
+
+bool IsOpenEditor(const QWidget* w) {
+    if (!w || !w->isEnabled())
+        return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return !e->isReadOnly();
+    return false;
+}
+
 namespace {
+const char* const FilterProperty = "varoKeyFilter";
+
 // Sits on the application and looks at the shortcut-override step of keys whose
-// receiver lies in its page: accepting it gives the key to the widget, ignoring
-// it (after stopping the widget from seeing it) hands it to the window shortcuts.
+// receiver lies in its widget: accepting it gives the key to the receiver,
+// ignoring it (after stopping the receiver from seeing it) hands it to the window
+// shortcuts. Every page once had its own choice, and the VFO and FM pages kept
+// every key of the table for their controls, so Ctrl+S there did nothing; one
+// rule now holds everywhere.
 class PageKeyFilter : public QObject {
 public:
-    PageKeyFilter(QWidget* page, bool route) : QObject(page), m_page(page), m_route(route) {}
+    explicit PageKeyFilter(QWidget* page) : QObject(page), m_page(page) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool override = event->type() == QEvent::ShortcutOverride;
         if ((!override && event->type() != QEvent::KeyPress) || !m_page)
             return false;
-        // A routed page never lets a table key through to its widget, even when no
-        // window shortcut took it (the window was not active, say): it is swallowed.
-        if (!override && !m_route)
-            return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || (w != m_page && !m_page->isAncestorOf(w)))
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (AcceleratorCommand(key->keyCombination()) == 0)
+        const int command = AcceleratorCommand(key->keyCombination());
+        if (command == 0)
             return false;
-        if (!override)
-            return true;
-        if (m_route)
+        if (IsEditingCommand(command) && IsOpenEditor(w)) {
+            // The editor's own keys: let it have them.
+            if (override)
+                event->accept();
+            return false;
+        }
+        // Offered to the window's accelerators; a key none of them took (the
+        // window was not active, say) is swallowed rather than given to the widget.
+        if (override)
             event->ignore();
-        else
-            event->accept();
         return true;
     }
 
 private:
     QPointer<QWidget> m_page;
-    bool m_route;
 };
 
-void InstallFilter(QWidget* page, bool route) {
-    if (!page || page->property("varoKeyFilter").isValid())
-        return;
-    page->setProperty("varoKeyFilter", route);
-    qApp->installEventFilter(new PageKeyFilter(page, route));
+bool HasFilter(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->property(FilterProperty).isValid())
+            return true;
+    return false;
 }
 }  // namespace
 
-void RouteKeysToAccelerators(QWidget* page) { InstallFilter(page, true); }
-void KeepKeysFromAccelerators(QWidget* page) { InstallFilter(page, false); }
+void RouteKeysToAccelerators(QWidget* page) {
+    if (!page || HasFilter(page))
+        return;
+    page->setProperty(FilterProperty, true);
+    qApp->installEventFilter(new PageKeyFilter(page));
+}
 
 }  // namespace varo

@@ -1,7 +1,7 @@
 #pragma once
-// Accelerator table 128 and the two ways a page treats it: the channel and
-// function pages offer every key to the table first, the VFO and FM pages keep
-// their keys for their own controls.
+// Accelerator table 128 and how the keys of a page reach it: every key of the
+// table goes to the window's commands, except the editing keys pressed inside an
+// open editor, which edit its text.
 #include <QKeySequence>
 
 class QWidget;
@@ -12,20 +12,25 @@ struct AcceleratorEntry {
     QKeyCombination key;
     int command;
 };
-constexpr int AcceleratorCount = 18;
-// The table, in resource order. Paste, cut, copy, undo and the pane keys have no
-// handler: where the table applies, their keys are swallowed.
+constexpr int AcceleratorCount = 20;
+// The table, in resource order, then the redo keys. The pane keys have no
+// handler: their keys are swallowed.
 extern const AcceleratorEntry g_accelerators[AcceleratorCount];
 
 // The command of key in the table, or 0.
 int AcceleratorCommand(QKeyCombination key);
 
-// Keys of the table pressed anywhere in page go to the window's accelerators,
-// even from edits that would otherwise take them (Ctrl+C opens the port dialog,
-// Ctrl+V does nothing).
+// Whether command is one an open editor does for itself (copy, cut, paste, undo,
+// redo): its keys belong to the editor while one has the focus.
+bool IsEditingCommand(int command);
+// Whether w is an open editor: an editable text field (a line edit, also inside
+// a combo box, a spin box or a text edit) that is not read-only.
+bool IsOpenEditor(const QWidget* w);
+
+// Keys of the table pressed anywhere in page (a page, or the view holding all of
+// them) go to the window's accelerators, even from edits that would otherwise
+// take them (Ctrl+C opens the port dialog); only the editing keys inside an open
+// editor reach it. Installed once for a widget and everything inside it.
 void RouteKeysToAccelerators(QWidget* page);
-// Keys of the table pressed in page reach its widgets; the window's accelerators
-// do not fire while it has the focus.
-void KeepKeysFromAccelerators(QWidget* page);
 
 }  // namespace varo

@@ -87,10 +87,11 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, pare
     connect(m_cellEdit, &CCellFreqEdit::FocusLost, this, &CFmPage::CommitChannel);
     connect(m_grid, &CGridCtrl::BeginEdit, this, &CFmPage::BeginCellEdit);
     connect(m_workMode, &QComboBox::activated, this, [this](int pos) {
+        UndoStep step(m_doc, ResourceStepName(IDC_WORK_MODE_LABEL));
         m_doc.SettingsBlock().SetRadiogramWorkMode(pos != 0 ? 1 : 0);
         m_doc.SetModifiedFlag();
     });
-    KeepKeysFromAccelerators(this);
+    RouteKeysToAccelerators(this);
     ReloadFromDocument();
 }
 
@@ -158,6 +159,7 @@ void CFmPage::ReloadFromDocument() {
 void CFmPage::CommitFrequency() {
     // Escape has put back the text shown when editing began: nothing to store.
     if (m_freqEdit->TakeEscaped()) return;
+    UndoStep step(m_doc, LangStepName("IDS_STEP_FM_FREQ"));
     const int v = FmTextToValue(U8(m_freqEdit->text()));
     m_freqEdit->setText(U8(FmValueToText(v)));
     SetFmValue(m_doc.Image(), FmFrequencyBase, 1, v);
@@ -174,6 +176,7 @@ void CFmPage::BeginCellEdit(int row, int, const QString& text, const QRect& glob
 void CFmPage::CommitChannel() {
     m_grid->SetEditorActive(false);
     const int n = m_editRow;
+    UndoStep step(m_doc, LangStepName("IDS_STEP_FM_CHANNEL", {FixedStepName(std::to_string(n))}));
     const int v = FmTextToValue(U8(m_cellEdit->text()));
     SetFmValue(m_doc.Image(), FmChannelBase, n, v);
     m_grid->SetItemText(n, 1, U8(FmValueToText(FmValue(m_doc.Image(), FmChannelBase, n))));

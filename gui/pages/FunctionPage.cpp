@@ -234,6 +234,7 @@ void CFunctionPage::ReloadFromDocument() {
 
 void CFunctionPage::StoreList(int index, int position) {
     const L& d = Lists[index];
+    UndoStep step(m_doc, ResourceStepName(d.labelId));
     Settings s = m_doc.SettingsBlock();
     (s.*d.set)(d.singleBit ? (position != 0 ? 1 : 0) : position);
     m_doc.SetModifiedFlag();
@@ -242,6 +243,7 @@ void CFunctionPage::StoreList(int index, int position) {
 void CFunctionPage::StoreCheck(int index) {
     for (int i = 0; i < CheckCount; ++i) m_checkState[size_t(i)] = m_checks[size_t(i)]->isChecked() ? 1 : 0;
     const C& d = Checks[index];
+    UndoStep step(m_doc, ResourceStepName(d.id));
     const int checked = m_checkState[size_t(index)];
     Settings s = m_doc.SettingsBlock();
     (s.*d.set)(d.inverted ? 1 - checked : checked);
@@ -253,6 +255,7 @@ void CFunctionPage::CommitPttIdCode() {
     m_pttIdCode->ReadCode(bytes);
     uint8_t* stored = PttIdCodeBytes(m_doc.Image());
     if (std::memcmp(bytes, stored, PttIdCodeSize) == 0) return;
+    UndoStep step(m_doc, ResourceStepName(IDC_PTT_ID_CODE_LABEL));
     std::memcpy(stored, bytes, PttIdCodeSize);
     m_doc.SetModifiedFlag();
 }
@@ -262,6 +265,7 @@ void CFunctionPage::CommitPowerOnName() {
     EncodeNameChars(U8(m_powerOnName->text()), PowerOnNameSize, bytes);
     uint8_t* stored = PowerOnNameBytes(m_doc.Image());
     if (std::memcmp(bytes, stored, PowerOnNameSize) == 0) return;
+    UndoStep step(m_doc, ResourceStepName(IDC_POWER_ON_NAME_LABEL));
     std::memcpy(stored, bytes, PowerOnNameSize);
     m_doc.SetModifiedFlag();
 }

@@ -12,6 +12,9 @@ public:
         : QWidget(parent), m_doc(doc), m_dialogNumber(dialogNumber) {}
     // Rebuilds the page from the document's image and relabels it.
     virtual void ReloadFromDocument() = 0;
+    // A command of the Edit menu or its keys (copy, cut, paste, the row
+    // commands) while this page is shown; false when the page has no use for it.
+    virtual bool OnEditCommand(int /*id*/) { return false; }
     int DialogNumber() const { return m_dialogNumber; }
 
 protected:

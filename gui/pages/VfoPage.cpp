@@ -105,7 +105,7 @@ CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, pa
         row->addWidget(m_group[v], 1);
     }
     RelabelDialog(this, DialogId);
-    KeepKeysFromAccelerators(this);
+    RouteKeysToAccelerators(this);
     ReloadFromDocument();
 }
 
@@ -167,7 +167,12 @@ void CVfoPage::ReloadFromDocument() {
     FillAndSelect(F2, Step);
 }
 
+StepName CVfoPage::StepNameOf(int vfo, StepName field) {
+    return LangStepName("IDS_STEP_VFO", {FixedStepName(vfo == F1 ? "F1" : "F2"), std::move(field)});
+}
+
 void CVfoPage::StoreList(int vfo, Role role, int position) {
+    UndoStep step(m_doc, StepNameOf(vfo, ResourceStepName(Roles[role].labelId[vfo])));
     ChannelRecord rec(m_doc.Image(), RecordIndex(vfo));
     const int bit = position != 0 ? 1 : 0;
     switch (role) {
@@ -224,6 +229,7 @@ int32_t CVfoPage::RoundToStep(int32_t v, int stepIndex) {
 }
 
 void CVfoPage::CommitVfoFrequencies(int vfo) {
+    UndoStep undoStep(m_doc, StepNameOf(vfo, LangStepName("IDS_STEP_VFO_FREQ")));
     ChannelRecord rec(m_doc.Image(), RecordIndex(vfo));
     const BandLimits& lim = m_doc.Limits();
     const int step = rec.StepIndex();

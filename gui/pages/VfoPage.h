@@ -2,6 +2,7 @@
 // The two VFOs, F1 and F2: receive and transmit frequency and the per-VFO options.
 // The image stores receive frequency, offset and direction; the page shows and
 // takes the transmit frequency and converts on every display and entry.
+#include "image/UndoHistory.h"
 #include "pages/PageBase.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ protected:
 
 private:
     int RecordIndex(int vfo) const;
+    // "VFO F1 <field>".
+    static StepName StepNameOf(int vfo, StepName field);
     void FillAndSelect(int vfo, Role role);
     void StoreList(int vfo, Role role, int position);
     QString LimitToBand(const QString& text, bool isReceive) const;

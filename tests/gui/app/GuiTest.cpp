@@ -280,7 +280,10 @@ private slots:
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
         QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(zh, "Menu_File"));
-        QCOMPARE(frame->menuBar()->actions().at(3)->text(), LangOf(zh, "Menu_Help"));
+        QCOMPARE(frame->menuBar()->actions().at(1)->text(), LangOf(zh, "Menu_Edit"));
+        QCOMPARE(frame->menuBar()->actions().at(4)->text(), LangOf(zh, "Menu_Help"));
+        QCOMPARE(frame->Action(ID_EDIT_UNDO)->text(),
+                 LangOf(zh, "Menu_Edit_Undo").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
         QCOMPARE(frame->Action(ID_SETTING_PORT)->text(),
                  LangOf(zh, "Menu_Setting_Port").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
         QCOMPARE(frame->windowTitle(), LangOf(zh, "IDS_WINDOWNAME"));
@@ -419,14 +422,15 @@ private slots:
         const QList<QList<int>> menus = {
             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0, ID_FILE_PRINT,
              ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, 57616, 57617, 57618, 57619, 0, ID_APP_EXIT},
+            {ID_EDIT_UNDO, ID_EDIT_REDO},
             {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, 0, ID_PROGRAM_TESTMODE},
             {ID_SETTING_PORT, ID_SETTING_LANGUAGE},
             {ID_APP_ABOUT},
         };
         const QList<QAction*> top = frame->menuBar()->actions();
-        QCOMPARE(top.size(), 4);
-        const char* topKeys[] = {"Menu_File", "Menu_Program", "Menu_Setting", "Menu_Help"};
-        for (int m = 0; m < 4; ++m) {
+        QCOMPARE(top.size(), 5);
+        const char* topKeys[] = {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"};
+        for (int m = 0; m < 5; ++m) {
             QCOMPARE(top[m]->text(), LangText(topKeys[m]));
             QMenu* menu = top[m]->menu();
             QVERIFY(menu);
@@ -471,6 +475,8 @@ private slots:
             {Qt::SHIFT | Qt::Key_Delete, 57635}, {Qt::CTRL | Qt::Key_Insert, 57634},
             {Qt::CTRL | Qt::Key_Z, 57643},     {Qt::ALT | Qt::Key_Backspace, 57643},
             {QKeyCombination(Qt::Key_F6), 57680}, {Qt::SHIFT | Qt::Key_F6, 57681},
+            // Redo, after the table of the resource.
+            {Qt::CTRL | Qt::Key_Y, 57644},     {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 57644},
         };
         QCOMPARE(int(std::size(table)), AcceleratorCount);
         Folder folder;
@@ -491,15 +497,10 @@ private slots:
     }
 
     void swallowedKeysDoNothing_data() {
+        // The pane keys have no handler. (The editing keys inside an editor edit
+        // it: editingKeysBelongToTheEditor.)
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
-        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
-        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier);
-        QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier);
-        QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier);
-        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier);
-        QTest::newRow("Alt+Backspace") << int(Qt::Key_Backspace) << int(Qt::AltModifier);
         QTest::newRow("F6") << int(Qt::Key_F6) << int(Qt::NoModifier);
         QTest::newRow("Shift+F6") << int(Qt::Key_F6) << int(Qt::ShiftModifier);
     }
@@ -645,10 +646,11 @@ private slots:
         QCOMPARE(opened, QStringLiteral("varo::CComPortDlg"));
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
+        // The editing keys belong to the editor: both paste.
         QApplication::clipboard()->setText(QStringLiteral("pasted"));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
-        QCOMPARE(edit->text(), QString());
+        QCOMPARE(edit->text(), QStringLiteral("pastedpasted"));
         // F6 is swallowed too, and Ctrl+L reaches the language dialog.
         QTest::keyClick(edit, Qt::Key_F6);
         opened.clear();
@@ -664,7 +666,7 @@ private slots:
         QCOMPARE(boxes.Texts(), QStringList{LangText("IDS_WARN_CLEAR")});
     }
 
-    void vfoPageKeepsItsKeys() {
+    void vfoPageEditsKeepTheirEditingKeys() {
         Folder folder;
         folder.WriteSettings();
         auto app = StartApp(folder);
@@ -680,10 +682,10 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("145"));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), QStringLiteral("145"));
+        // Ctrl+C is the port dialog's key on every page, as the menu shows.
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-        QTest::qWait(100);
-        QCOMPARE(opened, QString());
+        QTRY_COMPARE(opened, QStringLiteral("varo::CComPortDlg"));
         // A modal still pending would be caught by the watcher: close it.
         if (QWidget* w = QApplication::activeModalWidget())
             qobject_cast<QDialog*>(w)->reject();

@@ -475,10 +475,11 @@ private slots:
     void acceleratorKeysGoToTheWindow() {
         QApplication::clipboard()->setText(QStringLiteral("XY"));
         ClickCell(1, C::ColName);
+        // Paste is an editing key: inside the open editor it pastes.
         QTest::keyClick(m_page->NameEdit(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(m_page->NameEdit()->text(), QString());
+        QCOMPARE(m_page->NameEdit()->text(), QStringLiteral("XY"));
         QTest::keyClicks(m_page->NameEdit(), "ab");
-        QCOMPARE(m_page->NameEdit()->text(), QStringLiteral("ab"));
+        QCOMPARE(m_page->NameEdit()->text(), QStringLiteral("XYab"));
     }
 
     void enterOpensTheFocusCell() {
