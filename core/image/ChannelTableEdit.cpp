@@ -132,9 +132,9 @@ bool ChannelInUse(const uint8_t* image, int n) {
     return ValidChannel(n) && !ChannelRecord(const_cast<uint8_t*>(image), n).RxFreqEmpty();
 }
 
-bool InsertEmptyChannel(uint8_t* image, int n) {
-    if (!ValidChannel(n) || ChannelInUse(image, ChannelCount)) return false;
-    for (int k = ChannelCount; k > n; --k) Put(image, k, Take(image, k - 1));
+bool InsertEmptyChannel(uint8_t* image, int n, int last) {
+    if (!ValidChannel(n) || !ValidChannel(last) || n > last || ChannelInUse(image, last)) return false;
+    for (int k = last; k > n; --k) Put(image, k, Take(image, k - 1));
     ClearChannel(image, n);
     return true;
 }
@@ -144,6 +144,32 @@ void SwapChannels(uint8_t* image, int a, int b) {
     const ChannelCopy ca = Take(image, a);
     Put(image, a, Take(image, b));
     Put(image, b, ca);
+}
+
+std::vector<int> MoveChannels(uint8_t* image, std::vector<int> channels, int delta, int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, int(ChannelCount));
+    std::sort(channels.begin(), channels.end());
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+    if (delta == 0 || channels.empty()) return channels;
+    delta = delta < 0 ? -1 : 1;
+    std::vector<int> moved(channels.size());
+    std::vector<int> stuck;  // new places of channels that could not move
+    // Up walks from the top, down from the bottom, so a block moves as one.
+    for (size_t k = 0; k < channels.size(); ++k) {
+        const size_t i = delta < 0 ? k : channels.size() - 1 - k;
+        const int n = channels[i], target = n + delta;
+        const bool blocked = n < first || n > last || target < first || target > last ||
+                             std::find(stuck.begin(), stuck.end(), target) != stuck.end();
+        if (blocked) {
+            stuck.push_back(n);
+            moved[i] = n;
+        } else {
+            SwapChannels(image, n, target);
+            moved[i] = target;
+        }
+    }
+    return moved;
 }
 
 bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortKey key) {

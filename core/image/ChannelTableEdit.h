@@ -39,11 +39,17 @@ FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const B
 
 bool ChannelInUse(const uint8_t* image, int n);
 
-// Inserts an empty channel at n; channels n..127 move down one. Refused (false,
-// nothing changes) when channel 128 is in use.
-bool InsertEmptyChannel(uint8_t* image, int n);
+// Inserts an empty channel at n; channels n..last-1 move down one. Refused (false,
+// nothing changes) when channel last is in use or n lies outside 1..last.
+bool InsertEmptyChannel(uint8_t* image, int n, int last = ChannelCount);
 // Exchanges channels a and b with their names.
 void SwapChannels(uint8_t* image, int a, int b);
+// Moves each of the given channels one place up (delta -1) or down (+1) within
+// first..last, with its name; the channel passed over takes its place. A channel
+// at the end of the range stays, and so does one that would run into it. Returns
+// the channels' new numbers, in order.
+std::vector<int> MoveChannels(uint8_t* image, std::vector<int> channels, int delta, int first = 1,
+                              int last = ChannelCount);
 
 enum class ChannelSortKey { RxFreq, Name };
 // Reorders the given channels among their own positions: by receive frequency

@@ -4,13 +4,21 @@
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "common/CommandIds.h"
+#include "common/QtPrompts.h"
+#include "image/ChannelEdit.h"
+#include "image/ChannelList.h"
 #include "image/ChannelTableEdit.h"
+#include "image/UndoHistory.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelTable.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolTip>
@@ -21,6 +29,38 @@ namespace varo {
 
 namespace {
 constexpr int AdjustTipMilliseconds = 4000;
+constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
+
+// A column named in a step: its heading as the language file has it when the
+// name is shown, in lower case.
+StepName FieldStepName(int col) {
+    return [col] {
+        std::string h = GetLangValue("ChText", "IDS_ChText" + std::to_string(col + 1), "", 30);
+        for (char& c : h)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return h;
+    };
+}
+
+// "channel 5 rx frequency"
+StepName CellStepName(int n, int col) {
+    return LangStepName("IDS_STEP_CHANNEL", {FixedStepName(std::to_string(n)), FieldStepName(col)});
+}
+
+bool FieldOfColumn(int col, ChannelField& field) {
+    switch (col) {
+    case CChannelPage::ColRxTone: field = ChannelField::RxTone; return true;
+    case CChannelPage::ColTxTone: field = ChannelField::TxTone; return true;
+    case CChannelPage::ColPower: field = ChannelField::Power; return true;
+    case CChannelPage::ColBcl: field = ChannelField::Bcl; return true;
+    case CChannelPage::ColNarrow: field = ChannelField::Narrow; return true;
+    case CChannelPage::ColScanAdd: field = ChannelField::ScanAdd; return true;
+    case CChannelPage::ColReverse: field = ChannelField::Reverse; return true;
+    case CChannelPage::ColPttId: field = ChannelField::PttId; return true;
+    case CChannelPage::ColCompander: field = ChannelField::Compander; return true;
+    default: return false;
+    }
+}
 }  // namespace
 
 CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, parent) {
@@ -98,6 +138,8 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, Dial
         });
         connect(list, &CCellComboBox::FocusLost, this, [this, list] { CommitTone(list); });
     }
+    connect(m_table, &QWidget::customContextMenuRequested, this, &CChannelPage::ShowContextMenu);
+    connect(m_table, &ChannelTable::KeyCommand, this, &CChannelPage::OnKeyCommand);
     RouteKeysToAccelerators(this);
     ReloadFromDocument();
 }
@@ -231,6 +273,7 @@ void CChannelPage::CommitFrequency(QStyledItemDelegate::EndEditHint hint) {
     if (!BeginCommit()) return;
     const int n = m_editRow, col = m_editCol;
     const QString typed = m_freqEdit->text();
+    UndoStep step(m_doc, CellStepName(n, col));
     const FreqCommit r = col == ColRxFreq ? CommitRxFreq(m_doc.Image(), n, U8(typed), m_doc.Limits())
                                           : CommitTxFreq(m_doc.Image(), n, U8(typed), m_doc.Limits());
     if (r.modified) m_doc.SetModifiedFlag();
@@ -242,6 +285,7 @@ void CChannelPage::CommitFrequency(QStyledItemDelegate::EndEditHint hint) {
 void CChannelPage::CommitTone(CCellToneCombo* list, QStyledItemDelegate::EndEditHint hint) {
     if (!BeginCommit()) return;
     const int n = m_editRow;
+    UndoStep step(m_doc, CellStepName(n, m_editCol));
     ChannelRecord rec = m_doc.Record(n);
     const int index = std::max(0, list->currentIndex());
     if (list == m_rxTone) rec.SetRxTone(index);
@@ -254,6 +298,7 @@ void CChannelPage::CommitTone(CCellToneCombo* list, QStyledItemDelegate::EndEdit
 void CChannelPage::CommitOption(QStyledItemDelegate::EndEditHint hint) {
     if (!BeginCommit()) return;
     const int n = m_editRow;
+    UndoStep step(m_doc, CellStepName(n, m_editCol));
     ChannelRecord rec = m_doc.Record(n);
     const int v = m_option->currentIndex() == 1 ? 1 : 0;
     switch (m_editCol) {
@@ -278,11 +323,235 @@ void CChannelPage::CommitName(QStyledItemDelegate::EndEditHint hint) {
     EncodeNameChars(U8(m_nameEdit->text()), ChannelNameSize, bytes);
     uint8_t* stored = ChannelNameBytes(m_doc.Image(), n);
     if (std::memcmp(bytes, stored, ChannelNameSize) != 0) {
+        UndoStep step(m_doc, CellStepName(n, ColName));
         std::memcpy(stored, bytes, ChannelNameSize);
         m_doc.SetModifiedFlag();
         m_model->RefreshChannel(n);
     }
     EndCommit(m_nameEdit, hint);
+}
+
+// ---- row commands and the clipboard ----
+
+const std::vector<CChannelPage::CommandEntry>& CChannelPage::Commands() {
+    static const std::vector<CommandEntry> commands = {
+        {ID_EDIT_CUT, "Menu_Edit_Cut"},
+        {ID_EDIT_COPY, "Menu_Edit_Copy"},
+        {ID_EDIT_PASTE, "Menu_Edit_Paste"},
+        {0, nullptr},
+        {ID_EDIT_CLEAR, "Menu_Edit_DeleteChannels"},
+        {ID_EDIT_INSERT_CHANNEL, "Menu_Edit_InsertChannel"},
+        {ID_EDIT_MOVE_UP, "Menu_Edit_MoveUp"},
+        {ID_EDIT_MOVE_DOWN, "Menu_Edit_MoveDown"},
+        {0, nullptr},
+        {ID_EDIT_SORT_BY_FREQ, "Menu_Edit_SortByFreq"},
+        {ID_EDIT_SORT_BY_NAME, "Menu_Edit_SortByName"},
+        {ID_EDIT_FILL_DOWN, "Menu_Edit_FillDown"},
+    };
+    return commands;
+}
+
+int CChannelPage::LastEditableChannel() const {
+    m_model->ReadTexts();
+    return m_model->IsLocked(ChannelCount, ColRxFreq) ? FirstLockableChannel - 1 : ChannelCount;
+}
+
+std::vector<int> CChannelPage::EditableSelection() const {
+    std::vector<int> out;
+    const int last = LastEditableChannel();
+    for (int n : m_table->SelectedChannels())
+        if (n <= last) out.push_back(n);
+    return out;
+}
+
+bool CChannelPage::CanRun(int id) const {
+    const int n = m_table->CurrentChannel();
+    switch (id) {
+    case ID_EDIT_COPY: case ID_EDIT_CUT: case ID_EDIT_CLEAR:
+        return !m_table->SelectedChannels().empty();
+    case ID_EDIT_PASTE: case ID_EDIT_INSERT_CHANNEL:
+        return n >= 1 && n <= LastEditableChannel();
+    case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN: case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:
+        return !EditableSelection().empty();
+    case ID_EDIT_FILL_DOWN: {
+        ChannelField field;
+        return FieldOfColumn(m_table->CurrentColumn(), field) && EditableSelection().size() > 1 &&
+               !m_model->IsReadOnly(n, m_table->CurrentColumn());
+    }
+    default:
+        return false;
+    }
+}
+
+bool CChannelPage::OnEditCommand(int id) {
+    bool known = false;
+    for (const CommandEntry& c : Commands()) known = known || (c.id == id && id != 0);
+    if (!known) return false;
+    // A command from the menu while an editor is open: copy, cut and paste edit
+    // its text; the row commands store the edit first.
+    if (auto* line = qobject_cast<QLineEdit*>(m_openEditor)) {
+        if (id == ID_EDIT_COPY) { line->copy(); return true; }
+        if (id == ID_EDIT_CUT) { line->cut(); return true; }
+        if (id == ID_EDIT_PASTE) { line->paste(); return true; }
+    }
+    if (m_openEditor) m_table->setFocus(Qt::OtherFocusReason);
+    if (m_openEditor) CloseEditorWithoutCommit();
+    if (!CanRun(id)) return true;
+    switch (id) {
+    case ID_EDIT_COPY: CopyChannels(); break;
+    case ID_EDIT_CUT: {
+        CopyChannels();
+        UndoStep step(m_doc, LangStepName("IDS_STEP_CUT"));
+        DeleteChannels(EditableSelection());
+        break;
+    }
+    case ID_EDIT_PASTE: PasteChannels(); break;
+    case ID_EDIT_CLEAR: {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_DELETE_CHANNELS"));
+        DeleteChannels(EditableSelection());
+        break;
+    }
+    case ID_EDIT_INSERT_CHANNEL: InsertChannel(); break;
+    case ID_EDIT_MOVE_UP: MoveSelection(-1); break;
+    case ID_EDIT_MOVE_DOWN: MoveSelection(1); break;
+    case ID_EDIT_SORT_BY_FREQ: SortSelection(int(ChannelSortKey::RxFreq)); break;
+    case ID_EDIT_SORT_BY_NAME: SortSelection(int(ChannelSortKey::Name)); break;
+    case ID_EDIT_FILL_DOWN: FillDown(); break;
+    default: break;
+    }
+    return true;
+}
+
+void CChannelPage::OnKeyCommand(int key, Qt::KeyboardModifiers) {
+    switch (key) {
+    case Qt::Key_Delete: OnEditCommand(ID_EDIT_CLEAR); break;
+    case Qt::Key_Up: OnEditCommand(ID_EDIT_MOVE_UP); break;
+    case Qt::Key_Down: OnEditCommand(ID_EDIT_MOVE_DOWN); break;
+    default: break;
+    }
+}
+
+void CChannelPage::ShowContextMenu(const QPoint& pos) {
+    QMenu menu(this);
+    for (const CommandEntry& c : Commands()) {
+        if (c.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(LangText(c.key));
+        a->setEnabled(CanRun(c.id));
+        const int id = c.id;
+        connect(a, &QAction::triggered, this, [this, id] { OnEditCommand(id); });
+    }
+    menu.exec(m_table->viewport()->mapToGlobal(pos));
+}
+
+void CChannelPage::ShowChangedChannels() {
+    m_model->ReadTexts();
+    m_model->RefreshChannels(1, ChannelCount);
+}
+
+void CChannelPage::CopyChannels() {
+    const std::string text = WriteChannelList(m_doc.Image(), m_table->SelectedChannels(), '\t');
+    QApplication::clipboard()->setText(U8(text));
+}
+
+void CChannelPage::DeleteChannels(const std::vector<int>& channels) {
+    for (int n : channels)
+        if (ChannelInUse(m_doc.Image(), n)) ClearChannel(m_doc.Image(), n);
+    ShowChangedChannels();
+}
+
+void CChannelPage::PasteChannels() {
+    const int first = m_table->CurrentChannel();
+    const std::string text = U8(QApplication::clipboard()->text());
+    ChannelList list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
+    if (!list.IsList()) {
+        QtPrompts::ShowBox(this, {LangText("IDS_PASTE_REPORT"), U8(ListProblemText(list.problem)), PromptIcon::Warning,
+                                  QMessageBox::Ok});
+        return;
+    }
+    // The paste lands on a copy first, so locked channels keep their bytes.
+    uint8_t pasted[ImageSize];
+    std::memcpy(pasted, m_doc.Image(), ImageSize);
+    const int stored = PasteChannelList(pasted, list, first);
+    {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_PASTE", {FixedStepName(std::to_string(first))}));
+        const int last = LastEditableChannel();
+        for (int n = first; n <= last; ++n) {
+            std::memcpy(m_doc.Image() + RecordSize * n, pasted + RecordSize * n, RecordSize);
+            std::memcpy(ChannelNameBytes(m_doc.Image(), n), ChannelNameBytes(pasted, n), ChannelNameSize);
+        }
+    }
+    ShowChangedChannels();
+    const int pastedRows = int(list.rows.size());
+    m_table->SelectChannels(first, std::min(first + std::max(pastedRows, 1) - 1, int(ChannelCount)));
+    if (!list.notes.empty()) {
+        QString report = U8(ListSummaryText(list, stored));
+        for (const std::string& line : ListReportLines(list)) report += QLatin1Char('\n') + U8(line);
+        QtPrompts::ShowBox(this, {LangText("IDS_PASTE_REPORT"), report, PromptIcon::Information, QMessageBox::Ok});
+    }
+}
+
+void CChannelPage::InsertChannel() {
+    const int n = m_table->CurrentChannel(), last = LastEditableChannel();
+    if (ChannelInUse(m_doc.Image(), last)) {
+        QtPrompts::ShowBox(this, {LangText("IDS_PROMPT"), LangText("IDS_INSERT_CHANNEL_IN_USE").arg(last),
+                                  PromptIcon::Warning, QMessageBox::Ok});
+        return;
+    }
+    {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_INSERT_CHANNEL", {FixedStepName(std::to_string(n))}));
+        InsertEmptyChannel(m_doc.Image(), n, last);
+    }
+    ShowChangedChannels();
+}
+
+void CChannelPage::MoveSelection(int delta) {
+    const std::vector<int> channels = EditableSelection();
+    const int current = m_table->CurrentChannel(), col = std::max(m_table->CurrentColumn(), 0);
+    std::vector<int> moved;
+    {
+        UndoStep step(m_doc, LangStepName(delta < 0 ? "IDS_STEP_MOVE_UP" : "IDS_STEP_MOVE_DOWN"));
+        moved = MoveChannels(m_doc.Image(), channels, delta, 1, LastEditableChannel());
+    }
+    ShowChangedChannels();
+    // The selection and the focused cell go with the channels.
+    QItemSelection selection;
+    int newCurrent = current;
+    for (size_t i = 0; i < channels.size(); ++i) {
+        selection.select(m_model->IndexOf(moved[i], 0), m_model->IndexOf(moved[i], ColumnCount - 1));
+        if (channels[i] == current) newCurrent = moved[i];
+    }
+    QItemSelectionModel* sel = m_table->selectionModel();
+    sel->setCurrentIndex(m_model->IndexOf(newCurrent, col), QItemSelectionModel::NoUpdate);
+    sel->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void CChannelPage::SortSelection(int key) {
+    std::vector<int> channels = EditableSelection();
+    if (channels.size() < 2) {
+        // One channel is no order: the command sorts the whole table.
+        channels.clear();
+        for (int n = 1; n <= LastEditableChannel(); ++n) channels.push_back(n);
+    }
+    const auto sortKey = ChannelSortKey(key);
+    {
+        UndoStep step(m_doc, LangStepName(sortKey == ChannelSortKey::RxFreq ? "IDS_STEP_SORT_FREQ" : "IDS_STEP_SORT_NAME"));
+        SortChannels(m_doc.Image(), channels, sortKey);
+    }
+    ShowChangedChannels();
+}
+
+void CChannelPage::FillDown() {
+    const int from = m_table->CurrentChannel(), col = m_table->CurrentColumn();
+    ChannelField field;
+    if (!FieldOfColumn(col, field)) return;
+    {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_FILL_DOWN", {FieldStepName(col)}));
+        ::varo::FillDown(m_doc.Image(), from, EditableSelection(), field);
+    }
+    ShowChangedChannels();
 }
 
 }  // namespace varo

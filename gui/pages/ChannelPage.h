@@ -15,6 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPoint;
 
 namespace varo {
 
@@ -72,10 +73,35 @@ public:
     CCellComboBox* OptionList() const { return m_option; }
     CCellNameEdit* NameEdit() const { return m_nameEdit; }
 
+    // Copy, cut, paste and the row commands (ID_EDIT_...); false for other numbers.
+    bool OnEditCommand(int id) override;
+    // The commands of the table's context menu and of the Edit menu, in menu order
+    // (0 = separator), with their language keys.
+    struct CommandEntry {
+        int id;
+        const char* key;
+    };
+    static const std::vector<CommandEntry>& Commands();
+    // Whether command id can run on the focused cell and the selection now.
+    bool CanRun(int id) const;
+
     // The text of the last tool tip that said how a committed frequency was changed.
     const QString& LastAdjustTip() const { return m_lastTip; }
 
 private:
+    void ShowContextMenu(const QPoint& pos);
+    void OnKeyCommand(int key, Qt::KeyboardModifiers modifiers);
+    // Channels the row commands may change (channels 100-128 are locked by "channel" = 0).
+    int LastEditableChannel() const;
+    std::vector<int> EditableSelection() const;
+    void CopyChannels();
+    void DeleteChannels(const std::vector<int>& channels);
+    void PasteChannels();
+    void InsertChannel();
+    void MoveSelection(int delta);
+    void SortSelection(int key);
+    void FillDown();
+    void ShowChangedChannels();
     QWidget* EditorOfColumn(int col) const;
     QWidget* OpenEditor(const QModelIndex& index, const QRect& rect);
     void HideEditor(QWidget* editor);
