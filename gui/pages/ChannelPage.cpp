@@ -374,9 +374,11 @@ bool CChannelPage::CanRun(int id) const {
     case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN: case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:
         return !EditableSelection().empty();
     case ID_EDIT_FILL_DOWN: {
+        // The top selected channel's value in the focused column goes into the others.
         ChannelField field;
-        return FieldOfColumn(m_table->CurrentColumn(), field) && EditableSelection().size() > 1 &&
-               !m_model->IsReadOnly(n, m_table->CurrentColumn());
+        const std::vector<int> channels = EditableSelection();
+        return FieldOfColumn(m_table->CurrentColumn(), field) && channels.size() > 1 &&
+               !m_model->IsReadOnly(channels.front(), m_table->CurrentColumn());
     }
     default:
         return false;
@@ -544,12 +546,13 @@ void CChannelPage::SortSelection(int key) {
 }
 
 void CChannelPage::FillDown() {
-    const int from = m_table->CurrentChannel(), col = m_table->CurrentColumn();
+    const std::vector<int> channels = EditableSelection();
+    const int col = m_table->CurrentColumn();
     ChannelField field;
-    if (!FieldOfColumn(col, field)) return;
+    if (channels.empty() || !FieldOfColumn(col, field)) return;
     {
         UndoStep step(m_doc, LangStepName("IDS_STEP_FILL_DOWN", {FieldStepName(col)}));
-        ::varo::FillDown(m_doc.Image(), from, EditableSelection(), field);
+        ::varo::FillDown(m_doc.Image(), channels.front(), channels, field);
     }
     ShowChangedChannels();
 }
