@@ -11,6 +11,8 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QListView>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <cstring>
@@ -96,6 +98,12 @@ private slots:
             << "00 00 60 14" << "00 00 60 14" << 1 << "";
         QTest::newRow("rx change moves the tx frequency with it") << "145.50000" << "000.60000" << 1 << 0 << "146"
             << "00 00 60 14" << "00 00 06 00" << 1 << "145.40000";
+        QTest::newRow("rx change keeps a simplex channel simplex") << "145.50000" << "000.00000" << 0 << 0 << "146"
+            << "00 00 60 14" << "00 00 00 00" << 0 << "146.00000";
+        QTest::newRow("rx change keeps an offset above") << "145.50000" << "000.60000" << 2 << 0 << "146"
+            << "00 00 60 14" << "00 00 06 00" << 2 << "146.60000";
+        QTest::newRow("rx change clamps a transmit pushed out of the band") << "479.00000" << "000.90000" << 2 << 0 << "479.5"
+            << "00 00 95 47" << "00 95 04 00" << 2 << "479.99500";
         QTest::newRow("tx 0.6 MHz below") << "145.50000" << "000.00000" << 0 << 2 << "144.9"
             << "00 00 55 14" << "00 00 06 00" << 1 << "144.90000";
         QTest::newRow("tx 0.6 MHz above") << "145.50000" << "000.00000" << 0 << 2 << "146.1"
@@ -480,6 +488,114 @@ private slots:
         QCOMPARE(m_page->NameEdit()->text(), QStringLiteral("XY"));
         QTest::keyClicks(m_page->NameEdit(), "ab");
         QCOMPARE(m_page->NameEdit()->text(), QStringLiteral("XYab"));
+    }
+
+    // Typing into an open tone list narrows the choice; Enter, Tab or leaving commits.
+    void toneCodesTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("D754I and Enter") << "D754I" << int(Qt::Key_Return) << "D754I";
+        QTest::newRow("d75 in lower case") << "d75" << int(Qt::Key_Return) << "D754N";
+        QTest::newRow("88 and Tab") << "88" << int(Qt::Key_Tab) << "88.5";
+        QTest::newRow("a character no entry continues with is not taken") << "1x0" << int(Qt::Key_Return) << "100.0";
+    }
+    void toneCodesTyped() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        ClickCell(1, C::ColRxTone);
+        CCellToneCombo* list = m_page->RxToneList();
+        QVERIFY(list->isVisible());
+        QTest::keyClicks(list, typed);
+        QVERIFY(list->isVisible());  // nothing chosen while typing
+        QCOMPARE(Rec(1).RxTone(), 0);
+        QTest::keyClick(list, Qt::Key(key));
+        QTEST(Text(1, C::ColRxTone), "cell");
+        QTEST(U8(ToneLabel(Rec(1).RxTone(), "")), "cell");
+        QVERIFY(m_env->Doc().IsModified());
+    }
+
+    // In the open drop-down the entries that do not begin with the typed text hide.
+    void toneListNarrowsItsDropDown() {
+        ClickCell(1, C::ColTxTone);
+        CCellToneCombo* list = m_page->TxToneList();
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClicks(list->view(), "D75");
+        auto* view = qobject_cast<QListView*>(list->view());
+        QVERIFY(view);
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            if (!view->isRowHidden(i)) shown << list->itemText(i);
+        QCOMPARE(shown, (QStringList{"D754N", "D754I"}));
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(Text(1, C::ColTxTone), QStringLiteral("D754I"));
+    }
+
+    // A tool tip at the cell says how a committed frequency differs from the typed one.
+    void toolTipAfterAClamp_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("above the band") << int(C::ColRxFreq) << "600" << "600 is above the band: stored 479.99500";
+        QTest::newRow("below the band") << int(C::ColTxFreq) << "100" << "100 is below the band: stored 136.00000";
+        QTest::newRow("off the grid") << int(C::ColRxFreq) << "145.0126" << "145.0126 is not on the tuning grid: stored 145.01250";
+        QTest::newRow("as typed: no tip") << int(C::ColRxFreq) << "145.5" << "";
+    }
+    void toolTipAfterAClamp() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, tip);
+        ClickCell(1, col);
+        TypeAndPress(typed);
+        QCOMPARE(m_page->LastAdjustTip(), tip);
+        if (!tip.isEmpty()) QTRY_COMPARE(QToolTip::text(), tip);
+    }
+
+    // Tab and Shift+Tab in an open editor commit it and open the next or previous
+    // cell's editor; the hidden compander column is passed over.
+    void tabInAnEditorMovesOn() {
+        m_env->SetSetting("setup", "compander", "0");
+        OpenPage();
+        ClickCell(3, C::ColRxFreq);
+        QTest::keyClicks(m_page->FreqEdit(), "145.5");
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Tab);
+        QCOMPARE(U8(Rec(3).RxFreqText()), QStringLiteral("145.50000"));
+        QVERIFY(m_page->RxToneList()->isVisible());
+        QVERIFY(m_page->RxToneList()->hasFocus());
+        QTest::keyClick(m_page->RxToneList(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(m_page->FreqEdit()->isVisible());
+        QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("145.50000"));
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
+        ClickCell(3, C::ColPttId);
+        QVERIFY(m_page->OptionList()->isVisible());
+        QTest::keyClick(m_page->OptionList(), Qt::Key_Tab);
+        QVERIFY(m_page->NameEdit()->isVisible());
+        QCOMPARE(Table()->CurrentColumn(), int(C::ColName));
+        QTest::keyClicks(m_page->NameEdit(), "ab");
+        QTest::keyClick(m_page->NameEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(Text(3, C::ColName), QStringLiteral("AB"));
+        QCOMPARE(Table()->CurrentColumn(), int(C::ColPttId));
+        // Without an editor Tab moves the focused cell, also over the hidden column.
+        QTest::keyClick(m_page->OptionList(), Qt::Key_Escape);
+        QVERIFY(Table()->hasFocus());
+        QTest::keyClick(Table(), Qt::Key_Tab);
+        QCOMPARE(Table()->CurrentColumn(), int(C::ColName));
+        QTest::keyClick(Table(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(Table()->CurrentColumn(), int(C::ColPttId));
+    }
+
+    // A channel of an erased image (bytes 8-12 all FF) starts with a new document's options.
+    void erasedChannelStartsWithNewOptions() {
+        std::memset(Rec(6).Bytes(), 0xFF, RecordSize);
+        m_page->ReloadFromDocument();
+        ClickCell(6, C::ColRxFreq);
+        TypeAndPress("145.5");
+        QCOMPARE(Hex(Rec(6).Bytes() + 8, 5), QStringLiteral("00 00 00 48 00"));
+        QCOMPARE(Text(6, C::ColBcl), QStringLiteral("Off"));
+        QCOMPARE(Text(6, C::ColTxTone), QStringLiteral("Off"));
     }
 
     void enterOpensTheFocusCell() {
