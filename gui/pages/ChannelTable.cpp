@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -98,6 +99,20 @@ ChannelTable::ChannelTable(QWidget* parent) : QTableView(parent) {
     numbers->setDefaultAlignment(Qt::AlignCenter);
     numbers->setFixedWidth(ChannelTableModel::NumberColumnWidth);
     verticalScrollBar()->setSingleStep(ChannelTableModel::ChannelRowHeight);
+
+    // The corner above the row numbers shows their heading, as the printout does.
+    m_corner = new QLabel(this);
+    m_corner->setAlignment(Qt::AlignCenter);
+    m_corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString ChannelTable::CornerText() const { return m_corner->text(); }
+
+void ChannelTable::updateGeometries() {
+    QTableView::updateGeometries();
+    if (!m_corner) return;  // during construction
+    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+    m_corner->raise();
 }
 
 ChannelTableModel* ChannelTable::Model() const { return static_cast<ChannelTableModel*>(model()); }
@@ -110,6 +125,7 @@ void ChannelTable::SetTableModel(ChannelTableModel* model) {
 void ChannelTable::ApplyColumnLayout() {
     ChannelTableModel* m = Model();
     if (!m) return;
+    m_corner->setText(m->Heading(ChannelTableModel::NumberColumn));
     for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) {
         const int w = m->ColumnWidth(c);
         setColumnHidden(c, w == 0);

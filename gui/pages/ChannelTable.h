@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QPainter;
 
 namespace varo {
@@ -52,8 +53,10 @@ public:
 
     ChannelTableModel* Model() const;
     void SetTableModel(ChannelTableModel* model);
-    // Column widths and the hidden compander column from the model.
+    // Column widths, the hidden compander column and the row numbers' heading
+    // from the model.
     void ApplyColumnLayout();
+    QString CornerText() const;
 
     bool IsEditorActive() const { return state() == EditingState; }
     // Rectangle of channel n's cell in viewport coordinates (empty when hidden).
@@ -86,9 +89,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyboardSearch(const QString&) override {}
+    void updateGeometries() override;
 
 private:
     QPersistentModelIndex m_pressed;
+    QLabel* m_corner = nullptr;  // the row numbers' heading
 };
 
 }  // namespace varo

@@ -64,8 +64,9 @@ void ChannelTableModel::Reload(const QFontMetrics& fm, const QPalette& palette) 
         m_headingWraps[c] = c <= ColTxTone || (english && (c == ColNarrow || c == ColReverse)) ||
                             fm.horizontalAdvance(U8(heading)) > ColumnWidths[c] - 6;
     }
-    beginResetModel();
-    endResetModel();
+    // Rows and columns never change: the cells and headings are only shown anew,
+    // so the focused cell and the selection stay.
+    emit dataChanged(index(0, 0), index(ChannelCount - 1, ColumnCount - 1));
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 

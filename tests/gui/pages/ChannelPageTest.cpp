@@ -63,6 +63,7 @@ private slots:
         QCOMPARE(Table()->verticalHeader()->width(), 40);
         QCOMPARE(Table()->model()->headerData(C::ColRxFreq, Qt::Horizontal).toString(), QStringLiteral("RX Frequency"));
         QCOMPARE(Table()->model()->headerData(127, Qt::Vertical).toString(), QStringLiteral("128"));
+        QCOMPARE(Table()->CornerText(), QStringLiteral("CH"));
         // A new document: channel 1 at the lower limit, channel 2 empty and locked.
         QCOMPARE(Text(1, C::ColRxFreq), QStringLiteral("136.00000"));
         QCOMPARE(Text(1, C::ColTxFreq), QStringLiteral("136.00000"));
