@@ -25,7 +25,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -347,6 +350,30 @@ private slots:
         Key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), after);
         QVERIFY(m_app->m_doc.IsModified());
+    }
+
+    // A right click on a selected row opens the table's menu of commands.
+    void contextMenuRunsARowCommand() {
+        FillChannels(*m_app, 1, 3);
+        ClickNumber(2);
+        QStringList enabled;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && a->isEnabled()) enabled << a->text();
+            for (QAction* a : menu->actions())
+                if (a->text() == LangText("Menu_Edit_DeleteChannels")) menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        const QPoint at = Table()->CellRect(2, C::ColName).center();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, Table()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Table()->viewport(), &ev);
+        QVERIFY(!ChannelInUse(Image(), 2));
+        QVERIFY(ChannelInUse(Image(), 3));
+        QVERIFY(enabled.contains(LangText("Menu_Edit_Copy")));
+        QVERIFY(enabled.contains(LangText("Menu_Edit_MoveUp")));
+        QVERIFY(!enabled.contains(LangText("Menu_Edit_FillDown")));  // one row, a frequency column
     }
 
     void clipboardKeysEditAnOpenEditor() {
