@@ -9,7 +9,7 @@
 
 namespace varo {
 
-constexpr int ImageSize = 4096;
+constexpr int ImageSize = 0x1000;  // 0x000-0xFFF, 4096 bytes
 
 // Frequency counts in 10 Hz units (145.5 MHz = 14550000).
 struct BandLimits {
@@ -49,9 +49,12 @@ constexpr int ModelTagOffset = 0xD40;    // 0xD40-0xD45, "HQX742"
 constexpr int ModelTagSize = 6;
 constexpr int BandInfoOffset = 0xF00;    // 0xF00-0xF07, four BCD limits of 100 kHz, LSB first
 constexpr int BandInfoSize = 8;
-constexpr int CalibrationAreaBegin = 0xF08;  // 0xF08-0xFFF
-constexpr int CalibrationAreaEnd = 0x1000;   // one past the last byte
-constexpr int NormalWriteEnd = 0xF00;        // the normal write to the radio stops before this
+// 0xF00-0xFFF, BandInfo and the calibration bytes, belong to the service mode:
+// the normal write stops before them, the service transfers cover them.
+constexpr int ServiceAreaBegin = BandInfoOffset;
+constexpr int CalibrationAreaBegin = BandInfoOffset + BandInfoSize;  // 0xF08-0xFFF
+constexpr int CalibrationAreaEnd = ImageSize;                        // one past the last byte
+constexpr int NormalWriteEnd = ServiceAreaBegin;
 
 // A 16-byte channel record: r = 0 (VfoF1), 1..128 (channels), 129, 130 (VfoF2).
 // An index outside 0..130 gives a view over a private scratch record (all 0xFF,

@@ -6,6 +6,42 @@
 
 namespace varo {
 
+unsigned AreaOf(int offset)
+{
+    struct Range {
+        int begin, end;  // end one past the last byte
+        unsigned area;
+    };
+    static const Range ranges[] = {
+        {VfoF1Record * RecordSize, (VfoF1Record + 1) * RecordSize, AreaVfo},
+        {FirstChannelRecord * RecordSize, (FirstChannelRecord + ChannelCount) * RecordSize, AreaChannels},
+        {VfoF2Record * RecordSize, (VfoF2Record + 1) * RecordSize, AreaVfo},
+        {PowerOnNameOffset, PowerOnNameOffset + PowerOnNameSize, AreaSettings},
+        {FmChannelBase, FmChannelBase + 2 * FmChannelCount, AreaFm},
+        {FmFrequencyBase, FmFrequencyBase + 2, AreaFm},
+        {ChannelNameBase + ChannelNameSize, ChannelNameBase + ChannelNameSize * (ChannelCount + 1), AreaChannels},
+        {SettingsOffset, SettingsOffset + SettingsSize, AreaSettings},
+        {PttIdCodeOffset, PttIdCodeOffset + PttIdCodeSize, AreaSettings},
+        {ChannelEmptyMapOffset, ChannelEmptyMapOffset + ChannelEmptyMapSize, AreaChannels},
+    };
+    for (const Range& r : ranges)
+        if (offset >= r.begin && offset < r.end)
+            return r.area;
+    return AreaOther;
+}
+
+unsigned ChangedAreas(const DocState& a, const DocState& b)
+{
+    unsigned areas = 0;
+    if (a.header != b.header || a.limits.Lower != b.limits.Lower || a.limits.Upper != b.limits.Upper ||
+        a.limits.GapLow != b.limits.GapLow || a.limits.GapHigh != b.limits.GapHigh)
+        areas |= AreaOther;
+    for (int i = 0; i < ImageSize; ++i)
+        if (a.image[std::size_t(i)] != b.image[std::size_t(i)])
+            areas |= AreaOf(i);
+    return areas;
+}
+
 StepName LangStepName(std::string key, std::vector<StepName> args)
 {
     return [key = std::move(key), args = std::move(args)] {

@@ -26,6 +26,21 @@ struct DocState {
     }
 };
 
+// Parts of the document the pages show, so that a restore reloads only the
+// pages whose bytes it changed.
+enum ImageArea : unsigned {
+    AreaChannels = 1u << 0,  // channel records 1-128, channel names, empty-channel map
+    AreaVfo = 1u << 1,       // the VFO records (0 and 130)
+    AreaSettings = 1u << 2,  // settings block, PTT ID code, power-on name
+    AreaFm = 1u << 3,        // FM channels and FM frequency
+    AreaOther = 1u << 4,     // anything else: band, calibration, header, band limits
+    AreaAll = 0x1Fu,
+};
+// The area of one image offset.
+unsigned AreaOf(int offset);
+// The areas in which a and b differ.
+unsigned ChangedAreas(const DocState& a, const DocState& b);
+
 // The name of a step, rendered when it is shown, so that a language switch
 // relabels the steps already taken as well.
 using StepName = std::function<std::string()>;

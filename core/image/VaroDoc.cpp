@@ -161,12 +161,13 @@ bool CVaroDoc::Undo()
 {
     if (m_stepDepth > 0)
         return false;
-    DocState state = CurrentState();
+    const DocState before = CurrentState();
+    DocState state = before;
     if (!m_history.Undo(state, m_stateId))
         return false;
     RestoreState(state);
     SetFlagAndNotify(m_stateId != m_savedId);
-    UpdateAllViews();
+    UpdateAllViews(ChangedAreas(before, state));
     HistoryChanged();
     return true;
 }
@@ -175,12 +176,13 @@ bool CVaroDoc::Redo()
 {
     if (m_stepDepth > 0)
         return false;
-    DocState state = CurrentState();
+    const DocState before = CurrentState();
+    DocState state = before;
     if (!m_history.Redo(state, m_stateId))
         return false;
     RestoreState(state);
     SetFlagAndNotify(m_stateId != m_savedId);
-    UpdateAllViews();
+    UpdateAllViews(ChangedAreas(before, state));
     HistoryChanged();
     return true;
 }
@@ -210,10 +212,12 @@ void CVaroDoc::SetPathName(const std::string& path)
     m_pathName = ec ? path : full.lexically_normal().string();
 }
 
-void CVaroDoc::UpdateAllViews()
+void CVaroDoc::UpdateAllViews(unsigned areas)
 {
+    m_updateAreas = areas;
     if (m_onUpdateAllViews)
         m_onUpdateAllViews();
+    m_updateAreas = AreaAll;
 }
 
 void CVaroDoc::DeleteContents()
@@ -365,33 +369,46 @@ void CVaroDoc::ApplyDefaults()
         rec.SetTxOffsetText("000.00000");
     }
 
-    // Bytes 8-12: no tones, no flags, high power, in the scan list, step 0.
-    static const uint8_t options[5] = {0x00, 0x00, 0x00, 0x08, 0x00};
+    // Bytes 8-12 of the VFOs and channels: no tones, no flags, high power, in the
+    // scan list, step 0. Byte 8 starts cleared: bits 0-2 and 6-7 belong to no field.
     static const uint8_t clearedName[ChannelNameSize] = {0xFF, 0xFF, 0xFF, 0xFF,
                                                          0xFF, 0x00, 0x00, 0x00};
-    for (int r = 0; r <= ChannelCount; ++r) {
+    for (int r = 0; r <= VfoF2Record; ++r) {
+        if (r == UnusedRecord)
+            continue;
         ChannelRecord rec(m_image, r);
-        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, options, sizeof options);
+        rec.Bytes()[ChannelRecord::FlagsAt] = 0;
+        rec.SetRxTone(0);
+        rec.SetTxTone(0);
+        rec.SetOffsetDirection(0);
+        rec.SetFreqReverse(0);
+        rec.SetHighPower(1);
+        rec.SetBcl(0);
+        rec.SetNarrow(0);
         rec.SetScanAdd(1);
-        if (r >= 1)
+        rec.SetPttIdEnable(0);
+        rec.SetStepIndex(0);
+        if (r >= FirstChannelRecord && r < FirstChannelRecord + ChannelCount)
             std::memcpy(ChannelNameBytes(m_image, r), clearedName, sizeof clearedName);
     }
-    static const uint8_t vfoF2Options[5] = {0x00, 0x00, 0x00, 0x48, 0x00};
-    std::memcpy(ChannelRecord(m_image, VfoF2Record).Bytes() + ChannelRecord::FlagsAt,
-                vfoF2Options, sizeof vfoF2Options);
 
     SetFmValue(m_image, FmChannelBase, 1, 0);
     SetFmValue(m_image, FmFrequencyBase, 1, 0);
     for (int n = 2; n <= FmChannelCount; ++n)
         SetFmValue(m_image, FmChannelBase, n, FmEmptyValue);
 
-    static const uint8_t settingsStart[7] = {0x04, 0x78, 0x88, 0x01, 0x00, 0x00, 0x00};
-    std::memcpy(m_image + SettingsOffset, settingsStart, sizeof settingsStart);
     std::memset(PttIdCodeBytes(m_image), 0xFF, PttIdCodeSize);
 
+    // 0xD00-0xD06 start cleared (their bits that belong to no field stay 0), then
+    // every field that is not 0; 0xD07-0xD09 keep their bytes.
+    std::memset(m_image + SettingsOffset, 0, 7);
     Settings s(m_image);
-    s.SetTxTimeLimit(6);
     s.SetSquelchLevel(5);
+    s.SetBacklightEnable(1);
+    s.SetPowerSave(1);
+    s.SetVoiceEnable(1);
+    s.SetVoice(1);
+    s.SetTxTimeLimit(6);
     s.SetTxDtr(2);
     s.SetScreenSaverTime(2);
     s.SetAutoPowerOff(0);

@@ -67,7 +67,10 @@ public:
     std::function<void()> m_onModifiedChanged;
     // Called after each change of the history (a step, Undo, Redo, cleared).
     std::function<void()> m_onHistoryChanged;
-    void UpdateAllViews();
+    // areas: what changed (ImageArea bits), readable by the views through
+    // UpdateAreas while they update; everything unless a restore says less.
+    void UpdateAllViews(unsigned areas = AreaAll);
+    unsigned UpdateAreas() const { return m_updateAreas; }
 
     // New document. With noClearPrompt set, clears the flag and asks nothing;
     // otherwise asks IDS_WARN_CLEAR (caption IDS_PROMPT). Cancel changes nothing
@@ -116,6 +119,7 @@ private:
     bool m_modified = false;
     std::string m_pathName;
 
+    unsigned m_updateAreas = AreaAll;
     UndoHistory m_history;
     int m_stepDepth = 0;
     StepName m_stepName;

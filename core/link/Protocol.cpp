@@ -71,7 +71,7 @@ void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int d
 std::vector<int> TransferJob::SkippedBlocks() const
 {
     std::vector<int> out;
-    for (int k = 0; k < 256; ++k) {
+    for (int k = 0; k < TransferReadBlocks; ++k) {
         if (m_skipped[k / 64].load() & (uint64_t(1) << (k % 64)))
             out.push_back(k * TransferBlockSize);
     }
@@ -228,7 +228,7 @@ void RunTransfer(TransferJob& job)
             } else {
                 std::memcpy(job.m_buffer + address, data, TransferBlockSize);
                 SendAck(port, 50);
-                job.m_progress.store(1600 * (k + 1) / 4096);
+                job.m_progress.store(100 * (address + TransferBlockSize) / TransferReadEnd);
                 job.m_state.store(TransferBlockRead);
             }
             if (job.m_cancel.load() != 0)
@@ -249,7 +249,7 @@ void RunTransfer(TransferJob& job)
             job.m_state.store(TransferWriteFailed);
             return;
         }
-        job.m_progress.store(1600 * (k + 1) / 3840);
+        job.m_progress.store(100 * (address + TransferBlockSize) / TransferWriteEnd);
         job.m_state.store(TransferBlockWritten);
         if (job.m_cancel.load() != 0)
             return;

@@ -3,6 +3,8 @@
 // identification, 16-byte block reads and writes, end byte. RunTransfer is the
 // transfer worker's body; ConnectRadio and the block helpers are shared with the
 // service mode, which runs its exchanges synchronously.
+#include "image/MemoryImage.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -28,8 +30,9 @@ enum TransferState : int {
 
 constexpr int TransferBaud = 9600;
 constexpr int TransferBlockSize = 16;
-constexpr int TransferReadEnd = 0x1000;   // a read covers 0x000-0xFFF
-constexpr int TransferWriteEnd = 0xF00;   // a write covers 0x000-0xEFF
+constexpr int TransferReadEnd = ImageSize;        // a read covers 0x000-0xFFF
+constexpr int TransferWriteEnd = NormalWriteEnd;  // a write covers 0x000-0xEFF
+constexpr int TransferReadBlocks = TransferReadEnd / TransferBlockSize;
 constexpr uint8_t WriteLengthNormal = 0x10;
 constexpr uint8_t WriteLengthService = 0x08;
 
@@ -39,14 +42,14 @@ struct TransferJob {
     SerialPort* m_port = nullptr;   // the application's one port
     std::string m_settingsPath;     // full path of setting.ini
     int m_direction = 1;            // non-zero = read the radio, 0 = write it
-    uint8_t* m_buffer = nullptr;    // 4096 bytes; the worker's until it has ended
+    uint8_t* m_buffer = nullptr;    // ImageSize bytes; the worker's until it has ended
     std::atomic<int> m_state{TransferIdle};
     std::atomic<int> m_progress{0};   // percent, or the port number while searching
     std::atomic<int> m_cancel{0};     // 1 asks the worker to stop
     std::atomic<int> m_foundPort{-1}; // port found by the search until written to "com"
     // One bit per 16-byte block (bit k = address 16k) that was answered three times
     // with a wrong header and skipped; its bytes in the buffer are the old ones.
-    std::atomic<uint64_t> m_skipped[4] = {{0}, {0}, {0}, {0}};
+    std::atomic<uint64_t> m_skipped[TransferReadBlocks / 64] = {};
 
     // Fills the fields the way a new transfer starts (state 0, cancel 0, found port
     // -1, no skipped blocks; progress keeps its value).

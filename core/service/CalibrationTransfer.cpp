@@ -16,9 +16,9 @@ namespace varo {
 
 namespace {
 
-constexpr int CalibrationAreaStart = 0xF00;  // BandInfo, then the calibration bytes
-constexpr int ImageEnd = 0x1000;
-constexpr int ClearedEnd = 0xF10;            // the band store clears 0x000-0xF0F
+// The band store clears 0x000-0xF0F: everything but the calibration bytes,
+// BandInfo's whole block included.
+constexpr int ClearedEnd = ServiceAreaBegin + TransferBlockSize;
 constexpr int ReadReplyTimeoutMs = 200;
 constexpr int AnswerWaitMs = 50;
 constexpr int SendPauseMs = 1;
@@ -184,7 +184,7 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
     if (!ServiceConnect())
         return false;
     std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
-    bool ok = ReadRange(CalibrationAreaStart, ImageEnd);
+    bool ok = ReadRange(ServiceAreaBegin, ImageSize);
     AfterReadChanged(before);
     if (!ok)
         return false;
@@ -200,7 +200,7 @@ bool CCalibrationTransfer::ReadSession(int from)
     if (!ServiceConnect())
         return false;
     std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
-    bool ok = ReadRange(from, ImageEnd);
+    bool ok = ReadRange(from, ImageSize);
     if (ok) {
         SendEnd(m_port, AnswerWaitMs);
         m_port.Close();
@@ -217,7 +217,7 @@ bool CCalibrationTransfer::WriteSession(int from)
     StopLiveTuningBeforeWrite();
     if (!ServiceConnect())
         return false;
-    if (!WriteRange(from, ImageEnd))
+    if (!WriteRange(from, ImageSize))
         return false;
     SendEnd(m_port, AnswerWaitMs);
     m_port.Close();
@@ -237,12 +237,12 @@ bool CCalibrationTransfer::WriteAll()
 
 bool CCalibrationTransfer::ReadCalibrationAndBand()
 {
-    return ReadSession(CalibrationAreaStart);
+    return ReadSession(ServiceAreaBegin);
 }
 
 bool CCalibrationTransfer::WriteCalibrationAndBand()
 {
-    return WriteSession(CalibrationAreaStart);
+    return WriteSession(ServiceAreaBegin);
 }
 
 void CCalibrationTransfer::EndLiveTuning()
@@ -313,7 +313,7 @@ bool BuildModelEntry(const BandTexts& t, std::string& entry)
 
 BandTexts BandTextsFromImage(const uint8_t* image)
 {
-    const uint8_t* b = image + CalibrationAreaStart;  // BandInfo
+    const uint8_t* b = BandInfoBytes(image);
     BandTexts t;
     int x = HexDigitsAsDecimal(b[3]);
     int y = HexDigitsAsDecimal(b[7]);

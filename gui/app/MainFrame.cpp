@@ -3,7 +3,6 @@
 #include "pages/ChannelPage.h"
 
 #include "image/VaroDoc.h"
-#include "dialogs/ComPortDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "app/ServiceMode.h"
 #include "common/Accelerators.h"
@@ -135,7 +134,7 @@ QIcon Icon(const char* name) {
 // The icons sit in the static GUI library, whose resource initialiser the
 // linker would drop without this call.
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(CVaroApp& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
     InitIconResources();
     setObjectName(QStringLiteral("MainFrame"));
     setWindowIcon(Icon("app"));
@@ -300,10 +299,13 @@ void CMainFrame::UpdateUndoItems() {
         int id;
         const char* plainKey;
         const char* stepKey;
+        bool enabled;
         std::string name;
     } items[] = {
-        {ID_EDIT_UNDO, "Menu_Edit_Undo", "Menu_Edit_Undo_Step", doc ? doc->UndoName() : std::string()},
-        {ID_EDIT_REDO, "Menu_Edit_Redo", "Menu_Edit_Redo_Step", doc ? doc->RedoName() : std::string()},
+        {ID_EDIT_UNDO, "Menu_Edit_Undo", "Menu_Edit_Undo_Step", doc && doc->CanUndo(),
+         doc ? doc->UndoName() : std::string()},
+        {ID_EDIT_REDO, "Menu_Edit_Redo", "Menu_Edit_Redo_Step", doc && doc->CanRedo(),
+         doc ? doc->RedoName() : std::string()},
     };
     for (const auto& item : items) {
         QAction* a = m_actions.value(item.id, nullptr);
@@ -313,7 +315,8 @@ void CMainFrame::UpdateUndoItems() {
         // A name is shown as it is, never as a mnemonic.
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         a->setText(name.isEmpty() ? LangText(item.plainKey) : LangText(item.stepKey).arg(name));
-        a->setEnabled(!name.isEmpty());
+        // A step whose name the language file lacks is still a step.
+        a->setEnabled(item.enabled);
     }
 }
 
@@ -384,18 +387,19 @@ void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
     }
 }
 
+std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
+    auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
+    connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
+    connect(dlg.get(), &CProgressDlg::imageReplaced, this, &CMainFrame::RelabelMenus);
+    return dlg;
+}
+
 void CMainFrame::OnProgramTransfer(bool read) {
-    CVaroApp* app = theApp();
-    if (!app)
-        return;
-    CProgressDlg dlg(read, app->m_doc, app->m_port, this);
-    dlg.exec();
+    MakeProgressDlg(read)->exec();
 }
 
 void CMainFrame::OnCommand(int id) {
-    CVaroApp* app = theApp();
-    if (!app)
-        return;
+    CVaroApp* app = &m_app;
     if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) {
         app->OpenRecentFile(id - ID_FILE_MRU_FILE1);
         return;
@@ -429,7 +433,10 @@ void CMainFrame::OnCommand(int id) {
         // One visit to the service dialog is one step, taken when it closes.
         app->m_doc.FixUpImage();
         UndoStep step(app->m_doc, LangStepName("IDS_STEP_SERVICE"));
-        RunServiceMode(this, app->m_doc, app->m_port);
+        // Open and Save data are the application's own file commands (save question,
+        // file dialog, recent-file list).
+        RunServiceMode(this, app->m_doc, app->m_port,
+                       {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
         break;
     }
     case ID_SETTING_PORT: app->OnSettingComPort(); break;
@@ -449,13 +456,11 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-    CVaroApp* app = theApp();
-    if (app && !app->SaveModified()) {
+    if (!m_app.SaveModified()) {
         e->ignore();
         return;
     }
-    if (app)
-        app->m_port.Close();
+    m_app.m_port.Close();
     e->accept();
 }
 
@@ -473,12 +478,9 @@ void CMainFrame::dropEvent(QDropEvent* e) {
 }
 
 void CMainFrame::OpenDroppedFiles(const QStringList& files) {
-    CVaroApp* app = theApp();
-    if (!app)
-        return;
     activateWindow();
     for (const QString& f : files)
-        app->OpenDocumentFile(f);
+        m_app.OpenDocumentFile(f);
 }
 
 }  // namespace varo

@@ -3,6 +3,7 @@
 // bar with the port and Num Lock panes. Commands arrive here by number.
 #include <QMainWindow>
 #include <QMap>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -11,6 +12,8 @@ class QToolBar;
 
 namespace varo {
 
+class CProgressDlg;
+class CVaroApp;
 class CVaroView;
 
 // Command number carried by an action (menu item, toolbar button, accelerator).
@@ -20,7 +23,8 @@ int CommandId(const QAction* action);
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // The window routes its commands to app, which outlives it.
+    explicit CMainFrame(CVaroApp& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // Status-bar port pane: "COM<n>".
@@ -52,6 +56,9 @@ public:
     QAction* Action(int id) const { return m_actions.value(id, nullptr); }
     // Files dropped on the window, opened in turn through OpenDocumentFile.
     void OpenDroppedFiles(const QStringList& files);
+    // The progress dialog of a read (true) or write, connected to the port pane
+    // and the menus.
+    std::unique_ptr<CProgressDlg> MakeProgressDlg(bool read);
     // Refills the recent-file entries of the File menu.
     void UpdateRecentFileMenu(const QStringList& files);
 
@@ -80,6 +87,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QLabel* m_portPane = nullptr;
     QLabel* m_numLockPane = nullptr;
+    CVaroApp& m_app;
     CVaroView* m_view = nullptr;
 };
 

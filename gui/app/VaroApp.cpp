@@ -13,7 +13,6 @@
 #include "app/VaroView.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,28 +21,24 @@
 
 namespace varo {
 
-std::function<QString(QWidget*, bool)> CVaroApp::s_fileDialogHook;
-
 namespace {
-CVaroApp* g_theApp = nullptr;
 
 const char* const RegistryKey = "QX741 radio program software";
 const char* const RecentGroup = "Recent File List";
-const char* const FileFilter = "Radio Program Data Files(*.pgm)";
 
 QSettings AppSettings() { return QSettings(QString::fromLatin1(RegistryKey), QStringLiteral("qx741")); }
 }  // namespace
 
-CVaroApp* theApp() { return g_theApp; }
-
-CVaroApp::CVaroApp() { g_theApp = this; }
+CVaroApp::CVaroApp() = default;
 
 CVaroApp::~CVaroApp() {
     delete CHelpWindow::Instance();
     m_port.Close();
     m_frame.reset();
-    if (g_theApp == this)
-        g_theApp = nullptr;
+}
+
+void CVaroApp::SetFileChooser(FileChooser* chooser) {
+    m_fileChooser = chooser ? chooser : &m_fileDialogs;
 }
 
 bool CVaroApp::InitInstance(const QStringList& args) {
@@ -76,7 +71,7 @@ bool CVaroApp::InitInstance(const QStringList& args) {
     g_languagePath = ChooseLanguagePath(SystemLocaleName());
     m_bNoClearPrompt = true;
 
-    m_frame = std::make_unique<CMainFrame>();
+    m_frame = std::make_unique<CMainFrame>(*this);
     m_view = new CVaroView(m_doc, m_frame.get());
     m_frame->SetView(m_view);
     m_doc.m_onUpdateAllViews = [this] {
@@ -151,18 +146,9 @@ void CVaroApp::AddToRecentFileList(const QString& path) {
 
 QString CVaroApp::AskFileName(bool save) {
     QWidget* parent = m_frame.get();
-    if (s_fileDialogHook)
-        return s_fileDialogHook(parent, save);
-    const QString filter = QString::fromLatin1(FileFilter);
     if (!save)
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-    QString start;
-    if (!m_doc.PathName().empty())
-        start = U8(m_doc.PathName());
-    QString path = QFileDialog::getSaveFileName(parent, QString(), start, filter);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pgm");
-    return path;
+        return m_fileChooser->OpenFileName(parent);
+    return m_fileChooser->SaveFileName(parent, U8(m_doc.PathName()));
 }
 
 bool CVaroApp::SaveModified() {
@@ -273,14 +259,24 @@ void CVaroApp::OnHelp() {
     CHelpWindow::ShowHelpFile(U8(path));
 }
 
+std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg() {
+    auto dlg = std::make_unique<CComPortDlg>(m_port, m_frame.get());
+    connect(dlg.get(), &CComPortDlg::portChosen, m_frame.get(), &CMainFrame::ShowComPort);
+    return dlg;
+}
+
+std::unique_ptr<CLanguageDlg> CVaroApp::MakeLanguageDlg() {
+    auto dlg = std::make_unique<CLanguageDlg>(m_frame.get());
+    connect(dlg.get(), &CLanguageDlg::languageChosen, this, &CVaroApp::RefreshAll);
+    return dlg;
+}
+
 void CVaroApp::OnSettingComPort() {
-    CComPortDlg dlg(m_port, m_frame.get());
-    dlg.exec();
+    MakeComPortDlg()->exec();
 }
 
 void CVaroApp::OnSettingLanguage() {
-    CLanguageDlg dlg(m_frame.get());
-    dlg.exec();
+    MakeLanguageDlg()->exec();
 }
 
 void CVaroApp::NextLanguage() {

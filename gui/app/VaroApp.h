@@ -1,19 +1,21 @@
 #pragma once
 // The application object: start-up, the one document, the one serial port, the
 // main frame and the file and language commands.
+#include "app/FileChooser.h"
 #include "image/VaroDoc.h"
 #include "link/SerialPort.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace varo {
 
+class CComPortDlg;
+class CLanguageDlg;
 class CMainFrame;
 class CVaroView;
 
@@ -49,6 +51,10 @@ public:
     void OnHelp();
     void OnSettingComPort();
     void OnSettingLanguage();
+    // The settings dialogs, connected to what their choice changes; the commands
+    // above run them modally.
+    std::unique_ptr<CComPortDlg> MakeComPortDlg();
+    std::unique_ptr<CLanguageDlg> MakeLanguageDlg();
     // The next ".lang" file of the program folder in directory order.
     void NextLanguage();
     // Menus relabelled, band limits derived again, every view updated.
@@ -64,19 +70,19 @@ public:
     CVaroDoc m_doc;
     bool m_bNoClearPrompt = false;
 
-    // Test hook for the file dialogs: (parent, save) -> chosen path ("" = cancelled).
-    static std::function<QString(QWidget*, bool)> s_fileDialogHook;
+    // Where file names come from; nullptr restores the desktop's dialogs. The
+    // chooser must outlive its use here.
+    void SetFileChooser(FileChooser* chooser);
 
 private:
     QString AskFileName(bool save);
     bool DoSave(const std::string& path);
 
+    DialogFileChooser m_fileDialogs;
+    FileChooser* m_fileChooser = &m_fileDialogs;
     std::unique_ptr<CMainFrame> m_frame;
     CVaroView* m_view = nullptr;
     int m_exitCode = 0;
 };
-
-// The one application object, nullptr before it exists.
-CVaroApp* theApp();
 
 }  // namespace varo

@@ -5,6 +5,7 @@
 #include "pages/FunctionPage.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
+#include "image/VaroDoc.h"
 #include "common/Accelerators.h"
 #include "common/CommandIds.h"
 #include "app/MainFrame.h"
@@ -100,15 +101,31 @@ void CVaroView::OnUpdate() {
     SetTitle();
     if (!m_channelPage || !m_functionPage || !m_vfoPage || !m_fmPage)
         return;
-    m_channelPage->ReloadFromDocument();
-    m_functionPage->ReloadFromDocument();
-    m_vfoPage->ReloadFromDocument();
-    m_fmPage->ReloadFromDocument();
-    for (int i = 0; i < 4; ++i)
-        m_tabs->setTabText(i, TabText(i));
-    m_channelPage->update();
-    m_functionPage->update();
-    m_vfoPage->update();
+    // After an undo or redo only the pages whose bytes it changed are reloaded;
+    // anything outside the pages' areas (the band, say) reloads them all.
+    const unsigned areas = m_doc.UpdateAreas();
+    const auto shows = [areas](unsigned pageAreas) { return (areas & (pageAreas | AreaOther)) != 0; };
+    if (shows(AreaChannels))
+        m_channelPage->ReloadFromDocument();
+    if (shows(AreaSettings))
+        m_functionPage->ReloadFromDocument();
+    if (shows(AreaVfo))
+        m_vfoPage->ReloadFromDocument();
+    if (shows(AreaFm | AreaSettings))  // the FM work mode lives in the settings block
+        m_fmPage->ReloadFromDocument();
+    // Setting a tab's text lays out and repaints the whole tab bar, even when the
+    // text is the same.
+    for (int i = 0; i < 4; ++i) {
+        const QString text = TabText(i);
+        if (m_tabs->tabText(i) != text)
+            m_tabs->setTabText(i, text);
+    }
+    if (shows(AreaChannels))
+        m_channelPage->update();
+    if (shows(AreaSettings))
+        m_functionPage->update();
+    if (shows(AreaVfo))
+        m_vfoPage->update();
 }
 
 }  // namespace varo

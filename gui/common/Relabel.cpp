@@ -1,6 +1,5 @@
 #include "common/Relabel.h"
 
-#include "pages/PageBase.h"
 #include "config/Lang.h"
 
 #include <QAbstractButton>
@@ -18,8 +17,7 @@ const char* const DialogIdProperty = "varoDialogId";
 // A descendant that is a dialog or page of its own relabels itself; its controls
 // are not ours.
 bool IsEmbeddedDialog(const QWidget* w) {
-    return w->isWindow() || dynamic_cast<const CPageBase*>(w) != nullptr ||
-           w->property(DialogIdProperty).isValid();
+    return w->isWindow() || w->property(DialogIdProperty).isValid();
 }
 
 // Walks the controls of dialog depth-first in child order; fn returns false to stop.
@@ -71,6 +69,10 @@ QWidget* FindCtrl(QWidget* parent, int id) {
     };
     ForEachOwnControl(parent, match);
     return found;
+}
+
+void MarkDialog(QWidget* w, int dialogNumber) {
+    w->setProperty(DialogIdProperty, dialogNumber);
 }
 
 void RelabelDialog(QWidget* dialog, int dialogNumber) {

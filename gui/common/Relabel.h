@@ -16,6 +16,10 @@ int CtrlId(const QWidget* w);
 // own dialog (not to a dialog or page embedded in it); nullptr when none.
 QWidget* FindCtrl(QWidget* parent, int id);
 
+// Marks w as a dialog or page of its own, number dialogNumber, before its first
+// relabelling, so that relabelling the widget around it leaves its controls alone.
+void MarkDialog(QWidget* w, int dialogNumber);
+
 // Caption from "Resource" key dialogNumber when not empty; then every control of
 // this dialog (through layouts and group boxes, but not inside another embedded
 // dialog or page, i.e. a descendant widget that carries a dialog number of its own)

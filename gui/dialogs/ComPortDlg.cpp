@@ -6,10 +6,8 @@
 #include "common/CommandIds.h"
 #include "common/DialogButtons.h"
 #include "config/Lang.h"
-#include "app/MainFrame.h"
 #include "config/Profile.h"
 #include "common/Relabel.h"
-#include "app/VaroApp.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -77,9 +75,7 @@ void CComPortDlg::accept() {
         m_port.Close();
         ProfileWriteString("setup", "com", std::to_string(chosen), g_settingsPath);
     }
-    if (CVaroApp* app = theApp())
-        if (CMainFrame* frame = app->MainFrame())
-            frame->ShowComPort(ProfileGetInt("setup", "com", 1, g_settingsPath));
+    emit portChosen(ProfileGetInt("setup", "com", 1, g_settingsPath));
     QDialog::accept();
 }
 

@@ -18,6 +18,10 @@ public:
     QRadioButton* PortButton(int i) const { return m_buttons[i - 1]; }
     QCheckBox* SearchBox() const { return m_search; }
 
+signals:
+    // OK was pressed; port is the one now stored in "com".
+    void portChosen(int port);
+
 public slots:
     void accept() override;
 

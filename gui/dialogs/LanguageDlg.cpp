@@ -5,7 +5,6 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "common/Relabel.h"
-#include "app/VaroApp.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -75,8 +74,7 @@ void CLanguageDlg::accept() {
                 break;
             }
         }
-        if (CVaroApp* app = theApp())
-            app->RefreshAll();
+        emit languageChosen();
     }
     QDialog::accept();
 }

@@ -13,6 +13,10 @@ public:
     explicit CLanguageDlg(QWidget* parent = nullptr);
     QComboBox* List() const { return m_list; }
 
+signals:
+    // A language file was chosen and stored; every text must be read again.
+    void languageChosen();
+
 public slots:
     void accept() override;
 

@@ -4,18 +4,19 @@
 #include "dialogs/TestModeDlg.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
-#include "app/VaroApp.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace varo {
 
-CPasswordDlg::CPasswordDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent)
-    : QDialog(parent), m_doc(doc), m_port(port)
+CPasswordDlg::CPasswordDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent,
+                           DataFileCommands dataCommands)
+    : QDialog(parent), m_doc(doc), m_port(port), m_dataCommands(std::move(dataCommands))
 {
     setWindowTitle(QStringLiteral("测试模式"));
     auto* layout = new QVBoxLayout(this);
@@ -40,13 +41,10 @@ CPasswordDlg::CPasswordDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent)
 
     m_openService = [this] {
         CTestModeDlg dlg(m_doc, m_port, this);
-        // Open and Save data are the application's own file commands when it runs
-        // (save question, file dialog, recent-file list); the dialog's defaults serve
-        // without it.
-        if (CVaroApp* app = theApp(); app && &app->m_doc == &m_doc) {
-            dlg.m_openData = [app] { app->OnFileOpen(); };
-            dlg.m_saveData = [app] { app->OnFileSave(); };
-        }
+        if (m_dataCommands.open)
+            dlg.m_openData = m_dataCommands.open;
+        if (m_dataCommands.save)
+            dlg.m_saveData = m_dataCommands.save;
         dlg.exec();
     };
 }

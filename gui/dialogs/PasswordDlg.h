@@ -1,6 +1,8 @@
 #pragma once
 // The gate of the service mode (dialog 134): the service code opens the service
 // dialog; the gate stays open until Cancel.
+#include "dialogs/TestModeDlg.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -18,7 +20,8 @@ public:
     static constexpr int IdcPrompt = 1062;
     static constexpr int IdcPassword = 1063;
 
-    CPasswordDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent = nullptr);
+    CPasswordDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent = nullptr,
+                 DataFileCommands dataCommands = {});
 
     // Runs the service dialog after the right code; tests replace it to stay
     // out of the nested modal loop.
@@ -30,6 +33,7 @@ public slots:
 private:
     CVaroDoc& m_doc;
     SerialPort& m_port;
+    DataFileCommands m_dataCommands;
     QLineEdit* m_password;
 };
 

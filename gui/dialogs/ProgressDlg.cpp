@@ -4,10 +4,8 @@
 #include "link/SerialPort.h"
 #include "common/CommandIds.h"
 #include "config/Lang.h"
-#include "app/MainFrame.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
-#include "app/VaroApp.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,19 +55,6 @@ CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* 
     m_timer.setInterval(20);
     connect(&m_timer, &QTimer::timeout, this, &CProgressDlg::OnTimer);
 
-    m_refreshAll = [this] {
-        if (CVaroApp* app = theApp()) {
-            app->RefreshAll();
-        } else {
-            m_doc.DeriveBandLimits();
-            m_doc.UpdateAllViews();
-        }
-    };
-    m_showComPort = [](int n) {
-        if (CVaroApp* app = theApp())
-            if (CMainFrame* frame = app->MainFrame())
-                frame->ShowComPort(n);
-    };
 }
 
 CProgressDlg::~CProgressDlg() {
@@ -138,8 +123,8 @@ void CProgressDlg::OnTimer() {
     // Port numbers start at 1: a progress of 0 is the first block's percentage,
     // written just before the state leaves 11.
     const bool searching = state == TransferSearching && m_job.m_state.load() == TransferSearching;
-    if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0 && m_showComPort)
-        m_showComPort(progress);
+    if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0)
+        emit portTried(progress);
     switch (state) {
     case TransferIdle:
         break;
@@ -167,8 +152,9 @@ void CProgressDlg::OnTimer() {
     case TransferReadDone:
         StopTransfer();
         std::memcpy(m_doc.Image(), m_buffer, sizeof m_buffer);
-        if (m_refreshAll)
-            m_refreshAll();
+        m_doc.DeriveBandLimits();
+        m_doc.UpdateAllViews();
+        emit imageReplaced();
         ReportSkippedBlocks();
         done(QDialog::Accepted);
         break;

@@ -35,11 +35,11 @@ public:
     const TransferJob& Job() const { return m_job; }
     bool WorkerRunning() const { return m_worker.joinable(); }
 
-    // Applies a successful read to the whole program; the default is the
-    // application's RefreshAll.
-    std::function<void()> m_refreshAll;
-    // Shows the port being tried; the default is the main frame's ShowComPort.
-    std::function<void(int)> m_showComPort;
+signals:
+    // A read replaced the document's image (band limits and views already follow).
+    void imageReplaced();
+    // The port search is trying, or has found, this port.
+    void portTried(int port);
 
 public slots:
     void accept() override;
@@ -63,7 +63,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QTimer m_timer;
     TransferJob m_job;
-    uint8_t m_buffer[4096] = {};
+    uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
 };
 

@@ -35,6 +35,13 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 };
 
+// Open data and Save data as the caller wants them run; an empty one leaves the
+// dialog's own (file dialog, then the document's load or save).
+struct DataFileCommands {
+    std::function<void()> open;
+    std::function<void()> save;
+};
+
 class CTestModeDlg : public QDialog {
     Q_OBJECT
 public:

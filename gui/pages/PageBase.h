@@ -1,5 +1,7 @@
 #pragma once
 // Common base of the four editing pages hosted by the view's tab control.
+#include "common/Relabel.h"
+
 #include <QWidget>
 
 namespace varo {
@@ -9,7 +11,10 @@ class CVaroDoc;
 class CPageBase : public QWidget {
 public:
     CPageBase(CVaroDoc& doc, int dialogNumber, QWidget* parent)
-        : QWidget(parent), m_doc(doc), m_dialogNumber(dialogNumber) {}
+        : QWidget(parent), m_doc(doc), m_dialogNumber(dialogNumber)
+    {
+        MarkDialog(this, dialogNumber);
+    }
     // Rebuilds the page from the document's image and relabels it.
     virtual void ReloadFromDocument() = 0;
     // A command of the Edit menu or its keys (copy, cut, paste, the row

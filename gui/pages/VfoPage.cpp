@@ -168,7 +168,7 @@ void CVfoPage::ReloadFromDocument() {
 }
 
 StepName CVfoPage::StepNameOf(int vfo, StepName field) {
-    return LangStepName("IDS_STEP_VFO", {FixedStepName(vfo == F1 ? "F1" : "F2"), std::move(field)});
+    return LangStepName(vfo == F1 ? "IDS_STEP_VFO_F1" : "IDS_STEP_VFO_F2", {std::move(field)});
 }
 
 void CVfoPage::StoreList(int vfo, Role role, int position) {

@@ -22,7 +22,10 @@
 #include "common/Relabel.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/AppFixture.h"
+#include "support/GridClicks.h"
+#include "support/TestSettings.h"
 #include "support/QtTestMain.h"
 
 #include <QAction>
@@ -49,8 +52,8 @@ using namespace varo;
 
 namespace {
 
-// A program folder of its own with copies of the build's setting.ini, language
-// and help files: English, no port search, COM1 on the given device.
+// A program folder of its own with copies of the build's language and help files
+// and the shipped setting.ini: English, no port search, COM1 on the given device.
 class Folder {
 public:
     Folder() {
@@ -60,20 +63,13 @@ public:
     }
     QString Path() const { return m_dir.path(); }
     QString File(const QString& name) const { return m_dir.filePath(name); }
-    bool WriteSettings(const QString& com1 = QString()) {
-        QFile in(File("setting.ini"));
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        QString text = QString::fromUtf8(in.readAll());
-        in.close();
-        text.replace(QStringLiteral("\nlanguage=\n"), QStringLiteral("\nlanguage=english\n"));
-        text.replace(QStringLiteral("\nsearchcom=1\n"), QStringLiteral("\nsearchcom=0\n"));
+    void WriteSettings(const QString& com1 = QString()) {
         const QString device = com1.isEmpty() ? File("no-radio") : com1;
-        text.replace(QStringLiteral("[ports]\n"), QStringLiteral("[ports]\n1=%1\n").arg(device));
-        QFile out(File("setting.ini"));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        return out.write(text.toUtf8()) > 0;
+        TestSettings::Shipped()
+            .Set("setup", "language", "english")
+            .Set("setup", "searchcom", 0)
+            .Set("ports", "1", device.toStdString())
+            .WriteTo(Path().toStdString());
     }
 
 private:
@@ -104,16 +100,6 @@ bool Pick(CVaroApp& app, int id) {
 void ClickTab(CVaroApp& app, int tab) {
     QTabBar* bar = app.View()->Tabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
-}
-
-void ClickCell(CGridCtrl* grid, int row, int col) {
-    grid->EnsureCellVisible(row, col);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(row, col).center());
-}
-
-void ClickCell(CChannelPage* page, int n, int col) {
-    page->Table()->ScrollToCell(n, col);
-    QTest::mouseClick(page->Table()->viewport(), Qt::LeftButton, Qt::NoModifier, page->Table()->CellRect(n, col).center());
 }
 
 // The widget with the focus, once it is of class T (the editor a click opened).
@@ -237,7 +223,7 @@ private slots:
 
     void editEveryPageSaveAndReopen() {
         Folder folder;
-        QVERIFY(folder.WriteSettings());
+        folder.WriteSettings();
         Boxes boxes;
         auto app = StartApp(folder);
         QVERIFY(app);
@@ -249,7 +235,7 @@ private slots:
         CChannelPage* ch = view->ChannelPage();
         ChannelTableModel* grid = ch->Model();
         QCOMPARE(grid->CellText(2, CChannelPage::ColRxFreq), QString());
-        ClickCell(ch, 2, CChannelPage::ColRxFreq);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColRxFreq);
         QLineEdit* freq = Focused<CCellFreqEdit>();
         QVERIFY(freq);
         QTest::keyClicks(freq, QStringLiteral("145.5"));
@@ -257,14 +243,14 @@ private slots:
         QTRY_COMPARE(grid->CellText(2, CChannelPage::ColRxFreq), QStringLiteral("145.50000"));
         QCOMPARE(grid->CellText(2, CChannelPage::ColTxFreq), QStringLiteral("145.50000"));
 
-        ClickCell(ch, 2, CChannelPage::ColRxTone);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColRxTone);
         QComboBox* tone = Focused<CCellToneCombo>();
         QVERIFY(tone);
         QTest::keyClick(tone, Qt::Key_End);  // the last entry: an inverted DCS code
         QTRY_VERIFY(!tone->isVisible());
         QCOMPARE(grid->CellText(2, CChannelPage::ColRxTone), tone->itemText(ToneCount - 1));
 
-        ClickCell(ch, 2, CChannelPage::ColTxTone);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColTxTone);
         tone = Focused<CCellToneCombo>();
         QVERIFY(tone);
         QTest::keyClick(tone, Qt::Key_Down);  // off -> the first CTCSS tone
@@ -272,14 +258,14 @@ private slots:
         QCOMPARE(grid->CellText(2, CChannelPage::ColTxTone), tone->itemText(1));
 
         const QString power = grid->CellText(2, CChannelPage::ColPower);
-        ClickCell(ch, 2, CChannelPage::ColPower);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColPower);
         QComboBox* option = Focused<CCellComboBox>();
         QVERIFY(option);
         QTest::keyClick(option, option->currentIndex() == 1 ? Qt::Key_Up : Qt::Key_Down);
         QTRY_VERIFY(!option->isVisible());
         QVERIFY(grid->CellText(2, CChannelPage::ColPower) != power);
 
-        ClickCell(ch, 2, CChannelPage::ColName);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColName);
         QLineEdit* name = Focused<CCellNameEdit>();
         QVERIFY(name);
         QTest::keyClicks(name, QStringLiteral("call1"));
@@ -356,10 +342,10 @@ private slots:
         const QString file = folder.File("edited.pgm");
         QString dialogAnswer = file;
         int dialogs = 0;
-        CVaroApp::s_fileDialogHook = [&](QWidget*, bool) {
+        ScriptedFileChooser files(*app, [&](bool) {
             ++dialogs;
             return dialogAnswer;
-        };
+        });
         QVERIFY(Pick(*app, ID_FILE_SAVE_AS));
         QCOMPARE(dialogs, 1);
         const QByteArray saved = ReadFile(file);
@@ -374,7 +360,6 @@ private slots:
 
         QVERIFY(Pick(*app, ID_FILE_OPEN));
         QCOMPARE(dialogs, 2);
-        CVaroApp::s_fileDialogHook = nullptr;
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(ImageBytes(doc), saved.mid(48));
         QCOMPARE(Shown(*app), edited);
@@ -386,7 +371,7 @@ private slots:
         const QString memory = folder.File("radio.bin");
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), QStringLiteral(VARO_DEMO_FILE), QStringLiteral("--save"), memory}));
-        QVERIFY(folder.WriteSettings(sim.Device()));
+        folder.WriteSettings(sim.Device());
         Boxes boxes;
         auto app = StartApp(folder);
         QVERIFY(app);
@@ -411,7 +396,7 @@ private slots:
         QCOMPARE(grid->CellText(9, CChannelPage::ColName), QStringLiteral("DCS INV"));
 
         // Edit channel 2's receive frequency and channel 10 (empty) in the grid.
-        ClickCell(ch, 2, CChannelPage::ColRxFreq);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColRxFreq);
         QLineEdit* freq = Focused<CCellFreqEdit>();
         QVERIFY(freq);
         QTest::keyClicks(freq, QStringLiteral("146.1"));
@@ -419,13 +404,13 @@ private slots:
         QTRY_COMPARE(grid->CellText(2, CChannelPage::ColRxFreq), QStringLiteral("146.10000"));
         // The repeater channel keeps its offset: transmit moves with receive.
         QCOMPARE(grid->CellText(2, CChannelPage::ColTxFreq), QStringLiteral("145.50000"));
-        ClickCell(ch, 10, CChannelPage::ColRxFreq);
+        ClickChannelCell(ch->Table(), 10, CChannelPage::ColRxFreq);
         freq = Focused<CCellFreqEdit>();
         QVERIFY(freq);
         QTest::keyClicks(freq, QStringLiteral("439.0125"));
         QTest::keyClick(freq, Qt::Key_Return);
         QTRY_COMPARE(grid->CellText(10, CChannelPage::ColRxFreq), QStringLiteral("439.01250"));
-        ClickCell(ch, 10, CChannelPage::ColName);
+        ClickChannelCell(ch->Table(), 10, CChannelPage::ColName);
         QLineEdit* name = Focused<CCellNameEdit>();
         QVERIFY(name);
         QTest::keyClicks(name, QStringLiteral("NEW"));
@@ -451,7 +436,7 @@ private slots:
 
     void printDemoAndSixtyChannels() {
         Folder folder;
-        QVERIFY(folder.WriteSettings());
+        folder.WriteSettings();
 
         // The demo file: nine channels, one page.
         const QString demoPdf = folder.File("demo.pdf");
@@ -535,7 +520,7 @@ private slots:
         const QString memory = folder.File("radio-out.bin");
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), load, QStringLiteral("--save"), memory}));
-        QVERIFY(folder.WriteSettings(sim.Device()));
+        folder.WriteSettings(sim.Device());
         Boxes boxes;
         auto app = StartApp(folder);
         QVERIFY(app);

@@ -1,24 +1,11 @@
 #include "support/ServiceFixture.h"
 
+#include "support/TestSettings.h"
+
 #include <cstdlib>
 #include <sstream>
 
 namespace varo {
-
-bool ScriptedPrompts::Confirm(const std::string& captionKey, const std::string& textKey,
-                              const std::string& suffix)
-{
-    m_boxes.push_back(captionKey + "|" + textKey + "|" + suffix);
-    m_icons.push_back(PromptIcon::Warning);
-    return m_confirm;
-}
-
-void ScriptedPrompts::Notify(const std::string& captionKey, const std::string& textKey,
-                             PromptIcon icon, const std::string& suffix)
-{
-    m_boxes.push_back(captionKey + "|" + textKey + "|" + suffix);
-    m_icons.push_back(icon);
-}
 
 std::vector<std::vector<uint8_t>> ReadFrames(const std::string& logPath)
 {
@@ -39,10 +26,18 @@ std::vector<std::vector<uint8_t>> ReadFrames(const std::string& logPath)
 
 std::string SettingsText(const std::string& device, const std::string& extra)
 {
-    return "[setup]\ncom=1\nsearchcom=0\n\n[ModelInfo]\ndata0=6013401700400048\n"
-           "showVMIN0=136\nshowVMAX0=174\nshowUMIN0=400\nshowUMAX0=480\n"
-           "Freq0=136-174MHz / 400-480MHz\n\n[ports]\n1=" +
-           device + "\n\n" + extra;
+    return TestSettings()
+        .Set("setup", "com", 1)
+        .Set("setup", "searchcom", 0)
+        .Set("ModelInfo", "data0", "6013401700400048")
+        .Set("ModelInfo", "showVMIN0", "136")
+        .Set("ModelInfo", "showVMAX0", "174")
+        .Set("ModelInfo", "showUMIN0", "400")
+        .Set("ModelInfo", "showUMAX0", "480")
+        .Set("ModelInfo", "Freq0", "136-174MHz / 400-480MHz")
+        .Set("ports", "1", device)
+        .Append(extra)
+        .Text();
 }
 
 std::string LanguageText(int testDataKeys)

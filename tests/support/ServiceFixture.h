@@ -2,8 +2,8 @@
 // Service-mode test helpers beside the shared radiosim launcher and files:
 // scripted prompts, a setting.ini and a language file for the tests, and the
 // frames of a radiosim log.
-#include "config/UserPrompts.h"
 #include "support/RadioSim.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 
 #include <cstdint>
@@ -11,18 +11,6 @@
 #include <vector>
 
 namespace varo {
-
-// Prompts that answer Confirm with m_confirm and remember every box.
-class ScriptedPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string& captionKey, const std::string& textKey,
-                 const std::string& suffix = {}) override;
-    void Notify(const std::string& captionKey, const std::string& textKey, PromptIcon icon,
-                const std::string& suffix = {}) override;
-    bool m_confirm = true;
-    std::vector<std::string> m_boxes;  // "caption|text|suffix"
-    std::vector<PromptIcon> m_icons;   // the icon of each box (Confirm: Warning)
-};
 
 // Lines of a radiosim log parsed into bytes.
 std::vector<std::vector<uint8_t>> ReadFrames(const std::string& logPath);

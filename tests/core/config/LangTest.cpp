@@ -2,7 +2,7 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ protected:
         SetProgramFolder(m_tmp.Path() + "//");
         g_languagePath = m_tmp.File("test.lang");
     }
-    void WriteLang(const std::string& text) { WriteFile(g_languagePath, text); }
+    void WriteLang(const std::string& text) { WriteText(g_languagePath, text); }
     TempFolder m_tmp;
 };
 
@@ -112,23 +112,23 @@ TEST_F(LangTest, ChooseLanguagePath) {
     };
     for (const auto& c : cases) {
         ::unlink(g_settingsPath.c_str());
-        if (c.settings) WriteFile(g_settingsPath, c.settings);
+        if (c.settings) WriteText(g_settingsPath, c.settings);
         EXPECT_EQ(ChooseLanguagePath(c.locale), m_tmp.Path() + "/" + c.chosen + ".lang")
             << (c.settings ? c.settings : "(none)") << " / " << c.locale;
     }
     // The choice by locale is not written back.
-    WriteFile(g_settingsPath, "[setup]\nlanguage=\n");
+    WriteText(g_settingsPath, "[setup]\nlanguage=\n");
     ChooseLanguagePath("zh_CN");
-    EXPECT_EQ(ReadFile(g_settingsPath), "[setup]\nlanguage=\n");
+    EXPECT_EQ(ReadText(g_settingsPath), "[setup]\nlanguage=\n");
 }
 
 TEST_F(LangTest, ListLanguageFiles) {
-    WriteFile(m_tmp.File("english.lang"), "[Face]\ndisp=English\n");
-    WriteFile(m_tmp.File("chinese.lang"), "\xEF\xBB\xBF[Face]\r\ndisp=中文\r\n");
-    WriteFile(m_tmp.File("plain.lang"), "[String]\nIDS_ON=On\n");
-    WriteFile(m_tmp.File("long.lang"), "[Face]\ndisp=" + std::string(300, 'L') + "\n");
-    WriteFile(m_tmp.File("setting.ini"), "[Face]\ndisp=no\n");
-    WriteFile(m_tmp.File("notes.lang.txt"), "");
+    WriteText(m_tmp.File("english.lang"), "[Face]\ndisp=English\n");
+    WriteText(m_tmp.File("chinese.lang"), "\xEF\xBB\xBF[Face]\r\ndisp=中文\r\n");
+    WriteText(m_tmp.File("plain.lang"), "[String]\nIDS_ON=On\n");
+    WriteText(m_tmp.File("long.lang"), "[Face]\ndisp=" + std::string(300, 'L') + "\n");
+    WriteText(m_tmp.File("setting.ini"), "[Face]\ndisp=no\n");
+    WriteText(m_tmp.File("notes.lang.txt"), "");
     ASSERT_EQ(::mkdir(m_tmp.File("folder.lang").c_str(), 0700), 0);
     std::vector<LanguageFile> files = ListLanguageFiles(m_tmp.Path());
     std::vector<std::string> titles;

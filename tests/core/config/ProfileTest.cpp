@@ -1,7 +1,7 @@
 // INI reading and writing rules.
 #include "config/Profile.h"
 
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(ProfileRead, Rules) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     for (const ReadCase& c : cases) {
-        WriteFile(path, c.file);
+        WriteText(path, c.file);
         std::string out = "junk";
         int n = ProfileGetString(c.section, c.key, c.def, out, c.size, path);
         EXPECT_EQ(n, c.expectedReturn) << c.name;
@@ -116,10 +116,10 @@ TEST(ProfileRead, LeadingInteger) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     for (const auto& c : cases) {
-        WriteFile(path, std::string("[setup]\nsearchcom=") + c.value + "\n");
+        WriteText(path, std::string("[setup]\nsearchcom=") + c.value + "\n");
         EXPECT_EQ(ProfileGetInt("setup", "searchcom", 42, path), c.expected) << c.value;
     }
-    WriteFile(path, "[setup]\nsearchcom=\n");
+    WriteText(path, "[setup]\nsearchcom=\n");
     EXPECT_EQ(ProfileGetInt("setup", "searchcom", 42, path), 42) << "empty reads as missing";
     EXPECT_EQ(ProfileGetInt("setup", "other", 42, path), 42);
 }
@@ -127,12 +127,12 @@ TEST(ProfileRead, LeadingInteger) {
 TEST(ProfileRead, NumberedListEndsAtGap) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
-    WriteFile(path, "[ModelInfo]\ndata0=a\ndata1=b\nDATA2=c\ndata3=d\ndata5=f\n");
+    WriteText(path, "[ModelInfo]\ndata0=a\ndata1=b\nDATA2=c\ndata3=d\ndata5=f\n");
     EXPECT_EQ(ProfileGetList("modelinfo", "data", 16, 60, path),
               (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(ProfileGetList("modelinfo", "data", 2, 60, path),
               (std::vector<std::string>{"a", "b"}));
-    WriteFile(path, "[L]\n0=x\n1=\n2=z\n");
+    WriteText(path, "[L]\n0=x\n1=\n2=z\n");
     EXPECT_EQ(ProfileGetList("L", "", -1, 60, path), (std::vector<std::string>{"x"}));
 }
 
@@ -141,7 +141,7 @@ TEST(ProfileRead, NumberedListEndsAtGap) {
 TEST(ProfileCache, SeesChangeByNextRead) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
-    WriteFile(path, "[s]\nk=1\n");
+    WriteText(path, "[s]\nk=1\n");
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
     for (int i = 2; i <= 9; ++i) {
         // Rewritten in place: same inode, same size.
@@ -153,11 +153,11 @@ TEST(ProfileCache, SeesChangeByNextRead) {
         EXPECT_EQ(ProfileString("s", "k", "", 10, path), std::to_string(i));
     }
     // Replaced by another file of the same size.
-    WriteFile(tmp.File("other.ini"), "[s]\nk=X\n");
+    WriteText(tmp.File("other.ini"), "[s]\nk=X\n");
     ASSERT_EQ(::rename(tmp.File("other.ini").c_str(), path.c_str()), 0);
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "X");
     // An old file rewritten in place with its old mtime put back.
-    WriteFile(path, "[s]\nk=A\n");
+    WriteText(path, "[s]\nk=A\n");
     const timespec old[2] = {{946684800, 0}, {946684800, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "A");
@@ -176,7 +176,7 @@ TEST(ProfileCache, SeesChangeByNextRead) {
 TEST(ProfileCache, EachThreadSeesWrites) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
-    WriteFile(path, "[s]\nk=1\n");
+    WriteText(path, "[s]\nk=1\n");
     std::string seenBefore, seenAfter;
     std::thread t([&] {
         seenBefore = ProfileString("s", "k", "", 10, path);
@@ -229,10 +229,10 @@ TEST(ProfileWrite, KeepsEveryOtherLine) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     for (const WriteCase& c : cases) {
-        WriteFile(path, c.before);
+        WriteText(path, c.before);
         std::string error;
         EXPECT_TRUE(ProfileWriteString(c.section, c.key, c.value, path, &error)) << c.name << error;
-        EXPECT_EQ(ReadFile(path), c.after) << c.name;
+        EXPECT_EQ(ReadText(path), c.after) << c.name;
         EXPECT_EQ(ProfileString(c.section, c.key, "missing", 100, path), c.value) << c.name;
     }
 }
@@ -241,14 +241,14 @@ TEST(ProfileWrite, CreatesMissingFile) {
     TempFolder tmp;
     const std::string path = tmp.File("new.ini");
     ASSERT_TRUE(ProfileWriteString("setup", "com", "4", path));
-    EXPECT_EQ(ReadFile(path), "[setup]\ncom=4\n");
+    EXPECT_EQ(ReadText(path), "[setup]\ncom=4\n");
 }
 
 TEST(ProfileWrite, RefusesLineBreaksAndKeepsFile) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     const std::string before = "[s]\nk=1\n";
-    WriteFile(path, before);
+    WriteText(path, before);
     std::string error;
     EXPECT_FALSE(ProfileWriteString("s", "k", "a\nb=c", path, &error));
     EXPECT_NE(error.find(path), std::string::npos);
@@ -257,13 +257,13 @@ TEST(ProfileWrite, RefusesLineBreaksAndKeepsFile) {
     EXPECT_FALSE(ProfileWriteString("s]x", "k", "v", path));
     EXPECT_FALSE(ProfileWriteString("s", " [x]", "v", path));
     EXPECT_FALSE(ProfileWriteString("s", ";k", "v", path));
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadText(path), before);
 }
 
 TEST(ProfileWrite, ReadOnlyFileStaysAsItIs) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
-    WriteFile(path, "[s]\nk=1\n");
+    WriteText(path, "[s]\nk=1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(tmp.Path().c_str(), 0777), 0);  // a rename would be allowed
     int result = AsUnprivileged([&] {
@@ -272,13 +272,13 @@ TEST(ProfileWrite, ReadOnlyFileStaysAsItIs) {
         return error.rfind(path + ": ", 0) == 0 ? 0 : 2;
     });
     EXPECT_EQ(result, 0) << "1: written, 2: no reason given";
-    EXPECT_EQ(ReadFile(path), "[s]\nk=1\n");
+    EXPECT_EQ(ReadText(path), "[s]\nk=1\n");
 }
 
 TEST(ProfileWrite, KeepsPermissions) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
-    WriteFile(path, "[s]\nk=1\n");
+    WriteText(path, "[s]\nk=1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ASSERT_TRUE(ProfileWriteString("s", "k", "2", path));
     struct stat st {};
@@ -292,7 +292,7 @@ TEST(ProfileWrite, FailureLeavesOldFile) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     const std::string before = "; keep me\r\n[s]\r\nk=1\r\n";
-    WriteFile(path, before);
+    WriteText(path, before);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
     ASSERT_EQ(::chmod(tmp.Path().c_str(), 0555), 0);
@@ -305,11 +305,10 @@ TEST(ProfileWrite, FailureLeavesOldFile) {
     });
     EXPECT_EQ(result, 0) << "1: write succeeded, 2: no reason, 3: value changed";
     ::chmod(tmp.Path().c_str(), 0700);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadText(path), before);
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
     // No temporary file left behind.
-    WriteFile(tmp.File("probe"), "");
-    EXPECT_EQ(std::system(("test $(ls -A '" + tmp.Path() + "' | wc -l) -eq 2").c_str()), 0);
+    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"t.ini"});
 }
 
 // A full disk, as root sees it too: the write of the temporary file fails.
@@ -317,7 +316,7 @@ TEST(ProfileWrite, FullDiskLeavesOldFile) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     const std::string before = "[s]\nk=1\n" + std::string(200, ';') + "\n";
-    WriteFile(path, before);
+    WriteText(path, before);
     rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -330,23 +329,22 @@ TEST(ProfileWrite, FullDiskLeavesOldFile) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
     EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadText(path), before);
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
-    EXPECT_EQ(std::system(("test $(ls -A '" + tmp.Path() + "' | wc -l) -eq 1").c_str()), 0)
-        << "temporary file left behind";
+    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"t.ini"}) << "temporary file left behind";
 }
 
 TEST(ProfileWrite, ThroughSymlinkReplacesTarget) {
     TempFolder tmp;
     const std::string target = tmp.File("real.ini");
     const std::string link = tmp.File("link.ini");
-    WriteFile(target, "[s]\nk=1\n");
+    WriteText(target, "[s]\nk=1\n");
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     ASSERT_TRUE(ProfileWriteString("s", "k", "2", link));
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(ReadFile(target), "[s]\nk=2\n");
+    EXPECT_EQ(ReadText(target), "[s]\nk=2\n");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ std::string Trim(const std::string& s) {
 
 FileKeys ParseKeys(const std::string& path, std::vector<std::string>* duplicates) {
     FileKeys keys;
-    std::string text = ReadFile(path);
+    std::string text = ReadText(path);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     std::string section;
     size_t pos = 0;
@@ -174,7 +174,7 @@ void ScanSources(const std::string& root, Wanted& w) {
         ListSources(root + "/" + sub, files);
     ASSERT_FALSE(files.empty()) << "no sources under " << root;
     for (const std::string& f : files) {
-        const std::vector<Token> t = Tokenize(ReadFile(f));
+        const std::vector<Token> t = Tokenize(ReadText(f));
         const std::string at = f.substr(root.size() + 1);
         auto is = [&](size_t i, Token::Kind k, const char* text = nullptr) {
             return i < t.size() && t[i].kind == k && (!text || t[i].text == text);
@@ -301,7 +301,7 @@ protected:
 TEST(SourceScan, FindsLiteralKeys) {
     TempFolder tmp;
     ASSERT_EQ(::mkdir(tmp.File("pages").c_str(), 0700), 0);
-    WriteFile(tmp.File("pages/P.cpp"),
+    WriteText(tmp.File("pages/P.cpp"),
               "x = GetLangText(\"IDS_A\"); y = LangText( \"IDS_B\" );\n"
               "p.Confirm(\"IDS_C\", \"IDS_D\", path); p.Notify(\"IDS_E\", \"\", icon);\n"
               "GetLangValue(\"ChText\", \"IDS_ChText\" + std::to_string(i), h, 30);\n"
@@ -502,9 +502,9 @@ TEST_F(ShippedFiles, SettingsFile) {
     EXPECT_EQ(ProfileGetInt("setup", "com", 0, ini), 1);
     EXPECT_EQ(ProfileGetInt("setup", "searchcom", 0, ini), 1);
     // The program writes into it without disturbing the comments.
-    const std::string before = ReadFile(ini);
+    const std::string before = ReadText(ini);
     ASSERT_TRUE(ProfileWriteString("setup", "com", "3", ini));
-    std::string after = ReadFile(ini);
+    std::string after = ReadText(ini);
     size_t at = before.find("com=1\n");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(after, before.substr(0, at) + "com=3\n" + before.substr(at + 6));

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "image/DataFile.h"
-#include "TempDir.h"
+#include "support/TestFiles.h"
 
 using namespace varo;
 
@@ -75,7 +77,7 @@ TEST(DataFile, SignatureMustMatchExactly)
 
 TEST(DataFile, WriteAndReadBackThroughFiles)
 {
-    TempDir dir;
+    TempFolder dir;
     auto header = Pattern(FileHeaderSize, 4);
     WriteStandardHeader(header.data());
     const auto image = Pattern(ImageSize, 5);
@@ -97,7 +99,7 @@ TEST(DataFile, WriteAndReadBackThroughFiles)
 
 TEST(DataFile, ErrorsNameThePathAndReason)
 {
-    TempDir dir;
+    TempFolder dir;
     std::vector<uint8_t> bytes;
     std::string error;
     const std::string missing = dir.File("missing.pgm");

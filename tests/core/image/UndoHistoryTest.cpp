@@ -6,23 +6,12 @@
 #include "config/Lang.h"
 #include "image/UndoHistory.h"
 #include "image/VaroDoc.h"
-#include "TempDir.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 
 using namespace varo;
 
 namespace {
-
-// Answers every question with yes and records the boxes shown.
-class YesPrompts : public UserPrompts {
-public:
-    int shown = 0;
-    bool Confirm(const std::string&, const std::string&, const std::string&) override
-    {
-        ++shown;
-        return true;
-    }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override { ++shown; }
-};
 
 class UndoTest : public ::testing::Test {
 protected:
@@ -49,8 +38,8 @@ protected:
         m_doc.SetModifiedFlag();
     }
 
-    TempDir m_dir;
-    YesPrompts m_prompts;
+    TempFolder m_dir;
+    ScriptedPrompts m_prompts;
     CVaroDoc m_doc;
     int m_updates = 0;
     int m_historyChanges = 0;
@@ -201,15 +190,15 @@ TEST_F(UndoTest, NewAndOpenStartAnEmptyHistory)
     ASSERT_TRUE(m_doc.SaveFile(path, m_prompts));
     m_dir.Write("bad.pgm", std::string(200, 'x'));
 
-    struct Case { const char* what; bool (*run)(CVaroDoc&, YesPrompts&, const std::string&); bool cleared; };
+    struct Case { const char* what; bool (*run)(CVaroDoc&, ScriptedPrompts&, const std::string&); bool cleared; };
     const Case cases[] = {
-        {"new", [](CVaroDoc& d, YesPrompts& p, const std::string&) {
+        {"new", [](CVaroDoc& d, ScriptedPrompts& p, const std::string&) {
              bool noPrompt = true;
              return d.OnNewDocument(p, noPrompt); }, true},
-        {"open", [](CVaroDoc& d, YesPrompts& p, const std::string& f) { return d.OpenFile(f, p); }, true},
-        {"open not a data file", [](CVaroDoc& d, YesPrompts& p, const std::string& f) {
+        {"open", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) { return d.OpenFile(f, p); }, true},
+        {"open not a data file", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
              return d.OpenFile(f + ".bad", p); }, false},
-        {"open wrong signature", [](CVaroDoc& d, YesPrompts& p, const std::string& f) {
+        {"open wrong signature", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
              return d.OpenFile(f.substr(0, f.rfind('/')) + "/bad.pgm", p); }, true},
     };
     for (const Case& c : cases) {
@@ -280,6 +269,43 @@ TEST_F(UndoTest, SaveAndOpenInsideAStep)
     EXPECT_EQ(m_doc.Image()[0x900], 1);
     EXPECT_EQ(m_doc.Image()[0x902], 0xFF);
     EXPECT_EQ(m_doc.Image()[0x903], 0xFF);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageAreaTest, EachOffsetBelongsToThePageThatShowsIt)
+{
+    const struct { int offset; unsigned area; } cases[] = {
+        {0x000, AreaVfo},      {0x00F, AreaVfo},       {0x010, AreaChannels}, {0x80F, AreaChannels},
+        {0x810, AreaOther},    {0x820, AreaVfo},       {0x82F, AreaVfo},      {0x890, AreaSettings},
+        {0x8A0, AreaFm},       {0x8CF, AreaFm},        {0x8E1, AreaFm},       {0x8E2, AreaOther},
+        {0x8FF, AreaOther},    {0x900, AreaChannels},  {0xCFF, AreaChannels}, {0xD00, AreaSettings},
+        {0xD25, AreaSettings}, {0xD30, AreaChannels},  {0xD40, AreaOther},    {0xF00, AreaOther},
+        {0xFFF, AreaOther},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AreaOf(c.offset), c.area) << std::hex << c.offset;
+}
+
+TEST_F(UndoTest, ARestoreNamesTheAreasItChanged)
+{
+    std::vector<unsigned> seen;
+    m_doc.m_onUpdateAllViews = [&] { seen.push_back(m_doc.UpdateAreas()); };
+    Change(0x900, 1);             // a channel name
+    Change(0xD00, 2);             // the settings block
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.Undo());
+    ASSERT_TRUE(m_doc.Redo());
+    {
+        UndoStep step(m_doc, FixedStepName("band"));
+        m_doc.Limits().Upper -= 500;
+    }
+    // Band limits are derived from the bytes: changed alone they make no step.
+    EXPECT_EQ(m_doc.UndoName(), "change");
+    EXPECT_EQ(seen, (std::vector<unsigned>{AreaSettings, AreaChannels, AreaChannels}));
+    EXPECT_EQ(m_doc.UpdateAreas(), unsigned(AreaAll));  // outside an update: everything
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,35 +12,12 @@
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 #include "config/Lang.h"
-#include "TempDir.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 
 using namespace varo;
 
 namespace {
-
-// Answers questions from a script and records every box shown.
-class ScriptedPrompts : public UserPrompts {
-public:
-    struct Box { std::string caption, text, suffix; PromptIcon icon; bool question; };
-    std::deque<bool> answers;  // empty: answer OK
-    std::vector<Box> shown;
-
-    bool Confirm(const std::string& captionKey, const std::string& textKey,
-                 const std::string& suffix) override
-    {
-        shown.push_back({captionKey, textKey, suffix, PromptIcon::Warning, true});
-        if (answers.empty())
-            return true;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void Notify(const std::string& captionKey, const std::string& textKey, PromptIcon icon,
-                const std::string& suffix) override
-    {
-        shown.push_back({captionKey, textKey, suffix, icon, false});
-    }
-};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -64,7 +42,7 @@ protected:
         return doc;
     }
 
-    TempDir m_dir;
+    TempFolder m_dir;
     ScriptedPrompts m_prompts;
 };
 
@@ -115,6 +93,41 @@ TEST_F(DocTest, NewDocumentValues)
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.PathName(), "");
     EXPECT_TRUE(m_prompts.shown.empty());
+}
+
+// The whole image a new document starts with, and the image the defaults leave
+// over bytes that were there before (the band store applies them over a used
+// image), pinned by an FNV-1a hash: the way the defaults are written may change,
+// the bytes may not.
+uint64_t Fnv1a(const uint8_t* p, int n)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+TEST_F(DocTest, DefaultsWriteTheSameBytesOverAnyImage)
+{
+    struct Case {
+        const char* name;
+        int fill;  // -1: a new document; else every byte before the defaults
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"new document", -1, 0x8da260a17a51a781ull},
+        {"over 0x00", 0x00, 0x14b9492ea647ace4ull},
+        {"over 0x5A", 0x5A, 0x1d01c5f88c2bad3aull},
+        {"over 0xFF", 0xFF, 0x8da260a17a51a781ull},
+    };
+    for (const Case& c : cases) {
+        CVaroDoc doc = NewDoc();
+        if (c.fill >= 0) {
+            std::memset(doc.Image(), c.fill, ImageSize);
+            doc.ApplyModelEntry(0);
+        }
+        EXPECT_EQ(Fnv1a(doc.Image(), ImageSize), c.hash) << c.name;
+    }
 }
 
 struct ModelCase {
@@ -416,7 +429,7 @@ TEST_F(DocTest, OpenUnreadableChangesNothing)
 
 TEST_F(DocTest, SaveIntoReadOnlyFolderKeepsTheOldFile)
 {
-    TempDir folder;
+    TempFolder folder;
     const std::string target = folder.File("keep.pgm");
     const Bytes old(4144, 0x77);
     folder.Write("keep.pgm", old);

@@ -1,4 +1,5 @@
 #include "SimHelper.h"
+#include "support/ScriptedPrompts.h"
 #include "image/Codecs.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
@@ -54,12 +55,6 @@ CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch
     return FinishCli(StartCli(args, scratch), scratch);
 }
 
-class NullPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-};
-
 // A program folder with the language files, a radio on port 3 ("com" = 3).
 struct CliBench {
     TempFolder folder;
@@ -93,7 +88,7 @@ struct CliBench {
     void SaveNewDocument(CVaroDoc& doc, const std::string& path)
     {
         g_settingsPath = ini;
-        NullPrompts prompts;
+        ScriptedPrompts prompts;
         bool noPrompt = true;
         doc.OnNewDocument(prompts, noPrompt);
         ASSERT_TRUE(doc.SaveFile(path, prompts));
@@ -317,7 +312,7 @@ TEST(Cli, ShowListsChannelsAndSettings)
     b.ini = WriteSettings(b.folder, 3, false, {});
     g_settingsPath = b.ini;
     g_languagePath = b.folder.File("english.lang");
-    NullPrompts prompts;
+    ScriptedPrompts prompts;
     CVaroDoc doc;
     bool noPrompt = true;
     doc.OnNewDocument(prompts, noPrompt);

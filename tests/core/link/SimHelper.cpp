@@ -1,22 +1,18 @@
 #include "SimHelper.h"
 
-#include <sstream>
+#include "support/TestSettings.h"
 
 namespace varo {
 
 std::string WriteSettings(const TempFolder& folder, int com, bool search,
                           const std::map<int, std::string>& ports)
 {
-    std::ostringstream s;
-    s << "[setup]\nlanguage=english\ncom=" << com << "\nsearchcom=" << (search ? 1 : 0) << "\n[ports]\n";
-    for (int n = 1; n <= 255; ++n) {
-        auto it = ports.find(n);
-        s << n << "=" << (it != ports.end() ? it->second : folder.Path() + "/none" + std::to_string(n))
-          << "\n";
-    }
-    std::string path = folder.File("setting.ini");
-    WriteText(path, s.str());
-    return path;
+    return TestSettings()
+        .Set("setup", "language", "english")
+        .Set("setup", "com", com)
+        .Set("setup", "searchcom", search ? 1 : 0)
+        .MapPorts(ports, 255, folder.Path())
+        .WriteTo(folder.Path());
 }
 
 std::vector<uint8_t> Pattern(int seed)

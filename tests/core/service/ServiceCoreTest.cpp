@@ -244,13 +244,13 @@ TEST_F(ServiceTest, BandStoreCancelledChangesNothing)
     FillImage(0x5A);
     m_doc.SetModifiedFlag(false);
     std::string before = ReadText(g_settingsPath);
-    m_prompts.m_confirm = false;
+    m_prompts.otherwise = false;
     EXPECT_EQ(StoreBandLimits(m_doc, {"136", "174", "", ""}, m_prompts), BandStoreResult::Cancelled);
     EXPECT_EQ(ReadText(g_settingsPath), before);
     EXPECT_EQ(m_doc.Image()[0x100], 0x5A);
     EXPECT_FALSE(m_doc.IsModified());
-    ASSERT_EQ(m_prompts.m_boxes.size(), 1u);
-    EXPECT_EQ(m_prompts.m_boxes[0], "IDS_CONFIRM|IDS_CONFIRM_FREQ|");
+    ASSERT_EQ(m_prompts.shown.size(), 1u);
+    EXPECT_EQ(m_prompts.Lines()[0], "IDS_CONFIRM|IDS_CONFIRM_FREQ|");
 }
 
 // Fault fixed: the image used to be erased although the settings write failed.
@@ -267,9 +267,9 @@ TEST_F(ServiceTest, BandStoreThatCannotWriteTheSettingsChangesNothing)
         ASSERT_EQ(m_doc.Image()[i], 0x5A) << i;
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_EQ(views, 0);
-    ASSERT_EQ(m_prompts.m_boxes.size(), 2u);
-    EXPECT_EQ(m_prompts.m_boxes[1].rfind("IDS_ERROR||", 0), 0u);
-    EXPECT_NE(m_prompts.m_boxes[1].find(unwritable), std::string::npos) << m_prompts.m_boxes[1];
+    ASSERT_EQ(m_prompts.shown.size(), 2u);
+    EXPECT_EQ(m_prompts.Lines()[1].rfind("IDS_ERROR||", 0), 0u);
+    EXPECT_NE(m_prompts.Lines()[1].find(unwritable), std::string::npos) << m_prompts.Lines()[1];
 }
 
 // ---- Calibration list ------------------------------------------------------------
@@ -353,7 +353,7 @@ TEST_F(ServiceTest, WriteAllSends256ServiceFramesEndingAt0xFF0)
     }
     EXPECT_EQ((writes.back()[1] << 8 | writes.back()[2]), 0xFF0);
     EXPECT_EQ(RadioMemory(), image);
-    EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_PROMPT|IDS_PROMPT_WRITESUCC|");
+    EXPECT_EQ(m_prompts.Lines().back(), "IDS_PROMPT|IDS_PROMPT_WRITESUCC|");
 }
 
 TEST_F(ServiceTest, UnacknowledgedWriteStopsWithThePortOpenAndNoEndByte)
@@ -368,8 +368,8 @@ TEST_F(ServiceTest, UnacknowledgedWriteStopsWithThePortOpenAndNoEndByte)
     auto writes = FramesOf('W');
     ASSERT_EQ(writes.size(), 3u);  // 0xF00, 0xF10, 0xF20: no retry
     EXPECT_EQ(frames.back(), writes.back());  // no "b" afterwards
-    EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_PROMPT|IDS_PROMPT_WRITEFAIL|");
-    EXPECT_EQ(m_prompts.m_icons.back(), PromptIcon::None);
+    EXPECT_EQ(m_prompts.Lines().back(), "IDS_PROMPT|IDS_PROMPT_WRITEFAIL|");
+    EXPECT_EQ(m_prompts.shown.back().icon, PromptIcon::None);
 }
 
 TEST_F(ServiceTest, LiveTuningSendsFramesForPositions20And36AndNoneFor40)
@@ -457,7 +457,7 @@ TEST_F(ServiceTest, ShortReadReplyEndsTheReadAndKeepsTheBlocksReadSoFar)
     EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), 0x800), 0);
     for (int i = 0x800; i < ImageSize; ++i)
         ASSERT_EQ(m_doc.Image()[i], 0xEE) << i;
-    EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_ERROR|IDS_ERROR_PORTCONN|");
+    EXPECT_EQ(m_prompts.Lines().back(), "IDS_ERROR|IDS_ERROR_PORTCONN|");
     EXPECT_EQ(FramesOf('R').size(), 0x81u);  // no retry of 0x800
     // Fault fixed: the changed image shows on the pages and counts as an edit.
     EXPECT_TRUE(m_doc.IsModified());
@@ -474,7 +474,7 @@ TEST_F(ServiceTest, WrongHeaderReplyIsStillStored)
     EXPECT_EQ(std::memcmp(m_doc.Image() + 0xF00, radio.data() + 0xF00, 0x100), 0);
     EXPECT_EQ(m_doc.Image()[0xEFF], 0xEE);
     EXPECT_EQ(FramesOf('R').size(), 16u);
-    EXPECT_EQ(m_prompts.m_boxes.back(), "IDS_PROMPT|IDS_PROMPT_READSUCC|");
+    EXPECT_EQ(m_prompts.Lines().back(), "IDS_PROMPT|IDS_PROMPT_READSUCC|");
 }
 
 // Fault fixed: after the read the band was stored in setting.ini while the document
@@ -538,9 +538,9 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         CCalibrationTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.ReadCalibrationAndBand());
         EXPECT_FALSE(m_port.IsOpen());
-        ASSERT_EQ(prompts.m_boxes.size(), 1u);
-        EXPECT_EQ(prompts.m_boxes[0], c.box);
-        EXPECT_EQ(prompts.m_icons[0], PromptIcon::Error) << c.box;
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.Lines()[0], c.box);
+        EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Error) << c.box;
     }
     // The start of live tuning sets the flag even when the connection fails.
     ScriptedPrompts prompts;

@@ -20,6 +20,7 @@
 #include "pages/ChannelTable.h"
 #include "support/AppFixture.h"
 #include "support/QtTestMain.h"
+#include "support/ScriptedFileChooser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,15 +60,10 @@ private:
     QTemporaryDir m_dir;
 };
 
-struct Teardown {
-    ~Teardown() { CVaroApp::s_fileDialogHook = nullptr; }
-};
-
-std::unique_ptr<CVaroApp> StartApp(const AppFolder& folder, const QString& dialogPath = QString()) {
+std::unique_ptr<CVaroApp> StartApp(const AppFolder& folder) {
     auto app = std::make_unique<CVaroApp>();
     if (!app->InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path()}))
         return nullptr;
-    CVaroApp::s_fileDialogHook = [dialogPath](QWidget*, bool) { return dialogPath; };
     CMainFrame* frame = app->MainFrame();
     QApplication::setActiveWindow(frame);
     frame->activateWindow();
@@ -101,7 +97,7 @@ class ChannelTableTest : public QObject {
     Q_OBJECT
     AppFolder* m_folder = nullptr;
     std::unique_ptr<CVaroApp> m_app;
-    Teardown m_td;
+    std::unique_ptr<ScriptedFileChooser> m_chooser;  // the save dialog answers saved.pgm
 
     CChannelPage* Page() { return m_app->View()->ChannelPage(); }
     ChannelTable* Table() { return Page()->Table(); }
@@ -132,13 +128,16 @@ class ChannelTableTest : public QObject {
 private slots:
     void init() {
         m_folder = new AppFolder;
-        m_app = StartApp(*m_folder, m_folder->File("saved.pgm"));
+        m_app = StartApp(*m_folder);
         QVERIFY(m_app);
+        const QString saved = m_folder->File("saved.pgm");
+        m_chooser = std::make_unique<ScriptedFileChooser>(*m_app, [saved](bool) { return saved; });
         m_app->View()->Tabs()->setCurrentIndex(0);
         Table()->setFocus();
         QTRY_VERIFY(Table()->hasFocus());
     }
     void cleanup() {
+        m_chooser.reset();
         m_app.reset();
         delete m_folder;
         m_folder = nullptr;

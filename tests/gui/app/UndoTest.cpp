@@ -6,8 +6,9 @@
 #include "common/CommandIds.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
 #include "dialogs/ComPortDlg.h"
+#include "dialogs/PasswordDlg.h"
+#include "dialogs/TestModeDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
@@ -18,6 +19,8 @@
 #include "pages/FunctionPage.h"
 #include "pages/VfoPage.h"
 #include "support/AppFixture.h"
+#include "support/ScriptedFileChooser.h"
+#include "ShellFixture.h"
 #include "support/QtTestMain.h"
 
 #include <QAction>
@@ -27,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -43,33 +48,11 @@ constexpr int SquelchList = 1026;  // function page, label 1025 "Squelch level"
 constexpr int SquelchLabel = 1025;
 constexpr int PowerLabelF1 = 1101;
 
-// A program folder with the shipped files, English, port 1 mapped to device.
-class AppFolder {
-public:
-    explicit AppFolder(const QString& device = QString()) {
-        for (const char* name : {"english.lang", "chinese.lang", "setting.ini"})
-            QFile::copy(QStringLiteral(VARO_RES_DIR "/") + QLatin1String(name), File(name));
-        QFile::setPermissions(File("setting.ini"), QFile::ReadOwner | QFile::WriteOwner);
-        const std::string ini = U8(File("setting.ini"));
-        ProfileWriteString("setup", "language", "english", ini);
-        ProfileWriteString("setup", "searchcom", "0", ini);
-        ProfileWriteString("setup", "com", "1", ini);
-        ProfileWriteString("ports", "1", U8(device.isEmpty() ? File("none") : device), ini);
-    }
-    QString Path() const { return m_dir.path(); }
-    QString File(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// The running program on folder, its window active; file dialogs answer with
-// the given path.
-std::unique_ptr<CVaroApp> StartApp(const AppFolder& folder, const QString& dialogPath = QString()) {
-    auto app = std::make_unique<CVaroApp>();
-    if (!app->InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path()}))
+// The running program on a new program folder, its window active.
+std::unique_ptr<CVaroApp> StartActive(const Folder& folder) {
+    auto app = StartApp(folder);
+    if (!app)
         return nullptr;
-    CVaroApp::s_fileDialogHook = [dialogPath](QWidget*, bool) { return dialogPath; };
     CMainFrame* frame = app->MainFrame();
     QApplication::setActiveWindow(frame);
     frame->activateWindow();
@@ -77,6 +60,12 @@ std::unique_ptr<CVaroApp> StartApp(const AppFolder& folder, const QString& dialo
         return nullptr;
     return app;
 }
+
+// File dialogs that answer with path.
+struct Chooser {
+    Chooser(CVaroApp& app, const QString& path) : chooser(app, [path](bool) { return path; }) {}
+    ScriptedFileChooser chooser;
+};
 
 // Shows page tab, focuses w and waits for the focus to arrive.
 bool FocusOn(CVaroApp& app, int tab, QWidget* w) {
@@ -93,10 +82,6 @@ QString StepText(const char* key, const QString& name) { return LangText(key).ar
 
 Settings SettingsOf(CVaroApp& app) { return app.m_doc.SettingsBlock(); }
 
-struct Teardown {
-    ~Teardown() { CVaroApp::s_fileDialogHook = nullptr; }
-};
-
 }  // namespace
 
 class UndoTest : public QObject {
@@ -104,9 +89,9 @@ class UndoTest : public QObject {
 private slots:
 
     void functionPageCommitUndoneAndRedoneWithItsName() {
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         CMainFrame* frame = app->MainFrame();
         QAction* undo = frame->Action(ID_EDIT_UNDO);
@@ -154,9 +139,9 @@ private slots:
     }
 
     void undoThroughTheEditMenuWithTheMouse() {
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         CMainFrame* frame = app->MainFrame();
         QComboBox* power = app->View()->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
@@ -182,9 +167,9 @@ private slots:
     }
 
     void vfoAndFmEditsUndoneWithTheirTexts() {
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         CVfoPage* vfo = app->View()->VfoPage();
         ChannelRecord f1(app->m_doc.Image(), VfoF1Record);
@@ -219,11 +204,12 @@ private slots:
     }
 
     void modifiedFlagFollowsTheSavedState() {
-        AppFolder folder;
-        Teardown td;
+        Folder folder;
+        folder.WriteSettings();
         const QString file = folder.File("saved.pgm");
-        auto app = StartApp(folder, file);
+        auto app = StartActive(folder);
         QVERIFY(app);
+        Chooser chooser(*app, file);
         QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
         QVERIFY(FocusOn(*app, 1, squelch));
         const int start = SettingsOf(*app).SquelchLevel();
@@ -250,11 +236,12 @@ private slots:
     }
 
     void newAndOpenStartAnEmptyHistory() {
-        AppFolder folder;
-        Teardown td;
+        Folder folder;
+        folder.WriteSettings();
         const QString file = folder.File("open.pgm");
-        auto app = StartApp(folder, file);
+        auto app = StartActive(folder);
         QVERIFY(app);
+        Chooser chooser(*app, file);
         Boxes boxes;
         QAction* undo = app->MainFrame()->Action(ID_EDIT_UNDO);
         QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
@@ -286,23 +273,23 @@ private slots:
         // The radio holds a new document with channel 1 and the squelch set.
         QByteArray radio;
         {
-            AppFolder folder;
-            Teardown td;
-            auto app = StartApp(folder);
+            Folder folder;
+            folder.WriteSettings();
+            auto app = StartActive(folder);
             QVERIFY(app);
             app->m_doc.Record(1).SetRxFreqText("438.50000", app->m_doc.Limits());
             SettingsOf(*app).SetSquelchLevel(9);
             app->m_doc.FixUpImage();
             radio = ImageBytes(app->m_doc);
         }
-        AppFolder scratch;
+        Folder scratch(false);
         const QString raw = scratch.File("radio.bin");
         QVERIFY(WriteFile(raw, radio));
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), raw}));
-        AppFolder folder(sim.Device());
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings({{1, sim.Device()}});
+        auto app = StartActive(folder);
         QVERIFY(app);
         app->m_doc.FixUpImage();
         const QByteArray before = ImageBytes(app->m_doc);
@@ -335,6 +322,63 @@ private slots:
         QVERIFY(app->m_doc.IsModified());  // the read data is not in any file
     }
 
+    void serviceVisitIsOneStep() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        Boxes boxes;
+        app->m_doc.FixUpImage();  // as the command does before its step begins
+        const QByteArray before = ImageBytes(app->m_doc);
+        const int first = CalibrationValue(app->m_doc.Image(), 0);
+        const int second = CalibrationValue(app->m_doc.Image(), 1);
+        bool reachedService = false;
+        ModalWatch<CPasswordDlg> password([&](CPasswordDlg* gate) {
+            auto* edit = qobject_cast<QLineEdit*>(FindCtrl(gate, CPasswordDlg::IdcPassword));
+            auto* ok = qobject_cast<QPushButton*>(FindCtrl(gate, 1));
+            if (!edit || !ok) {
+                gate->reject();
+                return;
+            }
+            auto service = std::make_shared<ModalWatch<CTestModeDlg>>([&](CTestModeDlg* dlg) {
+                auto* list = qobject_cast<QListWidget*>(FindCtrl(dlg, CTestModeDlg::IdcCalList));
+                auto* scroll = qobject_cast<QScrollBar*>(FindCtrl(dlg, CTestModeDlg::IdcScroll));
+                if (list && scroll) {
+                    reachedService = true;
+                    // Two values changed, each by a click on the bar's right arrow.
+                    for (int item : {0, 1}) {
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                          list->visualItemRect(list->item(item)).center());
+                        QTest::mouseClick(scroll, Qt::LeftButton, Qt::NoModifier,
+                                          QPoint(scroll->width() - 4, scroll->height() / 2));
+                    }
+                }
+                dlg->reject();
+            });
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClicks(edit, QStringLiteral("QM3915"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            gate->reject();
+        });
+        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*app, 1, squelch));
+        QTest::keyClick(squelch, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(password.Seen());
+        QVERIFY(reachedService);
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 0), (first + 1) % 256);
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), (second + 1) % 256);
+        QCOMPARE(app->m_doc.History().UndoCount(), std::size_t(1));
+        QCOMPARE(U8(app->m_doc.UndoName()), LangText("IDS_STEP_SERVICE"));
+
+        QVERIFY(FocusOn(*app, 1, squelch));
+        QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(app->m_doc), before);
+        QVERIFY(!app->m_doc.IsModified());
+        QTest::keyClick(squelch, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), (second + 1) % 256);
+        QVERIFY(app->m_doc.IsModified());
+    }
+
     void saveShortcutOnEveryPage_data() {
         // Each page with the focus on an open editor and on another control.
         QTest::addColumn<int>("tab");
@@ -347,11 +391,12 @@ private slots:
     void saveShortcutOnEveryPage() {
         QFETCH(int, tab);
         QFETCH(bool, editor);
-        AppFolder folder;
-        Teardown td;
+        Folder folder;
+        folder.WriteSettings();
         const QString file = folder.File("keys.pgm");
-        auto app = StartApp(folder, file);
+        auto app = StartActive(folder);
         QVERIFY(app);
+        Chooser chooser(*app, file);
         CVaroView* view = app->View();
         SettingsOf(*app).SetSquelchLevel(3);
         app->m_doc.SetModifiedFlag();
@@ -419,9 +464,9 @@ private slots:
         QFETCH(int, tab);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         Boxes boxes;
         CVaroView* view = app->View();
@@ -469,9 +514,9 @@ private slots:
     void portShortcutInsideAnEditorOnEveryPage() {
         // Keys that are not editing keys still reach the window from an editor.
         QFETCH(int, tab);
-        AppFolder folder;
-        Teardown td;
-        auto app = StartApp(folder);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
         QVERIFY(app);
         CVaroView* view = app->View();
         QLineEdit* edit = tab == 1 ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())

@@ -3,12 +3,12 @@
 // and the gestures a user makes on the pages.
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
-#include "pages/ChannelTable.h"
 #include "pages/GridCtrl.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "common/Relabel.h"
-#include "config/UserPrompts.h"
+#include "support/GridClicks.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,14 +21,6 @@
 #include <string>
 
 namespace varo {
-
-// Answers OK to every question; notifications are only counted.
-class ScriptedPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override { ++notices; }
-    int notices = 0;
-};
 
 // A program folder in a temporary directory with the shipped settings and
 // language files, and a new document made from them.
@@ -72,19 +64,6 @@ inline QString Hex(const uint8_t* bytes, int n) {
     QStringList parts;
     for (int i = 0; i < n; ++i) parts << QString::asprintf("%02X", bytes[i]);
     return parts.join(' ');
-}
-
-// A user's click on a cell of the grid.
-inline void ClickCell(CGridCtrl* grid, int row, int col) {
-    grid->EnsureCellVisible(row, col);
-    const QRect r = grid->CellRect(row, col);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-}
-
-// A user's click on channel n's cell of the channel table.
-inline void ClickChannelCell(ChannelTable* table, int n, int col) {
-    table->ScrollToCell(n, col);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->CellRect(n, col).center());
 }
 
 // Types into the widget that has the focus (the opened editor), then presses key.

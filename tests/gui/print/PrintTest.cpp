@@ -2,6 +2,8 @@
 // lines of page 1. Pages are read back with pdfinfo and pdftotext.
 #include "image/MemoryImage.h"
 #include "support/QtTestMain.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestSettings.h"
 #include "image/VaroDoc.h"
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
@@ -76,10 +78,7 @@ class PrintTest : public QObject {
         m_host.reset();
         m_doc.reset(new CVaroDoc);
         bool noPrompt = true;
-        struct Silent : UserPrompts {
-            bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-            void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-        } prompts;
+        ScriptedPrompts prompts;
         m_doc->OnNewDocument(prompts, noPrompt);
         for (int r = 1; r <= ChannelCount; ++r)
             std::memset(m_doc->Image() + r * RecordSize, 0xFF, 4);
@@ -165,10 +164,7 @@ private slots:
             qInfo("printouts in %s", qPrintable(m_dir->path()));
         }
         std::string folder = m_dir->path().toStdString();
-        std::ifstream in(std::string(VARO_RES_DIR) + "/setting.ini", std::ios::binary);
-        std::ofstream out(folder + "/setting.ini", std::ios::binary);
-        out << in.rdbuf();
-        out.close();
+        TestSettings::Shipped().WriteTo(folder);
         SetProgramFolder(folder);
         g_languagePath = folder + "/test.lang";
         std::ofstream(g_languagePath) << TestLanguageText;

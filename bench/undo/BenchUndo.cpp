@@ -1,0 +1,122 @@
+// Figures of the undo history in the running program: the time of one undo and
+// one redo including the reload of every page and the repaint, and the memory
+// that 1000 steps hold. Runs on the offscreen platform unless a display is given.
+#include "app/MainFrame.h"
+#include "app/VaroApp.h"
+#include "app/VaroView.h"
+#include <QTabWidget>
+#include "common/QtPrompts.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include "image/UndoHistory.h"
+#include "image/VaroDoc.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <string>
+
+using namespace varo;
+
+namespace {
+// Bytes the allocator has handed out.
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qapp(argc, argv);
+    QTemporaryDir folder;
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString& name : bin.entryList({QStringLiteral("setting.ini"), QStringLiteral("*.lang")}, QDir::Files))
+        QFile::copy(bin.filePath(name), folder.filePath(name));
+    if (!QFile::exists(folder.filePath(QStringLiteral("setting.ini")))) {
+        std::fprintf(stderr, "bench_undo: no setting.ini beside %s\n", qPrintable(bin.path()));
+        return 1;
+    }
+    QtPrompts::s_answerer = [](const QtPrompts::Box&) { return QMessageBox::Ok; };
+
+    CVaroApp app;
+    if (!app.InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.path()}))
+        return 1;
+    QWindow* window = app.MainFrame()->windowHandle();
+    while (!window || !window->isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        window = app.MainFrame()->windowHandle();
+    }
+    QCoreApplication::processEvents();
+    CVaroDoc& doc = app.m_doc;
+
+    // 1000 steps as the pages record them: a named change of one channel field.
+    const int steps = int(UndoHistory::DefaultLimit);
+    const std::size_t heapBefore = HeapInUse();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < steps; ++i) {
+        const int channel = 1 + i % ChannelCount;
+        UndoStep step(doc, LangStepName("IDS_STEP_CHANNEL", {FixedStepName(std::to_string(channel)),
+                                                            FixedStepName("receive frequency")}));
+        doc.Record(channel).SetRxFreqText(FormatFreq(doc.Limits().Lower + 500 * (i + 1)), doc.Limits());
+        doc.SetModifiedFlag();
+    }
+    const double recordUs = double(t.nsecsElapsed()) / 1e3 / steps;
+    const std::size_t heapHeld = HeapInUse() - heapBefore;
+
+    // Undo and redo as the Edit menu runs them: restore, reload the pages whose
+    // bytes changed, repaint; with the channel page shown (its table repaints)
+    // and with another page shown.
+    const int runs = 100;
+    struct Figures {
+        double undoMs, reloadMs, redoMs;
+    } shown[2] = {};
+    for (int tab = 0; tab < 2; ++tab) {
+        app.View()->Tabs()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        qint64 reloadNs = 0;
+        t.restart();
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer r;
+            r.start();
+            doc.Undo();
+            reloadNs += r.nsecsElapsed();
+            QCoreApplication::processEvents();
+        }
+        shown[tab].undoMs = double(t.nsecsElapsed()) / 1e6 / runs;
+        shown[tab].reloadMs = double(reloadNs) / 1e6 / runs;
+        t.restart();
+        for (int i = 0; i < runs; ++i) {
+            doc.Redo();
+            QCoreApplication::processEvents();
+        }
+        shown[tab].redoMs = double(t.nsecsElapsed()) / 1e6 / runs;
+    }
+
+    // The history alone, without the pages.
+    doc.m_onUpdateAllViews = nullptr;
+    t.restart();
+    for (int i = 0; i < runs; ++i)
+        doc.Undo();
+    const double coreUs = double(t.nsecsElapsed()) / 1e3 / runs;
+
+    std::printf("platform:                      %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("steps held:                    %zu\n", doc.History().UndoCount() + doc.History().RedoCount());
+    std::printf("record one step:               %.1f us\n", recordUs);
+    const char* const pages[2] = {"channel page shown ", "function page shown"};
+    for (int tab = 0; tab < 2; ++tab) {
+        std::printf("undo of a channel edit, %s: %.2f ms (mean of %d, aim < 10 ms; restore and reload %.2f ms)\n",
+                    pages[tab], shown[tab].undoMs, runs, shown[tab].reloadMs);
+        std::printf("redo of a channel edit, %s: %.2f ms\n", pages[tab], shown[tab].redoMs);
+    }
+    std::printf("undo in the document only:     %.1f us\n", coreUs);
+    std::printf("heap held by %d steps:       %.2f MB (aim < 10 MB; snapshots %.2f MB)\n", steps,
+                double(heapHeld) / (1 << 20), double(doc.History().MemoryBytes()) / (1 << 20));
+    return 0;
+}

@@ -1,0 +1,264 @@
+// The file commands driven through real widgets on the offscreen platform:
+// New, Open, Save, Save As, the save-changes question and dropped files.
+#include "ShellFixture.h"
+#include "app/MainFrame.h"
+#include "app/VaroView.h"
+#include "common/CommandIds.h"
+#include "common/QtPrompts.h"
+#include "image/VaroDoc.h"
+#include "pages/VfoPage.h"
+#include "support/QtTestMain.h"
+#include "support/ScriptedFileChooser.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+using namespace varo;
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void newAskedBothWays() {
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        const QByteArray fresh = ImageBytes(doc);
+        app->View()->Tabs()->setCurrentIndex(3);
+        doc.Image()[0x900] = 0x41;
+        doc.SetModifiedFlag();
+        boxes.answers = {QMessageBox::No, QMessageBox::Cancel};  // discard?, clear? Cancel
+        app->OnFileNew();
+        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(boxes.shown[1].text, LangText("IDS_WARN_CLEAR"));
+        QCOMPARE(boxes.shown[1].caption, LangText("IDS_PROMPT"));
+        QCOMPARE(boxes.shown[1].icon, PromptIcon::Warning);
+        QCOMPARE(doc.Image()[0x900], uint8_t(0x41));
+        QVERIFY(doc.IsModified());
+        boxes.shown.clear();
+        boxes.answers = {QMessageBox::No, QMessageBox::Ok};
+        app->OnFileNew();
+        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(ImageBytes(doc), fresh);
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(app->View()->Tabs()->currentIndex(), 3);  // selection kept
+    }
+
+    void saveAndSaveAs() {
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        QString next;
+        ScriptedFileChooser files(*app, [&](bool save) { return save ? next : QString(); });
+        const QString a = folder.File("a.pgm");
+        next = a;
+        doc.Image()[0x900] = 0x41;
+        doc.SetModifiedFlag();
+        QVERIFY(app->OnFileSave());  // untitled: no question, the Save As dialog
+        QVERIFY(boxes.shown.isEmpty());
+        QByteArray onDisk = ReadFile(a);
+        QCOMPARE(onDisk.size(), 4144);
+        QVERIFY(onDisk.startsWith("QX742 Radio Program data"));
+        QCOMPARE(onDisk.mid(48), ImageBytes(doc));
+        QCOMPARE(onDisk.mid(48 + 0xD40, 6), QByteArray("HQX742"));  // fixed up before saving
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(U8(doc.PathName()), QFileInfo(a).absoluteFilePath());
+        QCOMPARE(app->RecentFiles().value(0), QFileInfo(a).absoluteFilePath());
+
+        // Save over the file: Cancel writes nothing, OK writes.
+        doc.Image()[0x900] = 0x42;
+        doc.SetModifiedFlag();
+        boxes.answers = {QMessageBox::Cancel};
+        QVERIFY(!app->OnFileSave());
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, LangText("IDS_WARN_SAVE") + U8(doc.PathName()));
+        QCOMPARE(ReadFile(a), onDisk);
+        QVERIFY(doc.IsModified());
+        boxes.answers = {QMessageBox::Ok};
+        QVERIFY(app->OnFileSave());
+        QCOMPARE(uint8_t(ReadFile(a).at(48 + 0x900)), uint8_t(0x42));
+        QVERIFY(!doc.IsModified());
+
+        // Save As: no question and no fix-up.
+        boxes.shown.clear();
+        std::memset(doc.Image() + 0xD40, 0, 6);
+        doc.SetModifiedFlag();
+        const QString b = folder.File("b.pgm");
+        next = b;
+        QVERIFY(app->OnFileSaveAs());
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(ReadFile(b).mid(48 + 0xD40, 6), QByteArray(6, '\0'));
+        QCOMPARE(U8(doc.PathName()), QFileInfo(b).absoluteFilePath());
+
+        // A file that cannot be written: reported with its path; nothing lost.
+        doc.Image()[0x900] = 0x43;
+        doc.SetModifiedFlag();
+        next = QStringLiteral("/nonexistent-folder/c.pgm");
+        QVERIFY(!app->OnFileSaveAs());
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(boxes.shown[0].text.contains(next));
+        QVERIFY(doc.IsModified());
+        QCOMPARE(U8(doc.PathName()), QFileInfo(b).absoluteFilePath());
+        QCOMPARE(doc.Image()[0x900], uint8_t(0x43));
+
+        // Cancelled dialog: nothing happens.
+        next.clear();
+        QVERIFY(!app->OnFileSaveAs());
+    }
+
+    void openGoodBadAndMissing() {
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        const QString good = folder.File("good.pgm");
+        doc.Image()[0x900] = 0x41;
+        QVERIFY(doc.SaveFile(U8(good), *std::make_unique<QtPrompts>()));
+        const QByteArray goodImage = ImageBytes(doc);
+        app->OnFileNew();  // asks the clear question (OK)
+        boxes.shown.clear();
+        QString next = good;
+        ScriptedFileChooser files(*app, [&](bool) { return next; });
+        app->View()->Tabs()->setCurrentIndex(1);
+        app->OnFileOpen();
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(ImageBytes(doc), goodImage);
+        QCOMPARE(U8(doc.PathName()), QFileInfo(good).absoluteFilePath());
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(app->View()->Tabs()->currentIndex(), 1);
+        QCOMPARE(app->RecentFiles().value(0), QFileInfo(good).absoluteFilePath());
+
+        // Not a data file: the load error, and the document is a new untitled one.
+        const QString bad = folder.File("bad.pgm");
+        QVERIFY(WriteFile(bad, QByteArray(4144, 'x')));
+        next = bad;
+        app->OnFileOpen();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, LangText("IDS_WARN_LOAD"));
+        QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
+        QCOMPARE(U8(doc.PathName()), QString());
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(ReadFile(bad), QByteArray(4144, 'x'));
+
+        // Missing file after edits: the save question (No), then the error with the
+        // path; the edits stay.
+        boxes.shown.clear();
+        doc.Image()[0x900] = 0x55;
+        doc.SetModifiedFlag();
+        const QString missing = folder.File("missing.pgm");
+        boxes.answers = {QMessageBox::No};
+        QVERIFY(!app->OpenDocumentFile(missing));
+        QCOMPARE(boxes.shown.size(), 2);
+        QVERIFY(boxes.shown[1].text.contains(missing));
+        QCOMPARE(doc.Image()[0x900], uint8_t(0x55));
+        QVERIFY(doc.IsModified());
+
+        // The recent-file entry opens the file again.
+        boxes.answers = {QMessageBox::No};
+        app->MainFrame()->OnCommand(ID_FILE_MRU_FILE1);
+        QCOMPARE(ImageBytes(doc), goodImage);
+    }
+
+    void saveChangesQuestion() {
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        const QString file = folder.File("keep.pgm");
+        QVERIFY(doc.SaveFile(U8(file), *std::make_unique<QtPrompts>()));
+        doc.Image()[0x900] = 0x41;
+        doc.SetModifiedFlag();
+        boxes.answers = {QMessageBox::Cancel};
+        app->OnFileNew();
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(boxes.shown[0].text.contains(QStringLiteral("keep.pgm")));
+        QCOMPARE(doc.Image()[0x900], uint8_t(0x41));
+        QVERIFY(doc.IsModified());
+        // Yes saves, then the clear question comes.
+        boxes.shown.clear();
+        boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
+        app->OnFileNew();
+        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(uint8_t(ReadFile(file).at(48 + 0x900)), uint8_t(0x41));
+        QVERIFY(!doc.IsModified());
+
+        // Closing the window: Cancel keeps it open, No closes it.
+        CMainFrame* frame = app->MainFrame();
+        doc.SetModifiedFlag();
+        boxes.shown.clear();
+        boxes.answers = {QMessageBox::Cancel};
+        QVERIFY(!frame->close());
+        QVERIFY(frame->isVisible());
+        boxes.answers = {QMessageBox::No};
+        QVERIFY(frame->close());
+        QVERIFY(!frame->isVisible());
+        QCOMPARE(boxes.shown.size(), 2);
+    }
+
+    void droppedFileOpens() {
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        const QString file = folder.File("drop.pgm");
+        app->m_doc.Image()[0x900] = 0x41;
+        QVERIFY(app->m_doc.SaveFile(U8(file), *std::make_unique<QtPrompts>()));
+        app->OnFileNew();
+        QVERIFY(app->m_doc.PathName().empty());
+        auto* mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(app->MainFrame(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(app->MainFrame(), &drop);
+        delete mime;
+        QCOMPARE(U8(app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
+        QCOMPARE(app->m_doc.Image()[0x900], uint8_t(0x41));
+
+        // Dropped on an edit field of a page (which takes dropped text), the file
+        // still opens, and the field does not receive its path.
+        app->OnFileNew();
+        QVERIFY(app->m_doc.PathName().empty());
+        app->View()->Tabs()->setCurrentIndex(2);
+        QLineEdit* field = nullptr;
+        for (QLineEdit* e : app->View()->VfoPage()->findChildren<QLineEdit*>())
+            if (e->isVisible() && !e->isReadOnly() && e->acceptDrops())
+                field = field ? field : e;
+        QVERIFY(field);
+        const QString shown = field->text();
+        auto* withText = new QMimeData;
+        withText->setUrls({QUrl::fromLocalFile(file)});
+        withText->setText(file);
+        QDragEnterEvent enter2(QPoint(5, 5), Qt::CopyAction, withText, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter2);
+        QVERIFY(enter2.isAccepted());
+        QDragMoveEvent move2(QPoint(6, 5), Qt::CopyAction, withText, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move2);
+        QDropEvent drop2(QPointF(6, 5), Qt::CopyAction, withText, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop2);
+        delete withText;
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(U8(app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
+        QCOMPARE(app->m_doc.Image()[0x900], uint8_t(0x41));
+    }
+};
+
+VARO_TEST_MAIN(FileCommandsTest)
+
+#include "FileCommandsTest.moc"

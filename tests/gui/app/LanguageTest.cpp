@@ -1,0 +1,346 @@
+// Languages driven through real widgets on the offscreen platform: relabelling,
+// switching, the language dialog, tool tips and texts that must fit their controls.
+#include "ShellFixture.h"
+#include "app/MainFrame.h"
+#include "app/VaroView.h"
+#include "common/CommandIds.h"
+#include "config/Lang.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/ComPortDlg.h"
+#include "dialogs/LanguageDlg.h"
+#include "dialogs/ProgressDlg.h"
+#include "image/VaroDoc.h"
+#include "pages/PageBase.h"
+#include "pages/VfoPage.h"
+#include "support/QtTestMain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using namespace varo;
+
+namespace {
+
+// Empty when w shows its whole text; otherwise what is cut.
+QString CutText(QWidget* w) {
+    if (!w->isVisible())
+        return QString();
+    const QFontMetrics fm(w->font());
+    QString text;
+    bool fits = true;
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        text = l->text();
+        const QRect room = l->contentsRect();
+        const int flags = (l->wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop;
+        const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
+        fits = text.isEmpty() || (need.width() <= room.width() && need.height() <= room.height());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        text = b->text();
+        fits = b->sizeHint().width() <= b->width() && b->sizeHint().height() <= b->height();
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        text = g->title();
+        fits = fm.horizontalAdvance(text) <= g->width();
+    }
+    return fits ? QString() : QStringLiteral("%1 \"%2\" (%3 px wide)")
+                                  .arg(QString::fromLatin1(w->metaObject()->className()), text)
+                                  .arg(w->width());
+}
+
+QStringList CutTexts(QWidget* dialog) {
+    QStringList cut;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        const QString c = CutText(w);
+        if (!c.isEmpty())
+            cut << c;
+    }
+    return cut;
+}
+
+class EmbeddedPage : public CPageBase {
+public:
+    EmbeddedPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, 150, parent) {}
+    void ReloadFromDocument() override {}
+};
+
+}  // namespace
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void relabelDialogReachesNestedControlsOnly() {
+        Folder folder;
+        folder.WriteSettings();
+        SetProgramFolder(U8(folder.Path()));
+        g_languagePath = U8(folder.File("english.lang"));
+        CVaroDoc doc;
+        QDialog dlg;
+        auto* group = new QGroupBox(&dlg);
+        auto* inner = new QVBoxLayout(group);
+        auto* ok = new QPushButton(QStringLiteral("x"), group);
+        inner->addWidget(ok);
+        SetCtrlId(ok, IDC_OK);
+        SetCtrlId(group, IDC_PORT_GROUP);
+        auto* page = new EmbeddedPage(doc, &dlg);
+        auto* pageButton = new QPushButton(QStringLiteral("x"), page);
+        SetCtrlId(pageButton, IDC_CANCEL);
+        auto* outer = new QVBoxLayout(&dlg);
+        outer->addWidget(group);
+        outer->addWidget(page);
+        RelabelDialog(&dlg, IDD_LANGUAGE);
+        QCOMPARE(dlg.windowTitle(), U8(GetLangResource(IDD_LANGUAGE)));
+        QCOMPARE(ok->text(), U8(GetLangResource(IDC_OK)));
+        QCOMPARE(group->title(), U8(GetLangResource(IDC_PORT_GROUP)));
+        QCOMPARE(pageButton->text(), QStringLiteral("x"));
+        QCOMPARE(FindCtrl(&dlg, IDC_OK), ok);
+        QVERIFY(FindCtrl(&dlg, IDC_CANCEL) == nullptr);
+        QCOMPARE(FindCtrl(page, IDC_CANCEL), pageButton);
+    }
+
+    void languageSwitchRelabelsEverything() {
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        CVaroView* view = app->View();
+        const QString en = folder.File("english.lang"), zh = folder.File("chinese.lang");
+        QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
+        QCOMPARE(frame->Action(ID_FILE_NEW)->text(), LangOf(en, "Menu_File_New").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
+        QCOMPARE(view->Tabs()->count(), 4);
+        QCOMPARE(view->Tabs()->tabText(0), QStringLiteral("     ") + LangOf(en, "IDS_CHANNEL") + QStringLiteral("     "));
+        QCOMPARE(CMainFrame::ToolTipText(ID_FILE_NEW), LangOf(en, "IDS_TIP_57600").left(19));
+        view->Tabs()->setCurrentIndex(2);
+        QStringList labelsBefore;
+        for (QLabel* l : view->VfoPage()->findChildren<QLabel*>())
+            labelsBefore << l->text();
+
+        app->NextLanguage();
+        QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
+        QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
+        QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(zh, "Menu_File"));
+        QCOMPARE(frame->menuBar()->actions().at(1)->text(), LangOf(zh, "Menu_Edit"));
+        QCOMPARE(frame->menuBar()->actions().at(4)->text(), LangOf(zh, "Menu_Help"));
+        QCOMPARE(frame->Action(ID_EDIT_UNDO)->text(),
+                 LangOf(zh, "Menu_Edit_Undo").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
+        QCOMPARE(frame->Action(ID_SETTING_PORT)->text(),
+                 LangOf(zh, "Menu_Setting_Port").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
+        QCOMPARE(frame->windowTitle(), LangOf(zh, "IDS_WINDOWNAME"));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(view->Tabs()->tabText(i), CVaroView::TabText(i));
+        QCOMPARE(view->Tabs()->tabText(2), QStringLiteral("     ") + LangOf(zh, "IDS_VFOFREQ") + QStringLiteral("     "));
+        QCOMPARE(view->Tabs()->currentIndex(), 2);
+        QVERIFY(view->VfoPage()->isVisible());
+        QVERIFY(CMainFrame::ToolTipText(ID_FILE_NEW).toUtf8() == LangOf(zh, "IDS_TIP_57600").toUtf8().left(19) ||
+                LangOf(zh, "IDS_TIP_57600").toUtf8().size() > 19);
+        QStringList labelsAfter;
+        for (QLabel* l : view->VfoPage()->findChildren<QLabel*>())
+            labelsAfter << l->text();
+        if (!labelsBefore.isEmpty())
+            QVERIFY(labelsBefore != labelsAfter);
+        QCOMPARE(frame->PortPaneText(), QStringLiteral("COM1"));
+
+        app->NextLanguage();  // two files: back to English
+        QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("english.lang"));
+        QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void languageDialogChoosesAndKeeps() {
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        const QString zh = folder.File("chinese.lang");
+        const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(zh)));
+        {
+            auto owned = app->MakeLanguageDlg();
+            CLanguageDlg& dlg = *owned;
+            QCOMPARE(dlg.List()->count(), 2);
+            QVERIFY(dlg.List()->itemText(0) < dlg.List()->itemText(1));  // sorted
+            QCOMPARE(dlg.List()->currentText(), QStringLiteral("English"));
+            QCOMPARE(FindCtrl(&dlg, IDC_LANGUAGE_LABEL)->property("text").toString(),
+                     U8(GetLangResource(IDC_LANGUAGE_LABEL)));
+            dlg.List()->setCurrentIndex(dlg.List()->findText(zhName));
+            dlg.show();
+            QTest::mouseClick(qobject_cast<QPushButton*>(FindCtrl(&dlg, IDC_OK)), Qt::LeftButton);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
+        QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
+        QCOMPARE(app->MainFrame()->windowTitle(), LangOf(zh, "IDS_WINDOWNAME"));
+        QCOMPARE(app->View()->Tabs()->tabText(1), QStringLiteral("     ") + LangOf(zh, "IDS_FUNCTION") + QStringLiteral("     "));
+
+        // The current file is not in the folder: nothing selected, OK keeps the language.
+        const std::string absent = U8(folder.File("gone.lang"));
+        g_languagePath = absent;
+        {
+            auto owned = app->MakeLanguageDlg();
+            CLanguageDlg& dlg = *owned;
+            QCOMPARE(dlg.List()->currentIndex(), -1);
+            dlg.accept();
+        }
+        QCOMPARE(g_languagePath, absent);
+        QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
+    }
+
+    void nextLanguageWithoutFiles() {
+        Folder folder(false);
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        const std::string before = g_languagePath;
+        app->NextLanguage();
+        QCOMPARE(g_languagePath, before);
+        QCOMPARE(app->MainFrame()->menuBar()->actions().at(0)->text(), QStringLiteral("Not Found"));
+        auto owned = app->MakeLanguageDlg();
+        CLanguageDlg& dlg = *owned;
+        QCOMPARE(dlg.List()->count(), 0);
+    }
+
+    void toolTipCut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString ascii30 = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
+        QTest::newRow("30 bytes") << ascii30 << ascii30.left(19);
+        QTest::newRow("19 bytes") << ascii30.left(19) << ascii30.left(19);
+        QTest::newRow("short") << QStringLiteral("New") << QStringLiteral("New");
+        // Ten Chinese characters are 30 bytes; six fit in 19.
+        const QString zh = QString::fromUtf8("读取对讲机数据并保存文件");
+        QTest::newRow("chinese") << zh << zh.left(6);
+        QTest::newRow("2-byte char ends at 19") << QStringLiteral("abcdefghijklmnopq") + QChar(0xE9)
+                                                << QStringLiteral("abcdefghijklmnopq") + QChar(0xE9);
+        QTest::newRow("2-byte char across 19") << QStringLiteral("abcdefghijklmnopqr") + QChar(0xE9)
+                                               << QStringLiteral("abcdefghijklmnopqr");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void toolTipCut() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Folder folder(false);
+        QVERIFY(WriteFile(folder.File("test.lang"), "[String]\nIDS_TIP_57600=" + text.toUtf8() + "\n"));
+        g_languagePath = U8(folder.File("test.lang"));
+        QCOMPARE(CMainFrame::ToolTipText(ID_FILE_NEW), shown);
+        QVERIFY(CMainFrame::ToolTipText(ID_FILE_NEW).toUtf8().size() <= 19);
+        QCOMPARE(CMainFrame::ToolTipText(0), QString());
+    }
+
+    void toolTipEventShowsCutText() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        const int order[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_PROGRAM_READDATA,
+                             ID_PROGRAM_WRITEDATA, 0, ID_FILE_PRINT, 0, ID_NEXT_LANGUAGE, ID_HELP_HELP};
+        const QList<QAction*> actions = frame->ToolBar()->actions();
+        QCOMPARE(actions.size(), 11);
+        for (int i = 0; i < 11; ++i) {
+            QCOMPARE(actions[i]->isSeparator(), order[i] == 0);
+            QCOMPARE(CommandId(actions[i]), order[i]);
+            if (order[i])
+                QVERIFY(!actions[i]->icon().isNull());
+        }
+        QWidget* button = frame->ToolBar()->widgetForAction(actions[4]);
+        QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &tip);
+        QTRY_COMPARE(QToolTip::text(), LangOf(folder.File("english.lang"), "IDS_TIP_32771").left(19));
+        app->NextLanguage();
+        QHelpEvent again(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &again);
+        QTRY_COMPARE(QToolTip::text(), CMainFrame::ToolTipText(ID_PROGRAM_READDATA));
+        QCOMPARE(QToolTip::text().toUtf8(), LangOf(folder.File("chinese.lang"), "IDS_TIP_32771").toUtf8().left(QToolTip::text().toUtf8().size()));
+    }
+
+    void languageListSortedWithoutCase() {
+        Folder folder(false);
+        folder.WriteSettings();
+        const char* files[][2] = {{"z.lang", "Zulu"}, {"a.lang", "alpha"}, {"b.lang", "Beta"}};
+        for (const auto& f : files)
+            QVERIFY(WriteFile(folder.File(f[0]), QByteArray("[Face]\ndisp=") + f[1] + "\n"));
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        g_languagePath = U8(folder.File("b.lang"));
+        auto owned = app->MakeLanguageDlg();
+        CLanguageDlg& dlg = *owned;
+        QStringList shown;
+        for (int i = 0; i < dlg.List()->count(); ++i)
+            shown << dlg.List()->itemText(i);
+        QCOMPARE(shown, (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Zulu")}));
+        QCOMPARE(dlg.List()->currentText(), QStringLiteral("Beta"));
+    }
+
+    void dialogTextsFit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("english") << QStringLiteral("english");
+        QTest::newRow("chinese") << QStringLiteral("chinese");
+    }
+    void dialogTextsFit() {
+        QFETCH(QString, language);
+        Folder folder;
+        folder.WriteSettings();
+        ProfileWriteString("setup", "language", U8(language), U8(folder.File("setting.ini")));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        QCOMPARE(QFileInfo(U8(g_languagePath)).baseName(), language);
+        auto check = [](QDialog& dlg) {
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            const QStringList cut = CutTexts(&dlg);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        };
+        {
+            CAboutDlg dlg(app->MainFrame());
+            check(dlg);
+        }
+        {
+            auto owned = app->MakeLanguageDlg();
+            CLanguageDlg& dlg = *owned;
+            check(dlg);
+        }
+        {
+            auto owned = app->MakeComPortDlg();
+            CComPortDlg& dlg = *owned;
+            check(dlg);
+        }
+        {
+            // Every text the status line can show fits in it once the dialog is up.
+            auto owned = app->MainFrame()->MakeProgressDlg(true);
+            CProgressDlg& dlg = *owned;
+            check(dlg);
+            auto* status = qobject_cast<QLabel*>(FindCtrl(&dlg, IDC_PROGRESS_TEXT));
+            QVERIFY(status);
+            const QStringList texts = {
+                LangText("IDS_PROMPT_READFAIL"), LangText("IDS_PROMPT_WRITEFAIL"),
+                LangText("IDS_PROMPT_READ") + QStringLiteral(" 100%"),
+                LangText("IDS_PROMPT_WRITE") + QStringLiteral(" 100%"),
+                LangText("IDS_SEARCHCOMPORT") + QString(15, QLatin1Char('.')),
+            };
+            for (const QString& t : texts) {
+                status->setText(t);
+                QApplication::processEvents();
+                QVERIFY2(CutText(status).isEmpty(), qPrintable(CutText(status)));
+            }
+        }
+    }
+};
+
+VARO_TEST_MAIN(LanguageTest)
+
+#include "LanguageTest.moc"

@@ -1,0 +1,362 @@
+// The main window driven through real widgets on the offscreen platform:
+// start-up, menus, toolbar, keys, About, help and the print switch.
+#include "ShellFixture.h"
+#include "app/HelpWindow.h"
+#include "app/MainFrame.h"
+#include "app/VaroView.h"
+#include "common/Accelerators.h"
+#include "common/CommandIds.h"
+#include "common/QtPrompts.h"
+#include "config/Lang.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/ComPortDlg.h"
+#include "dialogs/LanguageDlg.h"
+#include "image/VaroDoc.h"
+#include "pages/ChannelPage.h"
+#include "pages/PageBase.h"
+#include "pages/VfoPage.h"
+#include "support/QtTestMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+using namespace varo;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startupWithoutSettingsEndsWithoutWindow() {
+        Folder empty(false);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QX741_AUTO_ANSWER"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QX741_PATH), {QStringLiteral("--folder"), empty.Path()});
+        // A main window would keep the event loop, and the process, running.
+        QVERIFY(p.waitForFinished(15000));
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Can not find the file setting.ini!")));
+
+        Boxes boxes;
+        CVaroApp app;
+        QVERIFY(!app.InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), empty.Path()}));
+        QVERIFY(app.ExitCode() != 0);
+        QVERIFY(app.MainFrame() == nullptr);
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("Can not find the file setting.ini!"));
+        QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!w->isVisible());
+    }
+
+    void startupOpensCommandLineFile() {
+        Folder folder;
+        folder.WriteSettings();
+        const QString file = folder.File("start.pgm");
+        QByteArray saved;
+        {
+            Boxes boxes;
+            auto app = StartApp(folder);
+            QVERIFY(app);
+            app->m_doc.Image()[0x900] = 0x41;
+            QVERIFY(app->m_doc.SaveFile(U8(file), *std::make_unique<QtPrompts>()));
+            saved = ImageBytes(app->m_doc);
+        }
+        {
+            Boxes boxes;
+            auto app = StartApp(folder, {file});
+            QVERIFY(app);
+            QVERIFY(boxes.shown.isEmpty());  // no clear question
+            QCOMPARE(U8(app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
+            QCOMPARE(ImageBytes(app->m_doc), saved);
+            QVERIFY(app->MainFrame()->isVisible());
+            QCOMPARE(app->MainFrame()->windowTitle(), LangOf(folder.File("english.lang"), "IDS_WINDOWNAME"));
+            QVERIFY(app->MainFrame()->maximumSize() == QSize(1200, 800));
+            QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM1"));
+        }
+        {
+            Boxes boxes;
+            const QString missing = folder.File("missing.pgm");
+            auto app = StartApp(folder, {missing});
+            QVERIFY(!app);
+            QCOMPARE(boxes.shown.size(), 1);
+            QVERIFY(boxes.shown[0].text.contains(missing));
+        }
+    }
+
+    void menuToolbarAndPanesInOrder() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        // Menu 128: drop-downs by position, items by command number, 0 a separator.
+        const QList<QList<int>> menus = {
+            {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0, ID_FILE_PRINT,
+             ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, 57616, 57617, 57618, 57619, 0, ID_APP_EXIT},
+            {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_EDIT_CLEAR,
+             ID_EDIT_INSERT_CHANNEL, ID_EDIT_MOVE_UP, ID_EDIT_MOVE_DOWN, 0, ID_EDIT_SORT_BY_FREQ,
+             ID_EDIT_SORT_BY_NAME, ID_EDIT_FILL_DOWN},
+            {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, 0, ID_PROGRAM_TESTMODE},
+            {ID_SETTING_PORT, ID_SETTING_LANGUAGE},
+            {ID_APP_ABOUT},
+        };
+        const QList<QAction*> top = frame->menuBar()->actions();
+        QCOMPARE(top.size(), 5);
+        const char* topKeys[] = {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"};
+        for (int m = 0; m < 5; ++m) {
+            QCOMPARE(top[m]->text(), LangText(topKeys[m]));
+            QMenu* menu = top[m]->menu();
+            QVERIFY(menu);
+            const QList<QAction*> items = menu->actions();
+            QCOMPARE(items.size(), menus[m].size());
+            for (int i = 0; i < items.size(); ++i) {
+                QCOMPARE(items[i]->isSeparator(), menus[m][i] == 0);
+                if (menus[m][i])
+                    QCOMPARE(CommandId(items[i]), menus[m][i]);
+            }
+        }
+        // Help and next language are toolbar commands only.
+        for (QAction* t : top)
+            for (QAction* a : t->menu()->actions())
+                QVERIFY(CommandId(a) != ID_HELP_HELP && CommandId(a) != ID_NEXT_LANGUAGE);
+        // Status bar: the port pane, then the Num Lock pane.
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        auto* port = frame->findChild<QLabel*>(QStringLiteral("PortPane"));
+        auto* num = frame->findChild<QLabel*>(QStringLiteral("NumLockPane"));
+        QVERIFY(port && num);
+        QVERIFY(port->isVisible() && num->isVisible());
+        QVERIFY(port->x() < num->x());
+        auto* tabs = dynamic_cast<CPageTabCtrl*>(app->View()->Tabs());
+        QVERIFY(tabs);
+        QCOMPARE(tabs->PageCount(), 4);
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(app->View()->ChannelPage()));
+    }
+
+    // Each key of the window reaches exactly one command; a key outside the table none.
+    void acceleratorsReachTheirCommands_data() {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<int>("command");
+        QTest::newRow("Ctrl+N") << (Qt::CTRL | Qt::Key_N) << ID_FILE_NEW;
+        QTest::newRow("Ctrl+O") << (Qt::CTRL | Qt::Key_O) << ID_FILE_OPEN;
+        QTest::newRow("Ctrl+S") << (Qt::CTRL | Qt::Key_S) << ID_FILE_SAVE;
+        QTest::newRow("Ctrl+P") << (Qt::CTRL | Qt::Key_P) << ID_FILE_PRINT;
+        QTest::newRow("Ctrl+R") << (Qt::CTRL | Qt::Key_R) << ID_PROGRAM_READDATA;
+        QTest::newRow("Ctrl+W") << (Qt::CTRL | Qt::Key_W) << ID_PROGRAM_WRITEDATA;
+        QTest::newRow("Ctrl+T") << (Qt::CTRL | Qt::Key_T) << ID_PROGRAM_TESTMODE;
+        QTest::newRow("Ctrl+C") << (Qt::CTRL | Qt::Key_C) << ID_SETTING_PORT;
+        QTest::newRow("Ctrl+L") << (Qt::CTRL | Qt::Key_L) << ID_SETTING_LANGUAGE;
+        QTest::newRow("Ctrl+V") << (Qt::CTRL | Qt::Key_V) << ID_EDIT_PASTE;
+        QTest::newRow("Shift+Insert") << (Qt::SHIFT | Qt::Key_Insert) << ID_EDIT_PASTE;
+        QTest::newRow("Ctrl+X") << (Qt::CTRL | Qt::Key_X) << ID_EDIT_CUT;
+        QTest::newRow("Shift+Delete") << (Qt::SHIFT | Qt::Key_Delete) << ID_EDIT_CUT;
+        QTest::newRow("Ctrl+Insert") << (Qt::CTRL | Qt::Key_Insert) << ID_EDIT_COPY;
+        QTest::newRow("Ctrl+Z") << (Qt::CTRL | Qt::Key_Z) << ID_EDIT_UNDO;
+        QTest::newRow("Alt+Backspace") << (Qt::ALT | Qt::Key_Backspace) << ID_EDIT_UNDO;
+        QTest::newRow("F6") << QKeyCombination(Qt::Key_F6) << ID_NEXT_PANE;
+        QTest::newRow("Shift+F6") << (Qt::SHIFT | Qt::Key_F6) << ID_PREV_PANE;
+        QTest::newRow("Ctrl+Y") << (Qt::CTRL | Qt::Key_Y) << ID_EDIT_REDO;
+        QTest::newRow("Ctrl+Shift+Z") << (Qt::CTRL | Qt::SHIFT | Qt::Key_Z) << ID_EDIT_REDO;
+        QTest::newRow("Ctrl+A: none") << (Qt::CTRL | Qt::Key_A) << 0;
+    }
+    void acceleratorsReachTheirCommands() {
+        QFETCH(QKeyCombination, key);
+        QFETCH(int, command);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        QList<int> reached;
+        for (QAction* a : app->MainFrame()->actions())
+            if (a->shortcut() == QKeySequence(key))
+                reached << CommandId(a);
+        QCOMPARE(reached, command ? QList<int>{command} : QList<int>{});
+        QCOMPARE(AcceleratorCommand(key), command);
+    }
+
+    void swallowedKeysDoNothing_data() {
+        // The pane keys have no handler. (The editing keys inside an editor edit
+        // it: UndoTest::editingKeysBelongToTheEditor.)
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F6") << int(Qt::Key_F6) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F6") << int(Qt::Key_F6) << int(Qt::ShiftModifier);
+    }
+    void swallowedKeysDoNothing() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QLineEdit* edit = AddFocusedEdit(app->View()->ChannelPage());
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("145"));
+        edit->setSelection(1, 1);
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        const QByteArray image = ImageBytes(app->m_doc);
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(50);
+        QCOMPARE(edit->text(), QStringLiteral("145"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(ImageBytes(app->m_doc), image);
+    }
+
+    void aboutBoxCloses_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void aboutBoxCloses() {
+        QFETCH(int, key);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CAboutDlg about(app->MainFrame());
+        QVERIFY(about.findChildren<QPushButton*>().isEmpty());  // no buttons of its own
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTest::keyClick(&about, Qt::Key(key));
+        QVERIFY(!about.isVisible());
+    }
+
+    void tabTextEdgeCases() {
+        Folder folder(false);
+        QVERIFY(WriteFile(folder.File("test.lang"), "[String]\nIDS_CHANNEL=\nIDS_VFOFREQ=VFO\n"));
+        g_languagePath = U8(folder.File("test.lang"));
+        QCOMPARE(CVaroView::TabText(0), QString(10, QLatin1Char(' ')));
+        QCOMPARE(CVaroView::TabText(1), QStringLiteral("     Not Found     "));
+        QCOMPARE(CVaroView::TabText(2), QStringLiteral("     VFO     "));
+    }
+
+    void ctrlCOpensPortDialogFromChannelPage() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        // An edit in the channel page, as the in-cell editors are: Ctrl+C must open
+        // the port dialog instead of copying; Ctrl+V pastes into it.
+        QLineEdit* edit = AddFocusedEdit(app->View()->ChannelPage());
+        QVERIFY(edit);
+        QString opened;
+        ModalWatch<QWidget> watch1(NoteAndReject(opened));
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(opened, QStringLiteral("varo::CComPortDlg"));
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        // The editing keys belong to the editor: both paste.
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(edit->text(), QStringLiteral("pastedpasted"));
+        // F6 is swallowed too, and Ctrl+L reaches the language dialog.
+        QTest::keyClick(edit, Qt::Key_F6);
+        opened.clear();
+        ModalWatch<QWidget> watch2(NoteAndReject(opened));
+        QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(opened, QStringLiteral("varo::CLanguageDlg"));
+        // Ctrl+N from the edit runs New: its question comes (Cancel keeps everything).
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        Boxes boxes;
+        boxes.answers = {QMessageBox::Cancel};
+        QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(boxes.Texts(), QStringList{LangText("IDS_WARN_CLEAR")});
+    }
+
+    void vfoPageEditsKeepTheirEditingKeys() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        app->View()->Tabs()->setCurrentIndex(2);
+        QLineEdit* edit = AddFocusedEdit(app->View()->VfoPage());
+        QVERIFY(edit);
+        QString opened;
+        ModalWatch<QWidget> watch3(NoteAndReject(opened));
+        QApplication::clipboard()->setText(QStringLiteral("145"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("145"));
+        // Ctrl+C is the port dialog's key on every page, as the menu shows.
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(opened, QStringLiteral("varo::CComPortDlg"));
+        // A modal still pending would be caught by the watcher: close it.
+        if (QWidget* w = QApplication::activeModalWidget())
+            qobject_cast<QDialog*>(w)->reject();
+    }
+
+    void printSwitchPrintsAndEnds() {
+        Folder folder;
+        folder.WriteSettings();
+        const QString file = folder.File("print.pgm");
+        {
+            auto app = StartApp(folder);
+            QVERIFY(app);
+            QVERIFY(app->m_doc.SaveFile(U8(file), *std::make_unique<QtPrompts>()));
+        }
+        const QString pdf = folder.File("out.pdf");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QX741_AUTO_ANSWER"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QX741_PATH), {QStringLiteral("--folder"), folder.Path(),
+                                            QStringLiteral("/pt"), file, pdf});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(ReadFile(pdf).startsWith("%PDF"));
+    }
+
+    void helpAndAbout() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        app->MainFrame()->OnCommand(ID_HELP_HELP);
+        CHelpWindow* help = CHelpWindow::Instance();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->source().toLocalFile(), folder.File("english.html"));
+        QVERIFY(help->toPlainText().contains(QStringLiteral("Connecting the cable")));
+        app->NextLanguage();
+        app->MainFrame()->OnCommand(ID_HELP_HELP);
+        QCOMPARE(CHelpWindow::Instance()->source().toLocalFile(), folder.File("chinese.html"));
+        CHelpWindow::Instance()->close();
+
+        CAboutDlg about(app->MainFrame());
+        QCOMPARE(about.windowTitle(), U8(GetLangResource(IDD_ABOUTBOX)));
+        QCOMPARE(qobject_cast<QLabel*>(FindCtrl(&about, IDC_ABOUT_TEXT))->text(),
+                 U8(GetLangResource(IDC_ABOUT_TEXT)));
+    }
+};
+
+VARO_TEST_MAIN(MainWindowTest)
+
+#include "MainWindowTest.moc"

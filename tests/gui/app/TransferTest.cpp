@@ -1,0 +1,293 @@
+// Transfers driven through real widgets against the virtual radio: the port
+// dialog, reads and writes from the menu, failures, skipped blocks, Cancel and the search.
+#include "ShellFixture.h"
+#include "app/MainFrame.h"
+#include "app/VaroView.h"
+#include "common/CommandIds.h"
+#include "config/Lang.h"
+#include "dialogs/ComPortDlg.h"
+#include "dialogs/ProgressDlg.h"
+#include "image/VaroDoc.h"
+#include "pages/ChannelPage.h"
+#include "pages/ChannelTableModel.h"
+#include "support/QtTestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+
+using namespace varo;
+
+class TransferTest : public QObject {
+    Q_OBJECT
+private slots:
+    void portDialogProbesAndWrites() {
+        Sim sim;
+        QVERIFY(sim.Start({}));
+        Folder folder;
+        folder.WriteSettings({{5, sim.Device()}}, 2);
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM2"));
+        auto owned = app->MakeComPortDlg();
+        CComPortDlg& dlg = *owned;
+        QVERIFY(!dlg.PortButton(2)->isEnabled());
+        QVERIFY(dlg.PortButton(2)->isChecked());  // stored but cannot be opened
+        QVERIFY(dlg.PortButton(5)->isEnabled());
+        QCOMPARE(dlg.PortButton(5)->toolTip(), sim.Device());
+        QVERIFY(!dlg.SearchBox()->isVisible());
+        QVERIFY(!app->m_port.IsOpen());
+        dlg.show();
+        QTest::mouseClick(dlg.PortButton(5), Qt::LeftButton);
+        QVERIFY(dlg.PortButton(5)->isChecked());
+        dlg.SearchBox()->click();  // written at once, whatever OK or Cancel does
+        QCOMPARE(ProfileGetInt("setup", "searchcom", 1, g_settingsPath), dlg.SearchBox()->isChecked() ? 1 : 0);
+        QTest::mouseClick(qobject_cast<QPushButton*>(FindCtrl(&dlg, IDC_OK)), Qt::LeftButton);
+        QCOMPARE(ProfileGetInt("setup", "com", 1, g_settingsPath), 5);
+        QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM5"));
+
+        // Stored 12: no button checked; OK writes nothing and shows COM12.
+        ProfileWriteString("setup", "com", "12", g_settingsPath);
+        auto otherOwned = app->MakeComPortDlg();
+        CComPortDlg& other = *otherOwned;
+        for (int i = 1; i <= 8; ++i)
+            QVERIFY(!other.PortButton(i)->isChecked());
+        other.accept();
+        QCOMPARE(ProfileGetInt("setup", "com", 1, g_settingsPath), 12);
+        QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM12"));
+    }
+
+    void readThroughMenuReplacesDocument_data() {
+        // A read replaces the image but leaves the modified flag as it was.
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("unmodified") << false;
+        QTest::newRow("modified") << true;
+    }
+    void readThroughMenuReplacesDocument() {
+        QFETCH(bool, modified);
+        Folder folder;
+        // The radio holds a known image: a new document with channel 1 set.
+        QByteArray radio;
+        {
+            folder.WriteSettings();
+            auto app = StartApp(folder);
+            QVERIFY(app);
+            app->m_doc.Record(1).SetRxFreqText("438.50000", app->m_doc.Limits());
+            app->m_doc.Image()[0x900] = 0x41;
+            radio = ImageBytes(app->m_doc);
+        }
+        const QString raw = folder.File("radio.bin");
+        QVERIFY(WriteFile(raw, radio));
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--load"), raw}));
+        folder.WriteSettings({{1, sim.Device()}});
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        app->View()->Tabs()->setCurrentIndex(2);
+        app->m_doc.SetModifiedFlag(modified);
+        int updates = 0;
+        auto update = app->m_doc.m_onUpdateAllViews;
+        app->m_doc.m_onUpdateAllViews = [&] {
+            ++updates;
+            update();
+        };
+        QString caption;
+        ModalWatch<QWidget> watch4([&](QWidget* w) {
+            auto* dlg = qobject_cast<CProgressDlg*>(w);
+            QVERIFY(dlg);
+            caption = dlg->windowTitle();
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        });
+        app->MainFrame()->OnCommand(ID_PROGRAM_READDATA);
+        QCOMPARE(caption, LangText("IDS_READDATA"));
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(ImageBytes(app->m_doc), radio);
+        QCOMPARE(app->m_doc.IsModified(), modified);
+        QVERIFY(updates >= 1);
+        QVERIFY(!app->m_port.IsOpen());
+        QCOMPARE(app->View()->Tabs()->currentIndex(), 2);
+        QVERIFY(app->View()->ChannelPage()->Model()->CellText(1, ChannelTableModel::ColRxFreq)
+                    .contains(QStringLiteral("438.5")));
+    }
+
+    void writeStoresImageInRadio() {
+        Folder folder;
+        const QString saved = folder.File("radio.out");
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--save"), saved}));
+        folder.WriteSettings({{1, sim.Device()}});
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        app->m_doc.Record(1).SetRxFreqText("145.52500", app->m_doc.Limits());
+        app->m_doc.SetModifiedFlag();
+        auto owned = app->MainFrame()->MakeProgressDlg(false);
+        CProgressDlg& dlg = *owned;
+        dlg.show();
+        QCOMPARE(dlg.windowTitle(), LangText("IDS_WRITEDATA"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        QVERIFY(!dlg.OkButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+        QVERIFY(boxes.shown.isEmpty());  // a write ends silently
+        QVERIFY(!dlg.WorkerRunning());
+        QVERIFY(app->m_doc.IsModified());  // a write does not touch the flag
+        sim.Stop();
+        const QByteArray memory = ReadFile(saved);
+        QCOMPARE(memory.size(), 4096);
+        QCOMPARE(memory.left(0xF00), ImageBytes(app->m_doc).left(0xF00));
+    }
+
+    void failureStates_data() {
+        QTest::addColumn<QStringList>("simArgs");  // empty: no radio on the port
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("boxKey");       // error box, dialog ends
+        QTest::addColumn<QString>("statusKey");    // failure text, dialog stays
+        QTest::newRow("no radio") << QStringList() << true << "IDS_ERROR_PORTCONN" << "";
+        QTest::newRow("silent radio") << QStringList{"--silent"} << true << "IDS_ERROR_PORTCONN" << "";
+        QTest::newRow("short identification") << QStringList{"--short-ident", "3"} << false << "IDS_ERROR_TYPE" << "";
+        QTest::newRow("incomplete block") << QStringList{"--incomplete-at", "0x100"} << true << "" << "IDS_PROMPT_READFAIL";
+        QTest::newRow("write refused") << QStringList{"--nak-write-at", "0x100"} << false << "" << "IDS_PROMPT_WRITEFAIL";
+    }
+    void failureStates() {
+        QFETCH(QStringList, simArgs);
+        QFETCH(bool, read);
+        QFETCH(QString, boxKey);
+        QFETCH(QString, statusKey);
+        Folder folder;
+        Sim sim;
+        QMap<int, QString> ports;
+        if (!simArgs.isEmpty()) {
+            QVERIFY(sim.Start(simArgs));
+            ports[1] = sim.Device();
+        }
+        folder.WriteSettings(ports);
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        app->m_doc.Image()[0x900] = 0x41;
+        app->m_doc.FixUpImage();  // as the dialog does first
+        const QByteArray before = ImageBytes(app->m_doc);
+        // OK fixes the image up before either direction: the model tag comes back.
+        std::memset(app->m_doc.Image() + 0xD40, 0, 6);
+        auto owned = app->MainFrame()->MakeProgressDlg(read);
+        CProgressDlg& dlg = *owned;
+        dlg.show();
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(app->m_doc.Image()) + 0xD40, 6), QByteArray("HQX742"));
+        if (!boxKey.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+            QCOMPARE(boxes.shown.size(), 1);
+            QCOMPARE(boxes.shown[0].text, LangText(boxKey.toLatin1().constData()));
+            QCOMPARE(boxes.shown[0].caption, LangText("IDS_ERROR"));
+            QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
+        } else {
+            const QString fail = LangText(statusKey.toLatin1().constData());
+            QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText(), fail, 30000);
+            QVERIFY(dlg.isVisible());
+            QVERIFY(dlg.OkButton()->isEnabled());
+            QVERIFY(!dlg.WorkerRunning());
+            QVERIFY(boxes.shown.isEmpty());
+        }
+        QVERIFY(!app->m_port.IsOpen());
+        QCOMPARE(ImageBytes(app->m_doc), before);
+    }
+
+    void skippedBlocksAreNamed() {
+        Folder folder;
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--bad-header-at"), QStringLiteral("0x200")}));
+        folder.WriteSettings({{1, sim.Device()}});
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        std::memset(app->m_doc.Image() + 0x200, 0x5A, 16);
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
+        dlg.show();
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(boxes.shown[0].text.startsWith(LangText("IDS_PROMPT_READSUCC")));
+        QVERIFY(boxes.shown[0].text.contains(QStringLiteral("0x200")));
+        // The skipped block keeps the bytes it had.
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(app->m_doc.Image()) + 0x200, 16), QByteArray(16, 0x5A));
+    }
+
+    void cancelDuringRead() {
+        Folder folder;
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--pace-9600")}));
+        folder.WriteSettings({{1, sim.Device()}});
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        app->m_doc.FixUpImage();  // as the dialog does first
+        const QByteArray before = ImageBytes(app->m_doc);
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
+        dlg.show();
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.ProgressBar()->value() > 0, 20000);
+        QVERIFY(dlg.StatusText().startsWith(LangText("IDS_PROMPT_READ") + QLatin1Char(' ')));
+        QVERIFY(dlg.StatusText().endsWith(QLatin1Char('%')));
+        QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+        // Cancel returns only after the worker has ended and the port is closed.
+        QVERIFY(!dlg.WorkerRunning());
+        QVERIFY(dlg.isHidden());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!app->m_port.IsOpen());
+        QCOMPARE(ImageBytes(app->m_doc), before);
+        QVERIFY(boxes.shown.isEmpty());
+        QTest::qWait(100);  // nothing arrives late
+        QCOMPARE(ImageBytes(app->m_doc), before);
+    }
+
+    void searchShownInStatusAndPortPane() {
+        Folder folder;
+        Sim sim;
+        // A silent radio on COM2 keeps the search there for ten handshake tries, long
+        // enough for the 20 ms timer to show it; the radio answers on COM4.
+        Sim silent;
+        QVERIFY(silent.Start({QStringLiteral("--silent")}));
+        QVERIFY(sim.Start({}));
+        folder.WriteSettings({{2, silent.Device()}, {4, sim.Device()}});
+        ProfileWriteString("setup", "searchcom", "1", U8(folder.File("setting.ini")));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
+        QStringList statuses, panes;
+        QTimer watch;
+        watch.setInterval(2);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (statuses.isEmpty() || statuses.last() != dlg.StatusText())
+                statuses << dlg.StatusText();
+            if (panes.isEmpty() || panes.last() != app->MainFrame()->PortPaneText())
+                panes << app->MainFrame()->PortPaneText();
+        });
+        watch.start();
+        dlg.show();
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+        watch.stop();
+        QVERIFY(boxes.shown.isEmpty());
+        const QString search = LangText("IDS_SEARCHCOMPORT");
+        // COM2 is being tried: two dots (progress mod 16).
+        const bool dots = statuses.contains(search + QStringLiteral(".."));
+        QVERIFY2(dots, qPrintable(statuses.join(QLatin1Char('|'))));
+        QVERIFY2(panes.contains(QStringLiteral("COM2")), qPrintable(panes.join(QLatin1Char('|'))));
+        QCOMPARE(ProfileGetInt("setup", "com", 1, g_settingsPath), 4);
+    }
+};
+
+VARO_TEST_MAIN(TransferTest)
+
+#include "TransferTest.moc"
