@@ -317,6 +317,22 @@ private slots:
         QVERIFY(!ChannelInUse(Image(), 32));
     }
 
+    // Rows that cannot be stored are named in a report; the others are pasted.
+    void pasteReportsTheRowsLeftOut() {
+        QApplication::clipboard()->setText(QStringLiteral(
+            "Location\tName\tFrequency\n1\tGOOD\t145.5\n2\tBAD\t12.5\n3\tNEXT\t146\n"));
+        Boxes boxes;
+        ClickNumber(40);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Name(40), QStringLiteral("GOOD"));
+        QVERIFY(!ChannelInUse(Image(), 41));  // the row left out leaves its channel as it was
+        QCOMPARE(Name(42), QStringLiteral("NEXT"));
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].caption, LangText("IDS_PASTE_REPORT"));
+        QVERIFY2(boxes.shown[0].text.contains(QStringLiteral("BAD")) || boxes.shown[0].text.contains(QStringLiteral("12.5")),
+                 qPrintable(boxes.shown[0].text));
+    }
+
     void pasteOfTextThatIsNoListChangesNothing() {
         FillChannels(*m_app, 1, 2);
         QApplication::clipboard()->setText(QStringLiteral("just some words"));
