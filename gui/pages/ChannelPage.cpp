@@ -1,16 +1,16 @@
 #include "pages/ChannelPage.h"
 
 #include "common/Accelerators.h"
+#include "common/CommandIds.h"
+#include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
-#include "common/CommandIds.h"
-#include "common/QtPrompts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/ChannelTableEdit.h"
-#include "image/UndoHistory.h"
 #include "image/Codecs.h"
+#include "image/UndoHistory.h"
 #include "image/VaroDoc.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelTable.h"
@@ -18,9 +18,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cstring>
@@ -29,7 +29,6 @@ namespace varo {
 
 namespace {
 constexpr int AdjustTipMilliseconds = 4000;
-constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
 
 // A column named in a step: its heading as the language file has it when the
 // name is shown, in lower case.
@@ -353,7 +352,7 @@ const std::vector<CChannelPage::CommandEntry>& CChannelPage::Commands() {
 
 int CChannelPage::LastEditableChannel() const {
     m_model->ReadTexts();
-    return m_model->IsLocked(ChannelCount, ColRxFreq) ? FirstLockableChannel - 1 : ChannelCount;
+    return m_model->IsLocked(ChannelCount, ColRxFreq) ? ChannelTableModel::FirstLockableChannel - 1 : ChannelCount;
 }
 
 std::vector<int> CChannelPage::EditableSelection() const {

@@ -14,7 +14,6 @@ namespace varo {
 
 namespace {
 constexpr int ColumnWidths[ChannelTableModel::ColumnCount] = {90, 80, 90, 80, 65, 80, 65, 80, 65, 65, 80, 80};
-constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
 
 QString SetupValue(const char* key, const char* def) {
     return U8(ProfileString("setup", key, def, 100, g_settingsPath));

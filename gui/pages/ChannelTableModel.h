@@ -57,6 +57,7 @@ public:
     QString OptionText(int col, int value) const;
     // The column's width in pixels (0 for the hidden compander column).
     int ColumnWidth(int col) const;
+    static constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
     static constexpr int NumberColumnWidth = 40;
     static constexpr int HeadingHeight = 40;
     static constexpr int ChannelRowHeight = 21;

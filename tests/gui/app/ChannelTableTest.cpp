@@ -291,6 +291,26 @@ private slots:
         QVERIFY(!m_app->m_doc.IsModified());
     }
 
+    // With "channel" = 0 the row commands leave channels 100-128 as they are.
+    void lockedChannelsStayAsTheyAre() {
+        FillChannels(*m_app, 97, 5);
+        ProfileWriteString("setup", "channel", "0", g_settingsPath);
+        Page()->ReloadFromDocument();
+        const QByteArray locked = ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101);
+        ClickNumber(98);
+        ClickNumber(101, Qt::ShiftModifier);
+        Key(Qt::Key_Delete);
+        QVERIFY(!ChannelInUse(Image(), 98));
+        QVERIFY(!ChannelInUse(Image(), 99));
+        QCOMPARE(ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101), locked);
+        ClickNumber(97);
+        Key(Qt::Key_Insert, Qt::ControlModifier);
+        ClickNumber(99);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Name(99), QStringLiteral("CH97"));
+        QCOMPARE(ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101), locked);
+    }
+
     void pasteFromASpreadsheet_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("tabs") << QStringLiteral(
