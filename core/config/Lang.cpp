@@ -56,6 +56,17 @@ bool IsBareFileName(const std::string& name) {
     return true;
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string GetLangText(const std::string& key) {
@@ -84,7 +95,18 @@ std::string ChooseLanguagePath(const std::string& localeName) {
     // A value with a folder part would pick a file outside the program folder.
     if (!IsBareFileName(name))
         name = localeName.compare(0, 5, "zh_CN") == 0 ? "chinese" : "english";
-    return g_programFolder + "/" + name + ".lang";
+    const std::string exact = g_programFolder + "/" + name + ".lang";
+    struct stat st {};
+    if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return exact;
+    // "Chinese" written by hand, or a file copied from a system that ignores case,
+    // must still find its file on one that does not. Of several such files the
+    // first by name wins, so the choice does not depend on directory order.
+    std::string found;
+    for (const LanguageFile& f : ListLanguageFiles(g_programFolder))
+        if (SameIgnoringCase(f.title, name) && (found.empty() || f.path < found))
+            found = f.path;
+    return found.empty() ? exact : found;
 }
 
 std::string SystemLocaleName() {

@@ -31,7 +31,9 @@ std::vector<std::string> LoadOptionList(const std::string& section);
 
 // Start-up choice of the language file: "language" of section "setup" when it is a
 // bare file name, else by locale (localeName such as "zh_CN.UTF-8": zh_CN chooses
-// "chinese", anything else "english"). Returns the full path; does not test existence.
+// "chinese", anything else "english"). The file of exactly that name when it exists,
+// else a ".lang" file of the program folder whose name differs only in case (ASCII),
+// else the exact name's path (existence is not required).
 std::string ChooseLanguagePath(const std::string& localeName);
 
 // The system locale name as the start-up choice uses it (LC_ALL, LC_MESSAGES, LANG).

@@ -8,6 +8,8 @@
 // next read until the file is old enough (the "racy timestamp" rule).
 #include "config/Profile.h"
 
+#include "config/AtomicFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -277,29 +279,6 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
-// Writes all of data to fd.
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 // The new file text with section/key set to value.
 std::string WithKey(const std::string& text, const std::string& section, const std::string& key,
                     const std::string& value) {
@@ -427,71 +406,30 @@ bool ProfileWriteString(const std::string& section, const std::string& key,
     }
     if (HasLineBreak(value)) return Fail(error, pathIn + ": value holds a line break");
 
-    // Through a symbolic link, replace the file it points to, not the link.
-    std::string path = pathIn;
-    struct stat lst {};
-    if (::lstat(pathIn.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        char* real = ::realpath(pathIn.c_str(), nullptr);
-        if (real) {
-            path = real;
-            std::free(real);
-        }
-    }
-
+    // Through a symbolic link the file it names is read and replaced.
+    const std::string path = FollowLinks(pathIn);
     t_cache.erase(pathIn);
     t_cache.erase(path);
 
     std::string text;
     int err = 0;
-    mode_t mode = 0;
     bool exists = false;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return Fail(error, path + ": not a regular file");
+        if (!S_ISREG(st.st_mode)) return Fail(error, pathIn + ": not a regular file");
         exists = true;
-        mode = st.st_mode & 07777;
-        // A read-only file stays as it is, although its folder would allow a rename.
-        if (::access(path.c_str(), W_OK) != 0) return Fail(error, SystemReason(path, errno));
-        if (!ReadWholeFile(path, text, err)) return Fail(error, SystemReason(path, err));
+        if (!ReadWholeFile(path, text, err)) return Fail(error, SystemReason(pathIn, err));
     } else if (errno != ENOENT) {
-        return Fail(error, SystemReason(path, errno));
+        return Fail(error, SystemReason(pathIn, errno));
     }
 
-    std::string updated = WithKey(text, section, key, value);
+    const std::string updated = WithKey(text, section, key, value);
     if (exists && updated == text) return true;  // nothing to change
 
-    std::string tmpl = FolderOf(path) + "/." +
-                       path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1) +
-                       ".XXXXXX";
-    std::vector<char> tmpName(tmpl.begin(), tmpl.end());
-    tmpName.push_back('\0');
-    int fd = ::mkstemp(tmpName.data());
-    if (fd < 0) return Fail(error, SystemReason(path, errno));
-    if (!exists) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, updated) && ::fsync(fd) == 0;
-    err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmpName.data(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmpName.data());
-        return Fail(error, SystemReason(path, err));
-    }
-    // Make the rename itself durable.
-    int dfd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    std::string reason;
+    if (!WriteFileAtomic(pathIn, reinterpret_cast<const uint8_t*>(updated.data()), updated.size(),
+                         reason))
+        return Fail(error, reason);
     return true;
 }
 

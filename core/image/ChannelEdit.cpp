@@ -1,9 +1,10 @@
 #include "image/ChannelEdit.h"
 
+#include "image/ChannelTexts.h"
+#include "image/Codecs.h"
+
 #include <cstring>
 #include <strings.h>
-
-#include "image/Codecs.h"
 
 namespace varo {
 
@@ -43,18 +44,14 @@ void SetTransmitFromTexts(ChannelRecord rec, const std::string& rxText, const st
 
 std::string TransmitFreqText(const ChannelRecord& rec)
 {
-    const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
-    if (r.empty())
-        return {};
-    // Equal texts mean transmit off; the BCD text may carry
-    // hex digits in either case.
-    if (strcasecmp(r.c_str(), o.c_str()) == 0)
-        return {};
-    switch (rec.OffsetDirection()) {
-    case 1: return FormatFreq(ParseFreqText(r) - ParseFreqText(o));
-    case 2: return FormatFreq(ParseFreqText(r) + ParseFreqText(o));
-    default: return r;
+    // Direction 0 shows the receive text as stored (it may carry hex digits); a sum
+    // outside what the display holds (a corrupt record) shows as no transmit text.
+    if (rec.OffsetDirection() != 1 && rec.OffsetDirection() != 2) {
+        const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
+        return r.empty() || strcasecmp(r.c_str(), o.c_str()) == 0 ? std::string() : r;
     }
+    bool valid = true;
+    return TransmitFreqText(rec, valid);
 }
 
 void ClearChannel(uint8_t* image, int n)

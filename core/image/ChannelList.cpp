@@ -515,16 +515,15 @@ ListReason CheckRow(const Cells& cells, const BandLimits& lim, ListRow& row,
     uint8_t bytes[ChannelNameSize];
     EncodeNameChars(row.name, ChannelNameSize, bytes);
     const std::string stored = DecodeNameChars(bytes, ChannelNameSize);
+    // Letters fold to capitals; every other difference is a loss. Eight characters
+    // stored means the name was whole up to the cut.
     std::string upper = row.name;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
-    if (upper.compare(0, stored.size(), stored) == 0 && stored.size() == upper.size()) {
-        // stored whole
-    } else if (stored.size() == ChannelNameSize) {
-        changes.push_back({row.line, location, ListReason::NameCut, stored});
-    } else {
-        changes.push_back({row.line, location, ListReason::NameEnded, stored});
+    if (upper != stored) {
+        if (stored.size() < ChannelNameSize)
+            changes.push_back({row.line, location, ListReason::NameEnded, stored});
         if (CharCount(row.name) > ChannelNameSize)
             changes.push_back({row.line, location, ListReason::NameCut, stored});
     }
@@ -616,6 +615,10 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
                              ListPlacement placement)
 {
     ChannelList list;
+    if (text.size() > MaxChannelListBytes) {
+        list.problem = ListProblem::TooLarge;
+        return list;
+    }
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     if (!IsUtf8Text(text)) {
@@ -674,7 +677,8 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         row.ordinal = int(k);
         row.location = cells[ColLocation];
         auto leaveOut = [&](ListReason r, const std::string& d) {
-            list.notes.push_back({row.line, row.location, r, d});
+            const bool named = row.channel >= 1 && row.channel <= ChannelCount;
+            list.notes.push_back({row.line, row.location, r, d, named ? row.channel : 0});
         };
         if (rec.openQuote) {
             leaveOut(ListReason::OpenQuote, "");
@@ -716,19 +720,23 @@ int ApplyChannelList(uint8_t* image, const ChannelList& list, ListMode mode)
 {
     if (!list.IsList())
         return 0;
-    bool stored[ChannelCount + 1] = {};
+    bool named[ChannelCount + 1] = {};
     int count = 0;
     for (const ListRow& row : list.rows) {
         if (row.channel < 1 || row.channel > ChannelCount)
             continue;
         StoreRow(image, row.channel, row);
-        stored[row.channel] = true;
+        named[row.channel] = true;
         ++count;
     }
+    // A row left out loses nothing: its channel keeps what it held.
+    for (const ListNote& note : list.notes)
+        if (note.LeftOut() && note.channel >= 1 && note.channel <= ChannelCount)
+            named[note.channel] = true;
     // A channel already empty stays as it is.
     if (mode == ListMode::Replace)
         for (int n = 1; n <= ChannelCount; ++n)
-            if (!stored[n] && !ChannelRecord(image, n).RxFreqEmpty())
+            if (!named[n] && !ChannelRecord(image, n).RxFreqEmpty())
                 ClearChannel(image, n);
     return count;
 }
@@ -926,6 +934,7 @@ std::string ListProblemText(ListProblem problem)
     switch (problem) {
     case ListProblem::NotText: return GetLangText("IDS_LIST_NOT_TEXT");
     case ListProblem::NoHeader: return GetLangText("IDS_LIST_NO_HEADER");
+    case ListProblem::TooLarge: return GetLangText("IDS_LIST_TOO_LARGE");
     case ListProblem::None: break;
     }
     return {};

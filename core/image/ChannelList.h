@@ -11,6 +11,7 @@
 // nothing. Every row left out or stored with a change is noted with its line, its
 // Location and the reason; the notes are data, their texts come from the language
 // file (ListNoteText, ListReportLines).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,6 +56,7 @@ struct ListNote {
     std::string location;  // the row's Location cell as written
     ListReason reason = ListReason::NoLocation;
     std::string detail;    // the cell at fault, or the value stored instead
+    int channel = 0;       // the channel a row left out names by Location, 0 when none
     bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
 };
 
@@ -79,7 +81,12 @@ enum class ListProblem {
     None,      // a list
     NotText,   // NUL bytes or not UTF-8
     NoHeader,  // no header row naming at least the required columns
+    TooLarge,  // more than MaxChannelListBytes
 };
+
+// Far beyond any list of 128 channels: a larger text is not one. Readers of files
+// read one byte more and let ParseChannelList say so.
+constexpr std::size_t MaxChannelListBytes = std::size_t(4) << 20;
 
 // How rows find their channel.
 enum class ListPlacement {
@@ -108,7 +115,8 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
                              ListPlacement placement = ListPlacement::ByLocation);
 
 enum class ListMode {
-    Replace,  // every channel no stored row names is emptied (ClearChannel)
+    Replace,  // every channel no row names is emptied (ClearChannel); a row left out
+              // still names its channel, which keeps what it held
     Merge,    // channels the list does not store stay as they are
 };
 
@@ -141,7 +149,7 @@ std::string ListReasonText(ListReason reason);
 std::string ListNoteText(const ListNote& note);
 // What a report shows: the counting from 0 when it applies, then one line per note.
 std::vector<std::string> ListReportLines(const ChannelList& list);
-// "N channels stored, M rows left out, K rows changed."
+// How many channels were stored, rows left out and rows stored with a change.
 std::string ListSummaryText(const ChannelList& list, int stored);
 // Why a text is not a list.
 std::string ListProblemText(ListProblem problem);

@@ -1,14 +1,12 @@
 #include "image/DataFile.h"
 
+#include "config/Lang.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <atomic>
-#include <climits>
-#include <cstdlib>
 
 namespace varo {
 
@@ -19,29 +17,14 @@ std::string Reason(const std::string& path, int err)
     return path + ": " + std::strerror(err);
 }
 
-std::string FolderOf(const std::string& path)
+std::string NotRegularReason(const std::string& path, mode_t mode)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
+    if (S_ISDIR(mode))
+        return Reason(path, EISDIR);
+    std::string text = GetLangText("IDS_ERROR_NOTAFILE");
+    if (text == "Not Found")
+        text = "not a regular file (a pipe, a device or a socket)";
+    return path + ": " + text;
 }
 
 }  // namespace
@@ -85,9 +68,27 @@ bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<ui
                    std::string& error)
 {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO without a writer, a terminal or another device would block the read (or
+    // the open) for ever, and opening a device can act on it: only a regular file is
+    // opened at all. The open does not block and the check is repeated on the
+    // descriptor, in case the name was replaced in between.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = Reason(path, errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = NotRegularReason(path, st.st_mode);
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = Reason(path, errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = NotRegularReason(path, st.st_mode);
+        ::close(fd);
         return false;
     }
     std::vector<uint8_t> buf(maxBytes);
@@ -108,60 +109,6 @@ bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<ui
     ::close(fd);
     buf.resize(got);
     out.swap(buf);
-    return true;
-}
-
-bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t size,
-                     std::string& error)
-{
-    // Replace the file a symbolic link points to, not the link itself.
-    std::string target = path;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved))
-            target = resolved;
-    }
-
-    // O_EXCL with our own unique name instead of mkstemp: the new file then
-    // gets the usual 0666 & ~umask permissions, not 0600.
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        error = Reason(path, errno);
-        return false;
-    }
-    // Keep the mode of a file being replaced.
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        (void)::fchmod(fd, st.st_mode & 07777);
-
-    int err = 0;
-    if (!WriteAll(fd, data, size))
-        err = errno;
-    else if (::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
-        err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        error = Reason(path, err);
-        return false;
-    }
-    // Make the rename itself durable; a failure here loses nothing.
-    const int dirFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/AtomicFile.h"
 #include "image/MemoryImage.h"
 
 namespace varo {
@@ -31,18 +32,13 @@ bool ParseDataFile(const uint8_t* data, std::size_t size, uint8_t* header, uint8
 // The 4144 bytes of a data file.
 std::vector<uint8_t> BuildDataFile(const uint8_t* header, const uint8_t* image);
 
-// Reads at most maxBytes of a file. On failure returns false and sets error to
-// "<path>: <system reason>".
+// Reads at most maxBytes of a regular file; anything else (folder, FIFO, device) is
+// refused before it is opened for reading, so the call never blocks. On failure
+// returns false and sets error to "<path>: <reason>".
 bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
                    std::string& error);
 
-// Replaces a file safely: temporary file in the same folder, write, fsync,
-// rename over the target. On failure the target is as it was, the temporary
-// file is removed and error is "<path>: <system reason>".
-bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t size,
-                     std::string& error);
-
-// Whole-file helpers built on the two above.
+// Whole-file helpers built on ReadFileBytes and WriteFileAtomic (config/AtomicFile.h).
 bool ReadDataFile(const std::string& path, uint8_t* header, uint8_t* image, std::string& error);
 bool WriteDataFile(const std::string& path, const uint8_t* header, const uint8_t* image,
                    std::string& error);

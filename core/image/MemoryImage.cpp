@@ -95,9 +95,7 @@ void ChannelRecord::SetTxOffsetText(const std::string& text)
 int ChannelRecord::Compander() const { return GetFlag(m_bytes + FlagsAt, CompanderBit); }
 void ChannelRecord::SetCompander(int v) { SetFlag(m_bytes + FlagsAt, CompanderBit, v); }
 int ChannelRecord::RxToneInverted() const { return GetFlag(m_bytes + FlagsAt, RxToneInvertedBit); }
-void ChannelRecord::SetRxToneInverted(int v) { SetFlag(m_bytes + FlagsAt, RxToneInvertedBit, v); }
 int ChannelRecord::TxToneInverted() const { return GetFlag(m_bytes + FlagsAt, TxToneInvertedBit); }
-void ChannelRecord::SetTxToneInverted(int v) { SetFlag(m_bytes + FlagsAt, TxToneInvertedBit, v); }
 
 ToneIndex ChannelRecord::RxTone() const { return ReadTone(m_bytes[RxToneAt], RxToneInverted()); }
 void ChannelRecord::SetRxTone(ToneIndex t)
@@ -109,8 +107,6 @@ void ChannelRecord::SetTxTone(ToneIndex t)
 {
     WriteTone(m_bytes + TxToneAt, m_bytes + FlagsAt, TxToneInvertedBit, t);
 }
-int ChannelRecord::RxToneByte() const { return m_bytes[RxToneAt]; }
-int ChannelRecord::TxToneByte() const { return m_bytes[TxToneAt]; }
 
 int ChannelRecord::OffsetDirection() const
 {
@@ -215,7 +211,7 @@ VARO_FLAG(RadiogramWorkMode, 0x2, 4)
 VARO_FLAG(RadioWorkModeA, 0x2, 5)
 VARO_FLAG(RadioWorkModeB, 0x2, 6)
 VARO_FLAG(Voice, 0x2, 7)
-VARO_BITS(TxTimeLimit, 0x3, 0, 8, Limited(v, 7))
+VARO_BITS(TxTimeLimit, 0x3, 0, 8, Limited(v, 60))
 VARO_BITS(TxDtr, 0x4, 0, 2, v)
 VARO_FLAG(AniSend, 0x4, 3)
 VARO_BITS(ChannelShowedF1, 0x4, 4, 2, Limited(v, 2, 2))
@@ -268,7 +264,7 @@ int CalibrationAddress(int p)
         at = 0xEEA + p;  // 0xF10-0xF14
     else
         at = 0xEED + p;  // 0xF18-0xFAF
-    if (at < CalibrationAreaBegin || at >= CalibrationAreaEnd)
+    if (at < CalibrationValuesBegin || at >= CalibrationAreaEnd)
         return -1;
     return at;
 }

@@ -49,12 +49,13 @@ constexpr int ModelTagOffset = 0xD40;    // 0xD40-0xD45, "HQX742"
 constexpr int ModelTagSize = 6;
 constexpr int BandInfoOffset = 0xF00;    // 0xF00-0xF07, four BCD limits of 100 kHz, LSB first
 constexpr int BandInfoSize = 8;
-// 0xF00-0xFFF, BandInfo and the calibration bytes, belong to the service mode:
-// the normal write stops before them, the service transfers cover them.
-constexpr int ServiceAreaBegin = BandInfoOffset;
-constexpr int CalibrationAreaBegin = BandInfoOffset + BandInfoSize;  // 0xF08-0xFFF
-constexpr int CalibrationAreaEnd = ImageSize;                        // one past the last byte
-constexpr int NormalWriteEnd = ServiceAreaBegin;
+// The calibration area 0xF00-0xFFF, BandInfo then the calibration values, belongs
+// to the service mode: the normal write stops before it, the service transfers
+// cover it.
+constexpr int CalibrationAreaBegin = BandInfoOffset;
+constexpr int CalibrationAreaEnd = ImageSize;                          // one past the last byte
+constexpr int CalibrationValuesBegin = BandInfoOffset + BandInfoSize;  // 0xF08-0xFFF
+constexpr int NormalWriteEnd = CalibrationAreaBegin;
 
 // A 16-byte channel record: r = 0 (VfoF1), 1..128 (channels), 129, 130 (VfoF2).
 // An index outside 0..130 gives a view over a private scratch record (all 0xFF,
@@ -76,12 +77,10 @@ public:
 
     // Single-bit fields return 0 or 1; a setter sets the bit for any non-zero value.
     int Compander() const;        void SetCompander(int v);
-    int RxToneInverted() const;   void SetRxToneInverted(int v);
-    int TxToneInverted() const;   void SetTxToneInverted(int v);
+    int RxToneInverted() const;   // set by SetRxTone
+    int TxToneInverted() const;   // set by SetTxTone
     ToneIndex RxTone() const;     void SetRxTone(ToneIndex t);  // byte 9 + inversion bit
     ToneIndex TxTone() const;     void SetTxTone(ToneIndex t);  // byte 10 + inversion bit
-    int RxToneByte() const;       // raw byte 9
-    int TxToneByte() const;       // raw byte 10
     int OffsetDirection() const;  void SetOffsetDirection(int v);  // 0 same, 1 minus, 2 plus; 3 reads 0
     int FreqReverse() const;      void SetFreqReverse(int v);
     int HighPower() const;        void SetHighPower(int v);
@@ -147,7 +146,7 @@ public:
     int RadioWorkModeA() const;    void SetRadioWorkModeA(int v);    // 0xD02 bit 5
     int RadioWorkModeB() const;    void SetRadioWorkModeB(int v);    // 0xD02 bit 6
     int Voice() const;             void SetVoice(int v);             // 0xD02 bit 7
-    int TxTimeLimit() const;       void SetTxTimeLimit(int v);       // 0xD03 bits 0-7, above 7 reads 0
+    int TxTimeLimit() const;       void SetTxTimeLimit(int v);       // 0xD03 bits 0-7, above 60 reads 0
     int TxDtr() const;             void SetTxDtr(int v);             // 0xD04 bits 0-1
     int AniSend() const;           void SetAniSend(int v);           // 0xD04 bit 3
     int ChannelShowedF1() const;   void SetChannelShowedF1(int v);   // 0xD04 bits 4-5, 3 reads 2

@@ -1,9 +1,12 @@
 #include "link/Protocol.h"
 
 #include "link/SerialPort.h"
+#include "config/Lang.h"
 #include "config/Profile.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -21,6 +24,11 @@ constexpr int HandshakeTries = 10;
 constexpr int DrainLimit = 3600;  // bytes: the driver's input buffer size
 constexpr int LastSearchPort = 255;
 constexpr int BlockTries = 3;
+// Before a retry the rest of a bad reply may still be on the way: wait until the
+// line has been quiet this long. It covers a USB adapter's latency timer (16 ms by
+// default), which holds bytes back and delivers them in bursts.
+constexpr int RetryQuietMs = 20;
+constexpr int DrainTimeLimitMs = 250;  // a quiet wait ends after this much in any case
 
 void SleepMs(int ms)
 {
@@ -40,11 +48,7 @@ Handshake TryHandshake(SerialPort& port, const std::atomic<int>* cancel)
     for (int t = 0; t < HandshakeTries; ++t) {
         if (Cancelled(cancel))
             return Handshake::Cancelled;
-        // Bounded by one driver buffer, about the most a stale backlog holds (a later
-        // try drains any rest): a line that never stops delivering (noise, a runaway
-        // device) must not hold the worker here, past its tries and cancel checks.
-        for (int k = 0; k < DrainLimit && port.ReadByte(0) != -1; ++k) {
-        }
+        DrainInput(port, 0);
         port.Write(reinterpret_cast<const uint8_t*>(EntryRequest), 7, PausePerSendMs);
         if (port.ReadByte(50) == Ack)
             return Handshake::Acknowledged;
@@ -53,6 +57,24 @@ Handshake TryHandshake(SerialPort& port, const std::atomic<int>* cancel)
 }
 
 }  // namespace
+
+void DrainInput(SerialPort& port, int quietMs)
+{
+    // Bounded by one driver buffer, about the most a stale backlog holds (a later
+    // drain takes any rest), and in time: a line that never stops delivering (noise,
+    // a runaway device) must not hold the worker here, past its tries and cancel
+    // checks.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(DrainTimeLimitMs);
+    uint8_t sink[256];
+    for (int total = 0; total < DrainLimit;) {
+        int got = port.Read(sink, int(std::min<size_t>(sizeof sink, size_t(DrainLimit - total))),
+                            quietMs);
+        if (got <= 0 || (quietMs > 0 && Clock::now() >= deadline))
+            break;
+        total += got;
+    }
+}
 
 void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int direction,
                         uint8_t* buffer)
@@ -66,6 +88,8 @@ void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int d
     m_foundPort.store(-1);
     for (auto& word : m_skipped)
         word.store(0);
+    m_comNotStored.store(false);
+    m_comFailure = ComStoreFailure{};
 }
 
 std::vector<int> TransferJob::SkippedBlocks() const
@@ -76,6 +100,28 @@ std::vector<int> TransferJob::SkippedBlocks() const
             out.push_back(k * TransferBlockSize);
     }
     return out;
+}
+
+std::string BlockListText(const std::vector<int>& addresses)
+{
+    std::string list;
+    for (int a : addresses) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s0x%03X", list.empty() ? "" : " ", a);
+        list += text;
+    }
+    return list;
+}
+
+std::string ComStoreFailureText(const ComStoreFailure& failure)
+{
+    std::string text = GetLangText("IDS_WARN_COMNOTSTORED");
+    if (text == "Not Found")
+        text = "The radio answered on COM%1, but the port could not be stored in setting.ini:";
+    const std::string port = std::to_string(failure.port);
+    for (size_t at; (at = text.find("%1")) != std::string::npos;)
+        text.replace(at, 2, port);
+    return text + " " + failure.reason;
 }
 
 void BuildReadRequest(int address, uint8_t out4[4])
@@ -100,6 +146,7 @@ BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutM
 {
     uint8_t request[4];
     BuildReadRequest(address, request);
+    DrainInput(port, 0);
     port.Write(request, 4, PausePerSendMs);
     uint8_t reply[20];
     BlockReply result;
@@ -123,6 +170,7 @@ bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t le
 {
     uint8_t frame[20];
     BuildWriteRequest(address, data16, lengthByte, frame);
+    DrainInput(port, 0);
     port.Write(frame, 20, PausePerSendMs);
     return port.ReadByte(waitMs) == Ack;
 }
@@ -136,7 +184,8 @@ void SendEnd(SerialPort& port, int waitMs)
 
 ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
                            const std::atomic<int>* cancel, std::atomic<int>* state,
-                           std::atomic<int>* progress, std::atomic<int>* foundPort)
+                           std::atomic<int>* progress, std::atomic<int>* foundPort,
+                           ComStoreFailure* comFailure)
 {
     std::string searchSwitch = ProfileString("setup", "searchcom", "1", 8, settingsPath);
     const bool search = searchSwitch.empty() || searchSwitch[0] != '0';
@@ -184,8 +233,14 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
     SendAck(port, 50);
 
     if (found > 0) {
-        // A failed write of the setting does not stop the transfer; the port is found.
-        ProfileWriteString("setup", "com", std::to_string(found), settingsPath);
+        // A failed write of the setting does not stop the transfer (the port is found),
+        // but the user must learn that the next transfer will search again.
+        std::string error;
+        if (!ProfileWriteString("setup", "com", std::to_string(found), settingsPath, &error) &&
+            comFailure) {
+            comFailure->port = found;
+            comFailure->reason = error.empty() ? settingsPath : error;
+        }
         if (foundPort)
             foundPort->store(-1);
     }
@@ -195,8 +250,15 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
 void RunTransfer(TransferJob& job)
 {
     SerialPort& port = *job.m_port;
-    switch (ConnectRadio(port, job.m_settingsPath, &job.m_cancel, &job.m_state,
-                         &job.m_progress, &job.m_foundPort)) {
+    ComStoreFailure comFailure;
+    const ConnectResult connected = ConnectRadio(port, job.m_settingsPath, &job.m_cancel,
+                                                 &job.m_state, &job.m_progress,
+                                                 &job.m_foundPort, &comFailure);
+    if (comFailure.port > 0) {
+        job.m_comFailure = comFailure;
+        job.m_comNotStored.store(true);
+    }
+    switch (connected) {
     case ConnectResult::Ok:
         break;
     case ConnectResult::NoConnection:
@@ -215,8 +277,13 @@ void RunTransfer(TransferJob& job)
             const int address = k * TransferBlockSize;
             uint8_t data[TransferBlockSize];
             BlockReply reply;
-            for (int t = 0; t < BlockTries && !reply.headerValid; ++t)
+            for (int t = 0; t < BlockTries && !reply.headerValid; ++t) {
+                // One bad reply (a stray byte, doubled bytes, noise) costs one try:
+                // what is left of it must not shift the next reply.
+                if (t > 0)
+                    DrainInput(port, RetryQuietMs);
                 reply = ReadBlock(port, address, data, 200);
+            }
             if (!reply.headerValid) {
                 if (reply.received < 20) {
                     job.m_state.store(TransferReadIncomplete);
@@ -235,7 +302,7 @@ void RunTransfer(TransferJob& job)
                 return;
         }
         SendEnd(port, 50);
-        job.m_state.store(TransferReadDone);
+        job.m_state.store(job.SkippedBlocks().empty() ? TransferReadDone : TransferReadSkipped);
         return;
     }
 
@@ -243,8 +310,12 @@ void RunTransfer(TransferJob& job)
     for (int k = 0; k < blocks; ++k) {
         const int address = k * TransferBlockSize;
         bool accepted = false;
-        for (int t = 0; t < BlockTries && !accepted; ++t)
+        for (int t = 0; t < BlockTries && !accepted; ++t) {
+            // A late acknowledge of the failed try must not accept the next one.
+            if (t > 0)
+                DrainInput(port, RetryQuietMs);
             accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal, 50);
+        }
         if (!accepted) {
             job.m_state.store(TransferWriteFailed);
             return;

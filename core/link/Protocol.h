@@ -26,6 +26,9 @@ enum TransferState : int {
     TransferBlockWritten = 8,     // a block was written (progress updated)
     TransferWriteDone = 9,        // the whole writable image was written
     TransferSearching = 11,       // the search opened another port (progress = port)
+    // Every block was asked for, but some were answered with a wrong header three
+    // times and skipped (SkippedBlocks): a failed read, although the rest arrived.
+    TransferReadSkipped = 12,
 };
 
 constexpr int TransferBaud = 9600;
@@ -35,6 +38,12 @@ constexpr int TransferWriteEnd = NormalWriteEnd;  // a write covers 0x000-0xEFF
 constexpr int TransferReadBlocks = TransferReadEnd / TransferBlockSize;
 constexpr uint8_t WriteLengthNormal = 0x10;
 constexpr uint8_t WriteLengthService = 0x08;
+
+// A port the search found, but could not store as "com", and why ("<path>: <reason>").
+struct ComStoreFailure {
+    int port = -1;
+    std::string reason;
+};
 
 // Shared by the starter (UI thread) and the worker without locks: everything the
 // two touch while the worker runs is atomic; the rest is set before it starts.
@@ -50,14 +59,21 @@ struct TransferJob {
     // One bit per 16-byte block (bit k = address 16k) that was answered three times
     // with a wrong header and skipped; its bytes in the buffer are the old ones.
     std::atomic<uint64_t> m_skipped[TransferReadBlocks / 64] = {};
+    // Written by the worker once, before it sets m_comNotStored; read by others only
+    // after they saw the flag set.
+    ComStoreFailure m_comFailure;
+    std::atomic<bool> m_comNotStored{false};
 
     // Fills the fields the way a new transfer starts (state 0, cancel 0, found port
-    // -1, no skipped blocks; progress keeps its value).
+    // -1, no skipped blocks, no store failure; progress keeps its value).
     void Reset(SerialPort* port, const std::string& settingsPath, int direction,
                uint8_t* buffer);
     // Addresses of the skipped blocks in ascending order.
     std::vector<int> SkippedBlocks() const;
 };
+
+// "0x340 0x350 ...": block addresses as the messages name them.
+std::string BlockListText(const std::vector<int>& addresses);
 
 // The worker's body; returns when the transfer ended in any way (final state,
 // failure state, or cancel seen before a handshake try, a searched port or after a
@@ -72,26 +88,39 @@ enum class ConnectResult { Ok, NoConnection, ShortIdentification, Cancelled };
 // with a 50 ms wait, and the write of a found port to "com". cancel (may be null) is
 // checked before every handshake try and every port of the search. state, progress
 // and foundPort (each may be null) receive state 11 / the port number while
-// searching, and the found port until it has been written. The port is left as it
-// is on return (open or not); the caller closes it.
+// searching, and the found port until it has been written. A found port that cannot
+// be written does not stop the transfer; comFailure (may be null) then receives the
+// port and the reason. The port is left as it is on return (open or not); the
+// caller closes it.
 ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
                            const std::atomic<int>* cancel,
                            std::atomic<int>* state = nullptr,
                            std::atomic<int>* progress = nullptr,
-                           std::atomic<int>* foundPort = nullptr);
+                           std::atomic<int>* foundPort = nullptr,
+                           ComStoreFailure* comFailure = nullptr);
+
+// The message for a found port that could not be stored, from the language file.
+std::string ComStoreFailureText(const ComStoreFailure& failure);
+
+// Discards input that is waiting, at most one driver buffer of it. quietMs 0 takes
+// only what is already there; quietMs > 0 goes on until the line has been quiet for
+// that long (bounded in time as well), for bytes of a bad reply still on the way.
+void DrainInput(SerialPort& port, int quietMs = 0);
 
 struct BlockReply {
     int received = 0;          // bytes of the 20-byte reply that arrived
     bool headerValid = false;  // all 20 arrived, byte 0 "W", bytes 1-2 the address
 };
-// One try: sends the read request for address, reads the 20-byte reply within
+// One try: discards waiting input (left-overs of an earlier reply would misalign
+// this one), sends the read request for address, reads the 20-byte reply within
 // timeoutMs. When all 20 bytes arrived, copies bytes 4-19 into out16 whatever the
 // header says (check headerValid); otherwise out16 is untouched. No acknowledge.
 BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutMs = 200);
 // Sends 0x06 and waits up to waitMs for one byte, which is discarded.
 void SendAck(SerialPort& port, int waitMs = 50);
-// One try: sends the write request (length byte 0x10 normal, 0x08 service) and
-// waits up to waitMs for one byte; true when it was 0x06.
+// One try: discards waiting input (a stale 0x06 must not acknowledge this frame),
+// sends the write request (length byte 0x10 normal, 0x08 service) and waits up to
+// waitMs for one byte; true when it was 0x06.
 bool WriteBlock(SerialPort& port, int address, const uint8_t* data16,
                 uint8_t lengthByte = WriteLengthNormal, int waitMs = 50);
 // Sends the end byte "b"; waitMs >= 0 then waits up to waitMs for one byte

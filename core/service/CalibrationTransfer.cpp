@@ -16,9 +16,9 @@ namespace varo {
 
 namespace {
 
-// The band store clears 0x000-0xF0F: everything but the calibration bytes,
-// BandInfo's whole block included.
-constexpr int ClearedEnd = ServiceAreaBegin + TransferBlockSize;
+// The band store clears 0x000-0xF0F: everything before the calibration area and
+// the area's first block (BandInfo and 0xF08-0xF0F).
+constexpr int ClearedEnd = CalibrationAreaBegin + TransferBlockSize;
 constexpr int ReadReplyTimeoutMs = 200;
 constexpr int AnswerWaitMs = 50;
 constexpr int SendPauseMs = 1;
@@ -184,7 +184,7 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
     if (!ServiceConnect())
         return false;
     std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
-    bool ok = ReadRange(ServiceAreaBegin, ImageSize);
+    bool ok = ReadRange(CalibrationAreaBegin, ImageSize);
     AfterReadChanged(before);
     if (!ok)
         return false;
@@ -237,12 +237,12 @@ bool CCalibrationTransfer::WriteAll()
 
 bool CCalibrationTransfer::ReadCalibrationAndBand()
 {
-    return ReadSession(ServiceAreaBegin);
+    return ReadSession(CalibrationAreaBegin);
 }
 
 bool CCalibrationTransfer::WriteCalibrationAndBand()
 {
-    return WriteSession(ServiceAreaBegin);
+    return WriteSession(CalibrationAreaBegin);
 }
 
 void CCalibrationTransfer::EndLiveTuning()

@@ -61,6 +61,8 @@ const MenuKey MenuItemKeys[] = {
     {ID_FILE_OPEN, "Menu_File_Open"},
     {ID_FILE_SAVE, "Menu_File_Save"},
     {ID_FILE_SAVE_AS, "Menu_File_Save_As"},
+    {ID_FILE_IMPORT_CHANNELS, "Menu_File_ImportChannels"},
+    {ID_FILE_EXPORT_CHANNELS, "Menu_File_ExportChannels"},
     {ID_FILE_PRINT, "Menu_File_Print"},
     {ID_FILE_PRINT_PREVIEW, "Menu_File_Print_Preview"},
     {ID_FILE_PRINT_SETUP, "Menu_File_Print_Setup"},
@@ -172,6 +174,9 @@ void CMainFrame::CreateMenus() {
     AddItem(file, ID_FILE_SAVE, "&Save\tCtrl+S");
     AddItem(file, ID_FILE_SAVE_AS, "Save &As...");
     file->addSeparator();
+    AddItem(file, ID_FILE_IMPORT_CHANNELS, "Import channels…");
+    AddItem(file, ID_FILE_EXPORT_CHANNELS, "Export channels…");
+    file->addSeparator();
     AddItem(file, ID_FILE_PRINT, "&Print...\tCtrl+P");
     AddItem(file, ID_FILE_PRINT_PREVIEW, "Print Pre&view");
     AddItem(file, ID_FILE_PRINT_SETUP, "P&rint Setup...");
@@ -202,7 +207,7 @@ void CMainFrame::CreateMenus() {
     AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
     AddItem(program, ID_PROGRAM_WRITEDATA, "&Write Data\tCtrl+W");
     program->addSeparator();
-    AddItem(program, ID_PROGRAM_TESTMODE, "&Test Mode\tCtrl+T");
+    AddItem(program, ID_PROGRAM_TESTMODE, "Service &Mode\tCtrl+T");
 
     QMenu* setting = m_topMenus[3] = bar->addMenu(QStringLiteral("&Setting"));
     AddItem(setting, ID_SETTING_PORT, "&Communication Port\tCtrl+C");
@@ -277,7 +282,8 @@ void CMainFrame::SetView(CVaroView* view) {
 
 void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
 QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
-QString CMainFrame::NumLockPaneText() const { return m_numLockPane->text(); }
+void CMainFrame::ShowStatusMessage(const QString& text) { statusBar()->showMessage(text); }
+QString CMainFrame::StatusMessage() const { return statusBar()->currentMessage(); }
 
 void CMainFrame::RelabelMenus() {
     static_assert(std::size(TopMenuKeys) == TopMenuCount, "one key per top-level menu");
@@ -390,6 +396,7 @@ void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
 std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
+    connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
     connect(dlg.get(), &CProgressDlg::imageReplaced, this, &CMainFrame::RelabelMenus);
     return dlg;
 }
@@ -409,6 +416,8 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_OPEN: app->OnFileOpen(); break;
     case ID_FILE_SAVE: app->OnFileSave(); break;
     case ID_FILE_SAVE_AS: app->OnFileSaveAs(); break;
+    case ID_FILE_IMPORT_CHANNELS: app->OnFileImportChannels(); break;
+    case ID_FILE_EXPORT_CHANNELS: app->OnFileExportChannels(); break;
     case ID_FILE_PRINT:
         if (m_view)
             OnFilePrint(*m_view);

@@ -30,7 +30,9 @@ public:
     // Status-bar port pane: "COM<n>".
     void ShowComPort(int n);
     QString PortPaneText() const;
-    QString NumLockPaneText() const;
+    // A message in the status bar that stays until the next one.
+    void ShowStatusMessage(const QString& text);
+    QString StatusMessage() const;
 
     // Menu texts from the language file: top-level entries by position, items
     // by command number (their shortcut text is part of the file's text).

@@ -311,20 +311,6 @@ void OnFilePrint(CVaroView& view)
     PrintToPrinter(printer, src, from, to);
 }
 
-void OnFilePrintDirect(CVaroView& view)
-{
-    QString error;
-    QPrinter& printer = SharedPrinter();
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
-        error = QStringLiteral("no default printer is installed");
-    else
-        PrintToPrinter(printer, SourcesOf(view), 0, 0, &error);
-    if (!error.isEmpty()) {
-        QtPrompts::Box box{LangText("IDS_ERROR"), error, PromptIcon::Error, QMessageBox::Ok};
-        QtPrompts::ShowBox(&view, box);
-    }
-}
-
 void OnFilePrintPreview(CVaroView& view)
 {
     PrintSources src = SourcesOf(view);

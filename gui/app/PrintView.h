@@ -18,9 +18,6 @@ class CFmPage;
 
 // Print command with the print dialog (page range limited to the page count).
 void OnFilePrint(CVaroView& view);
-// Print command without a dialog (57608): all pages on the printer chosen in
-// this run (default printer at first); a failure is shown in an error box.
-void OnFilePrintDirect(CVaroView& view);
 // Print preview window, one page at a time.
 void OnFilePrintPreview(CVaroView& view);
 // Printer set-up: the print dialog without printing; the choice is kept for the

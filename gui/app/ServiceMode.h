@@ -1,5 +1,5 @@
 #pragma once
-// The test-mode command: the password gate, then the service dialog.
+// The service-mode command: the password gate, then the service dialog.
 #include "dialogs/TestModeDlg.h"
 
 class QWidget;

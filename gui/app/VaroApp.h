@@ -43,6 +43,11 @@ public:
     void OnFileOpen();
     bool OnFileSave();
     bool OnFileSaveAs();
+    // Channel lists (ChannelListCommands.cpp): import asks whether the list replaces
+    // all channels or only those it names, stores it as one change and shows the
+    // report when a row was left out or changed; export writes the channels in use.
+    void OnFileImportChannels();
+    void OnFileExportChannels();
     // Save-changes question before a modified document is replaced or the program
     // closes: Yes saves (false when that fails), No discards, Cancel returns false.
     bool SaveModified();

@@ -40,10 +40,8 @@ constexpr int ID_SETTING_LANGUAGE = 32774;
 constexpr int ID_HELP_HELP = 32775;
 constexpr int ID_NEXT_LANGUAGE = 32776;
 constexpr int ID_PROGRAM_TESTMODE = 32779;
-
-// Resources of the document template.
-constexpr int IDR_MAINFRAME = 128;       // menu, toolbar, accelerators, icon
-constexpr int ID_INDICATOR_COM = 129;    // status-bar port pane
+constexpr int ID_FILE_IMPORT_CHANNELS = 32790;
+constexpr int ID_FILE_EXPORT_CHANNELS = 32791;
 
 // Standard buttons.
 constexpr int IDC_OK = 1;

@@ -3,6 +3,8 @@
 #include "config/Lang.h"
 #include "common/Relabel.h"
 
+#include <QAbstractButton>
+
 namespace varo {
 
 std::function<QMessageBox::StandardButton(const QtPrompts::Box&)> QtPrompts::s_answerer;
@@ -28,6 +30,11 @@ QMessageBox::StandardButton QtPrompts::ShowBox(QWidget* parent, const Box& box) 
     if (s_answerer)
         return s_answerer(box);
     QMessageBox mb(ToQtIcon(box.icon), box.caption, box.text, box.buttons, parent);
+    for (const auto& b : box.buttonTexts)
+        if (QAbstractButton* button = mb.button(b.first))
+            button->setText(b.second);
+    if (box.defaultButton != QMessageBox::NoButton)
+        mb.setDefaultButton(box.defaultButton);
     return QMessageBox::StandardButton(mb.exec());
 }
 

@@ -4,7 +4,9 @@
 // ShowBox, so tests can answer them without a modal loop.
 #include "config/UserPrompts.h"
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 #include <functional>
 
@@ -31,6 +33,10 @@ public:
         QString text;
         PromptIcon icon = PromptIcon::None;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        // Texts that replace the standard ones of some buttons.
+        QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts = {};
+        // The button Enter presses; NoButton leaves the choice to the platform.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     // Shows one modal box over parent and returns the button pressed.
     static QMessageBox::StandardButton ShowBox(QWidget* parent, const Box& box);

@@ -26,7 +26,7 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent) : QDialog(parent), m
     grid->setHorizontalSpacing(40);
     for (int i = 1; i <= 8; ++i) {
         auto* b = new QRadioButton(QStringLiteral("COM%1").arg(i), group);
-        SetCtrlId(b, 1000 + i);
+        SetCtrlId(b, IDC_COM1 + i - 1);
         m_buttons[i - 1] = b;
         grid->addWidget(b, (i - 1) % 4, (i - 1) / 4);
     }

@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <cstring>
 
 namespace varo {
@@ -81,6 +80,7 @@ void CProgressDlg::OnOK() {
     std::memcpy(m_buffer, m_doc.Image(), sizeof m_buffer);
     m_port.SetBaud(TransferBaud);
     m_job.Reset(&m_port, g_settingsPath, m_read ? 1 : 0, m_buffer);
+    m_comReported = false;
     SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
     m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
     m_ok->setEnabled(false);
@@ -95,23 +95,14 @@ void CProgressDlg::reject() {
     QDialog::reject();
 }
 
-void CProgressDlg::ReportSkippedBlocks() {
-    const std::vector<int> skipped = m_job.SkippedBlocks();
-    if (skipped.empty())
-        return;
-    // The read went through, but these blocks were answered with a wrong header
-    // three times and keep the bytes they had before: the user must know.
-    std::string list;
-    for (int a : skipped) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%s0x%03X", list.empty() ? "" : " ", a);
-        list += text;
-    }
-    std::string note = GetLangText("IDS_PROMPT_SKIPPED");
-    if (note == "Not Found")
-        note = "These blocks were not read and keep their old bytes:";
-    QtPrompts(this).Notify("IDS_PROMPT", "IDS_PROMPT_READSUCC", PromptIcon::Warning,
-                           "\n" + note + "\n" + list);
+bool CProgressDlg::AskKeepSkippedRead() {
+    const std::string text = GetLangText("IDS_WARN_SKIPPED") + "\n" +
+                             BlockListText(m_job.SkippedBlocks()) + "\n\n" +
+                             GetLangText("IDS_ASK_KEEP_SKIPPED");
+    QtPrompts::Box box{LangText("IDS_PROMPT"), U8(text), PromptIcon::Warning,
+                       QMessageBox::Yes | QMessageBox::No};
+    box.defaultButton = QMessageBox::No;
+    return QtPrompts::ShowBox(this, box) == QMessageBox::Yes;
 }
 
 void CProgressDlg::OnTimer() {
@@ -125,6 +116,11 @@ void CProgressDlg::OnTimer() {
     const bool searching = state == TransferSearching && m_job.m_state.load() == TransferSearching;
     if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0)
         emit portTried(progress);
+    // Set before any later state, so the last tick of a transfer still sees it.
+    if (m_job.m_comNotStored.load() && !m_comReported) {
+        m_comReported = true;
+        emit comNotStored(U8(ComStoreFailureText(m_job.m_comFailure)));
+    }
     switch (state) {
     case TransferIdle:
         break;
@@ -155,8 +151,23 @@ void CProgressDlg::OnTimer() {
         m_doc.DeriveBandLimits();
         m_doc.UpdateAllViews();
         emit imageReplaced();
-        ReportSkippedBlocks();
         done(QDialog::Accepted);
+        break;
+    case TransferReadSkipped:
+        // The named blocks hold the document's old bytes, not the radio's: taking the
+        // buffer is the user's choice, and then unsaved work.
+        StopTransfer();
+        if (AskKeepSkippedRead()) {
+            std::memcpy(m_doc.Image(), m_buffer, sizeof m_buffer);
+            m_doc.DeriveBandLimits();
+            m_doc.UpdateAllViews();
+            emit imageReplaced();
+            m_doc.SetModifiedFlag(true);
+            done(QDialog::Accepted);
+        } else {
+            SetStatus(LangText("IDS_PROMPT_READFAIL"));
+            m_ok->setEnabled(true);
+        }
         break;
     case TransferSearching:
         SetStatus(LangText("IDS_SEARCHCOMPORT") + QString(progress % 16, QLatin1Char('.')));

@@ -40,6 +40,8 @@ signals:
     void imageReplaced();
     // The port search is trying, or has found, this port.
     void portTried(int port);
+    // The search found the radio but setting.ini could not store its port.
+    void comNotStored(const QString& message);
 
 public slots:
     void accept() override;
@@ -52,7 +54,9 @@ private slots:
 private:
     void StopTransfer();  // stop the timer, end the worker, close the port
     void SetStatus(const QString& text);
-    void ReportSkippedBlocks();
+    // After a read that skipped blocks: asks whether to keep what was read; true
+    // when the user chose to (the default keeps the document as it was).
+    bool AskKeepSkippedRead();
 
     bool m_read;
     CVaroDoc& m_doc;
@@ -65,6 +69,7 @@ private:
     TransferJob m_job;
     uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
+    bool m_comReported = false;
 };
 
 }  // namespace varo

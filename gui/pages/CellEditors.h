@@ -20,7 +20,6 @@ class CCellEditorState {
 public:
     // Widget that gets the focus on Enter or Escape; the parent when unset.
     void SetFocusTarget(QWidget* w) { m_focusTarget = w; }
-    const QString& RememberedText() const { return m_remembered; }
     void SetRememberedText(const QString& t) { m_remembered = t; }
     // True once after Escape was pressed since the editor was shown; reading clears it.
     // Used outside a grid: remember the shown text each time the edit gets the focus,

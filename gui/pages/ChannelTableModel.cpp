@@ -4,6 +4,7 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "image/ChannelEdit.h"
+#include "image/ChannelTexts.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 
@@ -38,9 +39,8 @@ void ChannelTableModel::ReadTexts() {
     m_texts.add = LangText("IDS_ADD");
     // The compander is switched off only by the exact value "0"; the lock of its
     // cells looks only at the first character.
-    const QString compander = SetupValue("compander", "1");
-    m_texts.companderOff = compander == QLatin1String("0");
-    m_texts.companderLocked = compander.startsWith(QLatin1Char('0'));
+    m_texts.companderOff = !CompanderShown(g_settingsPath);
+    m_texts.companderLocked = SetupValue("compander", "1").startsWith(QLatin1Char('0'));
     m_texts.highChannelsLocked = SetupValue("channel", "1").startsWith(QLatin1Char('0'));
 }
 

@@ -107,9 +107,6 @@ bool CFmPage::SetUpGrid() {
         QMessageBox::critical(this, QString(), QStringLiteral("Out of memory."));
         return false;
     }
-    m_grid->SetRowResize(false);
-    m_grid->SetColumnResize(false);
-    m_grid->EnableSelection(false);
     m_grid->SetColumnWidth(0, NumberColumnWidth);
     m_grid->SetColumnWidth(1, FrequencyColumnWidth);
     m_grid->SetRowHeight(0, HeadingHeight);

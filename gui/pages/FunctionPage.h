@@ -15,6 +15,7 @@ namespace varo {
 class CCellNameEdit;
 class CDtmfEdit;
 class Settings;
+struct SettingList;
 
 class CFunctionPage : public CPageBase {
     Q_OBJECT
@@ -44,16 +45,13 @@ public:
     CDtmfEdit* PttIdCodeEdit() const { return m_pttIdCode; }
     CCellNameEdit* PowerOnNameEdit() const { return m_powerOnName; }
 
-    struct ListDef;
-    struct CheckDef;
-
 private:
     void FillList(int index);
     void StoreList(int index, int position);
     void StoreCheck(int index);
     void CommitPttIdCode();
     void CommitPowerOnName();
-    const ListDef* FindList(int id, int* index = nullptr) const;
+    const SettingList* FindList(int id, int* index = nullptr) const;
 
     std::vector<QComboBox*> m_lists;    // in the order of the list table
     std::vector<QLabel*> m_listLabels;

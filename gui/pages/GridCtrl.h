@@ -26,13 +26,8 @@ public:
     bool SetColumnCount(int cols);
     bool SetFixedRowCount(int rows);
     bool SetFixedColumnCount(int cols);
-    int GetFixedRowCount() const { return m_fixedRows; }
-    int GetFixedColumnCount() const { return m_fixedCols; }
-    // Borders can never be dragged in this grid; kept so set-up reads as a sequence.
-    void SetRowResize(bool) {}
-    void SetColumnResize(bool) {}
-    // There is never a selection, only the focus cell.
-    void EnableSelection(bool) {}
+    // Borders can never be dragged in this grid, and there is never a selection,
+    // only the focus cell.
 
     void SetColumnWidth(int col, int px);  // 0 hides the column
     int GetColumnWidth(int col) const;

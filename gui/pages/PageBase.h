@@ -11,7 +11,7 @@ class CVaroDoc;
 class CPageBase : public QWidget {
 public:
     CPageBase(CVaroDoc& doc, int dialogNumber, QWidget* parent)
-        : QWidget(parent), m_doc(doc), m_dialogNumber(dialogNumber)
+        : QWidget(parent), m_doc(doc)
     {
         MarkDialog(this, dialogNumber);
     }
@@ -20,11 +20,9 @@ public:
     // A command of the Edit menu or its keys (copy, cut, paste, the row
     // commands) while this page is shown; false when the page has no use for it.
     virtual bool OnEditCommand(int /*id*/) { return false; }
-    int DialogNumber() const { return m_dialogNumber; }
 
 protected:
     CVaroDoc& m_doc;
-    int m_dialogNumber;
 };
 
 }  // namespace varo

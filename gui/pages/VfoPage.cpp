@@ -88,12 +88,14 @@ CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, pa
             connect(list, &QComboBox::activated, this, [this, v, role](int pos) { StoreList(v, role, pos); });
             addRow(Roles[role].labelId[v], Roles[role].caption, list, role == ScanAdd);
         };
+        // Made in the order they are shown: Tab follows the order of creation, so it
+        // goes receive, receive tone, transmit, transmit tone, then the lists below.
         m_rx[v] = new QLineEdit(m_group[v]);
-        m_tx[v] = new QLineEdit(m_group[v]);
         SetCtrlId(m_rx[v], RxEditIds[v]);
-        SetCtrlId(m_tx[v], TxEditIds[v]);
         addRow(RxLabelIds[v], "接收频率", m_rx[v], false);
         makeList(RxTone);
+        m_tx[v] = new QLineEdit(m_group[v]);
+        SetCtrlId(m_tx[v], TxEditIds[v]);
         addRow(TxLabelIds[v], "发射频率", m_tx[v], false);
         makeList(TxTone);
         for (Role role : LayoutOrder) makeList(role);

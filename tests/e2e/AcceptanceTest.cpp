@@ -25,7 +25,6 @@
 #include "support/ScriptedFileChooser.h"
 #include "support/AppFixture.h"
 #include "support/GridClicks.h"
-#include "support/TestSettings.h"
 #include "support/QtTestMain.h"
 
 #include <QAction>
@@ -52,33 +51,16 @@ using namespace varo;
 
 namespace {
 
-// A program folder of its own with copies of the build's language and help files
-// and the shipped setting.ini: English, no port search, COM1 on the given device.
-class Folder {
+// A program folder of its own with copies of the build's language and help files.
+class Folder : public ProgramFolder {
 public:
-    Folder() {
-        const QDir bin(QStringLiteral(VARO_BIN_DIR));
-        for (const QString& name : bin.entryList({"setting.ini", "*.lang", "*.html"}, QDir::Files))
-            QFile::copy(bin.filePath(name), File(name));
-    }
-    QString Path() const { return m_dir.path(); }
-    QString File(const QString& name) const { return m_dir.filePath(name); }
-    void WriteSettings(const QString& com1 = QString()) {
-        const QString device = com1.isEmpty() ? File("no-radio") : com1;
-        TestSettings::Shipped()
-            .Set("setup", "language", "english")
-            .Set("setup", "searchcom", 0)
-            .Set("ports", "1", device.toStdString())
-            .WriteTo(Path().toStdString());
-    }
-
-private:
-    QTemporaryDir m_dir;
+    Folder() : ProgramFolder(QStringLiteral(VARO_BIN_DIR)) {}
 };
 
-std::unique_ptr<CVaroApp> StartApp(const Folder& folder) {
-    auto app = std::make_unique<CVaroApp>();
-    if (!app->InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path()}))
+// The application started and its main window active, as a user meets it.
+std::unique_ptr<CVaroApp> StartActive(const Folder& folder) {
+    auto app = StartApp(folder);
+    if (!app)
         return nullptr;
     CMainFrame* frame = app->MainFrame();
     frame->show();
@@ -225,7 +207,7 @@ private slots:
         Folder folder;
         folder.WriteSettings();
         Boxes boxes;
-        auto app = StartApp(folder);
+        auto app = StartActive(folder);
         QVERIFY(app);
         CVaroDoc& doc = app->m_doc;
         CVaroView* view = app->View();
@@ -371,9 +353,9 @@ private slots:
         const QString memory = folder.File("radio.bin");
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), QStringLiteral(VARO_DEMO_FILE), QStringLiteral("--save"), memory}));
-        folder.WriteSettings(sim.Device());
+        folder.WriteSettings({{1, sim.Device()}});
         Boxes boxes;
-        auto app = StartApp(folder);
+        auto app = StartActive(folder);
         QVERIFY(app);
         CChannelPage* ch = app->View()->ChannelPage();
         ChannelTableModel* grid = ch->Model();
@@ -471,7 +453,7 @@ private slots:
         const QString sixty = folder.File("sixty.pgm");
         {
             Boxes boxes;
-            auto app = StartApp(folder);
+            auto app = StartActive(folder);
             QVERIFY(app);
             CVaroDoc& doc = app->m_doc;
             for (int k = 1; k <= 60; ++k) {
@@ -520,9 +502,9 @@ private slots:
         const QString memory = folder.File("radio-out.bin");
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), load, QStringLiteral("--save"), memory}));
-        folder.WriteSettings(sim.Device());
+        folder.WriteSettings({{1, sim.Device()}});
         Boxes boxes;
-        auto app = StartApp(folder);
+        auto app = StartActive(folder);
         QVERIFY(app);
 
         QStringList linesAfterRead;

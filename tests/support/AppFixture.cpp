@@ -1,12 +1,45 @@
 #include "support/AppFixture.h"
 
+#include "app/VaroApp.h"
+#include "common/Relabel.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
+#include "support/TestSettings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 namespace varo {
+
+ProgramFolder::ProgramFolder(const QString& from, bool withLanguages) {
+    if (!withLanguages)
+        return;
+    const QDir source(from);
+    for (const QString& name : source.entryList({QStringLiteral("*.lang"), QStringLiteral("*.html")}, QDir::Files))
+        QFile::copy(source.filePath(name), File(name));
+}
+
+void ProgramFolder::WriteSettings(const QMap<int, QString>& ports, int com) const {
+    std::map<int, std::string> devices;
+    for (auto it = ports.begin(); it != ports.end(); ++it)
+        devices[it.key()] = U8(it.value());
+    TestSettings::Shipped()
+        .Set("setup", "language", "english")
+        .Set("setup", "searchcom", 0)
+        .Set("setup", "com", com)
+        .MapPorts(devices, 8, U8(Path()))
+        .WriteTo(U8(Path()));
+}
+
+std::unique_ptr<CVaroApp> StartApp(const ProgramFolder& folder, const QStringList& extra) {
+    auto app = std::make_unique<CVaroApp>();
+    QStringList args{QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path()};
+    args += extra;
+    if (!app->InitInstance(args))
+        return nullptr;
+    return app;
+}
 
 bool Sim::Start(const QStringList& args) {
     m_process.setProgram(QStringLiteral(RADIOSIM_PATH));

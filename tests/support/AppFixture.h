@@ -1,23 +1,47 @@
 #pragma once
 // Pieces of the in-process application fixture that the GUI test folders share:
-// the virtual radio as a child process, recorded message boxes, a watcher that
+// a program folder of the test's own and the application started on it, the
+// virtual radio as a child process, recorded message boxes, a watcher that
 // handles the next modal dialog, and whole-file and image helpers.
 #include "common/QtPrompts.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QMessageBox>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace varo {
 
+class CVaroApp;
 class CVaroDoc;
+
+// A program folder in a temporary directory with copies of the language and help
+// files of folder `from` (the sources' res/ or the build's program folder).
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const QString& from, bool withLanguages = true);
+    QString Path() const { return m_dir.path(); }
+    QString File(const QString& name) const { return m_dir.filePath(name); }
+    // setting.ini from the shipped one: English, search off, "com" as given,
+    // COM1-COM8 mapped to the given devices or to paths that do not exist.
+    void WriteSettings(const QMap<int, QString>& ports = {}, int com = 1) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The application started on the folder (and extra arguments), as the program's
+// main() starts it; nullptr when the start-up failed.
+std::unique_ptr<CVaroApp> StartApp(const ProgramFolder& folder, const QStringList& extra = {});
 
 // The virtual radio on its own pseudo-terminal; it ends with this process even
 // when the test crashes.

@@ -63,8 +63,14 @@ int LoadInput(const std::string& file, CVaroDoc& doc);
 
 // Reads the radio into buffer (direction 1) or writes buffer to it (0) over the port the
 // user chose; 0 when that succeeded, else the failure is reported and its exit status
-// returned.
-int RunTransferCommand(const Invocation& inv, int direction, uint8_t* buffer, TransferJob& job);
+// returned. A read that skipped blocks is a failure (status 5) unless keepSkipped: then
+// it returns 0 and the caller finds the blocks in job.SkippedBlocks().
+int RunTransferCommand(const Invocation& inv, int direction, uint8_t* buffer, TransferJob& job,
+                       bool keepSkipped = false);
+
+// A short line for the terminal from the language file; fallback when the file has
+// no such key (a language file made for an older version).
+std::string CliText(const char* key, const char* fallback);
 
 
 // The verbs; each gets the invocation with its own arguments.
@@ -72,6 +78,8 @@ int RunRead(Invocation& inv);
 int RunWrite(Invocation& inv);
 int RunShow(Invocation& inv);
 int RunSetServiceCode(Invocation& inv);
+int RunImport(Invocation& inv);
+int RunExport(Invocation& inv);
 
 }  // namespace cli
 }  // namespace varo

@@ -82,6 +82,12 @@ bool ExpectOperands(const Invocation& inv, const std::vector<std::string>& args,
     return true;
 }
 
+std::string CliText(const char* key, const char* fallback)
+{
+    std::string text = GetLangText(key);
+    return text == "Not Found" ? fallback : text;
+}
+
 bool CliPrompts::Confirm(const std::string&, const std::string&, const std::string&)
 {
     return true;

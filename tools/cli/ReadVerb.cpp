@@ -1,5 +1,5 @@
-// qx741-cli read FILE.pgm: the radio into a new data file, written only after a
-// complete read.
+// qx741-cli read [--keep-skipped] FILE.pgm: the radio into a new data file, written
+// only after a complete read (or, when asked, after one that skipped blocks).
 #include "Cli.h"
 
 #include "image/MemoryImage.h"
@@ -14,6 +14,7 @@ namespace varo::cli {
 
 int RunRead(Invocation& inv)
 {
+    const bool keepSkipped = TakeFlag(inv.args, "--keep-skipped");
     if (!ExpectOperands(inv, inv.args, 1))
         return ExitUsage;
     if (int rc = LoadProgramFolder(inv))
@@ -31,22 +32,22 @@ int RunRead(Invocation& inv)
     doc.FixUpImage();
     std::vector<uint8_t> buffer(doc.Image(), doc.Image() + ImageSize);
     TransferJob job;
-    if (int rc = RunTransferCommand(inv, 1, buffer.data(), job))
+    if (int rc = RunTransferCommand(inv, 1, buffer.data(), job, keepSkipped))
         return rc;
 
+    // Kept on request: a skipped block holds no byte from the radio, so it is stored
+    // as erased memory rather than as the new document's defaults.
+    const std::vector<int> skipped = job.SkippedBlocks();
+    for (int address : skipped)
+        std::memset(buffer.data() + address, 0xFF, TransferBlockSize);
     std::memcpy(doc.Image(), buffer.data(), ImageSize);
     doc.DeriveBandLimits();
-    std::vector<int> skipped = job.SkippedBlocks();
     if (!doc.SaveFile(file, prompts))
         return ExitCantCreate;
-    if (!skipped.empty()) {
-        std::fprintf(stderr, "qx741-cli: %zu block(s) answered with a wrong header three times "
-                             "and skipped (bytes there are not from the radio):",
-                     skipped.size());
-        for (int address : skipped)
-            std::fprintf(stderr, " 0x%03X", address);
-        std::fputc('\n', stderr);
-    }
+    if (!skipped.empty())
+        std::fprintf(stderr, "qx741-cli: %s %s\n",
+                     CliText("IDS_CLI_KEPT", "these blocks were not read and hold 0xFF:").c_str(),
+                     BlockListText(skipped).c_str());
     return 0;
 }
 

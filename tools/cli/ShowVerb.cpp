@@ -1,15 +1,17 @@
-// qx741-cli show FILE.pgm: the channels in use and the settings of a data file as text.
+// qx741-cli show FILE.pgm: what the pages show of a data file, as text: the channels in
+// use, the VFOs, the FM radio and the function settings.
 #include "Cli.h"
 
 #include "config/Lang.h"
+#include "image/ChannelTexts.h"
 #include "image/Codecs.h"
+#include "image/SettingFields.h"
 #include "image/MemoryImage.h"
 #include "image/ToneTables.h"
 #include "image/VaroDoc.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 #include <vector>
 
 namespace varo::cli {
@@ -54,29 +56,6 @@ std::string ListEntry(const char* section, int v)
     return std::to_string(v);
 }
 
-// Lists whose first entry is the "off" text and whose n-th entry is n * step.
-std::string OffOrScaled(int v, int step)
-{
-    return v == 0 ? GetLangText("IDS_OFF") : std::to_string(v * step);
-}
-
-std::string TransmitText(const ChannelRecord& rec)
-{
-    std::string r = rec.RxFreqText();
-    std::string o = rec.TxOffsetText();
-    if (r.empty() || strcasecmp(r.c_str(), o.c_str()) == 0)
-        return "";
-    int32_t rc = ParseFreqText(r), oc = ParseFreqText(o);
-    int32_t t = rc;
-    if (rec.OffsetDirection() == 1)
-        t = rc - oc;
-    else if (rec.OffsetDirection() == 2)
-        t = rc + oc;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%03d.%05d", int(t / 100000), int(t % 100000));
-    return buf;
-}
-
 std::string Heading(int column, const char* fallback)
 {
     std::string text = GetLangValue("ChText", "IDS_ChText" + std::to_string(column), "");
@@ -85,6 +64,169 @@ std::string Heading(int column, const char* fallback)
         if (c == '\n' || c == '\r')
             c = ' ';
     return text.empty() ? fallback : text;
+}
+
+// Columns padded to their widest cell, trailing blanks removed.
+void PrintTable(const std::vector<std::vector<std::string>>& table)
+{
+    std::vector<size_t> columnWidth(table[0].size(), 0);
+    for (const auto& row : table)
+        for (size_t c = 0; c < row.size(); ++c)
+            columnWidth[c] = std::max(columnWidth[c], DisplayWidth(row[c]) + 2);
+    for (const auto& row : table) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c)
+            line += c + 1 < row.size() ? Pad(row[c], columnWidth[c]) : row[c];
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+    if (table.size() == 1)
+        std::printf("-\n");
+}
+
+struct Row {
+    std::string label, value;
+};
+
+void PrintRows(const std::vector<Row>& rows)
+{
+    size_t width = 0;
+    for (const Row& r : rows)
+        width = std::max(width, DisplayWidth(r.label));
+    for (const Row& r : rows) {
+        std::string line = Pad(r.label, width + 1) + r.value;
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+std::string Choice(int v, const char* key0, const char* key1)
+{
+    return GetLangText(v ? key1 : key0);
+}
+
+// "+" or "-" for a shifted transmit frequency, "" for simplex or no transmit.
+std::string DirectionText(const ChannelRecord& rec, const std::string& transmitText)
+{
+    if (transmitText.empty())
+        return "";
+    switch (rec.OffsetDirection()) {
+    case 1: return "-";
+    case 2: return "+";
+    default: return "";
+    }
+}
+
+std::string TransmitText(const ChannelRecord& rec)
+{
+    bool valid = true;
+    std::string text = TransmitFreqText(rec, valid);
+    return valid ? text : CliText("IDS_CLI_INVALID", "invalid");
+}
+
+void PrintChannels(uint8_t* image, const std::string& off)
+{
+    const bool compander = CompanderShown(g_settingsPath);
+    const std::string direction = CliText("IDS_CLI_OFFSETDIR", "Offset");
+    std::vector<std::vector<std::string>> table;
+    std::vector<std::string> heading = {Heading(0, "CH"), Heading(1, "RX MHz"), Heading(2, "RX tone"),
+                                        Heading(3, "TX MHz"), direction, Heading(4, "TX tone"),
+                                        Heading(5, "Power"), Heading(6, "BCL"), Heading(7, "Band"),
+                                        Heading(8, "Scan add"), Heading(9, "Reverse"), Heading(10, "PTT ID")};
+    if (compander)
+        heading.push_back(Heading(11, "Compander"));
+    heading.push_back(Heading(12, "Name"));
+    table.push_back(heading);
+    for (int n = 1; n <= ChannelCount; ++n) {
+        ChannelRecord rec(image, n);
+        if (rec.RxFreqEmpty())
+            continue;
+        const std::string tx = TransmitText(rec);
+        std::vector<std::string> row = {
+            std::to_string(n), rec.RxFreqText(), ToneLabel(rec.RxTone(), off), tx,
+            DirectionText(rec, tx), ToneLabel(rec.TxTone(), off),
+            Choice(rec.HighPower(), "IDS_LOW", "IDS_HIGH"), Choice(rec.Bcl(), "IDS_OFF", "IDS_ON"),
+            Choice(rec.Narrow(), "IDS_WIDE", "IDS_NARROW"), Choice(rec.ScanAdd(), "IDS_OFF", "IDS_ADD"),
+            Choice(rec.FreqReverse(), "IDS_OFF", "IDS_ON"), Choice(rec.PttIdEnable(), "IDS_OFF", "IDS_ON")};
+        if (compander)
+            row.push_back(Choice(rec.Compander(), "IDS_OFF", "IDS_ON"));
+        row.push_back(DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize));
+        table.push_back(row);
+    }
+    PrintTable(table);
+}
+
+// The VFO page: both VFOs with the labels of the F1 group.
+void PrintVfos(uint8_t* image, const std::string& off)
+{
+    std::printf("\n%s\n", GetLangText("IDS_VFOFREQ").c_str());
+    std::vector<std::vector<std::string>> table;
+    table.push_back({"", Label(1093, "RX frequency"), Label(1097, "RX tone"), Label(1095, "TX frequency"),
+                     CliText("IDS_CLI_OFFSETDIR", "Offset"), Label(1099, "TX tone"), Label(1101, "Power"),
+                     Label(1103, "BCL"), Label(1105, "Bandwidth"), Label(1111, "Reverse"),
+                     Label(1113, "PTT ID"), Label(1109, "Step"), Label(1140, "Compander")});
+    const int records[2] = {VfoF1Record, VfoF2Record};
+    for (int v = 0; v < 2; ++v) {
+        ChannelRecord rec(image, records[v]);
+        const std::string tx = TransmitText(rec);
+        table.push_back({v == 0 ? "F1" : "F2", rec.RxFreqText(), ToneLabel(rec.RxTone(), off),
+                         tx, DirectionText(rec, tx), ToneLabel(rec.TxTone(), off),
+                         Choice(rec.HighPower(), "IDS_LOW", "IDS_HIGH"), Choice(rec.Bcl(), "IDS_OFF", "IDS_ON"),
+                         Choice(rec.Narrow(), "IDS_WIDE", "IDS_NARROW"),
+                         Choice(rec.FreqReverse(), "IDS_OFF", "IDS_ON"),
+                         Choice(rec.PttIdEnable(), "IDS_OFF", "IDS_ON"), ListEntry("Step", rec.StepIndex()),
+                         Choice(rec.Compander(), "IDS_OFF", "IDS_ON")});
+    }
+    PrintTable(table);
+}
+
+// The FM page: the frequency, the work mode and the channels that hold one.
+void PrintFm(uint8_t* image)
+{
+    std::printf("\n%s\n", GetLangText("IDS_RADIOFM").c_str());
+    Settings s(image);
+    PrintRows({{Label(1090, "FM frequency (MHz)"), FmValueToText(FmValue(image, FmFrequencyBase, 1))},
+               {Label(1040, "FM work mode"), ListEntry("RadiogramWorkMode", s.RadiogramWorkMode())}});
+    std::vector<std::vector<std::string>> table;
+    table.push_back({GetLangValue("RadiogramText", "IDS_RadiogramText0", "CH", 30),
+                     GetLangValue("RadiogramText", "IDS_RadiogramText1", "MHz", 30)});
+    for (int n = 1; n <= FmChannelCount; ++n) {
+        std::string text = FmValueToText(FmValue(image, FmChannelBase, n));
+        if (!text.empty())
+            table.push_back({std::to_string(n), text});
+    }
+    PrintTable(table);
+}
+
+// The function page in its order: the lists (the PTT ID code after the PTT ID list),
+// the power-on name, then the check boxes; fields the page hides are left out.
+void PrintSettings(uint8_t* image)
+{
+    Settings s(image);
+    std::vector<Row> rows;
+    for (int i = 0; i < SettingListCount; ++i) {
+        const SettingList& d = SettingLists[i];
+        if (d.hidden)
+            continue;
+        const std::vector<std::string> entries = SettingListEntries(d);
+        const int pos = (s.*d.get)();
+        rows.push_back({Label(d.labelId, d.caption),
+                        pos >= 0 && pos < int(entries.size()) ? entries[size_t(pos)] : ""});
+        if (d.id == PttIdCodeAfterList)
+            rows.push_back({Label(1060, "PTT ID code"), DecodeDtmfDigits(PttIdCodeBytes(image))});
+    }
+    rows.push_back({Label(1066, "Power-on name"), DecodeNameChars(PowerOnNameBytes(image), PowerOnNameSize)});
+    for (int i = 0; i < SettingCheckCount; ++i) {
+        const SettingCheck& d = SettingChecks[i];
+        if (d.hidden)
+            continue;
+        const int bit = (s.*d.get)() ? 1 : 0;
+        rows.push_back({Label(d.id, d.caption), OnOff(d.inverted ? 1 - bit : bit)});
+    }
+    std::printf("\n");
+    PrintRows(rows);
 }
 
 }  // namespace
@@ -101,86 +243,11 @@ int RunShow(Invocation& inv)
         return rc;
     uint8_t* image = doc.Image();
     const std::string off = GetLangText("IDS_OFF");
-
     std::printf("%s\n", file.c_str());
-    // Columns: number, rx, rx tone, tx, tx tone, power, bandwidth, name.
-    std::vector<std::vector<std::string>> table;
-    table.push_back({Heading(0, "CH"), Heading(1, "RX MHz"), Heading(2, "RX tone"),
-                     Heading(3, "TX MHz"), Heading(4, "TX tone"), Heading(5, "Power"),
-                     Heading(7, "Band"), Heading(12, "Name")});
-    for (int n = 1; n <= ChannelCount; ++n) {
-        ChannelRecord rec(image, n);
-        if (rec.RxFreqEmpty())
-            continue;
-        std::string tx = TransmitText(rec);
-        table.push_back({std::to_string(n), rec.RxFreqText(), ToneLabel(rec.RxTone(), off), tx,
-                         tx.empty() ? "" : ToneLabel(rec.TxTone(), off),
-                         GetLangText(rec.HighPower() ? "IDS_HIGH" : "IDS_LOW"),
-                         GetLangText(rec.Narrow() ? "IDS_NARROW" : "IDS_WIDE"),
-                         DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize)});
-    }
-    std::vector<size_t> columnWidth(table[0].size(), 0);
-    for (const auto& row : table)
-        for (size_t c = 0; c < row.size(); ++c)
-            columnWidth[c] = std::max(columnWidth[c], DisplayWidth(row[c]) + 2);
-    for (const auto& row : table) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c)
-            line += c + 1 < row.size() ? Pad(row[c], columnWidth[c]) : row[c];
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        std::printf("%s\n", line.c_str());
-    }
-    if (table.size() == 1)
-        std::printf("-\n");
-
-    Settings s(image);
-    struct Row {
-        std::string label, value;
-    };
-    const std::vector<Row> rows = {
-        {Label(1027, "Scan type"), ListEntry("ScanType", s.ScanType())},
-        {Label(1048, "TX time limit"), OffOrScaled(s.TxTimeLimit(), 15)},
-        {Label(1034, "Frequency mode"), ListEntry("FreqMode", s.FreqMode())},
-        {Label(1042, "Work mode A"), ListEntry("RadioWorkModeA", s.RadioWorkModeA())},
-        {Label(1044, "Work mode B"), ListEntry("RadioWorkModeB", s.RadioWorkModeB())},
-        {Label(1053, "F1 channel display"), ListEntry("ChannelShowedF1", s.ChannelShowedF1())},
-        {Label(1055, "F2 channel display"), ListEntry("ChannelShowedF2", s.ChannelShowedF2())},
-        {Label(1036, "PTT ID"), ListEntry("PttId", s.PttId())},
-        {Label(1060, "PTT ID code"), DecodeDtmfDigits(PttIdCodeBytes(image))},
-        {Label(1025, "Squelch level"), std::to_string(s.SquelchLevel())},
-        {Label(1058, "VOX level"), OffOrScaled(s.VoxLevel(), 1)},
-        {Label(1207, "VOX delay"), std::to_string(s.VoxDelay() + 1)},
-        {Label(1050, "Dual-watch TX"), ListEntry("TxDtr", s.TxDtr())},
-        {Label(1046, "Voice"), ListEntry("Voice", s.Voice())},
-        {Label(1039, "Voice prompts"), OnOff(s.VoiceEnable())},
-        {Label(1203, "Backlight mode"), ListEntry("Backlight", s.Backlight())},
-        {Label(1205, "Key lock mode"), ListEntry("LockKeyMode", s.LockKeyMode())},
-        {Label(1209, "Auto power off"), OffOrScaled(s.AutoPowerOff(), 30)},
-        {Label(1211, "TOT pre-alert"), OffOrScaled(s.TotPreAlert(), 1)},
-        {Label(1213, "Repeater setting"), ListEntry("RepeatSetting", s.RepeatSetting())},
-        {Label(1217, "Work silent"), ListEntry("WorkSilent", s.WorkSilent())},
-        {Label(1219, "Screen saver"), OffOrScaled(s.ScreenSaverTime(), 5)},
-        {Label(1221, "Side key 1 short"), ListEntry("SideKey1Short", s.SideKey1Short())},
-        {Label(1223, "Side key 1 long"), ListEntry("SideKey1Long", s.SideKey1Long())},
-        {Label(1225, "Side key 2 short"), ListEntry("SideKey2Short", s.SideKey2Short())},
-        {Label(1227, "Side key 2 long"), ListEntry("SideKey2Long", s.SideKey2Long())},
-        {Label(1229, "Top key short"), ListEntry("TopKeyShort", s.TopKeyShort())},
-        {Label(1231, "Top key long"), ListEntry("TopKeyLong", s.TopKeyLong())},
-        {Label(1030, "Roger beep"), OnOff(s.RogerBeep())},
-        {Label(1032, "Backlight"), OnOff(s.BacklightEnable())},
-        {Label(1033, "Battery save"), OnOff(s.PowerSave())},
-        {Label(1052, "ANI send"), OnOff(s.AniSend())},
-        {Label(1200, "Repeater switch"), OnOff(s.RepeaterSwitch())},
-        {Label(1057, "Side tone"), OnOff(s.SideTone())},
-        {Label(1031, "Key beep"), OnOff(!s.Beep())},  // stored inverted: 0 = beep on
-    };
-    std::printf("\n");
-    size_t width = 0;
-    for (const Row& r : rows)
-        width = std::max(width, DisplayWidth(r.label));
-    for (const Row& r : rows)
-        std::printf("%s %s\n", Pad(r.label, width + 1).c_str(), r.value.c_str());
+    PrintChannels(image, off);
+    PrintVfos(image, off);
+    PrintFm(image);
+    PrintSettings(image);
     return 0;
 }
 

@@ -29,22 +29,39 @@ void OnInterrupt(int)
         cancel->store(1);
 }
 
+// The language file's texts for these states are the dialog's (they may say "click
+// OK"); the terminal gets lines of its own.
 std::string StateText(int state)
 {
     switch (state) {
-    case TransferNoConnection: return GetLangText("IDS_ERROR_PORTCONN");
-    case TransferShortIdent: return GetLangText("IDS_ERROR_TYPE");
-    case TransferReadIncomplete: return GetLangText("IDS_PROMPT_READFAIL");
-    case TransferWriteFailed: return GetLangText("IDS_PROMPT_WRITEFAIL");
+    case TransferNoConnection:
+        return CliText("IDS_CLI_NOCONNECTION",
+                       "no answer from the radio; check the cable, the port and that the radio is on");
+    case TransferShortIdent:
+        return CliText("IDS_CLI_SHORTIDENT",
+                       "the radio did not identify itself correctly; this model is not supported");
+    case TransferReadIncomplete:
+        return CliText("IDS_CLI_READFAIL", "reading failed: a block stayed incomplete after three tries");
+    case TransferReadSkipped:
+        return CliText("IDS_CLI_SKIPPED", "reading failed: the radio answered these blocks wrongly three times:");
+    case TransferWriteFailed:
+        return CliText("IDS_CLI_WRITEFAIL", "writing failed: a block was not acknowledged after three tries");
     default: return "transfer ended in state " + std::to_string(state);
     }
 }
 
-// The states a failed transfer ends in; each is also the exit status for it.
+// The states a failed transfer ends in; each is also the exit status for it (a read
+// that skipped blocks failed as a read: 5).
 bool IsFailureState(int state)
 {
     return state == TransferNoConnection || state == TransferShortIdent ||
-           state == TransferReadIncomplete || state == TransferWriteFailed;
+           state == TransferReadIncomplete || state == TransferWriteFailed ||
+           state == TransferReadSkipped;
+}
+
+int ExitStatusOf(int state)
+{
+    return state == TransferReadSkipped ? int(TransferReadIncomplete) : state;
 }
 
 // Runs one transfer on a worker thread; shows a progress line while stderr is a
@@ -92,11 +109,18 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
         std::fprintf(stderr, "qx741-cli: interrupted; the radio may still be in programming mode\n");
         return ExitInterrupted;
     }
-    std::fprintf(stderr, "qx741-cli: %s (state %d)\n", StateText(state).c_str(), state);
+    if (state == TransferReadSkipped) {
+        std::fprintf(stderr, "qx741-cli: %s %s (state %d)\nqx741-cli: %s\n", StateText(state).c_str(),
+                     BlockListText(job.SkippedBlocks()).c_str(), state,
+                     CliText("IDS_CLI_NOFILE", "no file written; --keep-skipped writes it with 0xFF "
+                                               "in those blocks").c_str());
+    } else {
+        std::fprintf(stderr, "qx741-cli: %s (state %d)\n", StateText(state).c_str(), state);
+    }
     if (state == TransferNoConnection)
         std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
                      PortDevicePath(portTried, job.m_settingsPath).c_str());
-    return IsFailureState(state) ? state : 1;
+    return IsFailureState(state) ? ExitStatusOf(state) : 1;
 }
 
 int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
@@ -105,7 +129,7 @@ int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
     if (a.port > 0 && !port.Open(a.port, TransferBaud, g_settingsPath)) {
         // RunTransfer would fall back to "com"; the user asked for this port only.
         std::fprintf(stderr, "qx741-cli: %s (state 1)\nqx741-cli: port %d (%s) cannot be opened\n",
-                     GetLangText("IDS_ERROR_PORTCONN").c_str(), a.port,
+                     StateText(TransferNoConnection).c_str(), a.port,
                      PortDevicePath(a.port, g_settingsPath).c_str());
         return TransferNoConnection;
     }
@@ -124,7 +148,8 @@ void InstallInterruptHandler()
 
 }  // namespace
 
-int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, TransferJob& job)
+int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, TransferJob& job,
+                       bool keepSkipped)
 {
     SerialPort port;
     int portTried = 0;
@@ -136,6 +161,10 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
     int state = Transfer(job);
     port.Close();
     g_cancel = nullptr;
+    if (job.m_comNotStored.load())
+        std::fprintf(stderr, "qx741-cli: %s\n", ComStoreFailureText(job.m_comFailure).c_str());
+    if (state == TransferReadSkipped && keepSkipped)
+        return 0;
     if (state != (direction ? TransferReadDone : TransferWriteDone))
         return ReportFailure(state, job, portTried);
     return 0;

@@ -23,12 +23,19 @@ struct Verb {
 };
 
 const Verb Verbs[] = {
-    {"read", RunRead, true, "read FILE.pgm",
-     "read the radio into a new data file (replaced only after a complete read)"},
+    {"read", RunRead, true, "read [--keep-skipped] FILE.pgm",
+     "read the radio into a new data file (replaced only after a complete read;\n"
+     "--keep-skipped: also after blocks were skipped, stored as 0xFF)"},
     {"write", RunWrite, true, "write FILE.pgm",
      "write a data file to the radio (0x000-0xEFF; the calibration area stays)"},
     {"show", RunShow, false, "show FILE.pgm",
-     "print the channels in use and the settings of a data file"},
+     "print what the pages show of a data file (channels, VFOs, FM radio, settings)"},
+    {"import", RunImport, false, "import LIST.csv OUT.pgm [--base BASE.pgm] [--merge]",
+     "a channel list (CSV) into a new data file, starting from a new\n"
+     "document or BASE; without --merge every channel the list does not\n"
+     "name is emptied; the report of rows left out goes to stderr"},
+    {"export", RunExport, false, "export FILE.pgm OUT.csv",
+     "the channels in use as a channel list (OUT - is standard output)"},
     {"set-service-code", RunSetServiceCode, false, "set-service-code [NEWCODE]",
      "store a new service code in setting.ini (without NEWCODE:\n"
      "the first line of standard input)"},
@@ -42,8 +49,9 @@ const char OptionsHelp[] =
     "                (3=/dev/ttyACM0), unmapped N is /dev/ttyUSB<N-1>\n"
     "\n"
     "exit status: 0 success; 1 no connection; 2 wrong identification; 5 read failed;\n"
-    "7 write failed; 64 usage; 65 not a data file; 66 cannot read input;\n"
-    "73 cannot write output; 78 no setting.ini; 130 interrupted\n";
+    "7 write failed; 64 usage; 65 not a data file or not a channel list, or rows of\n"
+    "a list left out; 66 cannot read input; 73 cannot write output; 78 no setting.ini;\n"
+    "130 interrupted\n";
 
 void PrintUsage(FILE* to)
 {

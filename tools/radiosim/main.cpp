@@ -40,6 +40,11 @@ const char Usage[] =
     "  --bad-header-times K   ... only the first K times (default: always)\n"
     "  --bad-type-at ADDR     answer the read of ADDR with a first byte other than \"W\"\n"
     "  --nak-write-at ADDR    answer the write of ADDR with 0x15 and keep the old bytes\n"
+    "  --stray-byte-at ADDR   send one stray byte before the first reply to the read of ADDR\n"
+    "  --double-at ADDR       send the first reply to the read of ADDR with every byte doubled\n"
+    "  --garbage-after ADDR   send 1000 bytes of noise after the first reply to the read of ADDR\n"
+    "  --double-ack-at ADDR   acknowledge the write of ADDR twice (0x06 0x06)\n"
+    "  --ignore-write-at ADDR lose the first write frame for ADDR: neither stored nor answered\n"
     "  --flood                endless noise as fast as the line takes it; no answers\n"
     "  --stray-bytes          noise instead of the first entry acknowledge, and non-0x06\n"
     "                         answers where the PC does not look at the byte\n"
@@ -54,7 +59,10 @@ struct Options {
     bool pace = false, silent = false, stray = false, flood = false, exitWithParent = false;
     int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1, badTypeAt = -1;
     int nakWriteAt = -1, hangupAfter = -1, replyLength = 0x10;
+    int strayByteAt = -1, doubleAt = -1, garbageAfter = -1, doubleAckAt = -1, ignoreWriteAt = -1;
 };
+
+constexpr int GarbageBytes = 1000;
 
 constexpr int64_t ByteTimeNs = 1041667;  // 10 bits at 9600 baud
 const uint8_t Ident[8] = {'Q', 'X', '7', '4', '1', 0x01, 0x08, 0x00};
@@ -257,6 +265,9 @@ private:
     int64_t m_inFree = 0, m_outFree = 0;
     bool m_entered = false, m_strayDone = false;
     int m_blocks = 0, m_badHeaderSent = 0;
+    // Each one-off fault happens once, at the first frame for its address.
+    bool m_strayByteDone = false, m_doubleDone = false, m_garbageDone = false;
+    bool m_ignoreWriteDone = false;
 };
 
 // Returns false when a frame is still incomplete (more bytes needed).
@@ -361,8 +372,28 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
         }
         if (address == m_opt.badTypeAt)
             reply[0] = 'w';
-        Send(reply, 20);
+        std::vector<uint8_t> out;
+        if (address == m_opt.strayByteAt && !m_strayByteDone) {
+            m_strayByteDone = true;
+            out.push_back(0x00);
+        }
+        const bool doubled = address == m_opt.doubleAt && !m_doubleDone;
+        m_doubleDone = m_doubleDone || doubled;
+        for (uint8_t b : reply) {
+            out.push_back(b);
+            if (doubled)
+                out.push_back(b);
+        }
+        if (address == m_opt.garbageAfter && !m_garbageDone) {
+            m_garbageDone = true;
+            out.insert(out.end(), GarbageBytes, 0x55);
+        }
+        Send(out.data(), int(out.size()));
     } else if (type == 'W') {
+        if (address == m_opt.ignoreWriteAt && !m_ignoreWriteDone) {
+            m_ignoreWriteDone = true;
+            return;
+        }
         if (!CountBlock())
             return;
         if (address == m_opt.nakWriteAt) {
@@ -371,7 +402,12 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
         }
         // Length byte 0x10 (normal) and 0x08 (service) both carry 16 data bytes.
         std::memcpy(m_memory + address, f.data() + 4, 16);
-        Send(0x06);
+        if (address == m_opt.doubleAckAt) {
+            const uint8_t twice[] = {0x06, 0x06};
+            Send(twice, 2);
+        } else {
+            Send(0x06);
+        }
     } else if (type == 'g') {
         Send(0x06);  // tuning value: logged above, nothing to store
     }
@@ -480,6 +516,11 @@ int main(int argc, char** argv)
         else if (a == "--bad-type-at") number(o.badTypeAt);
         else if (a == "--nak-write-at") number(o.nakWriteAt);
         else if (a == "--hangup-after-blocks") number(o.hangupAfter);
+        else if (a == "--stray-byte-at") number(o.strayByteAt);
+        else if (a == "--double-at") number(o.doubleAt);
+        else if (a == "--garbage-after") number(o.garbageAfter);
+        else if (a == "--double-ack-at") number(o.doubleAckAt);
+        else if (a == "--ignore-write-at") number(o.ignoreWriteAt);
         else if (a == "--reply-length") number(o.replyLength);
         else if (a == "--exit-with-parent") o.exitWithParent = true;
         else {

@@ -122,6 +122,34 @@ TEST_F(LangTest, ChooseLanguagePath) {
     EXPECT_EQ(ReadText(g_settingsPath), "[setup]\nlanguage=\n");
 }
 
+// "language" finds its file whatever the case of either, an exact match first, and
+// still only inside the program folder.
+TEST_F(LangTest, ChooseLanguagePathIgnoresCase) {
+    struct {
+        std::vector<const char*> files;
+        const char* language;
+        const char* locale;
+        const char* chosen;  // file name in the program folder
+    } cases[] = {
+        {{"english.lang", "chinese.lang"}, "Chinese", "en_US", "chinese.lang"},
+        {{"english.lang", "chinese.lang"}, "ENGLISH", "zh_CN", "english.lang"},
+        {{"Chinese.lang"}, "chinese", "en_US", "Chinese.lang"},
+        {{"CHINESE.LANG"}, "Chinese", "en_US", "CHINESE.LANG"},
+        {{"chinese.lang", "Chinese.lang"}, "Chinese", "en_US", "Chinese.lang"},  // exact first
+        {{"chinese.lang", "CHINESE.lang"}, "Chinese", "en_US", "CHINESE.lang"},  // first by name
+        {{"English.lang"}, "", "en_US", "English.lang"},                        // by locale too
+        {{"chinese.lang"}, "../Chinese", "en_US", "english.lang"},              // not a bare name
+        {{"chinese.lang"}, "Japanese", "en_US", "Japanese.lang"},               // nothing matches
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        SetProgramFolder(folder.Path());
+        for (const char* f : c.files) WriteText(folder.File(f), "[Face]\ndisp=x\n");
+        WriteText(g_settingsPath, std::string("[setup]\nlanguage=") + c.language + "\n");
+        EXPECT_EQ(ChooseLanguagePath(c.locale), folder.File(c.chosen)) << c.language << " / " << c.locale;
+    }
+}
+
 TEST_F(LangTest, ListLanguageFiles) {
     WriteText(m_tmp.File("english.lang"), "[Face]\ndisp=English\n");
     WriteText(m_tmp.File("chinese.lang"), "\xEF\xBB\xBF[Face]\r\ndisp=中文\r\n");

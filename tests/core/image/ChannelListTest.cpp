@@ -278,7 +278,8 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
     base.Rec(2).SetPttIdEnable(1);
     const std::string text = std::string(Header) +
                              "2,NEW2,146.52,,,,,,,,,,NFM,,Low\n"
-                             "5,NEW5,146.54,,,,,,,,,,FM,,High\n";
+                             "5,NEW5,146.54,,,,,,,,,,FM,,High\n"
+                             "3,BAD3,146.56,,,,,,,,,,AM,,High\n";  // left out: 3 keeps its channel
     ChannelList list = ParseChannelList(text, Vhf);
 
     Image merged = base;
@@ -307,12 +308,14 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
     EXPECT_EQ(ApplyChannelList(replaced.bytes, list, ListMode::Replace), 2);
     EXPECT_EQ(replaced.Channel(2), merged.Channel(2));
     EXPECT_EQ(replaced.Channel(5), merged.Channel(5));
-    for (int n : {1, 3}) {
-        EXPECT_TRUE(replaced.Rec(n).RxFreqEmpty());
-        EXPECT_EQ(replaced.Channel(n),
-                  (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x08, 0x00,
-                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
-    }
+    EXPECT_EQ(replaced.Channel(1),
+              (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x08, 0x00,
+                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(replaced.Channel(3), base.Channel(3));
+    for (int n = 4; n <= ChannelCount; ++n)
+        if (n != 5) {
+            EXPECT_EQ(replaced.Channel(n), base.Channel(n)) << n;  // empty before, untouched
+        }
 }
 
 TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
@@ -416,6 +419,7 @@ TEST(ChannelListTest, TextsThatAreNotListsChangeNothing)
         {std::string("QX742 Radio Program data v1.08\0\0\0\xFF\xFF", 35), ListProblem::NotText},
         {"Location,Frequency\n1,146.52\n\xC3(\n", ListProblem::NotText},  // not UTF-8
         {"Location,Frequency\n1,146.52\xED\xA0\x80\n", ListProblem::NotText},  // a surrogate
+        {"Location,Frequency\n" + std::string(MaxChannelListBytes, '\n'), ListProblem::TooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -471,7 +475,7 @@ TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
     EXPECT_EQ(lines[0], "The Locations of this list count from 0: Location 0 is channel 1.");
     EXPECT_EQ(lines[1], "Line 2, Location \"0\": left out: CTCSS tone that this radio does not have \"69.4\"");
     EXPECT_EQ(lines[2], "Line 3, Location \"1\": stored with a change: name cut to 8 characters, stored as \"REPEATER\"");
-    EXPECT_EQ(ListSummaryText(list, 1), "1 channels stored, 1 rows left out, 1 rows changed.");
+    EXPECT_EQ(ListSummaryText(list, 1), "Channels stored: 1. Rows left out: 1. Rows stored with a change: 1.");
     EXPECT_EQ(ListProblemText(ListProblem::NoHeader),
               "This file is not a channel list: it has no header row with the columns Location and Frequency.");
     g_languagePath.clear();

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "image/DataFile.h"
@@ -111,6 +117,61 @@ TEST(DataFile, ErrorsNameThePathAndReason)
     EXPECT_EQ(error, noFolder + ": No such file or directory");
     EXPECT_FALSE(ReadFileBytes(dir.Path(), 100, bytes, error));
     EXPECT_EQ(error, dir.Path() + ": Is a directory");
+}
+
+// A FIFO without a writer, a terminal and a folder: refused at once with the path
+// and a reason, never waited on. Should the read block after all, the case's
+// release unblocks it so the test fails instead of hanging.
+TEST(DataFile, NonRegularFilesAreRefusedWithoutBlocking)
+{
+    TempFolder dir;
+    const std::string fifo = dir.File("pipe.pgm");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = dir.File("link.pgm");
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string tty = ::ptsname(master);
+    const std::string folder = dir.File("folder.pgm");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+
+    auto releaseFifo = [&] {
+        int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0)
+            ::close(w);
+    };
+    auto releaseTty = [&] { (void)!::write(master, "\n", 1); };
+    struct Case {
+        std::string path;
+        std::function<void()> release;
+        bool isFolder;
+    } cases[] = {
+        {fifo, releaseFifo, false},
+        {link, releaseFifo, false},
+        {tty, releaseTty, false},
+        {folder, [] {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        auto read = std::async(std::launch::async,
+                               [&] { return ReadFileBytes(c.path, DataFileSize, bytes, error); });
+        const bool prompt = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        if (!prompt)
+            c.release();
+        EXPECT_TRUE(prompt) << "the read waited on the file";
+        EXPECT_FALSE(read.get());
+        EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
+        if (c.isFolder) {
+            EXPECT_EQ(error, c.path + ": Is a directory");
+        } else {
+            EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        }
+    }
+    ::close(master);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/ChannelTexts.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
 
@@ -16,6 +17,40 @@ struct Image {
 };
 
 const BandLimits Vhf{13600000, 17399500, 0, 0};
+
+// Receive, offset (packed as typed) and direction -> the transmit text the views
+// show; a result below 0 or above 999.99999 MHz is a corrupt record, not a text.
+TEST(ChannelTexts, TransmitFreqText)
+{
+    struct Case {
+        const char* rx;
+        const char* offset;
+        int direction;
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"145.50000", "000.60000", 0, "145.50000", true},
+        {"145.50000", "000.60000", 1, "144.90000", true},
+        {"145.50000", "000.60000", 2, "146.10000", true},
+        {"145.50000", "145.50000", 1, "", true},  // transmit off
+        {"", "000.60000", 2, "", true},           // empty channel
+        {"145.00000", "200.00000", 1, "", false},
+        {"900.00000", "200.00000", 2, "", false},
+        {"900.00000", "099.99999", 2, "999.99999", true},
+        {"000.50000", "000.50001", 1, "", false},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        ChannelRecord rec(img.data(), 1);
+        auto rx = FreqTextToBcd(c.rx, false, Vhf);
+        std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
+        rec.SetTxOffsetText(c.offset);
+        rec.SetOffsetDirection(c.direction);
+        bool valid = !c.valid;
+        EXPECT_EQ(TransmitFreqText(rec, valid), c.text) << c.rx << " " << c.offset << " " << c.direction;
+        EXPECT_EQ(valid, c.valid) << c.rx << " " << c.offset << " " << c.direction;
+    }
+}
 
 TEST(ChannelRecord, RecordsSitAtTheirOffsets)
 {
@@ -219,8 +254,12 @@ TEST(Settings, OutOfRangeReads)
         {"ScanType 2", &Settings::ScanType, 0x1, 0x02, 2},
         {"SquelchLevel 10", &Settings::SquelchLevel, 0x0, 10, 0},
         {"SquelchLevel 9", &Settings::SquelchLevel, 0x0, 9, 9},
-        {"TxTimeLimit 8", &Settings::TxTimeLimit, 0x3, 8, 0},
+        // Off and 15-900 s in steps of 15: positions 0-60 read as stored.
         {"TxTimeLimit 7", &Settings::TxTimeLimit, 0x3, 7, 7},
+        {"TxTimeLimit 8", &Settings::TxTimeLimit, 0x3, 8, 8},
+        {"TxTimeLimit 12 (180 s)", &Settings::TxTimeLimit, 0x3, 12, 12},
+        {"TxTimeLimit 60", &Settings::TxTimeLimit, 0x3, 60, 60},
+        {"TxTimeLimit 61", &Settings::TxTimeLimit, 0x3, 61, 0},
         {"VoxLevel 10", &Settings::VoxLevel, 0x6, 0x0A, 0},
         {"VoxDelay 9", &Settings::VoxDelay, 0x6, 0x90, 9},
         {"VoxDelay 10", &Settings::VoxDelay, 0x6, 0xA0, 0},
@@ -321,7 +360,7 @@ TEST(Calibration, EveryOfferedPositionIsItsOwnByteInTheArea)
     std::vector<int> owner(ImageSize, -1);
     for (int p = 0; p < CalibrationPositionCount(); ++p) {
         const int at = CalibrationAddress(p);
-        ASSERT_GE(at, CalibrationAreaBegin) << p;
+        ASSERT_GE(at, CalibrationValuesBegin) << p;
         ASSERT_LT(at, ImageSize) << p;
         EXPECT_EQ(owner[at], -1) << "positions " << owner[at] << " and " << p;
         owner[at] = p;

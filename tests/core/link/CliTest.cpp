@@ -1,7 +1,9 @@
 #include "SimHelper.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompts.h"
 #include "image/Codecs.h"
 #include "image/DataFile.h"
+#include "image/SettingFields.h"
 #include "image/VaroDoc.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +150,46 @@ TEST(Cli, UnreadableOrForeignInput)
     EXPECT_EQ(b.Run({"read", b.folder.File("no/such/dir/out.pgm")}).status, 73);
 }
 
+// show and write refuse a FIFO, a terminal or a folder at once (killed after 3 s
+// when they wait on it, which fails the case instead of hanging the test).
+TEST(Cli, InputThatIsNotARegularFileIsRefusedAtOnce)
+{
+    CliBench b;
+    b.CopyLanguages();
+    b.ini = WriteSettings(b.folder, 3, false, {});
+    const std::string fifo = b.folder.File("pipe.pgm");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = b.folder.File("dir.pgm");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    const std::string tty = ptsname(master);
+    for (const char* verb : {"show", "write"}) {
+        for (const std::string& path : {fifo, tty, folder}) {
+            SCOPED_TRACE(std::string(verb) + " " + path);
+            pid_t pid = StartCli({"--folder", b.folder.Path(), verb, path}, b.folder);
+            int status = 0;
+            bool ended = false;
+            for (int i = 0; i < 300 && !ended; ++i) {
+                ended = waitpid(pid, &status, WNOHANG) == pid;
+                if (!ended)
+                    usleep(10000);
+            }
+            if (!ended) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+            ASSERT_TRUE(ended) << "the tool waited on the file";
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 66);
+            std::string err = ReadText(b.folder.File("cli.err"));
+            EXPECT_NE(err.find(path + ": "), std::string::npos) << err;
+        }
+    }
+    close(master);
+}
+
 TEST(Cli, ReadSavesTheRadioWithTheStandardHeader)
 {
     CliBench b;
@@ -186,7 +229,13 @@ TEST_P(CliFailedRead, LeavesNoFileOrTheOldOne)
     CliResult r = b.Run({"read", out});
     EXPECT_EQ(r.status, c.status);
     std::string text = b.Text(c.key);
-    EXPECT_NE(r.err.find(text.substr(0, text.find('\n'))), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+    // The terminal gets the tool's own line, not the dialog's wording.
+    EXPECT_EQ(r.err.find(b.Text("IDS_PROMPT_READFAIL")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(b.Text("IDS_ERROR_TYPE")), std::string::npos) << r.err;
+    if (c.status == 5 && std::string(c.key) == "IDS_CLI_SKIPPED") {
+        EXPECT_NE(r.err.find("0x340"), std::string::npos) << r.err;
+    }
     if (c.existing) {
         EXPECT_EQ(ReadBytes(out), old);
     } else {
@@ -197,21 +246,43 @@ TEST_P(CliFailedRead, LeavesNoFileOrTheOldOne)
 INSTANTIATE_TEST_SUITE_P(
     Table, CliFailedRead,
     ::testing::Values(
-        FailedReadCase{"Silent", {"--silent"}, 1, "IDS_ERROR_PORTCONN", false},
-        FailedReadCase{"SilentExisting", {"--silent"}, 1, "IDS_ERROR_PORTCONN", true},
-        FailedReadCase{"ShortIdent", {"--short-ident", "4"}, 2, "IDS_ERROR_TYPE", false},
-        FailedReadCase{"Incomplete", {"--incomplete-at", "0x500"}, 5, "IDS_PROMPT_READFAIL", false},
-        FailedReadCase{"IncompleteExisting", {"--incomplete-at", "0x500"}, 5, "IDS_PROMPT_READFAIL", true},
-        FailedReadCase{"Hangup", {"--hangup-after-blocks", "30"}, 5, "IDS_PROMPT_READFAIL", true}),
+        FailedReadCase{"Silent", {"--silent"}, 1, "IDS_CLI_NOCONNECTION", false},
+        FailedReadCase{"SilentExisting", {"--silent"}, 1, "IDS_CLI_NOCONNECTION", true},
+        FailedReadCase{"ShortIdent", {"--short-ident", "4"}, 2, "IDS_CLI_SHORTIDENT", false},
+        FailedReadCase{"Incomplete", {"--incomplete-at", "0x500"}, 5, "IDS_CLI_READFAIL", false},
+        FailedReadCase{"IncompleteExisting", {"--incomplete-at", "0x500"}, 5, "IDS_CLI_READFAIL", true},
+        FailedReadCase{"Hangup", {"--hangup-after-blocks", "30"}, 5, "IDS_CLI_READFAIL", true},
+        FailedReadCase{"Skipped", {"--bad-header-at", "0x340"}, 5, "IDS_CLI_SKIPPED", false},
+        FailedReadCase{"SkippedExisting", {"--bad-type-at", "0x340"}, 5, "IDS_CLI_SKIPPED", true}),
     [](const ::testing::TestParamInfo<FailedReadCase>& info) { return std::string(info.param.name); });
 
-TEST(Cli, SkippedBlocksAreNamed)
+TEST(Cli, KeepSkippedWritesTheFileWithErasedBlocks)
 {
     CliBench b;
     b.Start({"--bad-header-at", "0x340"});
-    CliResult r = b.Run({"read", b.folder.File("out.pgm")});
+    std::string out = b.folder.File("out.pgm");
+    CliResult r = b.Run({"read", "--keep-skipped", out});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("0x340"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.Text("IDS_CLI_KEPT") + " 0x340"), std::string::npos) << r.err;
+    auto file = ReadBytes(out);
+    ASSERT_EQ(file.size(), size_t(DataFileSize));
+    const uint8_t* image = file.data() + FileHeaderSize;
+    EXPECT_TRUE(std::all_of(image + 0x340, image + 0x350, [](uint8_t v) { return v == 0xFF; }));
+    EXPECT_TRUE(std::equal(b.radio.begin() + 0x350, b.radio.end(), image + 0x350));
+    EXPECT_TRUE(std::equal(b.radio.begin(), b.radio.begin() + 0x340, image));
+}
+
+TEST(Cli, WriteFailureIsTheToolsOwnLine)
+{
+    CliBench b;
+    b.Start({"--nak-write-at", "0x100"});
+    CVaroDoc doc;
+    std::string file = b.folder.File("in.pgm");
+    ASSERT_NO_FATAL_FAILURE(b.SaveNewDocument(doc, file));
+    CliResult r = b.Run({"write", file});
+    EXPECT_EQ(r.status, 7);
+    EXPECT_NE(r.err.find(b.Text("IDS_CLI_WRITEFAIL")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("OK"), std::string::npos) << "no dialog wording: " << r.err;
 }
 
 TEST(Cli, WriteSendsTheFixedUpFile)
@@ -232,18 +303,6 @@ TEST(Cli, WriteSendsTheFixedUpFile)
     ASSERT_EQ(saved.size(), size_t(ImageSize));
     EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 0xF00, saved.begin()));
     EXPECT_TRUE(std::equal(b.radio.begin() + 0xF00, b.radio.end(), saved.begin() + 0xF00));
-}
-
-TEST(Cli, UnacknowledgedWriteIsSeven)
-{
-    CliBench b;
-    b.Start({"--nak-write-at", "0x100"});
-    CVaroDoc doc;
-    std::string file = b.folder.File("in.pgm");
-    ASSERT_NO_FATAL_FAILURE(b.SaveNewDocument(doc, file));
-    CliResult r = b.Run({"write", file});
-    EXPECT_EQ(r.status, 7);
-    EXPECT_NE(r.err.find(b.Text("IDS_PROMPT_WRITEFAIL")), std::string::npos) << r.err;
 }
 
 TEST(Cli, ProgressOnlyOnATerminal)
@@ -291,6 +350,29 @@ TEST(Cli, InterruptedReadWritesNothing)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "62"), 0) << "no end byte";
 }
 
+// The search finds the radio, setting.ini cannot store the port (a file-size limit
+// that binds root too): the read still succeeds, and stderr says so.
+TEST(Cli, FoundPortThatCannotBeStoredIsReported)
+{
+    CliBench b;
+    b.Start({}, 2);
+    ProfileWriteString("setup", "searchcom", "1", b.ini);
+    ASSERT_GT(ReadBytes(b.ini).size(), 5000u);
+    std::string out = b.folder.File("out.pgm");
+    CliResult r;
+    {
+        FileSizeLimit limit(5000);  // room for the 4144-byte data file, not for setting.ini
+        r = b.Run({"read", out});
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadBytes(out).size(), size_t(DataFileSize));
+    EXPECT_EQ(ProfileGetInt("setup", "com", -1, b.ini), 2);
+    std::string text = b.Text("IDS_WARN_COMNOTSTORED");
+    text = text.substr(0, text.find("%1")) + "3";
+    EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.ini + ": "), std::string::npos) << r.err;
+}
+
 TEST(Cli, PortOptionOverridesCom)
 {
     CliBench b;
@@ -303,44 +385,130 @@ TEST(Cli, PortOptionOverridesCom)
     r = b.Run({"--port", "4", "read", out});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("port 4"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.Text("IDS_CLI_NOCONNECTION")), std::string::npos) << r.err;
 }
 
-TEST(Cli, ShowListsChannelsAndSettings)
+// The first line of out that starts with prefix ("" when none).
+std::string LineStarting(const std::string& out, const std::string& prefix)
 {
-    CliBench b;
-    b.CopyLanguages();
-    b.ini = WriteSettings(b.folder, 3, false, {});
-    g_settingsPath = b.ini;
-    g_languagePath = b.folder.File("english.lang");
-    ScriptedPrompts prompts;
-    CVaroDoc doc;
-    bool noPrompt = true;
-    doc.OnNewDocument(prompts, noPrompt);
-    ChannelRecord ch(doc.Image(), 7);
-    ch.SetRxFreqText("145.50000", doc.Limits());
-    ch.SetTxOffsetText("000.60000");
-    ch.SetOffsetDirection(1);
-    ch.SetNarrow(1);
-    EncodeNameChars("RPT7", 8, ChannelNameBytes(doc.Image(), 7));
-    std::string file = b.folder.File("show.pgm");
-    ASSERT_TRUE(doc.SaveFile(file, prompts));
-
-    CliResult r = b.Run({"show", file});
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::string row;
-    for (size_t p = 0; p < r.out.size();) {
-        size_t e = r.out.find('\n', p);
-        std::string line = r.out.substr(p, e - p);
-        if (line.rfind("7 ", 0) == 0)
-            row = line;
-        p = e == std::string::npos ? r.out.size() : e + 1;
+    for (size_t p = 0; p < out.size();) {
+        size_t e = out.find('\n', p);
+        std::string line = out.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        if (line.rfind(prefix, 0) == 0)
+            return line;
+        p = e == std::string::npos ? out.size() : e + 1;
     }
-    ASSERT_FALSE(row.empty()) << r.out;
-    EXPECT_NE(row.find("145.50000"), std::string::npos) << row;
-    EXPECT_NE(row.find("144.90000"), std::string::npos) << row;
-    EXPECT_NE(row.find(b.Text("IDS_NARROW")), std::string::npos) << row;
-    EXPECT_NE(row.find("RPT7"), std::string::npos) << row;
-    EXPECT_NE(r.out.find(GetLangResource(1025)), std::string::npos) << "squelch label";
+    return "";
+}
+
+// Every field the pages show, with its page's text; a corrupt transmit frequency
+// reads "invalid".
+TEST(Cli, ShowPrintsWhatThePagesShow)
+{
+    for (bool companderShown : {true, false}) {
+        SCOPED_TRACE(companderShown ? "compander shown" : "compander hidden");
+        CliBench b;
+        b.CopyLanguages();
+        b.ini = WriteSettings(b.folder, 3, false, {});
+        if (!companderShown)
+            ProfileWriteString("setup", "compander", "0", b.ini);
+        g_settingsPath = b.ini;
+        g_languagePath = b.folder.File("english.lang");
+        ScriptedPrompts prompts;
+        CVaroDoc doc;
+        bool noPrompt = true;
+        doc.OnNewDocument(prompts, noPrompt);
+        uint8_t* image = doc.Image();
+        ChannelRecord ch(image, 7);
+        ch.SetRxFreqText("145.50000", doc.Limits());
+        ch.SetTxOffsetText("000.60000");
+        ch.SetOffsetDirection(1);
+        ch.SetNarrow(1);
+        ch.SetBcl(1);
+        ch.SetScanAdd(1);
+        ch.SetFreqReverse(1);
+        ch.SetPttIdEnable(1);
+        ch.SetCompander(1);
+        EncodeNameChars("RPT7", 8, ChannelNameBytes(image, 7));
+        struct Corrupt {
+            int n;
+            const char* rx;
+            const char* offset;
+            int direction;
+        } corrupt[] = {{8, "145.00000", "200.00000", 1}, {9, "900.00000", "200.00000", 2}};
+        for (const Corrupt& c : corrupt) {
+            ChannelRecord r(image, c.n);
+            r.SetRxFreqText(c.rx, doc.Limits());
+            std::array<uint8_t, 4> bcd = FreqTextToBcd(c.rx, false, doc.Limits());
+            std::memcpy(r.RxFreqBytes(), bcd.data(), 4);  // not snapped into the band
+            r.SetTxOffsetText(c.offset);
+            r.SetOffsetDirection(c.direction);
+        }
+        ChannelRecord f2(image, VfoF2Record);
+        f2.SetRxFreqText("438.00000", doc.Limits());
+        f2.SetStepIndex(3);
+        Settings s(image);
+        s.SetTxTimeLimit(12);  // 180 s
+        s.SetRadiogramWorkMode(1);
+        SetFmValue(image, FmChannelBase, 5, 200);            // 85.0 MHz
+        SetFmValue(image, FmFrequencyBase, 1, 430);          // 108.0 MHz
+        EncodeNameChars("HELLO", PowerOnNameSize, PowerOnNameBytes(image));
+        EncodeDtmfDigits("12345", PttIdCodeBytes(image));
+        std::string file = b.folder.File("show.pgm");
+        ASSERT_TRUE(doc.SaveFile(file, prompts));
+
+        CliResult r = b.Run({"show", file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string on = b.Text("IDS_ON"), off = b.Text("IDS_OFF");
+        const std::string row7 = LineStarting(r.out, "7 ");
+        std::vector<std::string> want7 = {"145.50000", "144.90000", " - ", b.Text("IDS_NARROW"), "RPT7",
+                                          b.Text("IDS_ADD")};
+        for (const std::string& w : want7)
+            EXPECT_NE(row7.find(w), std::string::npos) << w << " in " << row7;
+        // BCL, reverse, PTT ID and (when shown) compander are on: that many "On".
+        size_t ons = 0;
+        for (size_t p = 0; (p = row7.find(" " + on + " ", p)) != std::string::npos; ++p)
+            ++ons;
+        EXPECT_EQ(ons, companderShown ? 4u : 3u) << row7;
+        const std::string heading = LineStarting(r.out, GetLangValue("ChText", "IDS_ChText0", "") + " ");
+        EXPECT_EQ(heading.find("Compander") != std::string::npos, companderShown) << heading;
+        for (int n : {8, 9}) {
+            const std::string row = LineStarting(r.out, std::to_string(n) + " ");
+            EXPECT_NE(row.find(" invalid "), std::string::npos) << row;
+            EXPECT_EQ(row.find(".-"), std::string::npos) << row;
+        }
+        const std::string vfo2 = LineStarting(r.out, "F2 ");
+        EXPECT_NE(vfo2.find("438.00000"), std::string::npos) << vfo2;
+        EXPECT_NE(vfo2.find("12.5 kHz"), std::string::npos) << vfo2;
+        EXPECT_NE(LineStarting(r.out, "F1 "), "");
+        EXPECT_NE(LineStarting(r.out, "5 ").find("85.0"), std::string::npos) << r.out;
+        // Values of the settings start in one column: a line is the label's when only
+        // blanks lie between the label and that column ("Dual watch" is not "Dual watch TX").
+        const std::string limitLine = LineStarting(r.out, GetLangResource(1048) + " ");
+        const size_t valueColumn = limitLine.find(" 180") + 1;
+        ASSERT_NE(valueColumn, 0u) << r.out;
+        auto setting = [&](int labelId) -> std::string {
+            const std::string label = GetLangResource(labelId);
+            for (size_t p = 0; (p = r.out.find("\n" + label + " ", p)) != std::string::npos; ++p) {
+                const std::string line = r.out.substr(p + 1, r.out.find('\n', p + 1) - p - 1);
+                if (line.size() >= valueColumn &&
+                    line.find_first_not_of(' ', label.size()) >= valueColumn)
+                    return line;
+            }
+            return "";
+        };
+        EXPECT_NE(LineStarting(r.out, GetLangResource(1090) + " ").find("108.0"), std::string::npos) << r.out;
+        EXPECT_NE(LineStarting(r.out, GetLangResource(1040) + " ").find("Auto scan"), std::string::npos) << r.out;
+        EXPECT_NE(setting(1048).find(" 180"), std::string::npos) << setting(1048);
+        EXPECT_NE(setting(1066).find("HELLO"), std::string::npos) << r.out;
+        EXPECT_NE(setting(1060).find("12345"), std::string::npos) << r.out;
+        EXPECT_NE(setting(1025).find(" 5"), std::string::npos) << r.out;
+        // Every list and check box the function page shows has its line.
+        for (int i = 0; i < SettingListCount; ++i)
+            EXPECT_EQ(setting(SettingLists[i].labelId).empty(), SettingLists[i].hidden) << SettingLists[i].labelId;
+        for (int i = 0; i < SettingCheckCount; ++i)
+            EXPECT_EQ(setting(SettingChecks[i].id).empty(), SettingChecks[i].hidden) << SettingChecks[i].id;
+    }
 }
 
 }  // namespace

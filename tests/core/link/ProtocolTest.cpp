@@ -1,4 +1,5 @@
 #include "SimHelper.h"
+#include "support/FileSizeLimit.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "config/Profile.h"
@@ -161,8 +162,9 @@ TEST(Transfer, WrongHeaderThreeTimesSkipsAndRecordsTheBlock)
         auto radio = Pattern(5);
         b.StartSim(radio, {fault, "0x340"});
         b.Run(1);
-        EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+        EXPECT_EQ(b.job.m_state.load(), TransferReadSkipped) << "a read that lost a block failed";
         EXPECT_EQ(b.job.SkippedBlocks(), std::vector<int>{0x340});
+        EXPECT_EQ(BlockListText(b.job.SkippedBlocks()), "0x340");
         EXPECT_TRUE(std::all_of(b.buffer.begin() + 0x340, b.buffer.begin() + 0x350,
                                 [](uint8_t v) { return v == 0xEE; }))
             << "the skipped block keeps the buffer's old bytes";
@@ -170,6 +172,62 @@ TEST(Transfer, WrongHeaderThreeTimesSkipsAndRecordsTheBlock)
         b.sim.Stop();
         EXPECT_EQ(b.CountLines("52 03 40 10"), 3);
     }
+}
+
+// A radio or cable that garbles one reply: the rest of that reply, or the noise
+// after it, is discarded before the next request, so the read loses nothing.
+struct LineFault {
+    const char* name;
+    std::vector<std::string> args;
+};
+void PrintTo(const LineFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OneBadReply : public ::testing::TestWithParam<LineFault> {};
+
+TEST_P(OneBadReply, CostsOneRetryNotTheRestOfTheImage)
+{
+    Bench b;
+    auto radio = Pattern(15);
+    b.StartSim(radio, GetParam().args);
+    b.Run(1);
+    EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+    EXPECT_TRUE(b.job.SkippedBlocks().empty()) << BlockListText(b.job.SkippedBlocks());
+    EXPECT_EQ(b.buffer, radio);
+    b.sim.Stop();
+    auto lines = ReadLines(b.Log());
+    int requests = int(std::count_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.rfind("52 ", 0) == 0; }));
+    EXPECT_LE(requests, 256 + 2) << "a retry or two, not one per later block";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OneBadReply,
+    ::testing::Values(LineFault{"StrayByte", {"--stray-byte-at", "0x100"}},
+                      LineFault{"StrayByteAtWireSpeed", {"--stray-byte-at", "0x100", "--pace-9600"}},
+                      LineFault{"DoubledBytes", {"--double-at", "0x100"}},
+                      LineFault{"GarbageAfterBlock30", {"--garbage-after", "0x1E0"}}),
+    [](const ::testing::TestParamInfo<LineFault>& info) { return std::string(info.param.name); });
+
+// The radio acknowledges block 0x100 twice and then never sees the frame for 0x110:
+// the stale 0x06 must not pass for its acknowledge.
+TEST(Transfer, StaleAcknowledgeDoesNotAcceptALostFrame)
+{
+    Bench b;
+    auto radio = Pattern(16);
+    auto image = Pattern(17);
+    b.StartSim(radio, {"--double-ack-at", "0x100", "--ignore-write-at", "0x110"});
+    b.buffer = image;
+    b.Run(0);
+    EXPECT_EQ(b.job.m_state.load(), TransferWriteDone);
+    b.sim.Stop();
+    auto saved = ReadBytes(b.Saved());
+    ASSERT_EQ(saved.size(), 4096u);
+    EXPECT_TRUE(std::equal(image.begin() + 0x110, image.begin() + 0x120, saved.begin() + 0x110))
+        << "block 0x110 reached the radio";
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0xF00, saved.begin()));
 }
 
 TEST(Transfer, WrongHeaderTwiceIsRetried)
@@ -282,6 +340,32 @@ TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
     EXPECT_EQ(buffer, image);
     EXPECT_EQ(ProfileGetInt("setup", "com", -1, ini), 3);
     EXPECT_EQ(job.m_foundPort.load(), -1);
+}
+
+// The search finds the radio on port 3 but setting.ini cannot be rewritten: the read
+// goes on, and the job says which port was not stored and why.
+TEST(Transfer, FoundPortThatCannotBeStoredIsReported)
+{
+    Bench b;
+    auto radio = Pattern(18);
+    b.StartSim(radio, {}, 2, true);
+    {
+        FileSizeLimit limit(1024);  // smaller than setting.ini with its port map
+        b.Run(1);
+    }
+    EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
+    EXPECT_EQ(b.buffer, radio);
+    EXPECT_EQ(b.Com(), 2);
+    ASSERT_TRUE(b.job.m_comNotStored.load());
+    EXPECT_EQ(b.job.m_comFailure.port, 3);
+    EXPECT_EQ(b.job.m_comFailure.reason.rfind(b.ini + ": ", 0), 0u) << b.job.m_comFailure.reason;
+    const std::string text = ComStoreFailureText(b.job.m_comFailure);
+    EXPECT_NE(text.find("COM3"), std::string::npos) << text;
+    EXPECT_NE(text.find(b.job.m_comFailure.reason), std::string::npos) << text;
+
+    b.Run(1);  // stored this time: nothing to report
+    EXPECT_EQ(b.Com(), 3);
+    EXPECT_FALSE(b.job.m_comNotStored.load());
 }
 
 TEST(Transfer, SearchOverEveryPortWithoutARadio)

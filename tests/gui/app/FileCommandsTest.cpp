@@ -5,18 +5,22 @@
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
+#include "config/Lang.h"
 #include "image/VaroDoc.h"
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace varo;
 
@@ -170,6 +174,67 @@ private slots:
         app->MainFrame()->OnCommand(ID_FILE_MRU_FILE1);
         QCOMPARE(ImageBytes(doc), goodImage);
     }
+
+    // A FIFO named like a data file is refused at once by every way of opening it;
+    // the document stays as it was (nothing waits for a writer that never comes).
+    void openRefusesWhatIsNotARegularFile_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("File > Open") << "open";
+        QTest::newRow("dropped") << "drop";
+        QTest::newRow("recent file") << "recent";
+        QTest::newRow("command line") << "start";
+    }
+    void openRefusesWhatIsNotARegularFile() {
+        QFETCH(QString, way);
+        Folder folder;
+        folder.WriteSettings();
+        const QString fifo = folder.File("pipe.pgm");
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        const QString good = folder.File("good.pgm");
+        Boxes boxes;
+        if (way == QLatin1String("start")) {
+            QElapsedTimer clock;
+            clock.start();
+            auto app = StartApp(folder, {fifo});
+            QVERIFY(!app);
+            QVERIFY(clock.elapsed() < 2000);
+            QCOMPARE(boxes.shown.size(), 1);
+            QVERIFY(boxes.shown[0].text.contains(fifo));
+            QVERIFY(boxes.shown[0].text.contains(LangText("IDS_ERROR_NOTAFILE")));
+            return;
+        }
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        doc.Image()[0x900] = 0x41;
+        QVERIFY(doc.SaveFile(U8(good), *std::make_unique<QtPrompts>()));
+        const QByteArray before = ImageBytes(doc);
+        QElapsedTimer clock;
+        clock.start();
+        if (way == QLatin1String("open")) {
+            ScriptedFileChooser files(*app, [&](bool) { return fifo; });
+            app->MainFrame()->OnCommand(ID_FILE_OPEN);
+        } else if (way == QLatin1String("drop")) {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(fifo)});
+            QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(app->MainFrame(), &enter);
+            QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(app->MainFrame(), &drop);
+        } else {
+            app->AddToRecentFileList(fifo);
+            app->MainFrame()->OnCommand(ID_FILE_MRU_FILE1);
+        }
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
+        QVERIFY(boxes.shown[0].text.contains(QFileInfo(fifo).absoluteFilePath()));
+        QVERIFY(boxes.shown[0].text.contains(LangText("IDS_ERROR_NOTAFILE")));
+        QCOMPARE(ImageBytes(doc), before);
+        QCOMPARE(U8(doc.PathName()), QFileInfo(good).absoluteFilePath());
+        QVERIFY(!doc.IsModified());
+    }
+
 
     void saveChangesQuestion() {
         Folder folder;

@@ -285,6 +285,20 @@ private slots:
         QCOMPARE(dlg.List()->currentText(), QStringLiteral("Beta"));
     }
 
+    // "language" written with capitals still finds its file: the window speaks it,
+    // no text reads "Not Found".
+    void languageSettingIgnoresCase() {
+        Folder folder;
+        folder.WriteSettings();
+        ProfileWriteString("setup", "language", "Chinese", U8(folder.File("setting.ini")));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
+        QCOMPARE(app->MainFrame()->windowTitle(), LangOf(folder.File("chinese.lang"), "IDS_WINDOWNAME"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
     void dialogTextsFit_data() {
         QTest::addColumn<QString>("language");
         QTest::newRow("english") << QStringLiteral("english");

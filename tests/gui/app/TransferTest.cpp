@@ -10,10 +10,12 @@
 #include "image/VaroDoc.h"
 #include "pages/ChannelPage.h"
 #include "pages/ChannelTableModel.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtTestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <memory>
 
 using namespace varo;
 
@@ -199,25 +202,97 @@ private slots:
         QCOMPARE(ImageBytes(app->m_doc), before);
     }
 
-    void skippedBlocksAreNamed() {
+    // A read that skipped a block is a failure the user may still accept: the warning
+    // names the block; only Yes takes the read (and makes the document modified), No
+    // and the default (Enter on the real box) keep the document as it was.
+    void skippedBlocksAskBeforeKeeping_data() {
+        QTest::addColumn<QString>("answer");  // "yes", "no", or "enter" on the real box
+        QTest::newRow("keep") << "yes";
+        QTest::newRow("discard") << "no";
+        QTest::newRow("default") << "enter";
+    }
+    void skippedBlocksAskBeforeKeeping() {
+        QFETCH(QString, answer);
         Folder folder;
-        Sim sim;
+        Sim sim;  // erased radio memory: every byte 0xFF
         QVERIFY(sim.Start({QStringLiteral("--bad-header-at"), QStringLiteral("0x200")}));
         folder.WriteSettings({{1, sim.Device()}});
-        Boxes boxes;
+        auto boxes = std::make_unique<Boxes>();
         auto app = StartApp(folder);
         QVERIFY(app);
         std::memset(app->m_doc.Image() + 0x200, 0x5A, 16);
+        app->m_doc.FixUpImage();  // as the dialog does first
+        const QByteArray before = ImageBytes(app->m_doc);
+        QVERIFY(!app->m_doc.IsModified());
+        QString boxText;
+        std::unique_ptr<ModalWatch<QMessageBox>> enter;
+        if (answer == QLatin1String("enter")) {
+            boxes.reset();  // a real message box
+            enter = std::make_unique<ModalWatch<QMessageBox>>([&](QMessageBox* box) {
+                boxText = box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        } else {
+            boxes->answers << (answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+        }
         auto owned = app->MainFrame()->MakeProgressDlg(true);
         CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
-        QCOMPARE(boxes.shown.size(), 1);
-        QVERIFY(boxes.shown[0].text.startsWith(LangText("IDS_PROMPT_READSUCC")));
-        QVERIFY(boxes.shown[0].text.contains(QStringLiteral("0x200")));
-        // The skipped block keeps the bytes it had.
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(app->m_doc.Image()) + 0x200, 16), QByteArray(16, 0x5A));
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden() || dlg.OkButton()->isEnabled(), 30000);
+        if (boxes) {
+            QCOMPARE(boxes->shown.size(), 1);
+            const QtPrompts::Box& box = boxes->shown[0];
+            QCOMPARE(box.icon, PromptIcon::Warning);
+            QCOMPARE(box.defaultButton, QMessageBox::No);
+            QVERIFY(!box.text.contains(LangText("IDS_PROMPT_READSUCC")));
+            boxText = box.text;
+        }
+        QVERIFY(boxText.startsWith(LangText("IDS_WARN_SKIPPED")));
+        QVERIFY(boxText.contains(QStringLiteral("0x200")));
+        QVERIFY(!app->m_port.IsOpen());
+        const QByteArray block200(reinterpret_cast<const char*>(app->m_doc.Image()) + 0x200, 16);
+        if (answer == QLatin1String("yes")) {
+            QVERIFY(dlg.isHidden());
+            QVERIFY(app->m_doc.IsModified());
+            QCOMPARE(block200, QByteArray(16, 0x5A));  // the skipped block keeps its bytes
+            QCOMPARE(app->m_doc.Image()[0x210], uint8_t(0xFF));  // the rest is the radio's
+        } else {
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(dlg.StatusText(), LangText("IDS_PROMPT_READFAIL"));
+            QCOMPARE(ImageBytes(app->m_doc), before);
+            QVERIFY(!app->m_doc.IsModified());
+        }
+    }
+
+
+    // The search finds the radio on COM4 but setting.ini cannot be rewritten (a file
+    // size limit binds root too): the read succeeds and the status bar says why the
+    // port was not kept.
+    void foundPortThatCannotBeStoredIsShown() {
+        Folder folder;
+        Sim sim;
+        QVERIFY(sim.Start({}));
+        folder.WriteSettings({{4, sim.Device()}}, 2);
+        const std::string ini = U8(folder.File("setting.ini"));
+        ProfileWriteString("setup", "searchcom", "1", ini);
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        QVERIFY(app->MainFrame()->StatusMessage().isEmpty());
+        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
+        dlg.show();
+        {
+            FileSizeLimit limit(16);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+        }
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(ProfileGetInt("setup", "com", -1, ini), 2);
+        const QString message = app->MainFrame()->StatusMessage();
+        QVERIFY2(message.startsWith(LangText("IDS_WARN_COMNOTSTORED").arg(4)), qPrintable(message));
+        QVERIFY2(message.contains(folder.File("setting.ini") + QStringLiteral(": ")), qPrintable(message));
     }
 
     void cancelDuringRead() {

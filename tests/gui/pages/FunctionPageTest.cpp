@@ -197,8 +197,11 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::newRow("squelch 12") << 0 << 12 << 1026 << 0;
         QTest::newRow("scan type 3") << 1 << 0x03 << 1028 << 2;
-        QTest::newRow("tx time limit 8") << 3 << 8 << 1049 << 0;
         QTest::newRow("tx time limit 7") << 3 << 7 << 1049 << 7;
+        QTest::newRow("tx time limit 8") << 3 << 8 << 1049 << 8;
+        QTest::newRow("tx time limit 60") << 3 << 60 << 1049 << 60;
+        QTest::newRow("tx time limit 61") << 3 << 61 << 1049 << 0;
+        QTest::newRow("tx time limit 255") << 3 << 255 << 1049 << 0;
         QTest::newRow("work silent 6") << 12 << 0x06 << 1218 << 0;
         QTest::newRow("screen saver 31") << 12 << (31 << 3) << 1220 << 0;
         QTest::newRow("vox delay 10") << 6 << 0xA0 << 1208 << 0;
@@ -219,6 +222,19 @@ private slots:
         QTEST(m_page->List(id)->currentIndex(), "position");
         QCOMPARE(int(Set()[byteIndex]), value);
         QVERIFY(!m_env->Doc().IsModified());
+    }
+
+    // A limit picked from the list is shown again after a reload (180 s, 900 s).
+    void txTimeLimitSurvivesAReload() {
+        QComboBox* list = m_page->List(1049);
+        list->show();
+        for (int position : {12, 60}) {
+            ChooseEntry(list, position);
+            QCOMPARE(int(Set()[3]), position);
+            m_page->ReloadFromDocument();
+            QCOMPARE(list->currentIndex(), position);
+            QCOMPARE(m_page->ControlValue(1049), QString::number(position * 15));
+        }
     }
 
     void screenSaverKeepsWorkSilent() {

@@ -7,6 +7,8 @@
 #include "pages/VfoPage.h"
 
 #include <QLineEdit>
+#include <QComboBox>
+#include <algorithm>
 #include <QClipboard>
 #include <cstring>
 
@@ -43,6 +45,45 @@ private slots:
     void cleanup() {
         m_page.reset();
         m_env.reset();
+    }
+
+    // Tab walks the controls as they are shown, group by group and top to bottom
+    // (receive, receive tone, transmit, transmit tone, ...); Shift+Tab walks back.
+    void tabFollowsTheOnScreenOrder() {
+        auto owner = [](QWidget* w) {  // an editable list's line edit stands for the list
+            while (w && w->parentWidget() && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+                w = w->parentWidget();
+            if (w && qobject_cast<QComboBox*>(w->parentWidget()))
+                w = w->parentWidget();
+            return w;
+        };
+        QList<QWidget*> shown;
+        for (int v : {CVfoPage::F1, CVfoPage::F2}) {
+            QList<QWidget*> group;
+            for (QWidget* w : m_page->findChildren<QWidget*>()) {
+                const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w);
+                if (control && owner(w) == w && w->isVisible() && w->isEnabled() &&
+                    m_page->RxEdit(v)->parentWidget() == w->parentWidget())
+                    group << w;
+            }
+            std::sort(group.begin(), group.end(), [this](QWidget* a, QWidget* b) {
+                return a->mapTo(m_page.get(), QPoint()).y() < b->mapTo(m_page.get(), QPoint()).y();
+            });
+            shown += group;
+        }
+        QCOMPARE(shown.size(), 2 * 11);
+        QCOMPARE(shown[1], static_cast<QWidget*>(m_page->List(CVfoPage::F1, CVfoPage::RxTone)));
+        QCOMPARE(shown[2], static_cast<QWidget*>(m_page->TxEdit(CVfoPage::F1)));
+        shown.first()->setFocus();
+        QTRY_COMPARE(owner(QApplication::focusWidget()), shown.first());
+        for (int i = 1; i < shown.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(owner(QApplication::focusWidget()), shown[i]);
+        }
+        for (int i = shown.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(owner(QApplication::focusWidget()), shown[i]);
+        }
     }
 
     void newDocument() {

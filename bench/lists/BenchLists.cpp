@@ -1,0 +1,95 @@
+// Time of a channel-list export and import of 128 channels (every tone mode, every
+// Duplex): WriteChannelList, then ParseChannelList and ApplyChannelList of its text.
+// Prints the best and the mean of many runs.
+#include "image/ChannelEdit.h"
+#include "image/ChannelList.h"
+#include "image/Codecs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace varo;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+const BandLimits Band{13600000, 51999500, 17400000, 40000000};
+
+std::vector<uint8_t> FullImage()
+{
+    std::vector<uint8_t> img(ImageSize, 0xFF);
+    const ToneIndex tones[] = {0, 9, 13, 51, 52, 155, 160, 30};
+    for (int n = 1; n <= ChannelCount; ++n) {
+        ChannelRecord rec(img.data(), n);
+        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions, 5);
+        const int32_t rx = (n % 2 ? 14400000 : 43000000) + n * 2500;
+        rec.SetRxFreqText(FormatFreq(rx), Band);
+        const std::string r = rec.RxFreqText();
+        const std::string tx = n % 4 == 0 ? "" : n % 4 == 1 ? r : FormatFreq(ParseFreqText(r) + (n % 4 == 2 ? 60000 : -60000));
+        SetTransmitFromTexts(rec, r, tx);
+        rec.SetRxTone(tones[n % 8]);
+        rec.SetTxTone(tones[(n / 8) % 8]);
+        rec.SetNarrow(n % 3 == 0);
+        rec.SetHighPower(n % 5 != 0);
+        const std::string name = "CH" + std::to_string(n) + "-RPT";
+        EncodeNameChars(name, ChannelNameSize, ChannelNameBytes(img.data(), n));
+    }
+    return img;
+}
+
+struct Figures {
+    double best = 1e300, total = 0;
+    void Add(double us)
+    {
+        best = std::min(best, us);
+        total += us;
+    }
+};
+
+}  // namespace
+
+int main()
+{
+    const int runs = 2000;
+    const std::vector<uint8_t> image = FullImage();
+    const std::vector<int> channels = ChannelsInUse(image.data());
+    Figures exportTime, importTime, parseTime;
+    std::string text;
+    size_t sink = 0;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = Clock::now();
+        text = WriteChannelList(image.data(), channels);
+        auto t1 = Clock::now();
+        exportTime.Add(Micros(t1 - t0));
+        sink += text.size();
+    }
+    std::vector<uint8_t> target(ImageSize, 0xFF);
+    int stored = 0;
+    for (int i = 0; i < runs; ++i) {
+        std::fill(target.begin(), target.end(), uint8_t(0xFF));
+        auto t0 = Clock::now();
+        ChannelList list = ParseChannelList(text, Band);
+        auto t1 = Clock::now();
+        stored = ApplyChannelList(target.data(), list, ListMode::Replace);
+        auto t2 = Clock::now();
+        parseTime.Add(Micros(t1 - t0));
+        importTime.Add(Micros(t2 - t0));
+        sink += list.notes.size();
+    }
+    std::printf("channel list of %zu rows, %zu bytes; %d runs each\n", channels.size(), text.size(), runs);
+    std::printf("  export (WriteChannelList)            best %8.1f us  mean %8.1f us\n", exportTime.best,
+                exportTime.total / runs);
+    std::printf("  import: parse and check              best %8.1f us  mean %8.1f us\n", parseTime.best,
+                parseTime.total / runs);
+    std::printf("  import: parse, check and store       best %8.1f us  mean %8.1f us  (%d stored)\n",
+                importTime.best, importTime.total / runs, stored);
+    std::printf("  target: under 5000 us each\n");
+    return sink == 0 ? 1 : 0;
+}

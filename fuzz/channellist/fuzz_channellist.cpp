@@ -1,0 +1,97 @@
+// Feeds arbitrary bytes to the channel-list reader, by Location and in order, over a
+// single-band and a dual-band radio. Nothing may crash or read out of bounds; a text
+// that is not a list stores nothing; storing a list touches only the channel records
+// and names; and what is stored exports to a list that reads back whole and
+// exports again byte for byte.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/ChannelEdit.h"
+#include "image/ChannelList.h"
+#include "image/Codecs.h"
+
+using namespace varo;
+
+namespace {
+
+const BandLimits Limits[] = {{13600000, 17399500, 0, 0}, {13600000, 51999500, 17400000, 40000000}};
+
+// An image as a new document leaves it, with channel 1 in use.
+std::vector<uint8_t> BaseImage(const BandLimits& lim)
+{
+    std::vector<uint8_t> img(ImageSize, 0xFF);
+    for (int n = 1; n <= ChannelCount; ++n) {
+        ChannelRecord rec(img.data(), n);
+        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions, 5);
+        std::memcpy(ChannelNameBytes(img.data(), n), ClearedChannelName, ChannelNameSize);
+    }
+    ChannelRecord one(img.data(), 1);
+    one.SetRxFreqText(FormatFreq(lim.Lower), lim);
+    SetTransmitFromTexts(one, one.RxFreqText(), one.RxFreqText());
+    return img;
+}
+
+// True when only channel records 1..128 and their names differ.
+bool OnlyChannelsChanged(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    const int first = FirstChannelRecord * RecordSize, end = (ChannelCount + 1) * RecordSize;
+    const int names = ChannelNameBase + ChannelNameSize, namesEnd = names + ChannelCount * ChannelNameSize;
+    for (int i = 0; i < ImageSize; ++i) {
+        if ((i >= first && i < end) || (i >= names && i < namesEnd))
+            continue;
+        if (a[size_t(i)] != b[size_t(i)])
+            return false;
+    }
+    return true;
+}
+
+void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const BandLimits& lim : Limits) {
+        const std::vector<uint8_t> base = BaseImage(lim);
+        for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
+            ChannelList list = ParseChannelList(text, lim, placement);
+            (void)ListReportLines(list);
+            std::vector<uint8_t> img = base;
+            if (!list.IsList()) {
+                Check(list.rows.empty() && list.notes.empty());
+                Check(ApplyChannelList(img.data(), list, ListMode::Replace) == 0);
+                Check(PasteChannelList(img.data(), list, 1) == 0);
+                Check(img == base);
+                continue;
+            }
+            Check(int(list.rows.size()) + list.LeftOutCount() <= list.dataRows);
+            if (placement == ListPlacement::InOrder) {
+                PasteChannelList(img.data(), list, 100);
+                Check(OnlyChannelsChanged(base, img));
+                continue;
+            }
+            for (ListMode mode : {ListMode::Merge, ListMode::Replace}) {
+                img = base;
+                ApplyChannelList(img.data(), list, mode);
+                Check(OnlyChannelsChanged(base, img));
+                // What was stored reads back whole and writes the same list again.
+                const std::string csv = WriteChannelList(img.data(), ChannelsInUse(img.data()));
+                ChannelList again = ParseChannelList(csv, lim);
+                Check(again.IsList() && again.LeftOutCount() == 0 && !again.zeroBased);
+                std::vector<uint8_t> copy = base;
+                ApplyChannelList(copy.data(), again, ListMode::Replace);
+                Check(WriteChannelList(copy.data(), ChannelsInUse(copy.data())) == csv);
+            }
+        }
+    }
+    return 0;
+}

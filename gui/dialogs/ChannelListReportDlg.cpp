@@ -1,0 +1,39 @@
+#include "dialogs/ChannelListReportDlg.h"
+
+#include "common/Relabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace varo {
+
+ChannelListReportDlg::ChannelListReportDlg(const QString& summary, const QStringList& lines,
+                                           QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(LangText("IDS_LIST_REPORT"));
+    m_summary = new QLabel(summary, this);
+    m_summary->setWordWrap(true);
+    m_lines = new QPlainTextEdit(this);
+    m_lines->setReadOnly(true);
+    m_lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_lines->setPlainText(lines.join(QLatin1Char('\n')));
+    m_lines->setMinimumSize(560, 220);
+    auto* close = new QPushButton(LangText("IDS_LIST_CLOSE"), this);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_lines, 1);
+    layout->addLayout(row);
+}
+
+QString ChannelListReportDlg::Summary() const { return m_summary->text(); }
+QString ChannelListReportDlg::ReportText() const { return m_lines->toPlainText(); }
+
+}  // namespace varo

@@ -1,0 +1,217 @@
+// qx741-cli import and export: exit statuses, the report on stderr, what is written
+// and what is left alone.
+#include "SimHelper.h"
+#include "config/Lang.h"
+#include "image/ChannelEdit.h"
+#include "image/Codecs.h"
+#include "image/DataFile.h"
+#include "image/VaroDoc.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace varo;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class NoPrompts : public UserPrompts {
+public:
+    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
+    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
+};
+
+const char Header[] = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n";
+
+// A program folder with the language files and setting.ini, and a data file with
+// channels 1-3 in use.
+struct ListBench {
+    TempFolder folder;
+    std::string data = folder.File("radio.pgm");
+
+    ListBench()
+    {
+        for (const char* name : {"english.lang", "chinese.lang"})
+            WriteBytes(folder.File(name), ReadBytes(std::string(RES_DIR) + "/" + name));
+        g_settingsPath = WriteSettings(folder, 3, false, {});
+        CVaroDoc doc;
+        NoPrompts prompts;
+        bool noPrompt = true;
+        doc.OnNewDocument(prompts, noPrompt);
+        const char* freqs[] = {"145.500", "146.000", "435.000"};
+        const char* txs[] = {"145.500", "145.400", "440.000"};
+        const char* names[] = {"CALL", "RPT", "UHF"};
+        for (int n = 1; n <= 3; ++n) {
+            ChannelRecord rec = doc.Record(n);
+            rec.SetRxFreqText(freqs[n - 1], doc.Limits());
+            SetTransmitFromTexts(rec, rec.RxFreqText(), txs[n - 1]);
+            rec.SetTxTone(n);
+            EncodeNameChars(names[n - 1], ChannelNameSize, ChannelNameBytes(doc.Image(), n));
+        }
+        doc.Record(3).SetBcl(1);  // a switch no column carries
+        doc.FixUpImage();
+        EXPECT_TRUE(doc.SaveFile(data, prompts));
+    }
+
+    Result Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--folder", folder.Path()});
+        const std::string outPath = folder.File("cli.out"), errPath = folder.File("cli.err");
+        pid_t pid = fork();
+        if (pid == 0) {
+            int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(e, 2);
+            ExecProgram(QX741_CLI_PATH, args);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Result r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadText(outPath);
+        r.err = ReadText(errPath);
+        return r;
+    }
+    std::vector<uint8_t> Image(const std::string& path)
+    {
+        std::vector<uint8_t> b = ReadBytes(path);
+        return b.size() == DataFileSize ? std::vector<uint8_t>(b.begin() + FileHeaderSize, b.end())
+                                        : std::vector<uint8_t>();
+    }
+    std::string Name(const std::vector<uint8_t>& image, int n)
+    {
+        return DecodeNameChars(ChannelNameBytes(image.data(), n), ChannelNameSize);
+    }
+    std::string Text(const std::string& key)
+    {
+        g_languagePath = folder.File("english.lang");
+        const std::string t = GetLangText(key);
+        g_languagePath.clear();
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST(CliList, ExportThenImportGivesTheSameChannels)
+{
+    ListBench b;
+    const std::string csv = b.folder.File("list.csv"), out = b.folder.File("out.pgm");
+    Result r = b.Run({"export", b.data, csv});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    Result toStdout = b.Run({"export", b.data, "-"});
+    EXPECT_EQ(toStdout.status, 0);
+    EXPECT_EQ(toStdout.out, ReadText(csv));
+    EXPECT_NE(toStdout.out.find("\r\n2,RPT,146.000000,-,0.600000,Tone,69.3,"), std::string::npos) << toStdout.out;
+
+    r = b.Run({"import", csv, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<uint8_t> a = b.Image(b.data), c = b.Image(out);
+    ASSERT_EQ(c.size(), size_t(ImageSize));
+    for (int n = 1; n <= ChannelCount; ++n) {
+        // The BCL switch is not a column: channel 3 of the new document has it off.
+        std::vector<uint8_t> ra(a.begin() + n * 16, a.begin() + n * 16 + 13);
+        std::vector<uint8_t> rc(c.begin() + n * 16, c.begin() + n * 16 + 13);
+        if (n == 3)
+            ra[11] &= uint8_t(~0x10);
+        EXPECT_EQ(rc, ra) << n;
+        EXPECT_EQ(b.Name(c, n), b.Name(a, n)) << n;
+    }
+    // FixUpImage ran: the empty-channel map tells channels 1-3 in use.
+    EXPECT_EQ(c[0xD30], 0xF8);
+    EXPECT_EQ(std::memcmp(c.data() + 0xD40, "HQX742", 6), 0);
+}
+
+TEST(CliList, ImportReportsRowsLeftOutAndStillWritesTheOthers)
+{
+    ListBench b;
+    const std::string csv = b.folder.File("list.csv"), out = b.folder.File("out.pgm");
+    WriteText(csv, std::string(Header) +
+                       "1,GOOD,146.52,,,,,,FM,High\n"
+                       "2,BADTONE,146.54,,,Tone,69.4,,FM,High\n"
+                       "3,REPEATER12,146.56,,,,,,FM,High\n");
+    Result r = b.Run({"import", csv, out});
+    EXPECT_EQ(r.status, 65);
+    EXPECT_NE(r.err.find("Line 3, Location \"2\": " + b.Text("IDS_LIST_LEFT_OUT")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.Text("IDS_LIST_BAD_CTCSS")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.Text("IDS_LIST_NAME_CUT")), std::string::npos) << r.err;
+    const std::vector<uint8_t> img = b.Image(out);
+    ASSERT_EQ(img.size(), size_t(ImageSize));
+    EXPECT_EQ(b.Name(img, 1), "GOOD");
+    EXPECT_EQ(b.Name(img, 3), "REPEATER");
+    EXPECT_EQ(img[2 * 16 + 3], 0xFF);  // channel 2 stays empty
+}
+
+TEST(CliList, MergeKeepsTheBaseChannelsAndReplaceEmptiesThem)
+{
+    ListBench b;
+    const std::string csv = b.folder.File("list.csv"), out = b.folder.File("out.pgm");
+    WriteText(csv, std::string(Header) + "2,NEW,146.52,,,,,,NFM,Low\n");
+    Result r = b.Run({"import", csv, out, "--base", b.data, "--merge"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<uint8_t> img = b.Image(out);
+    EXPECT_EQ(b.Name(img, 1), "CALL");
+    EXPECT_EQ(b.Name(img, 2), "NEW");
+    EXPECT_EQ(b.Name(img, 3), "UHF");
+    EXPECT_EQ(img[3 * 16 + 11] & 0x10, 0x10);  // channel 3's BCL stays
+
+    r = b.Run({"import", "--base", b.data, csv, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    img = b.Image(out);
+    EXPECT_EQ(img[1 * 16 + 3], 0xFF);
+    EXPECT_EQ(b.Name(img, 2), "NEW");
+    EXPECT_EQ(img[3 * 16 + 3], 0xFF);
+    EXPECT_EQ(img[0xD30], 0xFD);  // only channel 2 in use
+}
+
+TEST(CliList, FailuresWriteNothing)
+{
+    ListBench b;
+    const std::string out = b.folder.File("out.pgm");
+    WriteText(out, "keep me");
+    const std::string notList = b.folder.File("notlist.csv");
+    WriteText(notList, "Name,Frequency\nA,146.52\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errPart;
+    } cases[] = {
+        {{"import", notList, out}, 65, b.Text("IDS_LIST_NO_HEADER")},
+        {{"import", b.data, out}, 65, b.Text("IDS_LIST_NOT_TEXT")},
+        {{"import", b.folder.File("missing.csv"), out}, 66, "missing.csv"},
+        {{"import", notList, out, "--base", b.folder.File("missing.pgm")}, 66, "missing.pgm"},
+        {{"import", notList, out, "--base", notList}, 65, "not a data file"},
+        {{"import", notList}, 64, "expects 2"},
+        {{"import", notList, out, "--base"}, 64, "--base needs a value"},
+        {{"import", notList, out, "--replace"}, 64, "unknown option --replace"},
+        {{"export", b.data}, 64, "expects 2"},
+        {{"export", notList, out}, 65, "not a data file"},
+        {{"export", b.data, b.folder.File("no/such/dir/list.csv")}, 73, "no/such/dir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        Result r = b.Run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        EXPECT_EQ(ReadText(out), "keep me");
+    }
+    // An output folder that cannot be written to (root writes anyway).
+    const std::string list = b.folder.File("list.csv");
+    WriteText(list, std::string(Header) + "1,A,146.52,,,,,,FM,High\n");
+    ASSERT_EQ(::mkdir(b.folder.File("ro").c_str(), 0500), 0);
+    Result r = b.Run({"import", list, b.folder.File("ro/out.pgm")});
+    if (::geteuid() != 0) {
+        EXPECT_EQ(r.status, 73) << r.err;
+    }
+}

@@ -1,0 +1,44 @@
+// qx741-cli export FILE.pgm OUT.csv: the channels in use of a data file as a channel
+// list (OUT "-" is standard output).
+#include "Cli.h"
+
+#include "image/ChannelList.h"
+#include "image/DataFile.h"
+#include "image/VaroDoc.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace varo::cli {
+
+int RunExport(Invocation& inv)
+{
+    if (!ExpectOperands(inv, inv.args, 2))
+        return ExitUsage;
+    if (int rc = LoadProgramFolder(inv))
+        return rc;
+    const std::string& file = inv.args[0];
+    const std::string& out = inv.args[1];
+    CVaroDoc doc;
+    if (int rc = LoadInput(file, doc))
+        return rc;
+    const std::string text = WriteChannelList(doc.Image(), ChannelsInUse(doc.Image()));
+    if (out == "-") {
+        // A closed or full standard output is a failure, not a silent success.
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "qx741-cli: standard output: %s\n", std::strerror(errno));
+            return ExitCantCreate;
+        }
+        return 0;
+    }
+    std::string error;
+    if (!WriteFileAtomic(out, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error)) {
+        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+        return ExitCantCreate;
+    }
+    return 0;
+}
+
+}  // namespace varo::cli

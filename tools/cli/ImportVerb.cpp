@@ -1,0 +1,69 @@
+// qx741-cli import LIST.csv OUT.pgm [--base BASE.pgm] [--merge]: a channel list into a
+// data file, starting from a new document or from BASE. The whole list is read and
+// checked before anything is stored; the report of rows left out or changed goes to
+// stderr.
+#include "Cli.h"
+
+#include "image/ChannelList.h"
+#include "image/DataFile.h"
+#include "image/VaroDoc.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace varo::cli {
+
+int RunImport(Invocation& inv)
+{
+    bool ok = true;
+    std::string base;
+    const bool hasBase = TakeOption(inv.args, "--base", base, ok);
+    if (!ok)
+        return ExitUsage;
+    const bool merge = TakeFlag(inv.args, "--merge");
+    if (!ExpectOperands(inv, inv.args, 2))
+        return ExitUsage;
+    if (int rc = LoadProgramFolder(inv))
+        return rc;
+    const std::string& listPath = inv.args[0];
+    const std::string& out = inv.args[1];
+
+    CliPrompts prompts;
+    CVaroDoc doc;
+    if (hasBase) {
+        if (int rc = LoadInput(base, doc))
+            return rc;
+    } else {
+        bool noPrompt = true;
+        doc.OnNewDocument(prompts, noPrompt);
+    }
+
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(listPath, MaxChannelListBytes + 1, bytes, error)) {
+        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+        return ExitNoInput;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const ChannelList list = ParseChannelList(text, doc.Limits());
+    if (!list.IsList()) {
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
+                     ListProblemText(list.problem).c_str());
+        return ExitDataErr;
+    }
+
+    const int stored = ApplyChannelList(doc.Image(), list, merge ? ListMode::Merge : ListMode::Replace);
+    doc.FixUpImage();
+    const std::vector<std::string> report = ListReportLines(list);
+    for (const std::string& line : report)
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(), line.c_str());
+    if (!doc.SaveFile(out, prompts))
+        return ExitCantCreate;
+    if (!report.empty())
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
+                     ListSummaryText(list, stored).c_str());
+    return list.LeftOutCount() > 0 ? ExitDataErr : 0;
+}
+
+}  // namespace varo::cli
