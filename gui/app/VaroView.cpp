@@ -12,6 +12,7 @@
 #include "common/Relabel.h"
 
 #include "pages/ChannelTable.h"
+#include "dialogs/ChannelListReportDlg.h"
 
 #include <QFontMetrics>
 #include <QMenuBar>
@@ -57,6 +58,11 @@ void CVaroView::OnInitialUpdate() {
     bool created = false;
     if (!m_channelPage) {
         m_channelPage = new CChannelPage(m_doc, m_tabs);
+        // A paste's report is shown as an import's is.
+        connect(m_channelPage, &CChannelPage::ListReported, this, [this](const QString& summary, const QStringList& lines) {
+            ChannelListReportDlg dlg(summary, lines, this);
+            dlg.exec();
+        });
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }

@@ -468,7 +468,7 @@ void CChannelPage::PasteChannels() {
     const std::string text = U8(QApplication::clipboard()->text());
     ChannelList list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
     if (!list.IsList()) {
-        QtPrompts::ShowBox(this, {LangText("IDS_PASTE_REPORT"), U8(ListProblemText(list.problem)), PromptIcon::Warning,
+        QtPrompts::ShowBox(this, {LangText("IDS_ERROR"), U8(ListProblemText(list.problem)), PromptIcon::Error,
                                   QMessageBox::Ok});
         return;
     }
@@ -487,10 +487,11 @@ void CChannelPage::PasteChannels() {
     ShowChangedChannels();
     const int pastedRows = int(list.rows.size());
     m_table->SelectChannels(first, std::min(first + std::max(pastedRows, 1) - 1, int(ChannelCount)));
-    if (!list.notes.empty()) {
-        QString report = U8(ListSummaryText(list, stored));
-        for (const std::string& line : ListReportLines(list)) report += QLatin1Char('\n') + U8(line);
-        QtPrompts::ShowBox(this, {LangText("IDS_PASTE_REPORT"), report, PromptIcon::Information, QMessageBox::Ok});
+    const std::vector<std::string> report = ListReportLines(list);
+    if (!report.empty()) {
+        QStringList lines;
+        for (const std::string& line : report) lines << U8(line);
+        emit ListReported(U8(ListSummaryText(list, stored)), lines);
     }
 }
 

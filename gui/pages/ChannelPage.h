@@ -7,6 +7,7 @@
 #include "pages/ChannelTableModel.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <cstdint>
 #include <string>
@@ -85,6 +86,12 @@ public:
     // Whether command id can run on the focused cell and the selection now.
     bool CanRun(int id) const;
 
+signals:
+    // A paste left rows out or stored them with a change: the summary line and one
+    // line per row, for the window to show as an import's report is shown.
+    void ListReported(const QString& summary, const QStringList& lines);
+
+public:
     // The text of the last tool tip that said how a committed frequency was changed.
     const QString& LastAdjustTip() const { return m_lastTip; }
 

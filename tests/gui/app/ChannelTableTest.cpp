@@ -10,6 +10,7 @@
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "dialogs/ChannelListReportDlg.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelTableEdit.h"
 #include "image/Codecs.h"
@@ -341,16 +342,20 @@ private slots:
     void pasteReportsTheRowsLeftOut() {
         QApplication::clipboard()->setText(QStringLiteral(
             "Location\tName\tFrequency\n1\tGOOD\t145.5\n2\tBAD\t12.5\n3\tNEXT\t146\n"));
-        Boxes boxes;
+        QString summary, report;
+        ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
+            summary = dlg->Summary();
+            report = dlg->ReportText();
+            dlg->accept();
+        });
         ClickNumber(40);
         Key(Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(watch.Seen());
         QCOMPARE(Name(40), QStringLiteral("GOOD"));
         QVERIFY(!ChannelInUse(Image(), 41));  // the row left out leaves its channel as it was
         QCOMPARE(Name(42), QStringLiteral("NEXT"));
-        QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].caption, LangText("IDS_PASTE_REPORT"));
-        QVERIFY2(boxes.shown[0].text.contains(QStringLiteral("BAD")) || boxes.shown[0].text.contains(QStringLiteral("12.5")),
-                 qPrintable(boxes.shown[0].text));
+        QVERIFY2(summary.contains(QLatin1Char('2')), qPrintable(summary));
+        QVERIFY2(report.contains(QStringLiteral("12.5")), qPrintable(report));
     }
 
     void pasteOfTextThatIsNoListChangesNothing() {
