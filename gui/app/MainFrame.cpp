@@ -202,6 +202,7 @@ void CMainFrame::CreateMenus() {
             AddItem(edit, c.id, c.key);
     }
     connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateUndoItems);
+    connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateChannelItems);
 
     QMenu* program = m_topMenus[2] = bar->addMenu(QStringLiteral("&Program"));
     AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
@@ -297,6 +298,16 @@ void CMainFrame::RelabelMenus() {
             a->setText(LangText(c.key));
     UpdateUndoItems();
     menuBar()->update();
+}
+
+void CMainFrame::UpdateChannelItems() {
+    // The channel commands can run only on the channel page, and each only on a
+    // selection it applies to.
+    CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
+    const bool shown = page && m_view->Tabs()->currentWidget() == page;
+    for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
+        if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
+            a->setEnabled(shown && page->CanRun(c.id));
 }
 
 void CMainFrame::UpdateUndoItems() {

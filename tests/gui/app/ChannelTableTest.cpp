@@ -30,6 +30,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +143,26 @@ private slots:
         m_app.reset();
         delete m_folder;
         m_folder = nullptr;
+    }
+
+    // On another page the channel commands of the Edit menu are not offered.
+    void editMenuOffersTheCommandsOnTheChannelPageOnly() {
+        FillChannels(*m_app, 1, 2);
+        ClickNumber(1);
+        QMenu* edit = m_app->MainFrame()->EditMenu();
+        m_app->View()->Tabs()->setCurrentIndex(1);
+        edit->popup(QPoint(0, 0));
+        QTRY_VERIFY(edit->isVisible());
+        for (int id : {ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SORT_BY_NAME})
+            QVERIFY(!m_app->MainFrame()->Action(id)->isEnabled());
+        edit->hide();
+        m_app->View()->Tabs()->setCurrentIndex(0);
+        edit->popup(QPoint(0, 0));
+        QTRY_VERIFY(edit->isVisible());
+        for (int id : {ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SORT_BY_NAME})
+            QVERIFY(m_app->MainFrame()->Action(id)->isEnabled());
+        QVERIFY(!m_app->MainFrame()->Action(ID_EDIT_FILL_DOWN)->isEnabled());  // one row
+        edit->hide();
     }
 
     void rowNumbersSelectWholeRows() {
@@ -266,6 +287,13 @@ private slots:
         QCOMPARE(m_app->m_doc.Record(1).TxTone(), ToneCount - 1);
         for (int i = 0; i < 3; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{1, 2, 3, 4}));
+        // The Edit menu offers the command for the selection in a tone column.
+        QMenu* edit = m_app->MainFrame()->EditMenu();
+        edit->popup(QPoint(0, 0));
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY(m_app->MainFrame()->Action(ID_EDIT_FILL_DOWN)->isEnabled());
+        QVERIFY(m_app->MainFrame()->Action(ID_EDIT_MOVE_UP)->isEnabled());
+        edit->hide();
         Trigger(ID_EDIT_FILL_DOWN);
         for (int n = 1; n <= 4; ++n) {
             QCOMPARE(Image()[RecordSize * n + ChannelRecord::TxToneAt], uint8_t(154));
