@@ -293,7 +293,9 @@ void CVaroApp::NextLanguage() {
         }
     }
     g_languagePath = files[next].path;
-    ProfileWriteString("setup", "language", files[next].title, g_settingsPath);
+    std::string why;
+    QtPrompts(m_frame.get())
+        .Stored(ProfileWriteString("setup", "language", files[next].title, g_settingsPath, &why), why);
     RefreshAll();
 }
 

@@ -51,6 +51,12 @@ void QtPrompts::Notify(const std::string& captionKey, const std::string& textKey
     ShowBox(m_parent, box);
 }
 
+bool QtPrompts::Stored(bool ok, const std::string& reason) {
+    if (!ok)
+        Notify("IDS_ERROR", "", PromptIcon::Error, reason);
+    return ok;
+}
+
 QtPrompts::SaveAnswer QtPrompts::AskSaveChanges(const QString& documentName) {
     // The language files may carry the question ("%1" = the document's name);
     // without it the framework's own English wording is used.

@@ -23,6 +23,10 @@ public:
     void Notify(const std::string& captionKey, const std::string& textKey, PromptIcon icon,
                 const std::string& suffix = {}) override;
 
+    // A setting that could not be stored: the error box with "<path>: <reason>".
+    // Returns ok, so a caller can write `if (!Stored(ProfileWriteString(..., &why), why))`.
+    bool Stored(bool ok, const std::string& reason);
+
     enum class SaveAnswer { Yes, No, Cancel };
     // "Save changes to <name>?" with Yes, No and Cancel.
     SaveAnswer AskSaveChanges(const QString& documentName);

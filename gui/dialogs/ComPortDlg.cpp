@@ -7,6 +7,7 @@
 #include "common/DialogButtons.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "common/QtPrompts.h"
 #include "common/Relabel.h"
 
 #include <QCheckBox>
@@ -34,8 +35,10 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent) : QDialog(parent), m
     SetCtrlId(m_search, IDC_SEARCHCOM);
     // Hidden as in the dialog's design: the search is changed in setting.ini.
     m_search->setVisible(false);
-    connect(m_search, &QCheckBox::clicked, this, [](bool checked) {
-        ProfileWriteString("setup", "searchcom", checked ? "1" : "0", g_settingsPath);
+    connect(m_search, &QCheckBox::clicked, this, [this](bool checked) {
+        std::string why;
+        QtPrompts(this).Stored(
+            ProfileWriteString("setup", "searchcom", checked ? "1" : "0", g_settingsPath, &why), why);
     });
 
     QHBoxLayout* buttons = OkCancelRow(this);
@@ -73,7 +76,9 @@ void CComPortDlg::accept() {
             chosen = i;
     if (chosen != 0 && chosen != ProfileGetInt("setup", "com", 1, g_settingsPath)) {
         m_port.Close();
-        ProfileWriteString("setup", "com", std::to_string(chosen), g_settingsPath);
+        std::string why;
+        QtPrompts(this).Stored(
+            ProfileWriteString("setup", "com", std::to_string(chosen), g_settingsPath, &why), why);
     }
     emit portChosen(ProfileGetInt("setup", "com", 1, g_settingsPath));
     QDialog::accept();

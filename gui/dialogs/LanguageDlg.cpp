@@ -4,6 +4,7 @@
 #include "common/DialogButtons.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "common/QtPrompts.h"
 #include "common/Relabel.h"
 
 #include <QComboBox>
@@ -69,7 +70,10 @@ void CLanguageDlg::accept() {
         const std::string chosen = U8(m_list->currentText());
         for (const LanguageFile& f : ListLanguageFiles(g_programFolder)) {
             if (f.display == chosen) {
-                ProfileWriteString("setup", "language", f.title, g_settingsPath);
+                // Not stored: reported, and the language still changes for this run.
+                std::string why;
+                QtPrompts(this).Stored(
+                    ProfileWriteString("setup", "language", f.title, g_settingsPath, &why), why);
                 g_languagePath = f.path;
                 break;
             }

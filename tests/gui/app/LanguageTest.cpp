@@ -16,7 +16,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -24,6 +26,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -210,6 +213,48 @@ private slots:
         auto owned = app->MakeLanguageDlg();
         CLanguageDlg& dlg = *owned;
         QCOMPARE(dlg.List()->count(), 0);
+    }
+
+    // A setting.ini the user keeps read-only: every choice that would change it says
+    // so with its path, and the file stays as it was.
+    void settingsThatCannotBeStoredAreReported() {
+        Folder folder;
+        folder.WriteSettings();
+        const QString ini = folder.File("setting.ini");
+        const QByteArray before = ReadFile(ini);
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        const auto refused = [&](const char* what) {
+            const bool named = boxes.shown.size() == 1 && boxes.shown[0].icon == PromptIcon::Error &&
+                               boxes.shown[0].text.contains(ini);
+            const QString seen = boxes.Texts().join(QStringLiteral(" | "));
+            boxes.shown.clear();
+            if (!named)
+                qWarning("%s: %s", what, qPrintable(seen));
+            return named;
+        };
+
+        app->NextLanguage();
+        QVERIFY(refused("next language"));
+        {
+            auto dlg = app->MakeLanguageDlg();
+            // The file still says English: choose the other one.
+            dlg->List()->setCurrentIndex(dlg->List()->findText(QStringLiteral("English")) == 0 ? 1 : 0);
+            dlg->accept();
+        }
+        QVERIFY(refused("language dialog"));
+        {
+            auto dlg = app->MakeComPortDlg();
+            dlg->PortButton(6)->setChecked(true);
+            dlg->accept();
+            QVERIFY(refused("port dialog"));
+            dlg->SearchBox()->click();
+            QVERIFY(refused("search box"));
+        }
+        QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM1"));
+        QCOMPARE(ReadFile(ini), before);
     }
 
     void toolTipCut_data() {
