@@ -11,6 +11,7 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "dialogs/ChannelListReportDlg.h"
+#include "dialogs/ComPortDlg.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelTableEdit.h"
 #include "image/Codecs.h"
@@ -442,6 +443,22 @@ private slots:
         QVERIFY(enabled.contains(LangText("Menu_Edit_Copy")));
         QVERIFY(enabled.contains(LangText("Menu_Edit_MoveUp")));
         QVERIFY(!enabled.contains(LangText("Menu_Edit_FillDown")));  // one row, a frequency column
+    }
+
+    // Ctrl+C stays the port dialog, also with channels selected.
+    void ctrlCOpensThePortDialogFromTheTable() {
+        FillChannels(*m_app, 1, 2);
+        ClickNumber(1);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        bool opened = false;
+        ModalWatch<CComPortDlg> watch([&](CComPortDlg* dlg) {
+            opened = true;
+            dlg->reject();
+        });
+        Key(Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(watch.Seen());
+        QVERIFY(opened);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     }
 
     void clipboardKeysEditAnOpenEditor() {
