@@ -212,10 +212,17 @@ private slots:
         for (int n = 10; n <= 12; ++n) saved += ChannelBytes(reinterpret_cast<const uint8_t*>(image.constData()), n);
         QCOMPARE(saved.toHex(' '), source.toHex(' '));
 
-        // One undo takes the whole paste back.
+        QVERIFY(!m_app->m_doc.IsModified());
+
+        // One undo takes the whole paste back: the data now differs from the file;
+        // redo brings back what was saved.
         Key(Qt::Key_Z, Qt::ControlModifier);
         for (int n = 10; n <= 12; ++n) QVERIFY(!ChannelInUse(Image(), n));
         QCOMPARE(Name(10), QString());
+        QVERIFY(m_app->m_doc.IsModified());
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Name(12), QStringLiteral("CH3"));
+        QVERIFY(!m_app->m_doc.IsModified());
     }
 
     void cutEmptiesAndShiftInsertPastes() {
