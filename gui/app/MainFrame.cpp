@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "pages/ChannelPage.h"
+
 #include "image/VaroDoc.h"
 #include "dialogs/FleetDlg.h"
 #include "dialogs/ProgressDlg.h"
@@ -199,7 +201,16 @@ void CMainFrame::CreateMenus() {
     edit->setObjectName(QStringLiteral("EditMenu"));
     AddItem(edit, ID_EDIT_UNDO, "&Undo\tCtrl+Z");
     AddItem(edit, ID_EDIT_REDO, "&Redo\tCtrl+Y");
+    // The channel table's commands; on another page they do nothing.
+    edit->addSeparator();
+    for (const CChannelPage::CommandEntry& c : CChannelPage::Commands()) {
+        if (c.id == 0)
+            edit->addSeparator();
+        else
+            AddItem(edit, c.id, c.key);
+    }
     connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateUndoItems);
+    connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateChannelItems);
 
     QMenu* program = m_topMenus[2] = bar->addMenu(QStringLiteral("&Program"));
     AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
@@ -291,8 +302,21 @@ void CMainFrame::RelabelMenus() {
     for (const MenuKey& k : MenuItemKeys)
         if (QAction* a = m_actions.value(k.id, nullptr))
             a->setText(LangText(k.key));
+    for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
+        if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
+            a->setText(LangText(c.key));
     UpdateUndoItems();
     menuBar()->update();
+}
+
+void CMainFrame::UpdateChannelItems() {
+    // The channel commands can run only on the channel page, and each only on a
+    // selection it applies to.
+    CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
+    const bool shown = page && m_view->Tabs()->currentWidget() == page;
+    for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
+        if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
+            a->setEnabled(shown && page->CanRun(c.id));
 }
 
 void CMainFrame::UpdateUndoItems() {

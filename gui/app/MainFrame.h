@@ -41,6 +41,8 @@ public:
     // Undo and Redo of the Edit menu: enabled when there is a step, named after it
     // ("Undo channel 5 receive frequency"). Runs after every change of the history.
     void UpdateUndoItems();
+    // Enables the channel table's commands of the Edit menu for the page shown.
+    void UpdateChannelItems();
     // The Edit menu: Undo and Redo, then the clipboard and row commands of the
     // pages, added with AddItem under a separator; their commands reach the page
     // shown through CVaroView::OnEditCommand.

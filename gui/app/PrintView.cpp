@@ -3,7 +3,8 @@
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
-#include "pages/GridCtrl.h"
+#include "pages/ChannelTable.h"
+#include "pages/ChannelTableModel.h"
 #include "config/Lang.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
@@ -152,12 +153,12 @@ PrintSources SourcesOf(CVaroView& view)
 
 int CountChannelsInUse(const CChannelPage& page)
 {
-    const CGridCtrl* grid = page.Grid();
-    if (!grid)
+    const ChannelTableModel* model = page.Model();
+    if (!model)
         return 0;
     int n = 0;
-    for (int r = 1; r <= MaxChannelRows && r < grid->GetRowCount(); ++r)
-        if (!grid->GetItemText(r, 1).isEmpty())
+    for (int r = 1; r <= MaxChannelRows && r <= model->rowCount(); ++r)
+        if (!model->CellText(r, ChannelTableModel::ColRxFreq).isEmpty())
             ++n;
     return n;
 }
@@ -203,18 +204,19 @@ void PrintSettings(QPainter& painter, const PrintSources& src, const QRect& rect
 
 void PrintChannels(QPainter& painter, const CChannelPage& page, int pageNumber, int rowStep)
 {
-    CGridCtrl* grid = page.Grid();
-    if (!grid)
+    const ChannelTable* table = page.Table();
+    const ChannelTableModel* model = page.Model();
+    if (!table || !model)
         return;
-    int F = grid->FixedRowsHeight();
-    grid->PrintHeadingRows(painter);
+    int F = table->HeadingHeight();
+    table->PrintHeadingRows(painter);
     MoveDown(painter, pageNumber <= 3 ? F - 20 : F);
     int first, last;
     PageRange(pageNumber, first, last);
     int k = 0;
     bool firstOfLastPage = pageNumber >= MaxPages;
-    for (int r = 1; r <= MaxChannelRows && r < grid->GetRowCount(); ++r) {
-        if (grid->GetItemText(r, 1).isEmpty())
+    for (int r = 1; r <= MaxChannelRows && r <= model->rowCount(); ++r) {
+        if (model->CellText(r, ChannelTableModel::ColRxFreq).isEmpty())
             continue;
         ++k;
         if (k < first)
@@ -226,7 +228,7 @@ void PrintChannels(QPainter& painter, const CChannelPage& page, int pageNumber, 
             firstOfLastPage = false;
         else
             MoveDown(painter, rowStep);
-        grid->PrintGridRow(painter, r);
+        table->PrintChannelRow(painter, r);
     }
 }
 
@@ -250,7 +252,7 @@ bool PrintToPrinter(QPrinter& printer, const PrintSources& src, int fromPage, in
         }
         return false;
     }
-    CGridCtrl* grid = src.channels ? src.channels->Grid() : nullptr;
+    const ChannelTable* grid = src.channels ? src.channels->Table() : nullptr;
 
     // Beginning: character width of the measuring font in printer pixels, the
     // logical page width and height.
@@ -263,8 +265,8 @@ bool PrintToPrinter(QPrinter& printer, const PrintSources& src, int fromPage, in
     int gridWidth = grid ? grid->TotalColumnWidth() : 600;
     int W = gridWidth + 2 * Margin * cx;
     int pageH = paperW > 0 ? int((qint64(W) * paperH * 2 + paperW) / (2 * qint64(paperW))) : W;
-    int F = grid ? grid->FixedRowsHeight() : 40;
-    int h = grid && grid->GetRowCount() > 1 ? grid->RowHeight(1) : 21;
+    int F = grid ? grid->HeadingHeight() : 40;
+    int h = grid ? grid->ChannelRowHeight() : 21;
 
     for (int p = fromPage; p <= toPage; ++p) {
         if (p > fromPage)

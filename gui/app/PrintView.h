@@ -36,7 +36,7 @@ struct PrintSources {
 };
 PrintSources SourcesOf(CVaroView& view);
 
-// Number of channels in use (grid rows 1-128 with a non-empty column-1 cell).
+// Number of channels in use (channels 1-128 with a receive frequency shown).
 int CountChannelsInUse(const CChannelPage& page);
 // Page count for n channels in use: 1 up to 20, then 30 more per page, at most 5.
 int PrintPageCount(int channelsInUse);

@@ -11,7 +11,8 @@
 #include "app/MainFrame.h"
 #include "common/Relabel.h"
 
-#include "pages/GridCtrl.h"
+#include "pages/ChannelTable.h"
+#include "dialogs/ChannelListReportDlg.h"
 
 #include <QFontMetrics>
 #include <QMenuBar>
@@ -57,6 +58,11 @@ void CVaroView::OnInitialUpdate() {
     bool created = false;
     if (!m_channelPage) {
         m_channelPage = new CChannelPage(m_doc, m_tabs);
+        // A paste's report is shown as an import's is.
+        connect(m_channelPage, &CChannelPage::ListReported, this, [this](const QString& summary, const QStringList& lines) {
+            ChannelListReportDlg dlg(summary, lines, this);
+            dlg.exec();
+        });
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }
@@ -82,7 +88,7 @@ void CVaroView::OnInitialUpdate() {
         if (frame) {
             const QFontMetrics fm(font());
             int width = 641 * fm.averageCharWidth() / 4;
-            if (CGridCtrl* grid = m_channelPage->Grid())
+            if (ChannelTable* grid = m_channelPage->Table())
                 width = std::max(width, grid->TotalColumnWidth() + 80);
             const int height = 339 * fm.height() / 8 + frame->menuBar()->sizeHint().height() +
                                frame->ToolBar()->sizeHint().height() +

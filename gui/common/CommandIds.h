@@ -21,6 +21,14 @@ constexpr int ID_EDIT_CUT = 57635;
 constexpr int ID_EDIT_PASTE = 57637;
 constexpr int ID_EDIT_UNDO = 57643;
 constexpr int ID_EDIT_REDO = 57644;
+// The channel table's row commands (Edit menu and the table's context menu).
+constexpr int ID_EDIT_CLEAR = 57632;            // delete the selected channels
+constexpr int ID_EDIT_INSERT_CHANNEL = 32840;   // an empty channel above the focused one
+constexpr int ID_EDIT_MOVE_UP = 32841;
+constexpr int ID_EDIT_MOVE_DOWN = 32842;
+constexpr int ID_EDIT_SORT_BY_FREQ = 32843;
+constexpr int ID_EDIT_SORT_BY_NAME = 32844;
+constexpr int ID_EDIT_FILL_DOWN = 32845;
 constexpr int ID_APP_ABOUT = 57664;
 constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_NEXT_PANE = 57680;

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QListView>
 #include <QStringList>
 
 namespace varo {
@@ -107,6 +108,91 @@ bool CCellComboBox::PopupOpen() const {
 void CCellComboBox::focusOutEvent(QFocusEvent* e) {
     QComboBox::focusOutEvent(e);
     if (IsRealFocusLoss(e) && !PopupOpen() && !m_hiddenByPage) emit FocusLost();
+}
+
+// ---- CCellToneCombo ----
+
+CCellToneCombo::CCellToneCombo(QWidget* parent) : CCellComboBox(parent) { view()->installEventFilter(this); }
+
+void CCellToneCombo::ShowOverCell(const QRect& rect, const QString& text) {
+    m_typed.clear();
+    CCellComboBox::ShowOverCell(rect, text);
+}
+
+void CCellToneCombo::focusInEvent(QFocusEvent* e) {
+    CCellComboBox::focusInEvent(e);
+    if (IsRealFocusLoss(e) && !PopupOpen()) m_typed.clear();
+}
+
+bool CCellToneCombo::Narrow(QKeyEvent* e) {
+    QString typed = m_typed;
+    QChar c;
+    if (e->key() == Qt::Key_Backspace && e->modifiers() == Qt::NoModifier) {
+        if (typed.isEmpty()) return false;
+        typed.chop(1);
+    } else if (IsTypedChar(e, c) && !c.isSpace()) {
+        typed += c;
+    } else {
+        return false;
+    }
+    // A character that no entry continues with is not taken.
+    int first = -1;
+    for (int i = 0, n = count(); i < n && first < 0; ++i)
+        if (itemText(i).startsWith(typed, Qt::CaseInsensitive)) first = i;
+    if (first >= 0) {
+        m_typed = typed;
+        setCurrentIndex(first);
+        if (PopupOpen()) view()->setCurrentIndex(model()->index(first, 0));
+        ShowMatchingRows();
+    }
+    return true;
+}
+
+void CCellToneCombo::ShowMatchingRows() {
+    auto* list = qobject_cast<QListView*>(view());
+    if (!list) return;
+    const bool narrowing = PopupOpen() && !m_typed.isEmpty();
+    for (int i = 0, n = count(); i < n; ++i)
+        list->setRowHidden(i, narrowing && !itemText(i).startsWith(m_typed, Qt::CaseInsensitive));
+}
+
+void CCellToneCombo::ReportTypedChoice() {
+    if (m_typed.isEmpty()) return;
+    m_typed.clear();
+    if (m_rememberOnFocusIn) emit activated(currentIndex());
+}
+
+void CCellToneCombo::keyPressEvent(QKeyEvent* e) {
+    // Typing narrows without choosing (the base list would choose the first
+    // keystroke's match at once).
+    if (Narrow(e)) {
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) m_typed.clear();
+    else if (IsEnterOrEscape(e)) ReportTypedChoice();
+    CCellComboBox::keyPressEvent(e);
+}
+
+void CCellToneCombo::focusOutEvent(QFocusEvent* e) {
+    if (IsRealFocusLoss(e) && !PopupOpen()) ReportTypedChoice();
+    CCellComboBox::focusOutEvent(e);
+}
+
+bool CCellToneCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::KeyPress && Narrow(static_cast<QKeyEvent*>(event)))
+        return true;
+    return CCellComboBox::eventFilter(watched, event);
+}
+
+void CCellToneCombo::showPopup() {
+    CCellComboBox::showPopup();
+    ShowMatchingRows();
+}
+
+void CCellToneCombo::hidePopup() {
+    CCellComboBox::hidePopup();
+    ShowMatchingRows();
 }
 
 // ---- CCellLineEdit ----

@@ -64,11 +64,33 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
 
-// Drop-down list of the 259 tone labels.
+// Drop-down list of the 259 tone labels. Typed characters narrow the choice to
+// the entries that begin with all that was typed ("88" -> 88.5, "D75" -> D754N,
+// D754I) without choosing: Enter, Tab or leaving the list commits the entry
+// shown. In the open drop-down the other entries are hidden while typing.
 class CCellToneCombo : public CCellComboBox {
     Q_OBJECT
 public:
-    explicit CCellToneCombo(QWidget* parent = nullptr) : CCellComboBox(parent) {}
+    explicit CCellToneCombo(QWidget* parent = nullptr);
+    void ShowOverCell(const QRect& rect, const QString& text);
+    void showPopup() override;
+    void hidePopup() override;
+    const QString& TypedText() const { return m_typed; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Handles a typed character or Backspace; false for any other key.
+    bool Narrow(QKeyEvent* e);
+    // Outside a grid nothing commits on the focus loss: a typed choice is
+    // reported like a chosen one.
+    void ReportTypedChoice();
+    void ShowMatchingRows();
+    QString m_typed;
 };
 
 // Line edit used over a cell: shows the cell's text selected, takes only the

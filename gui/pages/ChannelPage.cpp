@@ -1,46 +1,65 @@
 #include "pages/ChannelPage.h"
 
-#include "image/ChannelEdit.h"
-#include "image/Codecs.h"
-#include "image/VaroDoc.h"
-#include "pages/CellEditors.h"
-#include "pages/GridCtrl.h"
 #include "common/Accelerators.h"
+#include "common/CommandIds.h"
+#include "common/QtPrompts.h"
+#include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
-#include "common/Relabel.h"
+#include "image/ChannelEdit.h"
+#include "image/ChannelList.h"
+#include "image/ChannelTableEdit.h"
+#include "image/Codecs.h"
+#include "image/UndoHistory.h"
+#include "image/VaroDoc.h"
+#include "pages/CellEditors.h"
+#include "pages/ChannelTable.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPalette>
+#include <QMenu>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <cstring>
 
 namespace varo {
 
 namespace {
-constexpr int ColumnWidths[CChannelPage::ColumnCount] = {40, 90, 80, 90, 80, 65, 80, 65, 80, 65, 65, 80, 80};
-constexpr int HeadingHeight = 40;
-constexpr int ChannelRowHeight = 21;
-constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
+constexpr int AdjustTipMilliseconds = 4000;
 
-// Single-line centred cells; headings that may wrap are centred on two lines.
-constexpr int CellFlags = Qt::AlignCenter;
-constexpr int WrapFlags = Qt::AlignCenter | Qt::TextWordWrap;
-
-QString SetupValue(const char* key, const char* def) {
-    return U8(ProfileString("setup", key, def, 100, g_settingsPath));
+// A column named in a step: its heading as the language file has it when the
+// name is shown, in lower case.
+StepName FieldStepName(int col) {
+    return [col] {
+        std::string h = GetLangValue("ChText", "IDS_ChText" + std::to_string(col + 1), "", 30);
+        for (char& c : h)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return h;
+    };
 }
-// The compander is switched off only by the exact value "0"; the lock of its
-// cells looks only at the first character.
-bool CompanderOff() { return SetupValue("compander", "1") == QLatin1String("0"); }
-bool CompanderLocked() { return SetupValue("compander", "1").startsWith(QLatin1Char('0')); }
-bool HighChannelsLocked() { return SetupValue("channel", "1").startsWith(QLatin1Char('0')); }
 
-QColor GrayText(const QWidget* w) { return w->palette().color(QPalette::Disabled, QPalette::WindowText); }
-QColor ButtonFace(const QWidget* w) { return w->palette().color(QPalette::Button); }
+// "channel 5 rx frequency"
+StepName CellStepName(int n, int col) {
+    return LangStepName("IDS_STEP_CHANNEL", {FixedStepName(std::to_string(n)), FieldStepName(col)});
+}
+
+bool FieldOfColumn(int col, ChannelField& field) {
+    switch (col) {
+    case CChannelPage::ColRxTone: field = ChannelField::RxTone; return true;
+    case CChannelPage::ColTxTone: field = ChannelField::TxTone; return true;
+    case CChannelPage::ColPower: field = ChannelField::Power; return true;
+    case CChannelPage::ColBcl: field = ChannelField::Bcl; return true;
+    case CChannelPage::ColNarrow: field = ChannelField::Narrow; return true;
+    case CChannelPage::ColScanAdd: field = ChannelField::ScanAdd; return true;
+    case CChannelPage::ColReverse: field = ChannelField::Reverse; return true;
+    case CChannelPage::ColPttId: field = ChannelField::PttId; return true;
+    case CChannelPage::ColCompander: field = ChannelField::Compander; return true;
+    default: return false;
+    }
+}
 }  // namespace
 
 CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, parent) {
@@ -68,15 +87,17 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, Dial
     }
     top->addStretch(1);
 
-    m_grid = new CGridCtrl(this);
-    SetCtrlId(m_grid, IDC_GRID);
-    m_grid->SetDefaultFlags(CellFlags);
+    m_model = new ChannelTableModel(doc, this);
+    m_table = new ChannelTable(this);
+    SetCtrlId(m_table, IDC_GRID);
+    m_table->SetTableModel(m_model);
+    m_delegate = static_cast<ChannelCellDelegate*>(m_table->itemDelegate());
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
-    main->addWidget(m_grid, 1);
+    main->addWidget(m_table, 1);
 
-    // The editors live on the grid's viewport so they move with a scrolled cell.
-    QWidget* vp = m_grid->viewport();
+    // The editors live on the table's viewport so they move with a scrolled cell.
+    QWidget* vp = m_table->viewport();
     m_freqEdit = new CCellFreqEdit(vp);
     SetCtrlId(m_freqEdit, IDC_FREQ_EDIT);
     m_rxTone = new CCellToneCombo(vp);
@@ -90,208 +111,130 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, Dial
     for (CCellEditorState* e : {static_cast<CCellEditorState*>(m_freqEdit), static_cast<CCellEditorState*>(m_rxTone),
                                 static_cast<CCellEditorState*>(m_txTone), static_cast<CCellEditorState*>(m_option),
                                 static_cast<CCellEditorState*>(m_nameEdit)})
-        e->SetFocusTarget(m_grid);
-    HideEditors();
+        e->SetFocusTarget(m_table);
+    for (QWidget* w : {static_cast<QWidget*>(m_freqEdit), static_cast<QWidget*>(m_rxTone),
+                       static_cast<QWidget*>(m_txTone), static_cast<QWidget*>(m_option),
+                       static_cast<QWidget*>(m_nameEdit)})
+        HideEditor(w);
 
-    connect(m_grid, &CGridCtrl::BeginEdit, this, &CChannelPage::BeginCellEdit);
-    connect(m_freqEdit, &CCellFreqEdit::FocusLost, this, &CChannelPage::CommitFrequency);
-    connect(m_nameEdit, &CCellNameEdit::FocusLost, this, &CChannelPage::CommitName);
+    m_delegate->m_open = [this](const QModelIndex& index, const QRect& rect) { return OpenEditor(index, rect); };
+    m_delegate->m_commit = [this](QWidget* editor, QStyledItemDelegate::EndEditHint hint) { CommitEditor(editor, hint); };
+    m_delegate->m_hide = [this](QWidget* editor) { HideEditor(editor); };
+
+    connect(m_freqEdit, &CCellFreqEdit::FocusLost, this, [this] { CommitFrequency(); });
+    connect(m_nameEdit, &CCellNameEdit::FocusLost, this, [this] { CommitName(); });
     connect(m_option, &QComboBox::activated, this, [this](int) { CommitOption(); });
     connect(m_option, &CCellComboBox::FocusLost, this, [this] {
         // Leaving the two-choice list without choosing stores nothing.
-        m_grid->SetEditorActive(false);
-        m_option->HideEditor();
+        if (!BeginCommit()) return;
+        EndCommit(m_option, QStyledItemDelegate::NoHint);
     });
     for (CCellToneCombo* list : {m_rxTone, m_txTone}) {
         connect(list, &QComboBox::activated, this, [this, list](int) {
             // Choosing a tone ends the edit: the focus loss commits it.
-            m_grid->SetEditorActive(false);
-            if (list->hasFocus()) m_grid->setFocus(Qt::OtherFocusReason);
+            if (list->hasFocus()) m_table->setFocus(Qt::OtherFocusReason);
             else CommitTone(list);
         });
         connect(list, &CCellComboBox::FocusLost, this, [this, list] { CommitTone(list); });
     }
+    connect(m_table, &QWidget::customContextMenuRequested, this, &CChannelPage::ShowContextMenu);
+    connect(m_table, &ChannelTable::KeyCommand, this, &CChannelPage::OnKeyCommand);
     RouteKeysToAccelerators(this);
     ReloadFromDocument();
 }
 
 CChannelPage::~CChannelPage() {
     // A focus loss while the children go must not reach a page that is half gone.
+    m_delegate->m_open = nullptr;
+    m_delegate->m_commit = nullptr;
+    m_delegate->m_hide = nullptr;
     for (QWidget* w : {static_cast<QWidget*>(m_freqEdit), static_cast<QWidget*>(m_rxTone),
                        static_cast<QWidget*>(m_txTone), static_cast<QWidget*>(m_option),
-                       static_cast<QWidget*>(m_nameEdit), static_cast<QWidget*>(m_grid)})
+                       static_cast<QWidget*>(m_nameEdit), static_cast<QWidget*>(m_table)})
         w->disconnect(this);
 }
 
-ChannelRecord CChannelPage::Record(int n) { return ChannelRecord(m_doc.Image(), n); }
-
-void CChannelPage::HideEditors() {
-    const bool wasOpen = m_freqEdit->isVisible() || m_rxTone->isVisible() || m_txTone->isVisible() ||
-                         m_option->isVisible() || m_nameEdit->isVisible();
-    m_freqEdit->HideEditor();
-    m_rxTone->HideEditor();
-    m_txTone->HideEditor();
-    m_option->HideEditor();
-    m_nameEdit->HideEditor();
-    if (wasOpen) m_grid->SetEditorActive(false);
-}
-
 void CChannelPage::ReloadFromDocument() {
+    CloseEditorWithoutCommit();
     RelabelDialog(this, DialogId);
-    ReadTexts();
     const char* bandKeys[4] = {"showVMIN0", "showVMAX0", "showUMIN0", "showUMAX0"};
     for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(ProfileString("ModelInfo", bandKeys[i], "", 30, g_settingsPath)));
     FillToneList(m_rxTone);
     FillToneList(m_txTone);
-    if (m_grid->GetRowCount() != RowCount && !SetUpGrid()) return;
-    m_grid->SetRedraw(false, false);
-    WriteHeadings();
-    for (int n = 1; n <= ChannelCount; ++n) {
-        m_grid->SetItem(n, ColNumber, QString::number(n), CellFlags);
-        RefreshRow(n);
-    }
-    m_grid->SetRedraw(true, true);
+    m_model->Reload(m_table->fontMetrics(), palette());
+    m_table->ApplyColumnLayout();
 }
 
-bool CChannelPage::SetUpGrid() {
-    if (!m_grid->SetRowCount(RowCount) || !m_grid->SetColumnCount(ColumnCount) ||
-        !m_grid->SetFixedRowCount(1) || !m_grid->SetFixedColumnCount(1)) {
-        QMessageBox::critical(this, QString(), QStringLiteral("Out of memory."));
-        return false;
-    }
-    const bool companderOff = CompanderOff();
-    for (int c = 0; c < ColumnCount; ++c)
-        m_grid->SetColumnWidth(c, (c == ColCompander && companderOff) ? 0 : ColumnWidths[c]);
-    m_grid->SetRowHeight(0, HeadingHeight);
-    for (int r = 1; r < RowCount; ++r) m_grid->SetRowHeight(r, ChannelRowHeight);
-    return true;
-}
+void CChannelPage::RefreshRow(int n) { m_model->RefreshChannel(n); }
 
-void CChannelPage::WriteHeadings() {
-    const bool english = SetupValue("language", "").startsWith(QLatin1Char('e'));
-    const bool companderOff = CompanderOff();
-    std::string heading;  // a missing key keeps the heading of the column before
-    for (int c = 0; c < ColumnCount; ++c) {
-        heading = GetLangValue("ChText", "IDS_ChText" + std::to_string(c), heading, 30);
-        // Beyond the columns that always wrap, a heading wider than its column wraps
-        // too, so a longer translation is not cut off.
-        const bool wrap = (c >= ColRxFreq && c <= ColTxTone) || (english && (c == ColNarrow || c == ColReverse)) ||
-                          m_grid->fontMetrics().horizontalAdvance(U8(heading)) > m_grid->GetColumnWidth(c) - 6;
-        m_grid->SetItem(0, c, (c == ColCompander && companderOff) ? QString() : U8(heading),
-                        wrap ? WrapFlags : CellFlags);
-    }
-}
-
-void CChannelPage::ReadTexts() {
-    m_texts.off = LangText("IDS_OFF");
-    m_texts.offStd = U8(m_texts.off);
-    m_texts.on = LangText("IDS_ON");
-    m_texts.low = LangText("IDS_LOW");
-    m_texts.high = LangText("IDS_HIGH");
-    m_texts.wide = LangText("IDS_WIDE");
-    m_texts.narrow = LangText("IDS_NARROW");
-    m_texts.add = LangText("IDS_ADD");
-    m_texts.companderOff = CompanderOff();
-    m_texts.companderLocked = CompanderLocked();
-    m_texts.highChannelsLocked = HighChannelsLocked();
-}
-
-QString CChannelPage::OptionText(int col, int value) const {
+QWidget* CChannelPage::EditorOfColumn(int col) const {
     switch (col) {
-    case ColPower: return value ? m_texts.high : m_texts.low;
-    case ColNarrow: return value ? m_texts.narrow : m_texts.wide;
-    case ColScanAdd: return value ? m_texts.add : m_texts.off;
-    default: return value ? m_texts.on : m_texts.off;
+    case ColRxFreq: case ColTxFreq: return m_freqEdit;
+    case ColRxTone: return m_rxTone;
+    case ColTxTone: return m_txTone;
+    case ColName: return m_nameEdit;
+    case ColPower: case ColBcl: case ColNarrow: case ColScanAdd: case ColReverse: case ColPttId: case ColCompander:
+        return m_option;
+    default: return nullptr;
     }
 }
 
-QString CChannelPage::CellText(int n, int col) {
-    ChannelRecord rec = Record(n);
-    switch (col) {
-    case ColRxFreq: return U8(rec.RxFreqText());
-    case ColRxTone: return U8(ToneLabel(rec.RxTone(), m_texts.offStd));
-    case ColTxTone: return U8(ToneLabel(rec.TxTone(), m_texts.offStd));
-    case ColTxFreq: return U8(TransmitFreqText(rec));
-    case ColPower: return OptionText(col, rec.HighPower());
-    case ColBcl: return OptionText(col, rec.Bcl());
-    case ColNarrow: return OptionText(col, rec.Narrow());
-    case ColScanAdd: return OptionText(col, rec.ScanAdd());
-    case ColReverse: return OptionText(col, rec.FreqReverse());
-    case ColPttId: return OptionText(col, rec.PttIdEnable());
-    case ColCompander: return m_texts.companderOff ? QString() : OptionText(col, rec.Compander());
-    case ColName: return U8(DecodeNameChars(ChannelNameBytes(m_doc.Image(), n), ChannelNameSize));
-    default: return QString();
-    }
-}
-
-void CChannelPage::RefreshCell(int n, int col) { m_grid->SetItemText(n, col, CellText(n, col)); }
-
-void CChannelPage::RefreshRow(int n) {
-    ChannelRecord rec = Record(n);
-    const bool empty = rec.RxFreqEmpty();
-    const bool txOff = !empty && rec.NoTransmit();
-    const QColor gray = GrayText(this);
-    for (int c = ColRxFreq; c < ColumnCount; ++c) {
-        const bool ro = c != ColRxFreq && (empty || (c == ColTxTone && txOff));
-        const unsigned st = m_grid->GetItemState(n, c);
-        m_grid->SetItemState(n, c, ro ? (st | CGridCtrl::StateReadOnly) : (st & ~CGridCtrl::StateReadOnly));
-        m_grid->SetItemFgColour(n, c, ro ? gray : QColor());
-    }
-    auto lock = [&](int c) {
-        m_grid->SetItemState(n, c, m_grid->GetItemState(n, c) | CGridCtrl::StateReadOnly);
-        m_grid->SetItemBkColour(n, c, ButtonFace(this));
-        m_grid->SetItemFgColour(n, c, gray);
-    };
-    if (m_texts.companderLocked) lock(ColCompander);
-    if (n >= FirstLockableChannel && m_texts.highChannelsLocked)
-        for (int c = ColRxFreq; c < ColumnCount; ++c) lock(c);
-    if (empty) {
-        for (int c = ColRxFreq; c < ColumnCount; ++c) m_grid->SetItemText(n, c, QString());
-    } else {
-        HideEditors();
-        for (int c = ColRxFreq; c < ColumnCount; ++c)
-            m_grid->SetItemText(n, c, (c == ColTxTone && txOff) ? QString() : CellText(n, c));
-    }
-    m_grid->RedrawRow(n);
-}
-
-void CChannelPage::BeginCellEdit(int row, int col, const QString& text, const QRect& globalRect) {
-    const QRect rect(m_grid->viewport()->mapFromGlobal(globalRect.topLeft()), globalRect.size());
-    ReadTexts();
-    m_editRow = row;
-    m_editCol = col;
-    if (col <= ColNumber || col >= ColumnCount) return;  // the number column has no editor
-    m_grid->SetEditorActive(true);
-    switch (col) {
+QWidget* CChannelPage::OpenEditor(const QModelIndex& index, const QRect& rect) {
+    m_model->ReadTexts();
+    m_editRow = ChannelTableModel::ChannelOf(index);
+    m_editCol = index.column();
+    m_openEditor = EditorOfColumn(m_editCol);
+    const QString text = m_model->CellText(m_editRow, m_editCol);
+    switch (m_editCol) {
     case ColRxFreq:
     case ColTxFreq:
         m_freqEdit->ShowOverCell(rect, text);
-        break;
+        return m_freqEdit;
     case ColRxTone:
         m_rxTone->ShowOverCell(rect, text);
-        break;
+        return m_rxTone;
     case ColTxTone:
         m_txTone->ShowOverCell(rect, text);
-        break;
+        return m_txTone;
     case ColPower: case ColBcl: case ColNarrow: case ColScanAdd: case ColReverse: case ColPttId: case ColCompander:
         m_option->clear();
-        m_option->addItem(OptionText(col, 0));
-        m_option->addItem(OptionText(col, 1));
+        m_option->addItem(m_model->OptionText(m_editCol, 0));
+        m_option->addItem(m_model->OptionText(m_editCol, 1));
         m_option->ShowOverCell(rect, text);
-        break;
+        return m_option;
     case ColName:
         m_nameEdit->ShowOverCell(rect, text);
-        break;
+        return m_nameEdit;
+    default:
+        return nullptr;
     }
 }
 
-QString CChannelPage::ClampToBand(const QString& text) const {
-    // The band test and the limit texts are the core's, as on the VFO page ("" passes).
-    return U8(ClampFreqText(U8(text), m_doc.Limits()));
+void CChannelPage::HideEditor(QWidget* editor) {
+    if (editor == m_openEditor) m_openEditor = nullptr;
+    if (auto* line = qobject_cast<CCellLineEdit*>(editor)) line->HideEditor();
+    else if (auto* list = qobject_cast<CCellComboBox*>(editor)) list->HideEditor();
 }
 
-void CChannelPage::UpdateOffset(const QString& rxText, const QString& txText) {
-    SetTransmitFromTexts(Record(m_editRow), U8(rxText), U8(txText));
+void CChannelPage::CommitEditor(QWidget* editor, QStyledItemDelegate::EndEditHint hint) {
+    if (editor == m_freqEdit) {
+        CommitFrequency(hint);
+    } else if (editor == m_nameEdit) {
+        CommitName(hint);
+    } else if (editor == m_rxTone || editor == m_txTone) {
+        CommitTone(static_cast<CCellToneCombo*>(editor), hint);
+    } else if (editor == m_option) {
+        // Leaving the two-choice list with Tab stores the entry shown when it was changed.
+        if (m_option->currentText() != m_model->CellText(m_editRow, m_editCol)) {
+            CommitOption(hint);
+        } else if (BeginCommit()) {
+            EndCommit(m_option, hint);
+        }
+    }
+}
+
+void CChannelPage::CloseEditorWithoutCommit() {
+    if (m_openEditor && BeginCommit()) EndCommit(m_openEditor, QStyledItemDelegate::NoHint);
 }
 
 // Hiding the editor or moving the focus inside a commit reports a focus loss
@@ -299,75 +242,63 @@ void CChannelPage::UpdateOffset(const QString& rxText, const QString& txText) {
 bool CChannelPage::BeginCommit() {
     if (m_committing) return false;
     m_committing = true;
-    ReadTexts();
-    m_grid->SetEditorActive(false);
+    m_model->ReadTexts();
     return true;
 }
 
-void CChannelPage::CommitFrequency() {
-    if (!BeginCommit()) return;
-    const int n = m_editRow;
-    ChannelRecord rec = Record(n);
-    const BandLimits& lim = m_doc.Limits();
-    QString t = m_freqEdit->text();
-    const bool hadNoOffset = rec.TxOffsetEmpty();
-    if (m_editCol == ColRxFreq) {
-        t = ClampToBand(t);
-        if (QString::compare(t, U8(rec.RxFreqText()), Qt::CaseInsensitive) != 0) m_doc.SetModifiedFlag();
-        rec.SetRxFreqText(U8(t), lim);
-        m_rxText = U8(rec.RxFreqText());
-        m_txText = m_rxText.isEmpty() ? QString() : m_grid->GetItemText(n, ColTxFreq);
-        UpdateOffset(m_rxText, m_txText);
-        RefreshCell(n, ColRxFreq);
-        if (t.isEmpty()) {
-            // A cleared channel loses its offset, tones, switches, step and name.
-            ClearChannel(m_doc.Image(), n);
-            RefreshCell(n, ColTxFreq);
-        }
-        if (hadNoOffset) {
-            // A new channel starts with transmit equal to receive.
-            rec.SetRxFreqText(U8(m_rxText), lim);
-            m_txText = m_rxText;
-            rec.SetTxOffsetText("000.00000");
-            UpdateOffset(m_rxText, m_txText);
-            RefreshCell(n, ColTxFreq);
-        }
-    } else if (m_editCol == ColTxFreq) {
-        t = ClampToBand(t);
-        m_rxText = U8(rec.RxFreqText());
-        m_txText = U8(SnappedFreqText(U8(t), lim));
-        UpdateOffset(m_rxText, m_txText);
-        RefreshCell(n, ColTxFreq);
-        if (t.isEmpty()) {
-            rec.SetTxTone(0);
-            RefreshCell(n, ColTxTone);
-        }
-        m_doc.SetModifiedFlag();
-    }
-    m_freqEdit->HideEditor();
-    RefreshRow(n);
+void CChannelPage::EndCommit(QWidget* editor, QStyledItemDelegate::EndEditHint hint) {
+    // The view hides the editor and, by hint, opens the next cell's.
+    if (editor == m_openEditor) m_delegate->Finish(editor, hint);
+    else HideEditor(editor);
     m_committing = false;
 }
 
-void CChannelPage::CommitTone(CCellToneCombo* list) {
+void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const FreqCommit& result) {
+    const char* key = nullptr;
+    switch (result.adjust) {
+    case FreqAdjust::None: return;
+    case FreqAdjust::AboveBand: key = "IDS_FREQ_ABOVE_BAND"; break;
+    case FreqAdjust::BelowBand: key = "IDS_FREQ_BELOW_BAND"; break;
+    case FreqAdjust::InHole: key = "IDS_FREQ_IN_BAND_HOLE"; break;
+    case FreqAdjust::Snapped: key = "IDS_FREQ_SNAPPED"; break;
+    }
+    m_lastTip = LangText(key).arg(typed, U8(result.stored));
+    const QRect cell = m_table->CellRect(n, col);
+    QWidget* vp = m_table->viewport();
+    QToolTip::showText(vp->mapToGlobal(cell.bottomLeft()), m_lastTip, vp, cell, AdjustTipMilliseconds);
+}
+
+void CChannelPage::CommitFrequency(QStyledItemDelegate::EndEditHint hint) {
+    if (!BeginCommit()) return;
+    const int n = m_editRow, col = m_editCol;
+    const QString typed = m_freqEdit->text();
+    UndoStep step(m_doc, CellStepName(n, col));
+    const FreqCommit r = col == ColRxFreq ? CommitRxFreq(m_doc.Image(), n, U8(typed), m_doc.Limits())
+                                          : CommitTxFreq(m_doc.Image(), n, U8(typed), m_doc.Limits());
+    if (r.modified) m_doc.SetModifiedFlag();
+    m_model->RefreshChannel(n);
+    EndCommit(m_freqEdit, hint);
+    ShowAdjustTip(n, col, typed, r);
+}
+
+void CChannelPage::CommitTone(CCellToneCombo* list, QStyledItemDelegate::EndEditHint hint) {
     if (!BeginCommit()) return;
     const int n = m_editRow;
-    ChannelRecord rec = Record(n);
+    UndoStep step(m_doc, CellStepName(n, m_editCol));
+    ChannelRecord rec = m_doc.Record(n);
     const int index = std::max(0, list->currentIndex());
-    const int col = list == m_rxTone ? ColRxTone : ColTxTone;
     if (list == m_rxTone) rec.SetRxTone(index);
     else rec.SetTxTone(index);
-    RefreshCell(n, col);
     m_doc.SetModifiedFlag();
-    m_grid->RedrawRow(n);
-    list->HideEditor();
-    m_committing = false;
+    m_model->RefreshChannel(n);
+    EndCommit(list, hint);
 }
 
-void CChannelPage::CommitOption() {
+void CChannelPage::CommitOption(QStyledItemDelegate::EndEditHint hint) {
     if (!BeginCommit()) return;
     const int n = m_editRow;
-    ChannelRecord rec = Record(n);
+    UndoStep step(m_doc, CellStepName(n, m_editCol));
+    ChannelRecord rec = m_doc.Record(n);
     const int v = m_option->currentIndex() == 1 ? 1 : 0;
     switch (m_editCol) {
     case ColPower: rec.SetHighPower(v); break;
@@ -380,25 +311,250 @@ void CChannelPage::CommitOption() {
     default: break;
     }
     m_doc.SetModifiedFlag();
-    RefreshCell(n, m_editCol);
-    if (m_option->hasFocus()) m_grid->setFocus(Qt::OtherFocusReason);
-    m_option->HideEditor();
-    m_committing = false;
+    m_model->RefreshChannel(n);
+    EndCommit(m_option, hint);
 }
 
-void CChannelPage::CommitName() {
+void CChannelPage::CommitName(QStyledItemDelegate::EndEditHint hint) {
     if (!BeginCommit()) return;
     const int n = m_editRow;
     uint8_t bytes[ChannelNameSize];
     EncodeNameChars(U8(m_nameEdit->text()), ChannelNameSize, bytes);
     uint8_t* stored = ChannelNameBytes(m_doc.Image(), n);
     if (std::memcmp(bytes, stored, ChannelNameSize) != 0) {
+        UndoStep step(m_doc, CellStepName(n, ColName));
         std::memcpy(stored, bytes, ChannelNameSize);
-        RefreshCell(n, ColName);
         m_doc.SetModifiedFlag();
+        m_model->RefreshChannel(n);
     }
-    m_nameEdit->HideEditor();
-    m_committing = false;
+    EndCommit(m_nameEdit, hint);
+}
+
+// ---- row commands and the clipboard ----
+
+const std::vector<CChannelPage::CommandEntry>& CChannelPage::Commands() {
+    static const std::vector<CommandEntry> commands = {
+        {ID_EDIT_CUT, "Menu_Edit_Cut"},
+        {ID_EDIT_COPY, "Menu_Edit_Copy"},
+        {ID_EDIT_PASTE, "Menu_Edit_Paste"},
+        {0, nullptr},
+        {ID_EDIT_CLEAR, "Menu_Edit_DeleteChannels"},
+        {ID_EDIT_INSERT_CHANNEL, "Menu_Edit_InsertChannel"},
+        {ID_EDIT_MOVE_UP, "Menu_Edit_MoveUp"},
+        {ID_EDIT_MOVE_DOWN, "Menu_Edit_MoveDown"},
+        {0, nullptr},
+        {ID_EDIT_SORT_BY_FREQ, "Menu_Edit_SortByFreq"},
+        {ID_EDIT_SORT_BY_NAME, "Menu_Edit_SortByName"},
+        {ID_EDIT_FILL_DOWN, "Menu_Edit_FillDown"},
+    };
+    return commands;
+}
+
+int CChannelPage::LastEditableChannel() const {
+    m_model->ReadTexts();
+    return m_model->IsLocked(ChannelCount, ColRxFreq) ? ChannelTableModel::FirstLockableChannel - 1 : ChannelCount;
+}
+
+std::vector<int> CChannelPage::EditableSelection() const {
+    std::vector<int> out;
+    const int last = LastEditableChannel();
+    for (int n : m_table->SelectedChannels())
+        if (n <= last) out.push_back(n);
+    return out;
+}
+
+bool CChannelPage::CanRun(int id) const {
+    const int n = m_table->CurrentChannel();
+    switch (id) {
+    case ID_EDIT_COPY: case ID_EDIT_CUT: case ID_EDIT_CLEAR:
+        return !m_table->SelectedChannels().empty();
+    case ID_EDIT_PASTE: case ID_EDIT_INSERT_CHANNEL:
+        return n >= 1 && n <= LastEditableChannel();
+    case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN: case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:
+        return !EditableSelection().empty();
+    case ID_EDIT_FILL_DOWN: {
+        // The top selected channel's value in the focused column goes into the others.
+        ChannelField field;
+        const std::vector<int> channels = EditableSelection();
+        return FieldOfColumn(m_table->CurrentColumn(), field) && channels.size() > 1 &&
+               !m_model->IsReadOnly(channels.front(), m_table->CurrentColumn());
+    }
+    default:
+        return false;
+    }
+}
+
+bool CChannelPage::OnEditCommand(int id) {
+    bool known = false;
+    for (const CommandEntry& c : Commands()) known = known || (c.id == id && id != 0);
+    if (!known) return false;
+    // A command from the menu while an editor is open: copy, cut and paste edit
+    // its text; the row commands store the edit first.
+    if (auto* line = qobject_cast<QLineEdit*>(m_openEditor)) {
+        if (id == ID_EDIT_COPY) { line->copy(); return true; }
+        if (id == ID_EDIT_CUT) { line->cut(); return true; }
+        if (id == ID_EDIT_PASTE) { line->paste(); return true; }
+    }
+    if (m_openEditor) m_table->setFocus(Qt::OtherFocusReason);
+    if (m_openEditor) CloseEditorWithoutCommit();
+    if (!CanRun(id)) return true;
+    switch (id) {
+    case ID_EDIT_COPY: CopyChannels(); break;
+    case ID_EDIT_CUT: {
+        CopyChannels();
+        UndoStep step(m_doc, LangStepName("IDS_STEP_CUT"));
+        DeleteChannels(EditableSelection());
+        break;
+    }
+    case ID_EDIT_PASTE: PasteChannels(); break;
+    case ID_EDIT_CLEAR: {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_DELETE_CHANNELS"));
+        DeleteChannels(EditableSelection());
+        break;
+    }
+    case ID_EDIT_INSERT_CHANNEL: InsertChannel(); break;
+    case ID_EDIT_MOVE_UP: MoveSelection(-1); break;
+    case ID_EDIT_MOVE_DOWN: MoveSelection(1); break;
+    case ID_EDIT_SORT_BY_FREQ: SortSelection(int(ChannelSortKey::RxFreq)); break;
+    case ID_EDIT_SORT_BY_NAME: SortSelection(int(ChannelSortKey::Name)); break;
+    case ID_EDIT_FILL_DOWN: FillDown(); break;
+    default: break;
+    }
+    return true;
+}
+
+void CChannelPage::OnKeyCommand(int key, Qt::KeyboardModifiers) {
+    switch (key) {
+    case Qt::Key_Delete: OnEditCommand(ID_EDIT_CLEAR); break;
+    case Qt::Key_Up: OnEditCommand(ID_EDIT_MOVE_UP); break;
+    case Qt::Key_Down: OnEditCommand(ID_EDIT_MOVE_DOWN); break;
+    default: break;
+    }
+}
+
+void CChannelPage::ShowContextMenu(const QPoint& pos) {
+    QMenu menu(this);
+    for (const CommandEntry& c : Commands()) {
+        if (c.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(LangText(c.key));
+        a->setEnabled(CanRun(c.id));
+        const int id = c.id;
+        connect(a, &QAction::triggered, this, [this, id] { OnEditCommand(id); });
+    }
+    menu.exec(m_table->viewport()->mapToGlobal(pos));
+}
+
+void CChannelPage::ShowChangedChannels() {
+    m_model->ReadTexts();
+    m_model->RefreshChannels(1, ChannelCount);
+}
+
+void CChannelPage::CopyChannels() {
+    const std::string text = WriteChannelList(m_doc.Image(), m_table->SelectedChannels(), '\t');
+    QApplication::clipboard()->setText(U8(text));
+}
+
+void CChannelPage::DeleteChannels(const std::vector<int>& channels) {
+    for (int n : channels)
+        if (ChannelInUse(m_doc.Image(), n)) ClearChannel(m_doc.Image(), n);
+    ShowChangedChannels();
+}
+
+void CChannelPage::PasteChannels() {
+    const int first = m_table->CurrentChannel();
+    const std::string text = U8(QApplication::clipboard()->text());
+    ChannelList list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
+    if (!list.IsList()) {
+        QtPrompts::ShowBox(this, {LangText("IDS_ERROR"), U8(ListProblemText(list.problem)), PromptIcon::Error,
+                                  QMessageBox::Ok});
+        return;
+    }
+    // The paste lands on a copy first, so locked channels keep their bytes.
+    uint8_t pasted[ImageSize];
+    std::memcpy(pasted, m_doc.Image(), ImageSize);
+    const int stored = PasteChannelList(pasted, list, first);
+    {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_PASTE", {FixedStepName(std::to_string(first))}));
+        const int last = LastEditableChannel();
+        for (int n = first; n <= last; ++n) {
+            std::memcpy(m_doc.Image() + RecordSize * n, pasted + RecordSize * n, RecordSize);
+            std::memcpy(ChannelNameBytes(m_doc.Image(), n), ChannelNameBytes(pasted, n), ChannelNameSize);
+        }
+    }
+    ShowChangedChannels();
+    const int pastedRows = int(list.rows.size());
+    m_table->SelectChannels(first, std::min(first + std::max(pastedRows, 1) - 1, int(ChannelCount)));
+    const std::vector<std::string> report = ListReportLines(list);
+    if (!report.empty()) {
+        QStringList lines;
+        for (const std::string& line : report) lines << U8(line);
+        emit ListReported(U8(ListSummaryText(list, stored)), lines);
+    }
+}
+
+void CChannelPage::InsertChannel() {
+    const int n = m_table->CurrentChannel(), last = LastEditableChannel();
+    if (ChannelInUse(m_doc.Image(), last)) {
+        QtPrompts::ShowBox(this, {LangText("IDS_PROMPT"), LangText("IDS_INSERT_CHANNEL_IN_USE").arg(last),
+                                  PromptIcon::Warning, QMessageBox::Ok});
+        return;
+    }
+    {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_INSERT_CHANNEL", {FixedStepName(std::to_string(n))}));
+        InsertEmptyChannel(m_doc.Image(), n, last);
+    }
+    ShowChangedChannels();
+}
+
+void CChannelPage::MoveSelection(int delta) {
+    const std::vector<int> channels = EditableSelection();
+    const int current = m_table->CurrentChannel(), col = std::max(m_table->CurrentColumn(), 0);
+    std::vector<int> moved;
+    {
+        UndoStep step(m_doc, LangStepName(delta < 0 ? "IDS_STEP_MOVE_UP" : "IDS_STEP_MOVE_DOWN"));
+        moved = MoveChannels(m_doc.Image(), channels, delta, 1, LastEditableChannel());
+    }
+    ShowChangedChannels();
+    // The selection and the focused cell go with the channels.
+    QItemSelection selection;
+    int newCurrent = current;
+    for (size_t i = 0; i < channels.size(); ++i) {
+        selection.select(m_model->IndexOf(moved[i], 0), m_model->IndexOf(moved[i], ColumnCount - 1));
+        if (channels[i] == current) newCurrent = moved[i];
+    }
+    QItemSelectionModel* sel = m_table->selectionModel();
+    sel->setCurrentIndex(m_model->IndexOf(newCurrent, col), QItemSelectionModel::NoUpdate);
+    sel->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void CChannelPage::SortSelection(int key) {
+    std::vector<int> channels = EditableSelection();
+    if (channels.size() < 2) {
+        // One channel is no order: the command sorts the whole table.
+        channels.clear();
+        for (int n = 1; n <= LastEditableChannel(); ++n) channels.push_back(n);
+    }
+    const auto sortKey = ChannelSortKey(key);
+    {
+        UndoStep step(m_doc, LangStepName(sortKey == ChannelSortKey::RxFreq ? "IDS_STEP_SORT_FREQ" : "IDS_STEP_SORT_NAME"));
+        SortChannels(m_doc.Image(), channels, sortKey);
+    }
+    ShowChangedChannels();
+}
+
+void CChannelPage::FillDown() {
+    const std::vector<int> channels = EditableSelection();
+    const int col = m_table->CurrentColumn();
+    ChannelField field;
+    if (channels.empty() || !FieldOfColumn(col, field)) return;
+    {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_FILL_DOWN", {FieldStepName(col)}));
+        ::varo::FillDown(m_doc.Image(), channels.front(), channels, field);
+    }
+    ShowChangedChannels();
 }
 
 }  // namespace varo

@@ -1,13 +1,22 @@
 #pragma once
 // The channel table: 128 channels, one row each, edited in the cells through five
-// overlay editors. Every commit writes straight into the document's image.
+// editors the table's delegate puts over a cell. Every commit writes straight into
+// the document's image; the row commands and the clipboard work on the selected
+// channels.
 #include "pages/PageBase.h"
+#include "pages/ChannelTableModel.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPoint;
 
 namespace varo {
 
@@ -15,8 +24,9 @@ class CCellComboBox;
 class CCellFreqEdit;
 class CCellNameEdit;
 class CCellToneCombo;
-class CGridCtrl;
-class ChannelRecord;
+class ChannelCellDelegate;
+class ChannelTable;
+struct FreqCommit;
 
 class CChannelPage : public CPageBase {
     Q_OBJECT
@@ -38,19 +48,24 @@ public:
         IDC_UHF_MAX = 1083,
         IDC_PLACEHOLDER = -1,  // texts without a number of their own
     };
-    // Grid columns.
+    // Table columns (the row numbers are the table's vertical header).
     enum : int {
-        ColNumber = 0, ColRxFreq, ColRxTone, ColTxFreq, ColTxTone, ColPower, ColBcl, ColNarrow,
-        ColScanAdd, ColReverse, ColPttId, ColCompander, ColName, ColumnCount
+        ColRxFreq = ChannelTableModel::ColRxFreq, ColRxTone = ChannelTableModel::ColRxTone,
+        ColTxFreq = ChannelTableModel::ColTxFreq, ColTxTone = ChannelTableModel::ColTxTone,
+        ColPower = ChannelTableModel::ColPower, ColBcl = ChannelTableModel::ColBcl,
+        ColNarrow = ChannelTableModel::ColNarrow, ColScanAdd = ChannelTableModel::ColScanAdd,
+        ColReverse = ChannelTableModel::ColReverse, ColPttId = ChannelTableModel::ColPttId,
+        ColCompander = ChannelTableModel::ColCompander, ColName = ChannelTableModel::ColName,
+        ColumnCount = ChannelTableModel::ColumnCount
     };
-    static constexpr int RowCount = 129;
 
     CChannelPage(CVaroDoc& doc, QWidget* parent);
     ~CChannelPage() override;
     void ReloadFromDocument() override;
-    // Rebuilds the row of channel n (1..128).
+    // Shows channel n (1..128) again from the image.
     void RefreshRow(int n);
-    CGridCtrl* Grid() const { return m_grid; }
+    ChannelTable* Table() const { return m_table; }
+    ChannelTableModel* Model() const { return m_model; }
 
     // The editors, for tests and the printing of the current state.
     CCellFreqEdit* FreqEdit() const { return m_freqEdit; }
@@ -59,33 +74,57 @@ public:
     CCellComboBox* OptionList() const { return m_option; }
     CCellNameEdit* NameEdit() const { return m_nameEdit; }
 
+    // Copy, cut, paste and the row commands (ID_EDIT_...); false for other numbers.
+    bool OnEditCommand(int id) override;
+    // The commands of the table's context menu and of the Edit menu, in menu order
+    // (0 = separator), with their language keys.
+    struct CommandEntry {
+        int id;
+        const char* key;
+    };
+    static const std::vector<CommandEntry>& Commands();
+    // Whether command id can run on the focused cell and the selection now.
+    bool CanRun(int id) const;
+
+signals:
+    // A paste left rows out or stored them with a change: the summary line and one
+    // line per row, for the window to show as an import's report is shown.
+    void ListReported(const QString& summary, const QStringList& lines);
+
+public:
+    // The text of the last tool tip that said how a committed frequency was changed.
+    const QString& LastAdjustTip() const { return m_lastTip; }
+
 private:
-    bool SetUpGrid();
-    void WriteHeadings();
-    QString CellText(int n, int col);
-    void RefreshCell(int n, int col);
-    void HideEditors();
-    void BeginCellEdit(int row, int col, const QString& text, const QRect& globalRect);
+    void ShowContextMenu(const QPoint& pos);
+    void OnKeyCommand(int key, Qt::KeyboardModifiers modifiers);
+    // Channels the row commands may change (channels 100-128 are locked by "channel" = 0).
+    int LastEditableChannel() const;
+    std::vector<int> EditableSelection() const;
+    void CopyChannels();
+    void DeleteChannels(const std::vector<int>& channels);
+    void PasteChannels();
+    void InsertChannel();
+    void MoveSelection(int delta);
+    void SortSelection(int key);
+    void FillDown();
+    void ShowChangedChannels();
+    QWidget* EditorOfColumn(int col) const;
+    QWidget* OpenEditor(const QModelIndex& index, const QRect& rect);
+    void HideEditor(QWidget* editor);
+    void CommitEditor(QWidget* editor, QStyledItemDelegate::EndEditHint hint);
+    void CloseEditorWithoutCommit();
     bool BeginCommit();
-    void CommitFrequency();
-    void CommitTone(CCellToneCombo* list);
-    void CommitOption();
-    void CommitName();
-    void UpdateOffset(const QString& rx, const QString& tx);
-    QString ClampToBand(const QString& text) const;
-    QString OptionText(int col, int value) const;
-    ChannelRecord Record(int n);
-    void ReadTexts();
+    void EndCommit(QWidget* editor, QStyledItemDelegate::EndEditHint hint);
+    void CommitFrequency(QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
+    void CommitTone(CCellToneCombo* list, QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
+    void CommitOption(QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
+    void CommitName(QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
+    void ShowAdjustTip(int n, int col, const QString& typed, const FreqCommit& result);
 
-    // The settings and texts the cells need, read once per reload or commit (a
-    // row would otherwise read the files two dozen times).
-    struct Texts {
-        QString off, on, low, high, wide, narrow, add;
-        std::string offStd;
-        bool companderOff = false, companderLocked = false, highChannelsLocked = false;
-    } m_texts;
-
-    CGridCtrl* m_grid = nullptr;
+    ChannelTable* m_table = nullptr;
+    ChannelTableModel* m_model = nullptr;
+    ChannelCellDelegate* m_delegate = nullptr;
     CCellFreqEdit* m_freqEdit = nullptr;
     CCellToneCombo* m_rxTone = nullptr;
     CCellToneCombo* m_txTone = nullptr;
@@ -97,9 +136,9 @@ private:
 
     int m_editRow = 0;  // channel of the cell being edited
     int m_editCol = 0;
-    QString m_rxText;   // texts handed to UpdateOffset by the frequency commit
-    QString m_txText;
+    QWidget* m_openEditor = nullptr;  // the editor the table shows, if any
     bool m_committing = false;
+    QString m_lastTip;
 };
 
 }  // namespace varo

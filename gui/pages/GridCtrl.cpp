@@ -1,5 +1,7 @@
 #include "pages/GridCtrl.h"
 
+#include "pages/CellPainting.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -14,29 +16,6 @@ namespace varo {
 
 namespace {
 constexpr int DefaultColumnWidth = 64;
-
-// Cell flags are Qt alignment flags, optionally with Qt::TextWordWrap; without
-// word wrap a cell's text stays on one line.
-int DrawFlags(int flags, int fallback) {
-    const int f = flags ? flags : fallback;
-    return (f & Qt::TextWordWrap) ? f : (f | Qt::TextSingleLine);
-}
-
-// A one-line text wider than its cell (a name of eight wide letters) is squeezed
-// to the cell's width instead of clipped, so no character goes missing on the
-// screen or on paper.
-void DrawCellText(QPainter& p, const QRect& r, int flags, const QString& text) {
-    const int w = p.fontMetrics().horizontalAdvance(text);
-    if ((flags & Qt::TextWordWrap) || w <= r.width() || r.width() <= 0) {
-        p.drawText(r, flags, text);
-        return;
-    }
-    p.save();
-    p.translate(r.left(), r.top());
-    p.scale(qreal(r.width()) / w, 1.0);
-    p.drawText(QRect(0, 0, w, r.height()), flags, text);
-    p.restore();
-}
 }
 
 CGridCtrl::CGridCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -172,30 +151,6 @@ bool CGridCtrl::IsCellEditable(int row, int col) const {
            m_colWidth[size_t(col)] > 0;
 }
 
-void CGridCtrl::SetItemFgColour(int row, int col, const QColor& color) {
-    if (Cell* c = At(row, col)) {
-        c->fg = color;
-        if (m_redraw) viewport()->update(CellRect(row, col));
-    }
-}
-
-void CGridCtrl::SetItemBkColour(int row, int col, const QColor& color) {
-    if (Cell* c = At(row, col)) {
-        c->bg = color;
-        if (m_redraw) viewport()->update(CellRect(row, col));
-    }
-}
-
-QColor CGridCtrl::GetItemFgColour(int row, int col) const {
-    const Cell* c = At(row, col);
-    return c ? c->fg : QColor();
-}
-
-QColor CGridCtrl::GetItemBkColour(int row, int col) const {
-    const Cell* c = At(row, col);
-    return c ? c->bg : QColor();
-}
-
 void CGridCtrl::RedrawRow(int row) {
     if (row < 0 || row >= m_rows || !m_redraw) return;
     const QRect r = CellRect(row, 0);
@@ -227,8 +182,6 @@ int CGridCtrl::RowY(int row) const {
     for (int r = 0; r < row && r < m_rows; ++r) y += m_rowHeight[size_t(r)];
     return y;
 }
-
-int CGridCtrl::TotalColumnWidth() const { return ColumnX(m_cols); }
 
 int CGridCtrl::FixedRowsHeight() const { return RowY(m_fixedRows); }
 
@@ -265,7 +218,7 @@ bool CGridCtrl::CellAt(const QPoint& p, int& row, int& col) const {
 void CGridCtrl::UpdateScrollBars() {
     if (!m_redraw) return;
     const QSize vp = viewport()->size();
-    const int contentW = TotalColumnWidth() - FixedWidth();
+    const int contentW = ColumnX(m_cols) - FixedWidth();
     const int contentH = RowY(m_rows) - FixedRowsHeight();
     const int pageW = std::max(0, vp.width() - FixedWidth());
     const int pageH = std::max(0, vp.height() - FixedRowsHeight());
@@ -295,14 +248,10 @@ void CGridCtrl::PaintCell(QPainter& p, const QRect& r, int row, int col, bool fo
     if (!c || r.width() <= 0 || r.height() <= 0) return;
     const QPalette& pal = palette();
     const bool fixed = row < m_fixedRows || col < m_fixedCols;
-    QColor bg = c->bg;
-    QColor fg = c->fg;
-    if (!bg.isValid())
-        bg = fixed ? pal.color(QPalette::Button)
+    const QColor bg = fixed ? pal.color(QPalette::Button)
                    : (c->state & StateReadOnly) ? pal.color(QPalette::Disabled, QPalette::Window)
                                                 : pal.color(QPalette::Base);
-    if (!fg.isValid())
-        fg = fixed ? pal.color(QPalette::ButtonText)
+    const QColor fg = fixed ? pal.color(QPalette::ButtonText)
                    : (c->state & StateReadOnly) ? pal.color(QPalette::Disabled, QPalette::Text)
                                                 : pal.color(QPalette::Text);
     p.fillRect(r, bg);
@@ -311,7 +260,7 @@ void CGridCtrl::PaintCell(QPainter& p, const QRect& r, int row, int col, bool fo
     p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     if (!c->text.isEmpty()) {
         p.setPen(fg);
-        DrawCellText(p, r.adjusted(3, 1, -3, -1), DrawFlags(c->flags, m_defaultFlags), c->text);
+        DrawCellText(p, r.adjusted(3, 1, -3, -1), CellDrawFlags(c->flags ? c->flags : m_defaultFlags), c->text);
     }
     if (focus) {
         QPen pen(pal.color(QPalette::Highlight));
@@ -362,50 +311,6 @@ void CGridCtrl::paintEvent(QPaintEvent*) {
     paintBlock(0, m_fixedRows, m_fixedCols, m_cols, sx, 0,
                QRect(fixedW, 0, vp.width() - fixedW, fixedH));
     paintBlock(0, m_fixedRows, 0, m_fixedCols, 0, 0, QRect(0, 0, fixedW, fixedH));
-}
-
-// Printing draws at the painter's origin in the grid's own units. A cell of width
-// w and height h covers x .. x+w-1 and y .. y+h-1; its lines run along its right
-// and bottom edges (the first column and the first row also get the left and top
-// edge), each starting one unit before the cell so neighbouring lines join.
-void CGridCtrl::PrintCells(QPainter& painter, int row, int y, bool topLine, bool joinAbove) const {
-    const int h = m_rowHeight[size_t(row)];
-    int x = 0;
-    bool firstCol = true;
-    painter.save();
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(Qt::NoBrush);
-    for (int c = 0; c < m_cols; ++c) {
-        const int w = m_colWidth[size_t(c)];
-        if (w <= 0) continue;
-        const Cell* cell = At(row, c);
-        const bool fixed = row < m_fixedRows || c < m_fixedCols;
-        DrawCellText(painter, QRect(x + 2, y + 1, w - 4, h - 2),
-                     DrawFlags(cell->flags, fixed ? int(Qt::AlignCenter) : m_defaultFlags),
-                     cell->text);
-        const int right = x + w - 1, bottom = y + h - 1;
-        painter.drawLine(firstCol ? x : x - 1, bottom, right, bottom);
-        if (topLine) painter.drawLine(firstCol ? x : x - 1, y, right, y);
-        painter.drawLine(right, joinAbove ? y - 1 : y, right, bottom);
-        if (firstCol) painter.drawLine(x, joinAbove ? y - 1 : y, x, bottom);
-        x += w;
-        firstCol = false;
-    }
-    painter.restore();
-}
-
-void CGridCtrl::PrintHeadingRows(QPainter& painter) {
-    int y = 0;
-    for (int r = 0; r < m_fixedRows; ++r) {
-        PrintCells(painter, r, y, r == 0, r != 0);
-        y += m_rowHeight[size_t(r)];
-    }
-}
-
-void CGridCtrl::PrintGridRow(QPainter& painter, int row) {
-    if (row < 0 || row >= m_rows) return;
-    // The first channel row sits right under the heading; later rows join the one above.
-    PrintCells(painter, row, 0, row == 0, row > 1);
 }
 
 void CGridCtrl::EnsureCellVisible(int row, int col) {

@@ -1,9 +1,8 @@
 #pragma once
-// Text grid with one fixed heading row and one fixed number column, per-cell state
-// and colours, a focus cell but no selection. Pages edit cells with their own
+// Text grid with one fixed heading row and one fixed number column, per-cell
+// read-only state, a focus cell but no selection (the FM channel list). Pages edit cells with their own
 // controls; the grid only tells them when an edit should begin.
 #include <QAbstractScrollArea>
-#include <QColor>
 #include <QRect>
 #include <QString>
 #include <vector>
@@ -46,11 +45,6 @@ public:
     unsigned GetItemState(int row, int col) const;
     void SetItemState(int row, int col, unsigned state);
     bool IsCellEditable(int row, int col) const;
-    // An invalid QColor means the grid's own colour.
-    void SetItemFgColour(int row, int col, const QColor& c);
-    void SetItemBkColour(int row, int col, const QColor& c);
-    QColor GetItemFgColour(int row, int col) const;
-    QColor GetItemBkColour(int row, int col) const;
     void RedrawRow(int row);
 
     // While set, the rectangle of the cell being edited is left out of repaints.
@@ -67,12 +61,7 @@ public:
     // Cell under a viewport point; false when none.
     bool CellAt(const QPoint& p, int& row, int& col) const;
 
-    // Printing: the layout figures and drawing at the painter's origin with grid lines.
-    int TotalColumnWidth() const;
-    int RowHeight(int row) const { return GetRowHeight(row); }
     int FixedRowsHeight() const;
-    void PrintHeadingRows(QPainter& painter);
-    void PrintGridRow(QPainter& painter, int row);
 
 signals:
     // Ask the page to open its editor over the cell; rect in global coordinates.
@@ -95,7 +84,6 @@ private:
         QString text;
         unsigned state = 0;
         int flags = 0;
-        QColor fg, bg;
     };
     Cell* At(int row, int col);
     const Cell* At(int row, int col) const;
@@ -106,7 +94,6 @@ private:
     int FixedWidth() const;
     void MoveFocus(int row, int col);
     void TryBeginEdit(int row, int col);
-    void PrintCells(QPainter& painter, int row, int y, bool topLine, bool joinAbove) const;
     void PaintCell(QPainter& p, const QRect& r, int row, int col, bool focus) const;
     int FirstScrollRow() const;
 

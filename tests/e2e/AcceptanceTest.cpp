@@ -9,6 +9,7 @@
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
+#include "pages/ChannelTable.h"
 #include "pages/GridCtrl.h"
 #include "pages/VfoPage.h"
 #include "dialogs/PasswordDlg.h"
@@ -115,9 +116,9 @@ void StepList(QComboBox* list) {
 QStringList Shown(CVaroApp& app) {
     CVaroView* view = app.View();
     QStringList s;
-    CGridCtrl* grid = view->ChannelPage()->Grid();
-    for (int c = 1; c < CChannelPage::ColumnCount; ++c)
-        s << QStringLiteral("ch2.%1=%2").arg(c).arg(grid->GetItemText(2, c));
+    ChannelTableModel* channels = view->ChannelPage()->Model();
+    for (int c = 0; c < CChannelPage::ColumnCount; ++c)
+        s << QStringLiteral("ch2.%1=%2").arg(c + 1).arg(channels->CellText(2, c));
     CFunctionPage* fn = view->FunctionPage();
     s << QStringLiteral("scan=") + fn->List(1028)->currentText()
       << QStringLiteral("rogerbeep=%1").arg(fn->Check(1030)->isChecked())
@@ -214,44 +215,44 @@ private slots:
         // Channel page: channel 2 (empty) gets a frequency, tones, low power and a name.
         ClickTab(*app, 0);
         CChannelPage* ch = view->ChannelPage();
-        CGridCtrl* grid = ch->Grid();
-        QCOMPARE(grid->GetItemText(2, CChannelPage::ColRxFreq), QString());
-        ClickCell(grid, 2, CChannelPage::ColRxFreq);
+        ChannelTableModel* grid = ch->Model();
+        QCOMPARE(grid->CellText(2, CChannelPage::ColRxFreq), QString());
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColRxFreq);
         QLineEdit* freq = Focused<CCellFreqEdit>();
         QVERIFY(freq);
         QTest::keyClicks(freq, QStringLiteral("145.5"));
         QTest::keyClick(freq, Qt::Key_Return);
-        QTRY_COMPARE(grid->GetItemText(2, CChannelPage::ColRxFreq), QStringLiteral("145.50000"));
-        QCOMPARE(grid->GetItemText(2, CChannelPage::ColTxFreq), QStringLiteral("145.50000"));
+        QTRY_COMPARE(grid->CellText(2, CChannelPage::ColRxFreq), QStringLiteral("145.50000"));
+        QCOMPARE(grid->CellText(2, CChannelPage::ColTxFreq), QStringLiteral("145.50000"));
 
-        ClickCell(grid, 2, CChannelPage::ColRxTone);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColRxTone);
         QComboBox* tone = Focused<CCellToneCombo>();
         QVERIFY(tone);
         QTest::keyClick(tone, Qt::Key_End);  // the last entry: an inverted DCS code
         QTRY_VERIFY(!tone->isVisible());
-        QCOMPARE(grid->GetItemText(2, CChannelPage::ColRxTone), tone->itemText(ToneCount - 1));
+        QCOMPARE(grid->CellText(2, CChannelPage::ColRxTone), tone->itemText(ToneCount - 1));
 
-        ClickCell(grid, 2, CChannelPage::ColTxTone);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColTxTone);
         tone = Focused<CCellToneCombo>();
         QVERIFY(tone);
         QTest::keyClick(tone, Qt::Key_Down);  // off -> the first CTCSS tone
         QTRY_VERIFY(!tone->isVisible());
-        QCOMPARE(grid->GetItemText(2, CChannelPage::ColTxTone), tone->itemText(1));
+        QCOMPARE(grid->CellText(2, CChannelPage::ColTxTone), tone->itemText(1));
 
-        const QString power = grid->GetItemText(2, CChannelPage::ColPower);
-        ClickCell(grid, 2, CChannelPage::ColPower);
+        const QString power = grid->CellText(2, CChannelPage::ColPower);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColPower);
         QComboBox* option = Focused<CCellComboBox>();
         QVERIFY(option);
         QTest::keyClick(option, option->currentIndex() == 1 ? Qt::Key_Up : Qt::Key_Down);
         QTRY_VERIFY(!option->isVisible());
-        QVERIFY(grid->GetItemText(2, CChannelPage::ColPower) != power);
+        QVERIFY(grid->CellText(2, CChannelPage::ColPower) != power);
 
-        ClickCell(grid, 2, CChannelPage::ColName);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColName);
         QLineEdit* name = Focused<CCellNameEdit>();
         QVERIFY(name);
         QTest::keyClicks(name, QStringLiteral("call1"));
         QTest::keyClick(name, Qt::Key_Return);
-        QTRY_COMPARE(grid->GetItemText(2, CChannelPage::ColName), QStringLiteral("CALL1"));
+        QTRY_COMPARE(grid->CellText(2, CChannelPage::ColName), QStringLiteral("CALL1"));
 
         // Function page: a list, a check box, the PTT ID code.
         ClickTab(*app, 1);
@@ -336,7 +337,7 @@ private slots:
 
         QVERIFY(Pick(*app, ID_FILE_NEW));
         QCOMPARE(boxes.shown.size(), 1);  // the clear question, answered OK
-        QCOMPARE(grid->GetItemText(2, CChannelPage::ColRxFreq), QString());
+        QCOMPARE(grid->CellText(2, CChannelPage::ColRxFreq), QString());
         QVERIFY(Shown(*app) != edited);
 
         QVERIFY(Pick(*app, ID_FILE_OPEN));
@@ -356,7 +357,8 @@ private slots:
         Boxes boxes;
         auto app = StartActive(folder);
         QVERIFY(app);
-        CGridCtrl* grid = app->View()->ChannelPage()->Grid();
+        CChannelPage* ch = app->View()->ChannelPage();
+        ChannelTableModel* grid = ch->Model();
 
         // Program -> Read: the progress dialog, its OK pressed by the user.
         {
@@ -370,31 +372,32 @@ private slots:
         app->MainFrame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app->MainFrame()));
         QCOMPARE(ImageBytes(app->m_doc).left(0xF00), ReadFile(QStringLiteral(VARO_DEMO_FILE)).mid(48, 0xF00));
-        QCOMPARE(grid->GetItemText(1, CChannelPage::ColRxFreq), QStringLiteral("145.50000"));
-        QCOMPARE(grid->GetItemText(1, CChannelPage::ColName), QStringLiteral("CALL"));
-        QCOMPARE(grid->GetItemText(2, CChannelPage::ColTxFreq), QStringLiteral("145.40000"));
-        QCOMPARE(grid->GetItemText(9, CChannelPage::ColName), QStringLiteral("DCS INV"));
+        QCOMPARE(grid->CellText(1, CChannelPage::ColRxFreq), QStringLiteral("145.50000"));
+        QCOMPARE(grid->CellText(1, CChannelPage::ColName), QStringLiteral("CALL"));
+        QCOMPARE(grid->CellText(2, CChannelPage::ColTxFreq), QStringLiteral("145.40000"));
+        QCOMPARE(grid->CellText(9, CChannelPage::ColName), QStringLiteral("DCS INV"));
 
         // Edit channel 2's receive frequency and channel 10 (empty) in the grid.
-        ClickCell(grid, 2, CChannelPage::ColRxFreq);
+        ClickChannelCell(ch->Table(), 2, CChannelPage::ColRxFreq);
         QLineEdit* freq = Focused<CCellFreqEdit>();
         QVERIFY(freq);
         QTest::keyClicks(freq, QStringLiteral("146.1"));
         QTest::keyClick(freq, Qt::Key_Return);
-        QTRY_COMPARE(grid->GetItemText(2, CChannelPage::ColRxFreq), QStringLiteral("146.10000"));
-        QCOMPARE(grid->GetItemText(2, CChannelPage::ColTxFreq), QStringLiteral("145.40000"));
-        ClickCell(grid, 10, CChannelPage::ColRxFreq);
+        QTRY_COMPARE(grid->CellText(2, CChannelPage::ColRxFreq), QStringLiteral("146.10000"));
+        // The repeater channel keeps its offset: transmit moves with receive.
+        QCOMPARE(grid->CellText(2, CChannelPage::ColTxFreq), QStringLiteral("145.50000"));
+        ClickChannelCell(ch->Table(), 10, CChannelPage::ColRxFreq);
         freq = Focused<CCellFreqEdit>();
         QVERIFY(freq);
         QTest::keyClicks(freq, QStringLiteral("439.0125"));
         QTest::keyClick(freq, Qt::Key_Return);
-        QTRY_COMPARE(grid->GetItemText(10, CChannelPage::ColRxFreq), QStringLiteral("439.01250"));
-        ClickCell(grid, 10, CChannelPage::ColName);
+        QTRY_COMPARE(grid->CellText(10, CChannelPage::ColRxFreq), QStringLiteral("439.01250"));
+        ClickChannelCell(ch->Table(), 10, CChannelPage::ColName);
         QLineEdit* name = Focused<CCellNameEdit>();
         QVERIFY(name);
         QTest::keyClicks(name, QStringLiteral("NEW"));
         QTest::keyClick(name, Qt::Key_Return);
-        QTRY_COMPARE(grid->GetItemText(10, CChannelPage::ColName), QStringLiteral("NEW"));
+        QTRY_COMPARE(grid->CellText(10, CChannelPage::ColName), QStringLiteral("NEW"));
 
         // Program -> Write.
         {
@@ -407,8 +410,8 @@ private slots:
         const QByteArray radio = ReadFile(memory);
         QCOMPARE(radio.size(), ImageSize);
         QCOMPARE(radio.left(0xF00), ImageBytes(app->m_doc).left(0xF00));
-        // Channel 2: 146.10000 MHz, transmit 145.40000 = receive - 0.7 MHz.
-        QCOMPARE(radio.mid(2 * 16, 8), QByteArray("\x00\x00\x61\x14\x00\x00\x07\x00", 8));
+        // Channel 2: 146.10000 MHz, transmit 145.50000 = receive - 0.6 MHz as before.
+        QCOMPARE(radio.mid(2 * 16, 8), QByteArray("\x00\x00\x61\x14\x00\x00\x06\x00", 8));
         QCOMPARE(radio.mid(10 * 16, 8), QByteArray("\x50\x12\x90\x43\x00\x00\x00\x00", 8));
         QCOMPARE(radio.mid(0x8F8 + 8 * 10, 3), QByteArray(reinterpret_cast<const char*>(ChannelNameBytes(app->m_doc.Image(), 10)), 3));
     }

@@ -10,7 +10,7 @@
 #include "image/VaroDoc.h"
 #include "link/PortAccess.h"
 #include "pages/ChannelPage.h"
-#include "pages/GridCtrl.h"
+#include "pages/ChannelTableModel.h"
 #include "support/FileSizeLimit.h"
 #include "support/QtTestMain.h"
 
@@ -118,9 +118,8 @@ private slots:
         QVERIFY(updates >= 1);
         QVERIFY(!app->m_port.IsOpen());
         QCOMPARE(app->View()->Tabs()->currentIndex(), 2);
-        CGridCtrl* grid = app->View()->ChannelPage()->Grid();
-        if (grid && grid->GetRowCount() > 1)
-            QVERIFY(grid->GetItemText(1, 1).contains(QStringLiteral("438.5")));
+        QVERIFY(app->View()->ChannelPage()->Model()->CellText(1, ChannelTableModel::ColRxFreq)
+                    .contains(QStringLiteral("438.5")));
     }
 
     void writeStoresImageInRadio() {

@@ -6,9 +6,13 @@
 #include "image/Codecs.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"
+#include "pages/ChannelTable.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QListView>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <cstring>
@@ -20,7 +24,10 @@ class ChannelPageTest : public QObject {
     std::unique_ptr<PageTestEnv> m_env;
     std::unique_ptr<CChannelPage> m_page;
 
-    CGridCtrl* Grid() { return m_page->Grid(); }
+    using C = CChannelPage;
+    ChannelTable* Table() { return m_page->Table(); }
+    QString Text(int n, int col) { return m_page->Model()->CellText(n, col); }
+    void ClickCell(int n, int col) { ClickChannelCell(Table(), n, col); }
     ChannelRecord Rec(int n) { return ChannelRecord(m_env->Image(), n); }
     void SetChannel(int n, const QString& rx, const QString& offset, int dir) {
         ChannelRecord r = Rec(n);
@@ -33,7 +40,10 @@ class ChannelPageTest : public QObject {
         m_page = std::make_unique<CChannelPage>(m_env->Doc(), nullptr);
         QVERIFY(ShowActive(m_page.get()));
     }
-    bool ReadOnly(int row, int col) { return Grid()->GetItemState(row, col) & CGridCtrl::StateReadOnly; }
+    bool ReadOnly(int n, int col) {
+        return !(m_page->Model()->flags(m_page->Model()->IndexOf(n, col)) & Qt::ItemIsEditable);
+    }
+    QVariant Colour(int n, int col, int role) { return m_page->Model()->IndexOf(n, col).data(role); }
 
 private slots:
     void init() {
@@ -46,20 +56,22 @@ private slots:
     }
 
     void layout() {
-        QCOMPARE(Grid()->GetRowCount(), 129);
-        QCOMPARE(Grid()->GetColumnCount(), 13);
-        QCOMPARE(Grid()->GetRowHeight(0), 40);
-        QCOMPARE(Grid()->GetRowHeight(128), 21);
-        QCOMPARE(Grid()->GetItemText(0, 1), QStringLiteral("RX Frequency"));
-        QCOMPARE(Grid()->GetItemText(128, 0), QStringLiteral("128"));
+        QCOMPARE(Table()->model()->rowCount(), 128);
+        QCOMPARE(Table()->model()->columnCount(), 12);
+        QCOMPARE(Table()->horizontalHeader()->height(), 40);
+        QCOMPARE(Table()->rowHeight(127), 21);
+        QCOMPARE(Table()->verticalHeader()->width(), 40);
+        QCOMPARE(Table()->model()->headerData(C::ColRxFreq, Qt::Horizontal).toString(), QStringLiteral("RX Frequency"));
+        QCOMPARE(Table()->model()->headerData(127, Qt::Vertical).toString(), QStringLiteral("128"));
+        QCOMPARE(Table()->CornerText(), QStringLiteral("CH"));
         // A new document: channel 1 at the lower limit, channel 2 empty and locked.
-        QCOMPARE(Grid()->GetItemText(1, 1), QStringLiteral("136.00000"));
-        QCOMPARE(Grid()->GetItemText(1, 3), QStringLiteral("136.00000"));
-        QCOMPARE(Grid()->GetItemText(1, 2), QStringLiteral("Off"));
-        QCOMPARE(Grid()->GetItemText(2, 1), QString());
-        QVERIFY(!ReadOnly(2, 1));
-        QVERIFY(ReadOnly(2, 2));
-        QVERIFY(ReadOnly(2, 12));
+        QCOMPARE(Text(1, C::ColRxFreq), QStringLiteral("136.00000"));
+        QCOMPARE(Text(1, C::ColTxFreq), QStringLiteral("136.00000"));
+        QCOMPARE(Text(1, C::ColRxTone), QStringLiteral("Off"));
+        QCOMPARE(Text(2, C::ColRxFreq), QString());
+        QVERIFY(!ReadOnly(2, C::ColRxFreq));
+        QVERIFY(ReadOnly(2, C::ColRxTone));
+        QVERIFY(ReadOnly(2, C::ColName));
         QCOMPARE(CtrlId(m_page->FreqEdit()), 1022);
     }
 
@@ -73,29 +85,35 @@ private slots:
         QTest::addColumn<QString>("offsetBytes");
         QTest::addColumn<int>("expDir");
         QTest::addColumn<QString>("txCell");
-        QTest::newRow("145.5 into an empty channel") << "" << "" << 0 << 1 << "145.5"
+        QTest::newRow("145.5 into an empty channel") << "" << "" << 0 << 0 << "145.5"
             << "00 00 55 14" << "00 00 00 00" << 0 << "145.50000";
-        QTest::newRow("rx snapped to the grid") << "" << "" << 0 << 1 << "145.0126"
+        QTest::newRow("rx snapped to the grid") << "" << "" << 0 << 0 << "145.0126"
             << "50 12 50 14" << "00 00 00 00" << 0 << "145.01250";
-        QTest::newRow("rx above the band") << "" << "" << 0 << 1 << "999"
+        QTest::newRow("rx above the band") << "" << "" << 0 << 0 << "999"
             << "00 95 99 47" << "00 00 00 00" << 0 << "479.99500";
-        QTest::newRow("rx of nine digits saturates") << "" << "" << 0 << 1 << "999999999"
+        QTest::newRow("rx of nine digits saturates") << "" << "" << 0 << 0 << "999999999"
             << "00 95 99 47" << "00 00 00 00" << 0 << "479.99500";
-        QTest::newRow("rx below the band") << "" << "" << 0 << 1 << "100"
+        QTest::newRow("rx below the band") << "" << "" << 0 << 0 << "100"
             << "00 00 60 13" << "00 00 00 00" << 0 << "136.00000";
-        QTest::newRow("rx change keeps transmit off") << "145.50000" << "145.50000" << 1 << 1 << "146"
+        QTest::newRow("rx change keeps transmit off") << "145.50000" << "145.50000" << 1 << 0 << "146"
             << "00 00 60 14" << "00 00 60 14" << 1 << "";
-        QTest::newRow("rx change keeps the tx frequency") << "145.50000" << "000.60000" << 1 << 1 << "146"
-            << "00 00 60 14" << "00 00 11 00" << 1 << "144.90000";
-        QTest::newRow("tx 0.6 MHz below") << "145.50000" << "000.00000" << 0 << 3 << "144.9"
+        QTest::newRow("rx change moves the tx frequency with it") << "145.50000" << "000.60000" << 1 << 0 << "146"
+            << "00 00 60 14" << "00 00 06 00" << 1 << "145.40000";
+        QTest::newRow("rx change keeps a simplex channel simplex") << "145.50000" << "000.00000" << 0 << 0 << "146"
+            << "00 00 60 14" << "00 00 00 00" << 0 << "146.00000";
+        QTest::newRow("rx change keeps an offset above") << "145.50000" << "000.60000" << 2 << 0 << "146"
+            << "00 00 60 14" << "00 00 06 00" << 2 << "146.60000";
+        QTest::newRow("rx change clamps a transmit pushed out of the band") << "479.00000" << "000.90000" << 2 << 0 << "479.5"
+            << "00 00 95 47" << "00 95 04 00" << 2 << "479.99500";
+        QTest::newRow("tx 0.6 MHz below") << "145.50000" << "000.00000" << 0 << 2 << "144.9"
             << "00 00 55 14" << "00 00 06 00" << 1 << "144.90000";
-        QTest::newRow("tx 0.6 MHz above") << "145.50000" << "000.00000" << 0 << 3 << "146.1"
+        QTest::newRow("tx 0.6 MHz above") << "145.50000" << "000.00000" << 0 << 2 << "146.1"
             << "00 00 55 14" << "00 00 06 00" << 2 << "146.10000";
-        QTest::newRow("tx equal to rx") << "145.50000" << "000.60000" << 2 << 3 << "145.5"
+        QTest::newRow("tx equal to rx") << "145.50000" << "000.60000" << 2 << 2 << "145.5"
             << "00 00 55 14" << "00 00 00 00" << 0 << "145.50000";
-        QTest::newRow("tx above the band") << "145.50000" << "000.00000" << 0 << 3 << "999"
+        QTest::newRow("tx above the band") << "145.50000" << "000.00000" << 0 << 2 << "999"
             << "00 00 55 14" << "00 95 44 33" << 2 << "479.99500";
-        QTest::newRow("tx cleared") << "145.50000" << "000.60000" << 2 << 3 << ""
+        QTest::newRow("tx cleared") << "145.50000" << "000.60000" << 2 << 2 << ""
             << "00 00 55 14" << "00 00 55 14" << 1 << "";
     }
     void frequencyEntry() {
@@ -107,22 +125,22 @@ private slots:
         const int n = 3;
         SetChannel(n, rx, offset, dir);
         m_env->Doc().SetModifiedFlag(false);
-        ClickCell(Grid(), n, col);
+        ClickCell(n, col);
         QVERIFY(m_page->FreqEdit()->isVisible());
-        QCOMPARE(m_page->FreqEdit()->selectedText(), Grid()->GetItemText(n, col));
+        QCOMPARE(m_page->FreqEdit()->selectedText(), Text(n, col));
         TypeAndPress(typed);
         QVERIFY(!m_page->FreqEdit()->isVisible());
-        QVERIFY(Grid()->hasFocus());
+        QVERIFY(Table()->hasFocus());
         const uint8_t* b = Rec(n).Bytes();
         QTEST(Hex(b, 4), "rxBytes");
         QTEST(Hex(b + 4, 4), "offsetBytes");
         QTEST(Rec(n).OffsetDirection(), "expDir");
-        QTEST(Grid()->GetItemText(n, 3), "txCell");
-        QCOMPARE(Grid()->GetItemText(n, 1), U8(Rec(n).RxFreqText()));
+        QTEST(Text(n, C::ColTxFreq), "txCell");
+        QCOMPARE(Text(n, C::ColRxFreq), U8(Rec(n).RxFreqText()));
         QVERIFY(m_env->Doc().IsModified());
         // A channel in use has every cell editable but a transmit tone without transmit.
-        for (int c = 1; c <= 12; ++c)
-            QCOMPARE(ReadOnly(n, c), c == 4 && Rec(n).NoTransmit());
+        for (int c = 0; c < C::ColumnCount; ++c)
+            QCOMPARE(ReadOnly(n, c), c == C::ColTxTone && Rec(n).NoTransmit());
     }
 
     void clampUsesTheBandTest() {
@@ -131,7 +149,7 @@ private slots:
         BandLimits& lim = m_env->Doc().Limits();
         lim.Lower = 40000000;
         lim.Upper = 17400000;
-        ClickCell(Grid(), 2, 1);
+        ClickCell(2, C::ColRxFreq);
         TypeAndPress("300");
         QCOMPARE(U8(Rec(2).RxFreqText()), QStringLiteral("174.00000"));
     }
@@ -140,16 +158,16 @@ private slots:
         const int n = 4;
         Rec(n).SetTxTone(5);
         SetChannel(n, "145.50000", "000.60000", 1);
-        QCOMPARE(Grid()->GetItemText(n, 4), QStringLiteral("77.0"));
-        ClickCell(Grid(), n, 3);
+        QCOMPARE(Text(n, C::ColTxTone), QStringLiteral("77.0"));
+        ClickCell(n, C::ColTxFreq);
         TypeAndPress("");
         QCOMPARE(Rec(n).TxTone(), 0);
         QVERIFY(Rec(n).NoTransmit());
-        QCOMPARE(Grid()->GetItemText(n, 3), QString());
-        QCOMPARE(Grid()->GetItemText(n, 4), QString());
-        QVERIFY(ReadOnly(n, 4));
+        QCOMPARE(Text(n, C::ColTxFreq), QString());
+        QCOMPARE(Text(n, C::ColTxTone), QString());
+        QVERIFY(ReadOnly(n, C::ColTxTone));
         // A click on the locked tone cell opens nothing.
-        ClickCell(Grid(), n, 4);
+        ClickCell(n, C::ColTxTone);
         QVERIFY(!m_page->TxToneList()->isVisible());
     }
 
@@ -160,15 +178,15 @@ private slots:
         std::memcpy(r.Bytes() + 8, busy, 5);
         EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(m_env->Image(), n));
         SetChannel(n, "145.50000", "000.60000", 2);
-        QCOMPARE(Grid()->GetItemText(n, 12), QStringLiteral("AB"));
-        ClickCell(Grid(), n, 1);
+        QCOMPARE(Text(n, C::ColName), QStringLiteral("AB"));
+        ClickCell(n, C::ColRxFreq);
         TypeAndPress("");
         QCOMPARE(Hex(r.Bytes(), 8), QStringLiteral("FF FF FF FF FF FF FF FF"));
         QCOMPARE(Hex(r.Bytes() + 8, 5), QStringLiteral("00 00 00 08 00"));
         QCOMPARE(Hex(ChannelNameBytes(m_env->Image(), n), 8), QStringLiteral("FF FF FF FF FF 00 00 00"));
-        for (int c = 1; c <= 12; ++c) {
-            QCOMPARE(Grid()->GetItemText(n, c), QString());
-            QCOMPARE(ReadOnly(n, c), c != 1);
+        for (int c = 0; c < C::ColumnCount; ++c) {
+            QCOMPARE(Text(n, c), QString());
+            QCOMPARE(ReadOnly(n, c), c != C::ColRxFreq);
         }
         QVERIFY(m_env->Doc().IsModified());
     }
@@ -176,8 +194,8 @@ private slots:
     void escapeKeepsValue_data() {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("receive frequency") << 1 << "150";
-        QTest::newRow("name") << 12 << "XYZ";
+        QTest::newRow("receive frequency") << 0 << "150";
+        QTest::newRow("name") << 11 << "XYZ";
     }
     void escapeKeepsValue() {
         QFETCH(int, col);
@@ -187,13 +205,13 @@ private slots:
         uint8_t before[ImageSize];
         std::memcpy(before, m_env->Image(), ImageSize);
         m_env->Doc().SetModifiedFlag(false);
-        const QString shown = Grid()->GetItemText(1, col);
-        ClickCell(Grid(), 1, col);
+        const QString shown = Text(1, col);
+        ClickCell(1, col);
         TypeAndPress(typed, Qt::Key_Escape);
         QVERIFY(std::memcmp(before, m_env->Image(), ImageSize) == 0);
         QVERIFY(!m_env->Doc().IsModified());
-        QCOMPARE(Grid()->GetItemText(1, col), shown);
-        QVERIFY(Grid()->hasFocus());
+        QCOMPARE(Text(1, col), shown);
+        QVERIFY(Table()->hasFocus());
     }
 
     void companderSetting_data() {
@@ -210,31 +228,31 @@ private slots:
         QFETCH(QString, value);
         m_env->SetSetting("setup", "compander", value.toUtf8().constData());
         OpenPage();
-        QTEST(Grid()->GetColumnWidth(11), "width");
-        QTEST(Grid()->GetItemText(0, 11), "heading");
-        QTEST(Grid()->GetItemText(1, 11), "cell");
-        QTEST(ReadOnly(1, 11), "locked");
+        QTEST(Table()->columnWidth(C::ColCompander), "width");
+        QTEST(m_page->Model()->Heading(C::ColCompander), "heading");
+        QTEST(Text(1, C::ColCompander), "cell");
+        QTEST(ReadOnly(1, C::ColCompander), "locked");
         QFETCH(bool, locked);
-        if (locked) QCOMPARE(Grid()->GetItemBkColour(1, 11), m_page->palette().color(QPalette::Button));
+        if (locked) QCOMPARE(Colour(1, C::ColCompander, Qt::BackgroundRole).value<QColor>(), m_page->palette().color(QPalette::Button));
     }
 
     void channelSettingLocksHighRows() {
         m_env->SetSetting("setup", "channel", "0");
         Rec(100).SetRxFreqText("145.5", m_env->Doc().Limits());
         OpenPage();
-        QCOMPARE(Grid()->GetItemText(100, 1), QStringLiteral("145.50000"));
-        for (int c = 1; c <= 12; ++c) {
+        QCOMPARE(Text(100, C::ColRxFreq), QStringLiteral("145.50000"));
+        for (int c = 0; c < C::ColumnCount; ++c) {
             QVERIFY(ReadOnly(100, c));
             // Locked rows are grey: button-face background, grey text.
-            QCOMPARE(Grid()->GetItemBkColour(100, c), m_page->palette().color(QPalette::Button));
-            QVERIFY(Grid()->GetItemFgColour(100, c).isValid());
+            QCOMPARE(Colour(100, c, Qt::BackgroundRole).value<QColor>(), m_page->palette().color(QPalette::Button));
+            QVERIFY(Colour(100, c, Qt::ForegroundRole).value<QColor>().isValid());
         }
-        QVERIFY(ReadOnly(128, 1));
-        QVERIFY(!Grid()->GetItemBkColour(99, 1).isValid());
-        QVERIFY(!ReadOnly(99, 1));
-        ClickCell(Grid(), 100, 1);
+        QVERIFY(ReadOnly(128, C::ColRxFreq));
+        QVERIFY(!Colour(99, C::ColRxFreq, Qt::BackgroundRole).isValid());
+        QVERIFY(!ReadOnly(99, C::ColRxFreq));
+        ClickCell(100, C::ColRxFreq);
         QVERIFY(!m_page->FreqEdit()->isVisible());
-        ClickCell(Grid(), 99, 1);
+        ClickCell(99, C::ColRxFreq);
         QVERIFY(m_page->FreqEdit()->isVisible());
     }
 
@@ -250,11 +268,11 @@ private slots:
     }
     void names() {
         QFETCH(QString, typed);
-        ClickCell(Grid(), 1, 12);
+        ClickCell(1, C::ColName);
         QVERIFY(m_page->NameEdit()->isVisible());
         TypeAndPress(typed);
         QTEST(Hex(ChannelNameBytes(m_env->Image(), 1), 8), "bytes");
-        QTEST(Grid()->GetItemText(1, 12), "cell");
+        QTEST(Text(1, C::ColName), "cell");
     }
 
     void optionColumns_data() {
@@ -263,13 +281,13 @@ private slots:
         QTest::addColumn<int>("byteIndex");
         QTest::addColumn<int>("bit");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("power low") << 5 << 0 << 11 << 3 << "Low";
-        QTest::newRow("bcl on") << 6 << 1 << 11 << 4 << "On";
-        QTest::newRow("narrow") << 7 << 1 << 11 << 5 << "Narrow";
-        QTest::newRow("scan off") << 8 << 0 << 11 << 6 << "Off";
-        QTest::newRow("reverse on") << 9 << 1 << 11 << 2 << "On";
-        QTest::newRow("ptt id on") << 10 << 1 << 11 << 7 << "On";
-        QTest::newRow("compander on") << 11 << 1 << 8 << 3 << "On";
+        QTest::newRow("power low") << 4 << 0 << 11 << 3 << "Low";
+        QTest::newRow("bcl on") << 5 << 1 << 11 << 4 << "On";
+        QTest::newRow("narrow") << 6 << 1 << 11 << 5 << "Narrow";
+        QTest::newRow("scan off") << 7 << 0 << 11 << 6 << "Off";
+        QTest::newRow("reverse on") << 8 << 1 << 11 << 2 << "On";
+        QTest::newRow("ptt id on") << 9 << 1 << 11 << 7 << "On";
+        QTest::newRow("compander on") << 10 << 1 << 8 << 3 << "On";
     }
     void optionColumns() {
         QFETCH(int, col);
@@ -279,7 +297,7 @@ private slots:
         const uint8_t* b = Rec(1).Bytes();
         const uint8_t others = b[byteIndex] & ~(1 << bit);
         m_env->Doc().SetModifiedFlag(false);
-        ClickCell(Grid(), 1, col);
+        ClickCell(1, col);
         CCellComboBox* list = m_page->OptionList();
         QVERIFY(list->isVisible());
         QCOMPARE(list->count(), 2);
@@ -288,7 +306,7 @@ private slots:
         QVERIFY(!list->isVisible());
         QCOMPARE((b[byteIndex] >> bit) & 1, entry);
         QCOMPARE(uint8_t(b[byteIndex] & ~(1 << bit)), others);
-        QTEST(Grid()->GetItemText(1, col), "cell");
+        QTEST(Text(1, col), "cell");
         QVERIFY(m_env->Doc().IsModified());
     }
 
@@ -298,23 +316,23 @@ private slots:
         QTest::addColumn<int>("toneByte");
         QTest::addColumn<int>("inverted");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("rx tone first CTCSS") << 2 << int(Qt::Key_Down) << 1 << 0 << "67.0";
-        QTest::newRow("rx tone last inverted DCS") << 2 << int(Qt::Key_End) << 154 << 1 << "D754I";
-        QTest::newRow("tx tone last inverted DCS") << 4 << int(Qt::Key_End) << 154 << 1 << "D754I";
+        QTest::newRow("rx tone first CTCSS") << 1 << int(Qt::Key_Down) << 1 << 0 << "67.0";
+        QTest::newRow("rx tone last inverted DCS") << 1 << int(Qt::Key_End) << 154 << 1 << "D754I";
+        QTest::newRow("tx tone last inverted DCS") << 3 << int(Qt::Key_End) << 154 << 1 << "D754I";
     }
     void toneColumns() {
         QFETCH(int, col);
         QFETCH(int, key);
-        CCellToneCombo* list = col == 2 ? m_page->RxToneList() : m_page->TxToneList();
-        ClickCell(Grid(), 1, col);
+        CCellToneCombo* list = col == C::ColRxTone ? m_page->RxToneList() : m_page->TxToneList();
+        ClickCell(1, col);
         QVERIFY(list->isVisible());
         QCOMPARE(list->count(), ToneCount);
         QTest::keyClick(list, Qt::Key(key));
         QVERIFY(!list->isVisible());
         const uint8_t* b = Rec(1).Bytes();
-        QTEST(int(b[col == 2 ? 9 : 10]), "toneByte");
-        QTEST((b[8] >> (col == 2 ? 4 : 5)) & 1, "inverted");
-        QTEST(Grid()->GetItemText(1, col), "cell");
+        QTEST(int(b[col == C::ColRxTone ? 9 : 10]), "toneByte");
+        QTEST((b[8] >> (col == C::ColRxTone ? 4 : 5)) & 1, "inverted");
+        QTEST(Text(1, col), "cell");
     }
 
     // Opening a list's drop-down must not count as leaving the list: the entry is
@@ -325,17 +343,17 @@ private slots:
         QTest::addColumn<int>("byteIndex");
         QTest::addColumn<int>("expected");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("rx tone") << 2 << 3 << 9 << 3 << "71.9";
-        QTest::newRow("tx tone DCS") << 4 << 51 << 10 << 51 << "D023N";
-        QTest::newRow("bcl on") << 6 << 1 << 11 << (0x48 | 0x10) << "On";
+        QTest::newRow("rx tone") << 1 << 3 << 9 << 3 << "71.9";
+        QTest::newRow("tx tone DCS") << 3 << 51 << 10 << 51 << "D023N";
+        QTest::newRow("bcl on") << 5 << 1 << 11 << (0x48 | 0x10) << "On";
     }
     void listsChosenInTheirDropDown() {
         QFETCH(int, col);
         QFETCH(int, entry);
-        QComboBox* list = col == 2 ? static_cast<QComboBox*>(m_page->RxToneList())
-                          : col == 4 ? static_cast<QComboBox*>(m_page->TxToneList())
+        QComboBox* list = col == C::ColRxTone ? static_cast<QComboBox*>(m_page->RxToneList())
+                          : col == C::ColTxTone ? static_cast<QComboBox*>(m_page->TxToneList())
                                      : static_cast<QComboBox*>(m_page->OptionList());
-        ClickCell(Grid(), 1, col);
+        ClickCell(1, col);
         QVERIFY(list->isVisible());
         QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(5, list->height() / 2));
         QVERIFY(list->isVisible());
@@ -349,9 +367,9 @@ private slots:
         QTRY_VERIFY(!list->isVisible());
         QFETCH(int, byteIndex);
         QTEST(int(Rec(1).Bytes()[byteIndex]), "expected");
-        QTEST(Grid()->GetItemText(1, col), "cell");
-        QVERIFY(Grid()->hasFocus());
-        QVERIFY(!Grid()->IsEditorActive());
+        QTEST(Text(1, col), "cell");
+        QVERIFY(Table()->hasFocus());
+        QVERIFY(!Table()->IsEditorActive());
         QVERIFY(m_env->Doc().IsModified());
     }
 
@@ -377,14 +395,14 @@ private slots:
         QTest::addColumn<QString>("typed");  // "-" : leave the editor with Enter untouched
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("modified");
-        QTest::newRow("rx unchanged") << 1 << "-" << int(Qt::Key_Return) << false;
-        QTest::newRow("rx same value, other text") << 1 << "136" << int(Qt::Key_Return) << true;
-        QTest::newRow("tx unchanged") << 3 << "-" << int(Qt::Key_Return) << true;
-        QTest::newRow("tx escaped") << 3 << "150" << int(Qt::Key_Escape) << true;
-        QTest::newRow("tone unchanged") << 2 << "-" << int(Qt::Key_Return) << true;
-        QTest::newRow("two-choice left") << 5 << "-" << int(Qt::Key_Escape) << false;
-        QTest::newRow("name unchanged") << 12 << "-" << int(Qt::Key_Return) << false;
-        QTest::newRow("name escaped") << 12 << "XY" << int(Qt::Key_Escape) << false;
+        QTest::newRow("rx unchanged") << 0 << "-" << int(Qt::Key_Return) << false;
+        QTest::newRow("rx same value, other text") << 0 << "136" << int(Qt::Key_Return) << true;
+        QTest::newRow("tx unchanged") << 2 << "-" << int(Qt::Key_Return) << true;
+        QTest::newRow("tx escaped") << 2 << "150" << int(Qt::Key_Escape) << true;
+        QTest::newRow("tone unchanged") << 1 << "-" << int(Qt::Key_Return) << true;
+        QTest::newRow("two-choice left") << 4 << "-" << int(Qt::Key_Escape) << false;
+        QTest::newRow("name unchanged") << 11 << "-" << int(Qt::Key_Return) << false;
+        QTest::newRow("name escaped") << 11 << "XY" << int(Qt::Key_Escape) << false;
     }
     void modifiedMarks() {
         QFETCH(int, col);
@@ -395,9 +413,9 @@ private slots:
         uint8_t before[ImageSize];
         std::memcpy(before, m_env->Image(), ImageSize);
         m_env->Doc().SetModifiedFlag(false);
-        ClickCell(Grid(), 1, col);
+        ClickCell(1, col);
         QWidget* editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != Grid());
+        QVERIFY(editor && editor != Table());
         if (typed == QLatin1String("-")) QTest::keyClick(editor, Qt::Key(key));
         else TypeAndPress(typed, Qt::Key(key));
         QVERIFY(!editor->isVisible());
@@ -410,15 +428,15 @@ private slots:
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("frequency: digits and one point") << 1 << "1a4 5.5.-6x" << "145.56";
-        QTest::newRow("frequency: nine characters") << 1 << "1234567890" << "123456789";
-        QTest::newRow("name: code characters") << 12 << "a.B#c d-_" << "aBc d-_";
-        QTest::newRow("name: eight characters") << 12 << "+*0123456" << "+*012345";
+        QTest::newRow("frequency: digits and one point") << 0 << "1a4 5.5.-6x" << "145.56";
+        QTest::newRow("frequency: nine characters") << 0 << "1234567890" << "123456789";
+        QTest::newRow("name: code characters") << 11 << "a.B#c d-_" << "aBc d-_";
+        QTest::newRow("name: eight characters") << 11 << "+*0123456" << "+*012345";
     }
     void keyFilters() {
         QFETCH(int, col);
         QFETCH(QString, typed);
-        ClickCell(Grid(), 1, col);
+        ClickCell(1, col);
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(edit);
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -431,7 +449,7 @@ private slots:
     void secondPointRefusedOverSelection() {
         // The opened text is selected; a typed point would replace it, yet the
         // text already has one.
-        ClickCell(Grid(), 1, 1);
+        ClickCell(1, C::ColRxFreq);
         QCOMPARE(m_page->FreqEdit()->selectedText(), QStringLiteral("136.00000"));
         QTest::keyClick(m_page->FreqEdit(), Qt::Key_Period);
         QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("136.00000"));
@@ -441,23 +459,23 @@ private slots:
     }
 
     void clickOnAnotherCellCommitsFirst() {
-        ClickCell(Grid(), 2, 1);
+        ClickCell(2, C::ColRxFreq);
         QTest::keyClicks(m_page->FreqEdit(), "145.5");
-        ClickCell(Grid(), 1, 12);
+        ClickCell(1, C::ColName);
         QCOMPARE(U8(Rec(2).RxFreqText()), QStringLiteral("145.50000"));
-        QCOMPARE(Grid()->GetItemText(2, 1), QStringLiteral("145.50000"));
+        QCOMPARE(Text(2, C::ColRxFreq), QStringLiteral("145.50000"));
         QVERIFY(!m_page->FreqEdit()->isVisible());
         QVERIFY(m_page->NameEdit()->isVisible());
-        QVERIFY(m_page->NameEdit()->geometry() == Grid()->CellRect(1, 12));
+        QVERIFY(m_page->NameEdit()->geometry() == Table()->CellRect(1, C::ColName));
     }
 
     void editorMovesWithItsCell() {
-        ClickCell(Grid(), 120, 1);
+        ClickCell(120, C::ColRxFreq);
         QVERIFY(m_page->FreqEdit()->isVisible());
-        QCOMPARE(m_page->FreqEdit()->geometry(), Grid()->CellRect(120, 1));
-        QScrollBar* bar = Grid()->verticalScrollBar();
+        QCOMPARE(m_page->FreqEdit()->geometry(), Table()->CellRect(120, C::ColRxFreq));
+        QScrollBar* bar = Table()->verticalScrollBar();
         bar->setValue(bar->value() - 2 * 21);
-        QCOMPARE(m_page->FreqEdit()->geometry(), Grid()->CellRect(120, 1));
+        QCOMPARE(m_page->FreqEdit()->geometry(), Table()->CellRect(120, C::ColRxFreq));
         QTest::keyClicks(m_page->FreqEdit(), "145.5");
         QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
         QCOMPARE(U8(Rec(120).RxFreqText()), QStringLiteral("145.50000"));
@@ -465,7 +483,7 @@ private slots:
 
     void acceleratorKeysGoToTheWindow() {
         QApplication::clipboard()->setText(QStringLiteral("XY"));
-        ClickCell(Grid(), 1, 12);
+        ClickCell(1, C::ColName);
         // Paste is an editing key: inside the open editor it pastes.
         QTest::keyClick(m_page->NameEdit(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(m_page->NameEdit()->text(), QStringLiteral("XY"));
@@ -473,17 +491,125 @@ private slots:
         QCOMPARE(m_page->NameEdit()->text(), QStringLiteral("XYab"));
     }
 
+    // Typing into an open tone list narrows the choice; Enter, Tab or leaving commits.
+    void toneCodesTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("D754I and Enter") << "D754I" << int(Qt::Key_Return) << "D754I";
+        QTest::newRow("d75 in lower case") << "d75" << int(Qt::Key_Return) << "D754N";
+        QTest::newRow("88 and Tab") << "88" << int(Qt::Key_Tab) << "88.5";
+        QTest::newRow("a character no entry continues with is not taken") << "1x0" << int(Qt::Key_Return) << "100.0";
+    }
+    void toneCodesTyped() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        ClickCell(1, C::ColRxTone);
+        CCellToneCombo* list = m_page->RxToneList();
+        QVERIFY(list->isVisible());
+        QTest::keyClicks(list, typed);
+        QVERIFY(list->isVisible());  // nothing chosen while typing
+        QCOMPARE(Rec(1).RxTone(), 0);
+        QTest::keyClick(list, Qt::Key(key));
+        QTEST(Text(1, C::ColRxTone), "cell");
+        QTEST(U8(ToneLabel(Rec(1).RxTone(), "")), "cell");
+        QVERIFY(m_env->Doc().IsModified());
+    }
+
+    // In the open drop-down the entries that do not begin with the typed text hide.
+    void toneListNarrowsItsDropDown() {
+        ClickCell(1, C::ColTxTone);
+        CCellToneCombo* list = m_page->TxToneList();
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClicks(list->view(), "D75");
+        auto* view = qobject_cast<QListView*>(list->view());
+        QVERIFY(view);
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            if (!view->isRowHidden(i)) shown << list->itemText(i);
+        QCOMPARE(shown, (QStringList{"D754N", "D754I"}));
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(Text(1, C::ColTxTone), QStringLiteral("D754I"));
+    }
+
+    // A tool tip at the cell says how a committed frequency differs from the typed one.
+    void toolTipAfterAClamp_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("above the band") << int(C::ColRxFreq) << "600" << "600 is above the band: stored 479.99500";
+        QTest::newRow("below the band") << int(C::ColTxFreq) << "100" << "100 is below the band: stored 136.00000";
+        QTest::newRow("off the grid") << int(C::ColRxFreq) << "145.0126" << "145.0126 is not on the tuning grid: stored 145.01250";
+        QTest::newRow("as typed: no tip") << int(C::ColRxFreq) << "145.5" << "";
+    }
+    void toolTipAfterAClamp() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, tip);
+        ClickCell(1, col);
+        TypeAndPress(typed);
+        QCOMPARE(m_page->LastAdjustTip(), tip);
+        if (!tip.isEmpty()) QTRY_COMPARE(QToolTip::text(), tip);
+    }
+
+    // Tab and Shift+Tab in an open editor commit it and open the next or previous
+    // cell's editor; the hidden compander column is passed over.
+    void tabInAnEditorMovesOn() {
+        m_env->SetSetting("setup", "compander", "0");
+        OpenPage();
+        ClickCell(3, C::ColRxFreq);
+        QTest::keyClicks(m_page->FreqEdit(), "145.5");
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Tab);
+        QCOMPARE(U8(Rec(3).RxFreqText()), QStringLiteral("145.50000"));
+        QVERIFY(m_page->RxToneList()->isVisible());
+        QVERIFY(m_page->RxToneList()->hasFocus());
+        QTest::keyClick(m_page->RxToneList(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(m_page->FreqEdit()->isVisible());
+        QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("145.50000"));
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
+        ClickCell(3, C::ColPttId);
+        QVERIFY(m_page->OptionList()->isVisible());
+        QTest::keyClick(m_page->OptionList(), Qt::Key_Tab);
+        QVERIFY(m_page->NameEdit()->isVisible());
+        QCOMPARE(Table()->CurrentColumn(), int(C::ColName));
+        QTest::keyClicks(m_page->NameEdit(), "ab");
+        QTest::keyClick(m_page->NameEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(Text(3, C::ColName), QStringLiteral("AB"));
+        QCOMPARE(Table()->CurrentColumn(), int(C::ColPttId));
+        // Without an editor Tab moves the focused cell, also over the hidden column.
+        QTest::keyClick(m_page->OptionList(), Qt::Key_Escape);
+        QVERIFY(Table()->hasFocus());
+        QTest::keyClick(Table(), Qt::Key_Tab);
+        QCOMPARE(Table()->CurrentColumn(), int(C::ColName));
+        QTest::keyClick(Table(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(Table()->CurrentColumn(), int(C::ColPttId));
+    }
+
+    // A channel of an erased image (bytes 8-12 all FF) starts with a new document's options.
+    void erasedChannelStartsWithNewOptions() {
+        std::memset(Rec(6).Bytes(), 0xFF, RecordSize);
+        m_page->ReloadFromDocument();
+        ClickCell(6, C::ColRxFreq);
+        TypeAndPress("145.5");
+        QCOMPARE(Hex(Rec(6).Bytes() + 8, 5), QStringLiteral("00 00 00 48 00"));
+        QCOMPARE(Text(6, C::ColBcl), QStringLiteral("Off"));
+        QCOMPARE(Text(6, C::ColTxTone), QStringLiteral("Off"));
+    }
+
     void enterOpensTheFocusCell() {
-        Grid()->setFocus();
-        Grid()->SetFocusCell(1, 1);
-        QTest::keyClick(Grid(), Qt::Key_A);
+        Table()->setFocus();
+        Table()->SetCurrentCell(1, C::ColRxFreq);
+        QTest::keyClick(Table(), Qt::Key_A);
         QVERIFY(!m_page->FreqEdit()->isVisible());
-        QTest::keyClick(Grid(), Qt::Key_Return);
+        QTest::keyClick(Table(), Qt::Key_Return);
         QVERIFY(m_page->FreqEdit()->isVisible());
         QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("136.00000"));
-        QVERIFY(Grid()->IsEditorActive());
+        QVERIFY(Table()->IsEditorActive());
         QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
-        QVERIFY(!Grid()->IsEditorActive());
+        QVERIFY(!Table()->IsEditorActive());
     }
 };
 

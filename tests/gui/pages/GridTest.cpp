@@ -2,6 +2,7 @@
 // columns and the print operations.
 #include "PagesFixture.h"
 #include "support/QtTestMain.h"
+#include "pages/CellPainting.h"
 
 #include <QImage>
 #include <QPainter>
@@ -96,7 +97,8 @@ private slots:
 
     void hiddenColumn() {
         m_grid->SetColumnWidth(2, 0);
-        QCOMPARE(m_grid->TotalColumnWidth(), 150);
+        QCOMPARE(m_grid->CellRect(4, 2).width(), 0);
+        QCOMPARE(m_grid->CellRect(4, 3).left(), m_grid->CellRect(4, 1).right() + 1);
         int row = 0, col = 0;
         QVERIFY(m_grid->CellAt(m_grid->CellRect(4, 3).center(), row, col));
         QCOMPARE(col, 3);
@@ -104,22 +106,29 @@ private slots:
         QCOMPARE(m_grid->GetItemText(99, 1), QString());
     }
 
+    // The printed rows of a table (the channel table prints through the same routine).
     void printing() {
-        QCOMPARE(m_grid->FixedRowsHeight(), 30);
-        QCOMPARE(m_grid->RowHeight(3), 20);
-        QCOMPARE(m_grid->TotalColumnWidth(), 200);
+        std::vector<PrintedCell> heading, row;
+        for (int c = 0; c < 4; ++c) {
+            heading.push_back({50, QString("H%1").arg(c), Qt::AlignCenter});
+            row.push_back({c == 2 ? 0 : 50, QString("1/%1").arg(c), Qt::AlignCenter});
+        }
         QImage img(220, 60, QImage::Format_RGB32);
         img.fill(Qt::white);
         {
             QPainter p(&img);
-            m_grid->PrintHeadingRows(p);
+            PrintCellRow(p, heading, 0, 30, true, false);
             p.translate(0, 30);
-            m_grid->PrintGridRow(p, 1);
+            PrintCellRow(p, row, 0, 20, false, false);
         }
-        // Grid lines along the left edge and between the columns, nothing past the table.
+        // Grid lines along the left edge and between the columns, nothing past the
+        // table; the hidden column takes no room.
         QCOMPARE(img.pixelColor(0, 40), QColor(Qt::black));
         QCOMPARE(img.pixelColor(49, 40), QColor(Qt::black));
         QCOMPARE(img.pixelColor(25, 49), QColor(Qt::black));
+        QCOMPARE(img.pixelColor(149, 40), QColor(Qt::black));
+        QCOMPARE(img.pixelColor(175, 40), QColor(Qt::white));
+        QCOMPARE(img.pixelColor(199, 10), QColor(Qt::black));
         QCOMPARE(img.pixelColor(215, 40), QColor(Qt::white));
     }
 };

@@ -8,7 +8,7 @@
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
-#include "pages/GridCtrl.h"
+#include "pages/ChannelTable.h"
 #include "config/Lang.h"
 #include "app/PrintView.h"
 #include "config/Profile.h"
@@ -276,20 +276,20 @@ private slots:
         QVERIFY(p2.contains("date") && p2.contains(word(20)) && p2.contains(word(21)));
         QVERIFY(p4.contains("date") && p4.contains(word(80)));
         QVERIFY(p5.contains("date") && p5.contains(word(110)));
-        const CGridCtrl* grid = m_channels->Grid();
-        double unit = (p2[word(21)] - p2[word(20)]) / grid->RowHeight(1);  // points per unit
+        const ChannelTable* grid = m_channels->Table();
+        double unit = (p2[word(21)] - p2[word(20)]) / grid->ChannelRowHeight();  // points per unit
         double off2 = p2[word(20)] - p2["date"];
         double off4 = p4[word(80)] - p4["date"];
         double off5 = p5[word(110)] - p5["date"];
         QVERIFY2(qAbs((off4 - off2) - 20 * unit) < 0.3,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(off2).arg(off4).arg(unit)));
-        QVERIFY2(qAbs((off5 - off2) - (20 - grid->RowHeight(1)) * unit) < 0.3,
+        QVERIFY2(qAbs((off5 - off2) - (20 - grid->ChannelRowHeight()) * unit) < 0.3,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(off2).arg(off5).arg(unit)));
         // Page 1 puts the eight settings lines (one row height each) before the table.
         auto p1 = WordTops(pdf, {word(0)}, 1);
         QVERIFY(p1.contains("date") && p1.contains(word(0)));
         double off1 = p1[word(0)] - p1["date"];
-        QVERIFY2(qAbs((off1 - off2) - 8 * grid->RowHeight(1) * unit) < 0.3,
+        QVERIFY2(qAbs((off1 - off2) - 8 * grid->ChannelRowHeight() * unit) < 0.3,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(off1).arg(off2).arg(unit)));
     }
 
@@ -352,7 +352,7 @@ private slots:
         QVERIFY2(PrintToPrinter(printer, {m_channels, m_functions, m_fm}, 0, 0, &error),
                  qPrintable(error));
 
-        const CGridCtrl* grid = m_channels->Grid();
+        const ChannelTable* grid = m_channels->Table();
         const double W = grid->TotalColumnWidth() + 8 * cx;
         const double scale = paint.width() / W;  // points per logical unit
         QProcess p;
@@ -383,10 +383,10 @@ private slots:
         double across = boxes["Scan"].left() - boxes["Squelch"].left();
         QVERIFY2(near(across, 200 * scale), say(across, 200 * scale));
         double down = boxes["Roger"].top() - boxes["Squelch"].top();
-        QVERIFY2(near(down, grid->RowHeight(1) * scale), say(down, grid->RowHeight(1) * scale));
+        QVERIFY2(near(down, grid->ChannelRowHeight() * scale), say(down, grid->ChannelRowHeight() * scale));
         double header = boxes["Squelch"].top() - boxes["date"].top();
-        QVERIFY2(near(header, grid->FixedRowsHeight() * scale),
-                 say(header, grid->FixedRowsHeight() * scale));
+        QVERIFY2(near(header, grid->HeadingHeight() * scale),
+                 say(header, grid->HeadingHeight() * scale));
         double left = boxes["date"].left();
         QVERIFY2(near(left, paint.left() + 4 * cx * scale), say(left, paint.left() + 4 * cx * scale));
         // The text box of an 11-unit font (ascent + descent, a little above the em).

@@ -1,0 +1,112 @@
+// Time of the channel table's bulk edits: a paste of 128 rows through the page
+// (parse, store, one undo step, the table shown again) and one undo and redo of
+// that step with the page refresh a view does. Prints averages after a warm-up.
+#include "common/CommandIds.h"
+#include "config/Lang.h"
+#include "config/UserPrompts.h"
+#include "image/ChannelList.h"
+#include "image/VaroDoc.h"
+#include "pages/ChannelPage.h"
+#include "pages/ChannelTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace varo;
+
+namespace {
+class SilentPrompts : public UserPrompts {
+public:
+    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
+    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
+};
+
+template <class F>
+double AverageMs(int runs, QApplication& app, F&& f) {
+    double sum = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        sum += double(t.nsecsElapsed()) / 1e6;
+        app.processEvents();  // the repaint, outside the figure
+    }
+    return sum / runs;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+
+    QTemporaryDir dir;
+    const QString res = QStringLiteral(VARO_SOURCE_DIR "/res");
+    for (const QString& name : QDir(res).entryList({"setting.ini", "*.lang"}, QDir::Files))
+        QFile::copy(res + "/" + name, dir.path() + "/" + name);
+    SetProgramFolder(dir.path().toStdString());
+    g_languagePath = dir.path().toStdString() + "/english.lang";
+
+    CVaroDoc doc;
+    SilentPrompts prompts;
+    bool noPrompt = true;
+    doc.OnNewDocument(prompts, noPrompt);
+    // 128 rows with offsets, tones and names, as a spreadsheet would hand them over.
+    std::vector<int> all;
+    for (int n = 1; n <= ChannelCount; ++n) {
+        ChannelRecord r(doc.Image(), n);
+        r.SetRxFreqText(n % 4 ? "145.5" : "435.125", doc.Limits());
+        r.SetTxOffsetText("000.60000");
+        r.SetOffsetDirection(1 + n % 2);
+        r.SetRxTone(n % 259);
+        r.SetTxTone((n * 7) % 259);
+        all.push_back(n);
+    }
+    const std::string rows = WriteChannelList(doc.Image(), all, '\t');
+    bool noPrompt2 = true;
+    doc.OnNewDocument(prompts, noPrompt2);
+
+    CChannelPage page(doc, nullptr);
+    page.resize(1100, 700);
+    page.show();
+    doc.m_onUpdateAllViews = [&page] { page.ReloadFromDocument(); };
+    app.processEvents();
+    QApplication::clipboard()->setText(QString::fromStdString(rows));
+    page.Table()->SetCurrentCell(1, CChannelPage::ColRxFreq);
+
+    // The core alone: read and store the 128 rows.
+    const double core = AverageMs(runs, app, [&] {
+        ChannelList list = ParseChannelList(rows, doc.Limits(), ListPlacement::InOrder);
+        uint8_t image[ImageSize];
+        std::copy(doc.Image(), doc.Image() + ImageSize, image);
+        PasteChannelList(image, list, 1);
+    });
+    // Through the page: each paste is one step (undone after, outside the figure,
+    // so that every paste changes the image).
+    for (int w = 0; w < 3; ++w) {
+        page.OnEditCommand(ID_EDIT_PASTE);
+        doc.Undo();
+    }
+    double paste = 0, undo = 0, redo = 0;
+    for (int i = 0; i < runs; ++i) {
+        page.Table()->SetCurrentCell(1, CChannelPage::ColRxFreq);
+        paste += AverageMs(1, app, [&] { page.OnEditCommand(ID_EDIT_PASTE); });
+        undo += AverageMs(1, app, [&] { doc.Undo(); });
+        redo += AverageMs(1, app, [&] { doc.Redo(); });
+        doc.Undo();
+    }
+    std::printf("Channel table, average of %d runs after warm-up:\n", runs);
+    std::printf("  parse and store 128 pasted rows (core)        %8.3f ms\n", core);
+    std::printf("  paste of 128 rows on the page (one step)      %8.3f ms\n", paste / runs);
+    std::printf("  undo of that step with the page refresh       %8.3f ms\n", undo / runs);
+    std::printf("  redo of that step with the page refresh       %8.3f ms\n", redo / runs);
+    return 0;
+}

@@ -1,0 +1,259 @@
+#include "image/ChannelTableEdit.h"
+
+#include "image/ChannelEdit.h"
+#include "image/Codecs.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <strings.h>
+
+namespace varo {
+
+namespace {
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// Transmit count of a channel in use that transmits; may lie outside 0..MaxFreqCount
+// for a corrupt record.
+int64_t TxCount(const ChannelRecord& rec) {
+    const int64_t r = ParseFreqText(rec.RxFreqText()), o = ParseFreqText(rec.TxOffsetText());
+    switch (rec.OffsetDirection()) {
+    case 1: return r - o;
+    case 2: return r + o;
+    default: return r;
+    }
+}
+
+// A typed frequency clamped to the band, with the adjustment named.
+std::string ClampTyped(const std::string& typed, const BandLimits& limits, FreqAdjust& adjust) {
+    const int side = CheckBand(typed, limits);
+    if (side != 0) adjust = side > 0 ? FreqAdjust::AboveBand : FreqAdjust::BelowBand;
+    return ClampFreqText(typed, limits);
+}
+
+// After a clamp nothing else is reported; otherwise the hole or the grid snap.
+void NameSnap(const std::string& typed, const std::string& stored, const BandLimits& limits, FreqAdjust& adjust) {
+    if (adjust != FreqAdjust::None || typed.empty()) return;
+    const int32_t v = ParseFreqText(typed);
+    if (InBandHole(v, limits)) adjust = FreqAdjust::InHole;
+    else if (ParseFreqText(stored) != v) adjust = FreqAdjust::Snapped;
+}
+
+struct ChannelCopy {
+    std::array<uint8_t, RecordSize> record;
+    std::array<uint8_t, ChannelNameSize> name;
+};
+
+ChannelCopy Take(const uint8_t* image, int n) {
+    ChannelCopy c;
+    std::memcpy(c.record.data(), image + RecordSize * n, RecordSize);
+    std::memcpy(c.name.data(), ChannelNameBytes(image, n), ChannelNameSize);
+    return c;
+}
+
+void Put(uint8_t* image, int n, const ChannelCopy& c) {
+    std::memcpy(image + RecordSize * n, c.record.data(), RecordSize);
+    std::memcpy(ChannelNameBytes(image, n), c.name.data(), ChannelNameSize);
+}
+
+bool ValidChannel(int n) { return n >= 1 && n <= ChannelCount; }
+
+}  // namespace
+
+bool InBandHole(int32_t v, const BandLimits& limits) {
+    return limits.Lower < 20000000 && limits.Upper >= 20000000 && limits.GapLow < v && v < limits.GapHigh;
+}
+
+FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits) {
+    FreqCommit out;
+    if (!ValidChannel(n)) return out;
+    ChannelRecord rec(image, n);
+    const bool wasEmpty = rec.RxFreqEmpty();
+    // A channel without an offset is new: it starts simplex.
+    const bool isNew = wasEmpty || rec.TxOffsetEmpty();
+    const bool txOff = !wasEmpty && rec.NoTransmit();
+    const int64_t oldRx = ParseFreqText(rec.RxFreqText());
+    const int64_t oldTx = TxCount(rec);
+
+    const std::string t = ClampTyped(typed, limits, out.adjust);
+    out.modified = !SameTextIgnoringCase(t, rec.RxFreqText());
+    if (t.empty()) {
+        ClearChannel(image, n);
+        return out;
+    }
+    // An erased record (a read of an empty radio, a file made elsewhere) would
+    // switch on every option; such a channel starts with a new document's options.
+    uint8_t* options = rec.Bytes() + ChannelRecord::FlagsAt;
+    if (wasEmpty && std::all_of(options, options + 5, [](uint8_t b) { return b == 0xFF; }))
+        std::memcpy(options, NewChannelOptions, sizeof NewChannelOptions);
+
+    rec.SetRxFreqText(t, limits);
+    const std::string rx = rec.RxFreqText();
+    NameSnap(t, rx, limits, out.adjust);
+    out.stored = rx;
+    if (isNew) {
+        rec.SetTxOffsetText("000.00000");
+        SetTransmitFromTexts(rec, rx, rx);
+    } else if (txOff) {
+        SetTransmitFromTexts(rec, rx, std::string());
+    } else {
+        // The offset and its direction stay, so transmit moves with receive; only
+        // a transmit frequency pushed out of the band is stored as a typed one is.
+        const int64_t tx = oldTx + (ParseFreqText(rx) - oldRx);
+        const bool outside = tx < limits.Lower || tx > limits.Upper || InBandHole(int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount)), limits);
+        if (outside) {
+            FreqAdjust ignored = FreqAdjust::None;
+            const std::string clamped = ClampTyped(FormatFreq(int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount))), limits, ignored);
+            SetTransmitFromTexts(rec, rx, SnappedFreqText(clamped, limits));
+        }
+    }
+    return out;
+}
+
+FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits) {
+    FreqCommit out;
+    if (!ValidChannel(n)) return out;
+    ChannelRecord rec(image, n);
+    const std::string t = ClampTyped(typed, limits, out.adjust);
+    const std::string tx = SnappedFreqText(t, limits);
+    SetTransmitFromTexts(rec, rec.RxFreqText(), tx);
+    if (t.empty()) rec.SetTxTone(0);
+    NameSnap(t, tx, limits, out.adjust);
+    out.modified = true;
+    out.stored = TransmitFreqText(rec);
+    return out;
+}
+
+bool ChannelInUse(const uint8_t* image, int n) {
+    return ValidChannel(n) && !ChannelRecord(const_cast<uint8_t*>(image), n).RxFreqEmpty();
+}
+
+bool InsertEmptyChannel(uint8_t* image, int n, int last) {
+    if (!ValidChannel(n) || !ValidChannel(last) || n > last || ChannelInUse(image, last)) return false;
+    for (int k = last; k > n; --k) Put(image, k, Take(image, k - 1));
+    ClearChannel(image, n);
+    return true;
+}
+
+void SwapChannels(uint8_t* image, int a, int b) {
+    if (!ValidChannel(a) || !ValidChannel(b) || a == b) return;
+    const ChannelCopy ca = Take(image, a);
+    Put(image, a, Take(image, b));
+    Put(image, b, ca);
+}
+
+std::vector<int> MoveChannels(uint8_t* image, std::vector<int> channels, int delta, int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, int(ChannelCount));
+    std::sort(channels.begin(), channels.end());
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+    if (delta == 0 || channels.empty()) return channels;
+    delta = delta < 0 ? -1 : 1;
+    std::vector<int> moved(channels.size());
+    std::vector<int> stuck;  // new places of channels that could not move
+    // Up walks from the top, down from the bottom, so a block moves as one.
+    for (size_t k = 0; k < channels.size(); ++k) {
+        const size_t i = delta < 0 ? k : channels.size() - 1 - k;
+        const int n = channels[i], target = n + delta;
+        const bool blocked = n < first || n > last || target < first || target > last ||
+                             std::find(stuck.begin(), stuck.end(), target) != stuck.end();
+        if (blocked) {
+            stuck.push_back(n);
+            moved[i] = n;
+        } else {
+            SwapChannels(image, n, target);
+            moved[i] = target;
+        }
+    }
+    return moved;
+}
+
+bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortKey key) {
+    std::vector<int> slots;
+    for (int n : channels)
+        if (ValidChannel(n)) slots.push_back(n);
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    if (slots.size() < 2) return false;
+    struct Entry {
+        bool empty;
+        int32_t freq;
+        std::string name;
+        ChannelCopy copy;
+    };
+    std::vector<Entry> entries;
+    for (int n : slots) {
+        ChannelRecord rec(image, n);
+        std::string name = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
+        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        entries.push_back({rec.RxFreqEmpty(), ParseFreqText(rec.RxFreqText()), name, Take(image, n)});
+    }
+    std::vector<size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Entry &x = entries[a], &y = entries[b];
+        if (x.empty != y.empty) return y.empty;
+        if (key == ChannelSortKey::RxFreq) return x.freq < y.freq;
+        // An unnamed channel sorts after the named ones.
+        if (x.name.empty() != y.name.empty()) return y.name.empty();
+        return x.name < y.name;
+    });
+    bool moved = false;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        moved = moved || order[i] != i;
+        Put(image, slots[i], entries[order[i]].copy);
+    }
+    return moved;
+}
+
+namespace {
+int FieldValue(const ChannelRecord& r, ChannelField f) {
+    switch (f) {
+    case ChannelField::RxTone: return r.RxTone();
+    case ChannelField::TxTone: return r.TxTone();
+    case ChannelField::Power: return r.HighPower();
+    case ChannelField::Bcl: return r.Bcl();
+    case ChannelField::Narrow: return r.Narrow();
+    case ChannelField::ScanAdd: return r.ScanAdd();
+    case ChannelField::Reverse: return r.FreqReverse();
+    case ChannelField::PttId: return r.PttIdEnable();
+    case ChannelField::Compander: return r.Compander();
+    }
+    return 0;
+}
+
+void SetFieldValue(ChannelRecord& r, ChannelField f, int v) {
+    switch (f) {
+    case ChannelField::RxTone: r.SetRxTone(v); break;
+    case ChannelField::TxTone: r.SetTxTone(v); break;
+    case ChannelField::Power: r.SetHighPower(v); break;
+    case ChannelField::Bcl: r.SetBcl(v); break;
+    case ChannelField::Narrow: r.SetNarrow(v); break;
+    case ChannelField::ScanAdd: r.SetScanAdd(v); break;
+    case ChannelField::Reverse: r.SetFreqReverse(v); break;
+    case ChannelField::PttId: r.SetPttIdEnable(v); break;
+    case ChannelField::Compander: r.SetCompander(v); break;
+    }
+}
+}  // namespace
+
+int FillDown(uint8_t* image, int from, const std::vector<int>& targets, ChannelField field) {
+    if (!ChannelInUse(image, from)) return 0;
+    const int v = FieldValue(ChannelRecord(image, from), field);
+    int changed = 0;
+    for (int n : targets) {
+        if (n == from || !ChannelInUse(image, n)) continue;
+        ChannelRecord rec(image, n);
+        if (field == ChannelField::TxTone && rec.NoTransmit()) continue;
+        if (FieldValue(rec, field) == v) continue;
+        SetFieldValue(rec, field, v);
+        ++changed;
+    }
+    return changed;
+}
+
+}  // namespace varo

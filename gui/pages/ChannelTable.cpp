@@ -1,0 +1,265 @@
+#include "pages/ChannelTable.h"
+
+#include "pages/CellPainting.h"
+#include "pages/ChannelTableModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace varo {
+
+namespace {
+constexpr int CellFlags = Qt::AlignCenter;
+constexpr int WrapFlags = Qt::AlignCenter | Qt::TextWordWrap;
+}  // namespace
+
+// ---- ChannelCellDelegate ----
+
+QWidget* ChannelCellDelegate::createEditor(QWidget*, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    return m_open ? m_open(index, option.rect) : nullptr;
+}
+
+void ChannelCellDelegate::destroyEditor(QWidget* editor, const QModelIndex&) const {
+    if (m_hide) m_hide(editor);
+}
+
+void ChannelCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                               const QModelIndex&) const {
+    editor->setGeometry(option.rect);
+}
+
+void ChannelCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* w = opt.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    if (text.isEmpty()) return;
+    painter->save();
+    const bool selected = opt.state & QStyle::State_Selected;
+    painter->setPen(opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(opt.font);
+    DrawCellText(*painter, opt.rect.adjusted(3, 1, -3, -1), CellDrawFlags(int(opt.displayAlignment)), text);
+    painter->restore();
+}
+
+bool ChannelCellDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // Everything but Tab the editors handle themselves (Enter and Escape hand the
+    // focus back, and the focus loss commits).
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (!editor || !m_commit) return false;
+    m_commit(editor, key->key() == Qt::Key_Tab ? EditNextItem : EditPreviousItem);
+    return true;
+}
+
+// ---- ChannelTable ----
+
+ChannelTable::ChannelTable(QWidget* parent) : QTableView(parent) {
+    setSelectionMode(ExtendedSelection);
+    setSelectionBehavior(SelectItems);
+    setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setItemDelegate(new ChannelCellDelegate(this));
+
+    QHeaderView* top = horizontalHeader();
+    top->setSectionResizeMode(QHeaderView::Fixed);
+    top->setSectionsMovable(false);
+    top->setSectionsClickable(false);
+    top->setHighlightSections(false);
+    top->setTextElideMode(Qt::ElideNone);
+    top->setMinimumSectionSize(0);
+    top->setFixedHeight(ChannelTableModel::HeadingHeight);
+
+    QHeaderView* numbers = verticalHeader();
+    numbers->setSectionResizeMode(QHeaderView::Fixed);
+    numbers->setSectionsMovable(false);
+    numbers->setSectionsClickable(true);
+    numbers->setMinimumSectionSize(1);
+    numbers->setDefaultSectionSize(ChannelTableModel::ChannelRowHeight);
+    numbers->setDefaultAlignment(Qt::AlignCenter);
+    numbers->setFixedWidth(ChannelTableModel::NumberColumnWidth);
+    verticalScrollBar()->setSingleStep(ChannelTableModel::ChannelRowHeight);
+
+    // The corner above the row numbers shows their heading, as the printout does.
+    m_corner = new QLabel(this);
+    m_corner->setAlignment(Qt::AlignCenter);
+    m_corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString ChannelTable::CornerText() const { return m_corner->text(); }
+
+void ChannelTable::updateGeometries() {
+    QTableView::updateGeometries();
+    if (!m_corner) return;  // during construction
+    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+    m_corner->raise();
+}
+
+ChannelTableModel* ChannelTable::Model() const { return static_cast<ChannelTableModel*>(model()); }
+
+void ChannelTable::SetTableModel(ChannelTableModel* model) {
+    setModel(model);
+    ApplyColumnLayout();
+}
+
+void ChannelTable::ApplyColumnLayout() {
+    ChannelTableModel* m = Model();
+    if (!m) return;
+    m_corner->setText(m->Heading(ChannelTableModel::NumberColumn));
+    for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) {
+        const int w = m->ColumnWidth(c);
+        setColumnHidden(c, w == 0);
+        if (w > 0) setColumnWidth(c, w);
+    }
+}
+
+QRect ChannelTable::CellRect(int n, int col) const {
+    return Model() ? visualRect(Model()->IndexOf(n, col)) : QRect();
+}
+
+void ChannelTable::ScrollToCell(int n, int col) {
+    if (Model()) scrollTo(Model()->IndexOf(n, col));
+}
+
+void ChannelTable::SetCurrentCell(int n, int col) {
+    if (!Model()) return;
+    const QModelIndex i = Model()->IndexOf(n, col);
+    if (i.isValid()) selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+}
+
+int ChannelTable::CurrentChannel() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? ChannelTableModel::ChannelOf(i) : 0;
+}
+
+int ChannelTable::CurrentColumn() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+std::vector<int> ChannelTable::SelectedChannels() const {
+    std::vector<int> out;
+    if (selectionModel())
+        for (const QModelIndex& i : selectionModel()->selectedIndexes()) out.push_back(ChannelTableModel::ChannelOf(i));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    if (out.empty() && CurrentChannel() > 0) out.push_back(CurrentChannel());
+    return out;
+}
+
+void ChannelTable::SelectChannels(int first, int last) {
+    ChannelTableModel* m = Model();
+    if (!m) return;
+    first = std::clamp(first, 1, m->rowCount());
+    last = std::clamp(last, first, m->rowCount());
+    const int col = std::max(CurrentColumn(), 0);
+    selectionModel()->setCurrentIndex(m->IndexOf(first, col), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(m->IndexOf(first, 0), m->IndexOf(last, ChannelTableModel::ColumnCount - 1)),
+                             QItemSelectionModel::ClearAndSelect);
+}
+
+int ChannelTable::TotalColumnWidth() const {
+    int w = ChannelTableModel::NumberColumnWidth;
+    if (ChannelTableModel* m = Model())
+        for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) w += m->ColumnWidth(c);
+    return w;
+}
+
+int ChannelTable::HeadingHeight() const { return ChannelTableModel::HeadingHeight; }
+int ChannelTable::ChannelRowHeight() const { return ChannelTableModel::ChannelRowHeight; }
+
+void ChannelTable::PrintHeadingRows(QPainter& painter) const {
+    const ChannelTableModel* m = Model();
+    if (!m) return;
+    auto flags = [m](int c) { return m->HeadingWraps(c) ? WrapFlags : CellFlags; };
+    std::vector<PrintedCell> cells;
+    cells.push_back({ChannelTableModel::NumberColumnWidth, m->Heading(ChannelTableModel::NumberColumn),
+                     flags(ChannelTableModel::NumberColumn)});
+    for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) cells.push_back({m->ColumnWidth(c), m->Heading(c), flags(c)});
+    PrintCellRow(painter, cells, 0, HeadingHeight(), true, false);
+}
+
+void ChannelTable::PrintChannelRow(QPainter& painter, int n) const {
+    const ChannelTableModel* m = Model();
+    if (!m || n < 1 || n > m->rowCount()) return;
+    std::vector<PrintedCell> cells;
+    cells.push_back({ChannelTableModel::NumberColumnWidth, QString::number(n), CellFlags});
+    for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) cells.push_back({m->ColumnWidth(c), m->CellText(n, c), CellFlags});
+    PrintCellRow(painter, cells, 0, ChannelRowHeight(), false, n > 1);
+}
+
+void ChannelTable::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods == Qt::NoModifier && currentIndex().isValid()) {
+            scrollTo(currentIndex());
+            if (currentIndex().flags() & Qt::ItemIsEditable) edit(currentIndex());
+            e->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (mods == Qt::NoModifier) {
+            emit KeyCommand(e->key(), mods);
+            e->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (mods == Qt::AltModifier) {
+            emit KeyCommand(e->key(), mods);
+            e->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void ChannelTable::mousePressEvent(QMouseEvent* e) {
+    // A plain left click on a cell opens its editor when the button comes up
+    // there; Shift and Ctrl clicks only select.
+    const bool plain = e->button() == Qt::LeftButton &&
+                       !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    m_pressed = plain ? QPersistentModelIndex(indexAt(e->position().toPoint())) : QPersistentModelIndex();
+    QTableView::mousePressEvent(e);
+}
+
+void ChannelTable::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void ChannelTable::mouseReleaseEvent(QMouseEvent* e) {
+    QTableView::mouseReleaseEvent(e);
+    const QModelIndex pressed = m_pressed;
+    m_pressed = QPersistentModelIndex();
+    if (e->button() != Qt::LeftButton || !pressed.isValid() || state() == EditingState) return;
+    if (indexAt(e->position().toPoint()) != pressed || !(pressed.flags() & Qt::ItemIsEditable)) return;
+    scrollTo(pressed);
+    edit(pressed);
+}
+
+}  // namespace varo

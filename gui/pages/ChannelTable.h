@@ -1,0 +1,99 @@
+#pragma once
+// The channel table's view: a QTableView over ChannelTableModel with the row
+// numbers as its vertical header, and the delegate that puts the page's in-cell
+// editors over a cell. A click on a cell (released where it was pressed) or Enter
+// opens the cell's editor; typing into the table starts nothing. The row numbers
+// select whole rows (Shift and Ctrl extend), Shift+arrows extend a selection.
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPainter;
+
+namespace varo {
+
+class ChannelTableModel;
+
+// Hands out the page's editors instead of making new ones, and gives them back
+// hidden instead of deleting them: the editors keep their control numbers and
+// state between edits. Tab and Shift+Tab in an open editor commit it and move on.
+class ChannelCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit ChannelCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+    // Set by the page: open the editor of a cell (loaded and shown over rect in
+    // viewport coordinates), commit an open editor, hide one given back.
+    std::function<QWidget*(const QModelIndex& index, const QRect& rect)> m_open;
+    std::function<void(QWidget* editor, EndEditHint hint)> m_commit;
+    std::function<void(QWidget* editor)> m_hide;
+
+    // The edit is over: the view hides the editor and, by hint, opens the next cell.
+    void Finish(QWidget* editor, EndEditHint hint = NoHint) { emit closeEditor(editor, hint); }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+class ChannelTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit ChannelTable(QWidget* parent = nullptr);
+
+    ChannelTableModel* Model() const;
+    void SetTableModel(ChannelTableModel* model);
+    // Column widths, the hidden compander column and the row numbers' heading
+    // from the model.
+    void ApplyColumnLayout();
+    QString CornerText() const;
+
+    bool IsEditorActive() const { return state() == EditingState; }
+    // Rectangle of channel n's cell in viewport coordinates (empty when hidden).
+    QRect CellRect(int n, int col) const;
+    void ScrollToCell(int n, int col);
+    // Makes channel n's cell the current one (focus cell), without selecting more.
+    void SetCurrentCell(int n, int col);
+    int CurrentChannel() const;  // 0 when none
+    int CurrentColumn() const;   // -1 when none
+    // Channels with a selected cell, in order; the current channel when none is.
+    std::vector<int> SelectedChannels() const;
+    void SelectChannels(int first, int last);
+
+    // Printing: the layout figures and the drawing at the painter's origin.
+    int TotalColumnWidth() const;  // number column and every shown column
+    int HeadingHeight() const;
+    int ChannelRowHeight() const;
+    void PrintHeadingRows(QPainter& painter) const;
+    // Channel n's row; the first channel row sits right under the heading, later
+    // rows join the one above.
+    void PrintChannelRow(QPainter& painter, int n) const;
+
+signals:
+    // Keys the page turns into commands (Delete, Alt+Up, Alt+Down).
+    void KeyCommand(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyboardSearch(const QString&) override {}
+    void updateGeometries() override;
+
+private:
+    QPersistentModelIndex m_pressed;
+    QLabel* m_corner = nullptr;  // the row numbers' heading
+};
+
+}  // namespace varo

@@ -1,0 +1,178 @@
+#include "pages/ChannelTableModel.h"
+
+#include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "image/ChannelEdit.h"
+#include "image/ChannelTexts.h"
+#include "image/Codecs.h"
+#include "image/VaroDoc.h"
+
+#include <QFontMetrics>
+#include <QPalette>
+
+namespace varo {
+
+namespace {
+constexpr int ColumnWidths[ChannelTableModel::ColumnCount] = {90, 80, 90, 80, 65, 80, 65, 80, 65, 65, 80, 80};
+
+QString SetupValue(const char* key, const char* def) {
+    return U8(ProfileString("setup", key, def, 100, g_settingsPath));
+}
+}  // namespace
+
+ChannelTableModel::ChannelTableModel(CVaroDoc& doc, QObject* parent) : QAbstractTableModel(parent), m_doc(doc) {
+    ReadTexts();
+}
+
+int ChannelTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ChannelCount; }
+int ChannelTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+void ChannelTableModel::ReadTexts() {
+    m_texts.off = LangText("IDS_OFF");
+    m_texts.offStd = U8(m_texts.off);
+    m_texts.on = LangText("IDS_ON");
+    m_texts.low = LangText("IDS_LOW");
+    m_texts.high = LangText("IDS_HIGH");
+    m_texts.wide = LangText("IDS_WIDE");
+    m_texts.narrow = LangText("IDS_NARROW");
+    m_texts.add = LangText("IDS_ADD");
+    // The compander is switched off only by the exact value "0"; the lock of its
+    // cells looks only at the first character.
+    m_texts.companderOff = !CompanderShown(g_settingsPath);
+    m_texts.companderLocked = SetupValue("compander", "1").startsWith(QLatin1Char('0'));
+    m_texts.highChannelsLocked = SetupValue("channel", "1").startsWith(QLatin1Char('0'));
+}
+
+void ChannelTableModel::Reload(const QFontMetrics& fm, const QPalette& palette) {
+    ReadTexts();
+    m_gray = palette.color(QPalette::Disabled, QPalette::WindowText);
+    m_buttonFace = palette.color(QPalette::Button);
+    m_readOnlyBack = palette.color(QPalette::Disabled, QPalette::Window);
+    const bool english = SetupValue("language", "").startsWith(QLatin1Char('e'));
+    // Heading keys count the number column as 0; a missing key keeps the heading
+    // of the column before.
+    std::string heading = GetLangValue("ChText", "IDS_ChText0", "", 30);
+    m_numberHeading = U8(heading);
+    m_numberHeadingWraps = fm.horizontalAdvance(m_numberHeading) > NumberColumnWidth - 6;
+    for (int c = 0; c < ColumnCount; ++c) {
+        heading = GetLangValue("ChText", "IDS_ChText" + std::to_string(c + 1), heading, 30);
+        m_headings[c] = (c == ColCompander && m_texts.companderOff) ? QString() : U8(heading);
+        // Beyond the columns that always wrap, a heading wider than its column wraps
+        // too, so a longer translation is not cut off.
+        m_headingWraps[c] = c <= ColTxTone || (english && (c == ColNarrow || c == ColReverse)) ||
+                            fm.horizontalAdvance(U8(heading)) > ColumnWidths[c] - 6;
+    }
+    // Rows and columns never change: the cells and headings are only shown anew,
+    // so the focused cell and the selection stay.
+    emit dataChanged(index(0, 0), index(ChannelCount - 1, ColumnCount - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void ChannelTableModel::RefreshChannels(int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, int(ChannelCount));
+    if (first > last) return;
+    emit dataChanged(IndexOf(first, 0), IndexOf(last, ColumnCount - 1));
+}
+
+QString ChannelTableModel::OptionText(int col, int value) const {
+    switch (col) {
+    case ColPower: return value ? m_texts.high : m_texts.low;
+    case ColNarrow: return value ? m_texts.narrow : m_texts.wide;
+    case ColScanAdd: return value ? m_texts.add : m_texts.off;
+    default: return value ? m_texts.on : m_texts.off;
+    }
+}
+
+QString ChannelTableModel::CellText(int n, int col) const {
+    if (n < 1 || n > ChannelCount) return QString();
+    ChannelRecord rec(const_cast<uint8_t*>(m_doc.Image()), n);
+    if (rec.RxFreqEmpty()) return QString();
+    switch (col) {
+    case ColRxFreq: return U8(rec.RxFreqText());
+    case ColRxTone: return U8(ToneLabel(rec.RxTone(), m_texts.offStd));
+    case ColTxFreq: return U8(TransmitFreqText(rec));
+    case ColTxTone: return rec.NoTransmit() ? QString() : U8(ToneLabel(rec.TxTone(), m_texts.offStd));
+    case ColPower: return OptionText(col, rec.HighPower());
+    case ColBcl: return OptionText(col, rec.Bcl());
+    case ColNarrow: return OptionText(col, rec.Narrow());
+    case ColScanAdd: return OptionText(col, rec.ScanAdd());
+    case ColReverse: return OptionText(col, rec.FreqReverse());
+    case ColPttId: return OptionText(col, rec.PttIdEnable());
+    case ColCompander: return m_texts.companderOff ? QString() : OptionText(col, rec.Compander());
+    case ColName: return U8(DecodeNameChars(ChannelNameBytes(m_doc.Image(), n), ChannelNameSize));
+    default: return QString();
+    }
+}
+
+bool ChannelTableModel::IsLocked(int n, int col) const {
+    return (col == ColCompander && m_texts.companderLocked) ||
+           (n >= FirstLockableChannel && m_texts.highChannelsLocked);
+}
+
+bool ChannelTableModel::IsReadOnly(int n, int col) const {
+    if (col < 0 || col >= ColumnCount || n < 1 || n > ChannelCount) return true;
+    if (IsLocked(n, col) || (col == ColCompander && m_texts.companderOff)) return true;
+    if (col == ColRxFreq) return false;
+    ChannelRecord rec(const_cast<uint8_t*>(m_doc.Image()), n);
+    if (rec.RxFreqEmpty()) return true;
+    return col == ColTxTone && rec.NoTransmit();
+}
+
+QString ChannelTableModel::Heading(int col) const {
+    if (col == NumberColumn) return m_numberHeading;
+    return col >= 0 && col < ColumnCount ? m_headings[col] : QString();
+}
+
+bool ChannelTableModel::HeadingWraps(int col) const {
+    if (col == NumberColumn) return m_numberHeadingWraps;
+    return col >= 0 && col < ColumnCount && m_headingWraps[col];
+}
+
+int ChannelTableModel::ColumnWidth(int col) const {
+    if (col < 0 || col >= ColumnCount) return 0;
+    return (col == ColCompander && m_texts.companderOff) ? 0 : ColumnWidths[col];
+}
+
+QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return QVariant();
+    const int n = ChannelOf(index), col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return CellText(n, col);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::ForegroundRole:
+        if (IsReadOnly(n, col)) return m_gray;
+        return QVariant();
+    case Qt::BackgroundRole:
+        if (IsLocked(n, col)) return m_buttonFace;
+        if (IsReadOnly(n, col)) return m_readOnlyBack;
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole) return QString::number(section + 1);
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        return QVariant();
+    }
+    if (role == Qt::DisplayRole) return Heading(section);
+    if (role == Qt::TextAlignmentRole)
+        return int(HeadingWraps(section) ? (Qt::AlignCenter | Qt::TextWordWrap) : Qt::AlignCenter);
+    return QVariant();
+}
+
+Qt::ItemFlags ChannelTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!IsReadOnly(ChannelOf(index), index.column())) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+}  // namespace varo

@@ -1,0 +1,79 @@
+#pragma once
+// The document's 128 channels as a table model: one row per channel (row 0 is
+// channel 1), one column per channel field. It reads every cell from the image
+// and keeps no copy; whoever changes the image tells it which channels to show
+// again. The view, printing and the clipboard read the same texts.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+#include <string>
+
+class QFontMetrics;
+class QPalette;
+
+namespace varo {
+
+class CVaroDoc;
+
+class ChannelTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column : int {
+        ColRxFreq = 0, ColRxTone, ColTxFreq, ColTxTone, ColPower, ColBcl, ColNarrow, ColScanAdd,
+        ColReverse, ColPttId, ColCompander, ColName, ColumnCount
+    };
+
+    explicit ChannelTableModel(CVaroDoc& doc, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Reads the language texts and settings again and shows every channel anew.
+    // fm measures the headings (a heading wider than its column wraps); palette
+    // gives the grey and button-face colours.
+    void Reload(const QFontMetrics& fm, const QPalette& palette);
+    // Re-reads the settings and texts the cells depend on (before an edit or commit).
+    void ReadTexts();
+    // Channels first..last (1-based) changed in the image.
+    void RefreshChannels(int first, int last);
+    void RefreshChannel(int n) { RefreshChannels(n, n); }
+
+    static int ChannelOf(const QModelIndex& index) { return index.row() + 1; }
+    QModelIndex IndexOf(int n, int col) const { return index(n - 1, col); }
+
+    QString CellText(int n, int col) const;
+    // Headings; NumberColumn names the row numbers' own heading (printed, not shown).
+    static constexpr int NumberColumn = -1;
+    QString Heading(int col) const;
+    bool HeadingWraps(int col) const;
+    bool IsReadOnly(int n, int col) const;
+    // Locked cells (compander locked, channels 100-128 locked) are drawn on the button face.
+    bool IsLocked(int n, int col) const;
+    bool CompanderHidden() const { return m_texts.companderOff; }
+    // Entry 0 and entry 1 of a two-choice column.
+    QString OptionText(int col, int value) const;
+    // The column's width in pixels (0 for the hidden compander column).
+    int ColumnWidth(int col) const;
+    static constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
+    static constexpr int NumberColumnWidth = 40;
+    static constexpr int HeadingHeight = 40;
+    static constexpr int ChannelRowHeight = 21;
+
+private:
+    struct Texts {
+        QString off, on, low, high, wide, narrow, add;
+        std::string offStd;
+        bool companderOff = false, companderLocked = false, highChannelsLocked = false;
+    } m_texts;
+    CVaroDoc& m_doc;
+    QString m_headings[ColumnCount];
+    QString m_numberHeading;
+    bool m_numberHeadingWraps = false;
+    bool m_headingWraps[ColumnCount] = {};
+    QColor m_gray, m_buttonFace, m_readOnlyBack;
+};
+
+}  // namespace varo

@@ -1,0 +1,212 @@
+// The channel table's edits in the core: what a receive or transmit commit stores
+// and reports, and the row commands (insert, move, sort, fill down).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/ChannelEdit.h"
+#include "image/ChannelTableEdit.h"
+#include "image/Codecs.h"
+
+using namespace varo;
+
+namespace {
+
+const BandLimits Vhf{13600000, 17399500, 0, 0};
+const BandLimits DualBand{13600000, 51999500, 17400000, 40000000};
+
+// An image of empty channels, names cleared.
+struct Image {
+    uint8_t bytes[ImageSize];
+    Image() {
+        std::memset(bytes, 0xFF, sizeof bytes);
+        for (int n = 1; n <= ChannelCount; ++n) ClearChannel(bytes, n);
+    }
+    ChannelRecord Rec(int n) { return ChannelRecord(bytes, n); }
+    // Channel n in use: receive rx, transmit tx ("" = off), name.
+    void Set(int n, const std::string& rx, const std::string& tx, const std::string& name = "") {
+        CommitRxFreq(bytes, n, rx, DualBand);
+        if (tx != rx) CommitTxFreq(bytes, n, tx, DualBand);
+        EncodeNameChars(name, ChannelNameSize, ChannelNameBytes(bytes, n));
+    }
+    std::string Rx(int n) { return Rec(n).RxFreqText(); }
+    std::string Tx(int n) { return TransmitFreqText(Rec(n)); }
+    std::string Name(int n) { return DecodeNameChars(ChannelNameBytes(bytes, n), ChannelNameSize); }
+    std::string Hex(int n, int from, int count) {
+        std::string s;
+        char buf[4];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", Rec(n).Bytes()[from + i]);
+            s += buf;
+        }
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(ChannelCommit, ReceiveChangeKeepsTheSplit) {
+    struct Case {
+        const char* what;
+        const char* rx;
+        const char* tx;   // "" = transmit off
+        const char* typed;
+        const char* rxAfter;
+        const char* txAfter;
+    } cases[] = {
+        {"simplex stays simplex", "145.50000", "145.50000", "146.1", "146.10000", "146.10000"},
+        {"offset below kept", "145.50000", "144.90000", "146.1", "146.10000", "145.50000"},
+        {"offset above kept", "145.50000", "146.10000", "144", "144.00000", "144.60000"},
+        {"transmit off stays off", "145.50000", "", "146", "146.00000", ""},
+        {"transmit pushed above the band is clamped", "440.00000", "445.00000", "518", "518.00000", "519.99500"},
+        {"transmit pushed below the band is clamped", "140.00000", "137.00000", "136.5", "136.50000", "136.00000"},
+        {"transmit pushed into the hole takes the lower limit", "170.00000", "172.00000", "173", "173.00000",
+         "136.00000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img;
+        img.Set(7, c.rx, c.tx);
+        ASSERT_EQ(img.Tx(7), c.tx);
+        const FreqCommit r = CommitRxFreq(img.bytes, 7, c.typed, DualBand);
+        EXPECT_TRUE(r.modified);
+        EXPECT_EQ(img.Rx(7), c.rxAfter);
+        EXPECT_EQ(img.Tx(7), c.txAfter);
+        EXPECT_EQ(r.stored, c.rxAfter);
+    }
+}
+
+TEST(ChannelCommit, NamesWhatWasChanged) {
+    struct Case {
+        const char* typed;
+        FreqAdjust adjust;
+        const char* stored;
+    } cases[] = {
+        {"145.5", FreqAdjust::None, "145.50000"},
+        {"145.50000", FreqAdjust::None, "145.50000"},
+        {"600", FreqAdjust::AboveBand, "519.99500"},
+        {"100", FreqAdjust::BelowBand, "136.00000"},
+        {"300", FreqAdjust::InHole, "136.00000"},
+        {"145.0126", FreqAdjust::Snapped, "145.01250"},
+        {"", FreqAdjust::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Image img;
+        const FreqCommit rx = CommitRxFreq(img.bytes, 3, c.typed, DualBand);
+        EXPECT_EQ(rx.adjust, c.adjust);
+        EXPECT_EQ(rx.stored, c.stored);
+        if (!*c.typed) continue;
+        img.Set(4, "440.00000", "440.00000");
+        const FreqCommit tx = CommitTxFreq(img.bytes, 4, c.typed, DualBand);
+        EXPECT_EQ(tx.adjust, c.adjust);
+        EXPECT_EQ(tx.stored, c.stored);
+    }
+}
+
+TEST(ChannelCommit, ErasedOptionsTakeTheNewChannelValues) {
+    Image img;
+    std::memset(img.Rec(5).Bytes(), 0xFF, RecordSize);  // an erased radio
+    CommitRxFreq(img.bytes, 5, "145.5", Vhf);
+    EXPECT_EQ(img.Hex(5, 8, 5), "00 00 00 48 00");
+    // Options stored by the user stay, also for a channel that was empty.
+    Image other;
+    const uint8_t kept[5] = {0x08, 0x03, 0x00, 0x10, 0x02};
+    std::memcpy(other.Rec(5).Bytes() + 8, kept, 5);
+    CommitRxFreq(other.bytes, 5, "145.5", Vhf);
+    EXPECT_EQ(other.Hex(5, 8, 5), "08 03 00 10 02");
+}
+
+TEST(ChannelRows, InsertMovesDownOrIsRefused) {
+    Image img;
+    img.Set(1, "145.00000", "145.00000", "A");
+    img.Set(2, "146.00000", "145.40000", "B");
+    EXPECT_TRUE(InsertEmptyChannel(img.bytes, 2));
+    EXPECT_EQ(img.Name(1), "A");
+    EXPECT_EQ(img.Rx(2), "");
+    EXPECT_EQ(img.Name(2), "");
+    EXPECT_EQ(img.Name(3), "B");
+    EXPECT_EQ(img.Tx(3), "145.40000");
+
+    img.Set(128, "147.00000", "147.00000", "LAST");
+    uint8_t before[ImageSize];
+    std::memcpy(before, img.bytes, ImageSize);
+    EXPECT_FALSE(InsertEmptyChannel(img.bytes, 1));
+    EXPECT_EQ(std::memcmp(before, img.bytes, ImageSize), 0);
+    // With a shorter range only its last channel must be free.
+    EXPECT_TRUE(InsertEmptyChannel(img.bytes, 1, 99));
+    EXPECT_EQ(img.Name(2), "A");
+    EXPECT_EQ(img.Name(128), "LAST");
+}
+
+TEST(ChannelRows, MoveBlocksAndStopsAtTheEnds) {
+    struct Case {
+        const char* what;
+        std::vector<int> channels;
+        int delta;
+        std::vector<int> moved;
+        const char* order;  // names of channels 1..6 afterwards
+    } cases[] = {
+        {"one up", {3}, -1, {2}, "ACBDEF"},
+        {"one down", {3}, 1, {4}, "ABDCEF"},
+        {"a block up", {3, 4, 5}, -1, {2, 3, 4}, "ACDEBF"},
+        {"stuck at the top with what follows", {1, 2, 4}, -1, {1, 2, 3}, "ABDCEF"},
+        {"a gap down", {2, 4}, 1, {3, 5}, "ACBEDF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img;
+        const std::string names = "ABCDEF";
+        for (int n = 1; n <= 6; ++n) img.Set(n, FormatFreq(14000000 + n * 10000), FormatFreq(14000000 + n * 10000), names.substr(n - 1, 1));
+        EXPECT_EQ(MoveChannels(img.bytes, c.channels, c.delta), c.moved);
+        std::string order;
+        for (int n = 1; n <= 6; ++n) order += img.Name(n);
+        EXPECT_EQ(order, c.order);
+    }
+    // Frequencies and names move together.
+    Image img;
+    img.Set(1, "145.00000", "144.40000", "RPT");
+    MoveChannels(img.bytes, {1}, 1);
+    EXPECT_EQ(img.Rx(2), "145.00000");
+    EXPECT_EQ(img.Tx(2), "144.40000");
+    EXPECT_EQ(img.Name(2), "RPT");
+    EXPECT_EQ(img.Rx(1), "");
+}
+
+TEST(ChannelRows, SortByFrequencyOrName) {
+    Image img;
+    img.Set(1, "146.00000", "146.00000", "bravo");
+    img.Set(3, "145.00000", "145.00000", "");
+    img.Set(4, "147.00000", "147.00000", "ALPHA");
+    const std::vector<int> range = {1, 2, 3, 4};
+    EXPECT_TRUE(SortChannels(img.bytes, range, ChannelSortKey::RxFreq));
+    EXPECT_EQ(img.Rx(1), "145.00000");
+    EXPECT_EQ(img.Rx(2), "146.00000");
+    EXPECT_EQ(img.Rx(3), "147.00000");
+    EXPECT_EQ(img.Rx(4), "");  // empty channels last
+    EXPECT_FALSE(SortChannels(img.bytes, range, ChannelSortKey::RxFreq));
+    EXPECT_TRUE(SortChannels(img.bytes, range, ChannelSortKey::Name));
+    EXPECT_EQ(img.Name(1), "ALPHA");
+    EXPECT_EQ(img.Name(2), "BRAVO");
+    EXPECT_EQ(img.Rx(3), "145.00000");  // unnamed after the named
+    EXPECT_EQ(img.Rx(4), "");
+}
+
+TEST(ChannelRows, FillDownCopiesIntoChannelsInUse) {
+    Image img;
+    for (int n : {1, 2, 4}) img.Set(n, "145.00000", "145.00000");
+    img.Set(5, "145.00000", "");  // transmit off: no transmit tone
+    img.Rec(1).SetTxTone(258);
+    img.Rec(1).SetRxTone(12);
+    EXPECT_EQ(FillDown(img.bytes, 1, {1, 2, 3, 4, 5}, ChannelField::TxTone), 2);
+    EXPECT_EQ(img.Rec(2).TxTone(), 258);
+    EXPECT_EQ(img.Rec(4).TxTone(), 258);
+    EXPECT_EQ(img.Rec(5).TxTone(), 0);
+    EXPECT_TRUE(img.Rec(3).RxFreqEmpty());
+    EXPECT_EQ(img.Hex(3, 8, 5), "00 00 00 08 00");
+    EXPECT_EQ(FillDown(img.bytes, 1, {1, 2, 5}, ChannelField::RxTone), 2);
+    EXPECT_EQ(img.Rec(5).RxTone(), 12);
+    EXPECT_EQ(FillDown(img.bytes, 3, {1, 2}, ChannelField::Power), 0);  // an empty source
+}
