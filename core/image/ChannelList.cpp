@@ -741,14 +741,15 @@ int ApplyChannelList(uint8_t* image, const ChannelList& list, ListMode mode)
     return count;
 }
 
-int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel)
+int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, int lastChannel)
 {
-    if (!list.IsList() || firstChannel < 1 || firstChannel > ChannelCount)
+    lastChannel = std::min(lastChannel, int(ChannelCount));
+    if (!list.IsList() || firstChannel < 1 || firstChannel > lastChannel)
         return 0;
     int count = 0;
     for (const ListRow& row : list.rows) {
         const int n = firstChannel + row.ordinal;
-        if (n > ChannelCount) {
+        if (n > lastChannel) {
             list.notes.push_back({row.line, row.location, ListReason::NoChannelLeft, ""});
             continue;
         }

@@ -128,9 +128,11 @@ int ApplyChannelList(uint8_t* image, const ChannelList& list, ListMode mode);
 
 // Stores the rows of a list at firstChannel, firstChannel + 1, ... in text order,
 // whatever their Location: data row k goes to firstChannel + k, so a row left out
-// leaves its channel as it was. Rows that would land beyond channel 128 are added to
-// list.notes (NoChannelLeft). Returns the number of channels stored.
-int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel);
+// leaves its channel as it was. Rows that would land beyond lastChannel (128, or the
+// last channel not locked) are added to list.notes (NoChannelLeft), so none is dropped
+// unsaid. Returns the number of channels stored.
+int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel,
+                     int lastChannel = ChannelCount);
 
 // Channels 1..128 whose receive frequency is set, in order.
 std::vector<int> ChannelsInUse(const uint8_t* image);

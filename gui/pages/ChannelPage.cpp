@@ -472,17 +472,11 @@ void CChannelPage::PasteChannels() {
                                   QMessageBox::Ok});
         return;
     }
-    // The paste lands on a copy first, so locked channels keep their bytes.
-    uint8_t pasted[ImageSize];
-    std::memcpy(pasted, m_doc.Image(), ImageSize);
-    const int stored = PasteChannelList(pasted, list, first);
+    // Rows that would land on locked channels are left out and named in the report.
+    int stored = 0;
     {
         UndoStep step(m_doc, LangStepName("IDS_STEP_PASTE", {FixedStepName(std::to_string(first))}));
-        const int last = LastEditableChannel();
-        for (int n = first; n <= last; ++n) {
-            std::memcpy(m_doc.Image() + RecordSize * n, pasted + RecordSize * n, RecordSize);
-            std::memcpy(ChannelNameBytes(m_doc.Image(), n), ChannelNameBytes(pasted, n), ChannelNameSize);
-        }
+        stored = PasteChannelList(m_doc.Image(), list, first, LastEditableChannel());
     }
     ShowChangedChannels();
     const int pastedRows = int(list.rows.size());

@@ -340,12 +340,22 @@ private slots:
         QVERIFY(!ChannelInUse(Image(), 98));
         QVERIFY(!ChannelInUse(Image(), 99));
         QCOMPARE(ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101), locked);
+        // Two rows pasted at 99: the second would land on locked 100, so it is left
+        // out and named in the report.
         ClickNumber(97);
+        ClickNumber(98, Qt::ShiftModifier);
         Key(Qt::Key_Insert, Qt::ControlModifier);
+        QString report;
+        ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
+            report = dlg->ReportText();
+            dlg->accept();
+        });
         ClickNumber(99);
         Key(Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(watch.Seen());
         QCOMPARE(Name(99), QStringLiteral("CH97"));
         QCOMPARE(ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101), locked);
+        QVERIFY2(report.contains(LangText("IDS_LIST_NO_CHANNEL_LEFT")), qPrintable(report));
     }
 
     void pasteFromASpreadsheet_data() {
