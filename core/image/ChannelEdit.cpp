@@ -22,22 +22,23 @@ std::string SnappedFreqText(const std::string& text, const BandLimits& limits)
     return BcdToFreqText(bcd.data());
 }
 
-void SetTransmitFromTexts(ChannelRecord rec, const std::string& rxText, const std::string& txText)
+TransmitSplit SplitTransmit(const std::string& rxText, const std::string& txText)
 {
     const int32_t r = ParseFreqText(rxText), x = ParseFreqText(txText);
-    int dir = 0;
-    std::string offset = "000.00000";
-    if (x < r) {
-        dir = 1;
-        offset = FormatFreq(r - x);
-    } else if (x > r) {
-        dir = 2;
-        offset = FormatFreq(x - r);
-    }
-    if (rxText.empty() && txText.empty()) {
-        dir = 0;
-        offset.clear();
-    }
+    if (x < r)
+        return {1, FormatFreq(r - x)};
+    if (x > r)
+        return {2, FormatFreq(x - r)};
+    return {0, "000.00000"};
+}
+
+void SetTransmitFromTexts(ChannelRecord rec, const std::string& rxText, const std::string& txText)
+{
+    TransmitSplit split = SplitTransmit(rxText, txText);
+    if (rxText.empty() && txText.empty())
+        split = {0, ""};
+    const int dir = split.direction;
+    const std::string& offset = split.offset;
     rec.SetTxOffsetText(offset);
     rec.SetOffsetDirection(dir);
 }

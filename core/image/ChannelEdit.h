@@ -26,6 +26,14 @@ std::string ClampFreqText(const std::string& text, const BandLimits& limits);
 // the grid; "" stays "".
 std::string SnappedFreqText(const std::string& text, const BandLimits& limits);
 
+// Offset direction (0 none, 1 below, 2 above) and offset text of a transmit
+// frequency against a receive frequency; equal frequencies give 0 and "000.00000".
+struct TransmitSplit {
+    int direction = 0;
+    std::string offset;
+};
+TransmitSplit SplitTransmit(const std::string& rxText, const std::string& txText);
+
 // Direction and offset of a channel from its receive and transmit texts: transmit
 // below receive gives direction 1, above direction 2, equal direction 0 with offset
 // 0. An empty transmit text therefore gives direction 1 with an offset equal to the

@@ -157,28 +157,18 @@ void CVaroDoc::EndStep(bool keepFlag)
     HistoryChanged();
 }
 
-bool CVaroDoc::Undo()
-{
-    if (m_stepDepth > 0)
-        return false;
-    const DocState before = CurrentState();
-    DocState state = before;
-    if (!m_history.Undo(state, m_stateId))
-        return false;
-    RestoreState(state);
-    SetFlagAndNotify(m_stateId != m_savedId);
-    UpdateAllViews(ChangedAreas(before, state));
-    HistoryChanged();
-    return true;
-}
+bool CVaroDoc::Undo() { return Travel(false); }
 
-bool CVaroDoc::Redo()
+bool CVaroDoc::Redo() { return Travel(true); }
+
+bool CVaroDoc::Travel(bool forward)
 {
+    // Not in the middle of a step: its snapshot would no longer match the image.
     if (m_stepDepth > 0)
         return false;
     const DocState before = CurrentState();
     DocState state = before;
-    if (!m_history.Redo(state, m_stateId))
+    if (!(forward ? m_history.Redo(state, m_stateId) : m_history.Undo(state, m_stateId)))
         return false;
     RestoreState(state);
     SetFlagAndNotify(m_stateId != m_savedId);

@@ -110,6 +110,7 @@ public:
 private:
     DocState CurrentState() const;
     void RestoreState(const DocState& state);
+    bool Travel(bool forward);  // Redo (true) or Undo
     void SetFlagAndNotify(bool modified);
     void HistoryChanged();
 

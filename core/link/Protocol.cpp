@@ -94,25 +94,24 @@ void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int d
     m_comFailure = ComStoreFailure{};
 }
 
-std::vector<int> TransferJob::SkippedBlocks() const
+namespace {
+
+// Addresses of the blocks whose bits are set.
+std::vector<int> BlockAddresses(const std::atomic<uint64_t> (&bits)[TransferReadBlocks / 64])
 {
     std::vector<int> out;
     for (int k = 0; k < TransferReadBlocks; ++k) {
-        if (m_skipped[k / 64].load() & (uint64_t(1) << (k % 64)))
+        if (bits[k / 64].load() & (uint64_t(1) << (k % 64)))
             out.push_back(k * TransferBlockSize);
     }
     return out;
 }
 
-std::vector<int> TransferJob::DifferingBlocks() const
-{
-    std::vector<int> out;
-    for (int k = 0; k < TransferReadBlocks; ++k) {
-        if (m_differing[k / 64].load() & (uint64_t(1) << (k % 64)))
-            out.push_back(k * TransferBlockSize);
-    }
-    return out;
-}
+}  // namespace
+
+std::vector<int> TransferJob::SkippedBlocks() const { return BlockAddresses(m_skipped); }
+
+std::vector<int> TransferJob::DifferingBlocks() const { return BlockAddresses(m_differing); }
 
 std::string BlockListText(const std::vector<int>& addresses)
 {

@@ -1,5 +1,6 @@
 #include "pages/VfoPage.h"
 
+#include "image/ChannelEdit.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 #include "pages/CellEditors.h"
@@ -246,18 +247,9 @@ void CVfoPage::CommitVfoFrequencies(int vfo) {
     rec.SetRxFreqText(FormatFreq(RoundToStep(ParseFreqText(rx), step)), lim);
     rx = rec.RxFreqText();
 
-    const int32_t r = ParseFreqText(rx), t = ParseFreqText(tx);
-    int dir = 0;
-    std::string offset = "000.00000";
-    if (t < r) {
-        dir = 1;
-        offset = FormatFreq(r - t);
-    } else if (t > r) {
-        dir = 2;
-        offset = FormatFreq(t - r);
-    }
-    rec.SetTxOffsetText(offset);
-    rec.SetOffsetDirection(dir);
+    const TransmitSplit split = SplitTransmit(rx, tx);
+    rec.SetTxOffsetText(split.offset);
+    rec.SetOffsetDirection(split.direction);
     m_doc.SetModifiedFlag();
 }
 
