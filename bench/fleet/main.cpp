@@ -2,11 +2,13 @@
 // one radio's paced write: wall time of each, and the CPU time of every worker
 // thread (its share of one core over the transfer).
 #include "link/FleetTransfer.h"
+#include "support/RadioSim.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -16,28 +18,6 @@
 using namespace varo;
 
 namespace {
-
-pid_t StartSim(std::string& device)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        execl(RADIOSIM_PATH, RADIOSIM_PATH, "--pace-9600", "--exit-with-parent",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    char c;
-    pollfd p{out[0], POLLIN, 0};
-    while (poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n')
-        device += c;
-    close(out[0]);
-    return pid;
-}
 
 struct Run {
     double wall = 0;
@@ -79,7 +59,7 @@ void Print(const char* name, const Run& r)
 int main()
 {
     constexpr int Radios = 8;
-    std::vector<pid_t> sims;
+    std::vector<std::unique_ptr<RadioSim>> sims;
     char folder[] = "/tmp/benchfleet.XXXXXX";
     if (!mkdtemp(folder))
         return 1;
@@ -87,14 +67,13 @@ int main()
     std::ofstream settings(ini);
     settings << "[setup]\ncom=1\nsearchcom=0\n[ports]\n";
     for (int i = 0; i < Radios; ++i) {
-        std::string device;
-        pid_t pid = StartSim(device);
-        if (pid <= 0 || device.empty()) {
+        auto sim = std::make_unique<RadioSim>();
+        if (!sim->Start({"--pace-9600", "--exit-with-parent"})) {
             std::fprintf(stderr, "bench_fleet: radiosim did not start\n");
             return 1;
         }
-        sims.push_back(pid);
-        settings << (i + 1) << "=" << device << "\n";
+        settings << (i + 1) << "=" << sim->Device() << "\n";
+        sims.push_back(std::move(sim));
     }
     settings.close();
 
@@ -110,10 +89,7 @@ int main()
         std::printf("  8 radios / 1 radio wall time: %.3f (aim: at most 1.1)\n", eight.wall / one.wall);
     }
 
-    for (pid_t pid : sims) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+    sims.clear();  // each radio is stopped and waited for
     std::remove(ini.c_str());
     rmdir(folder);
     return 0;

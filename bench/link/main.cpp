@@ -2,6 +2,7 @@
 // paced at 9600 baud, beside the least time the wire and the prescribed waits allow.
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
+#include "support/RadioSim.h"
 
 #include <chrono>
 #include <csignal>
@@ -27,27 +28,6 @@ double CpuSeconds()
     getrusage(RUSAGE_SELF, &ru);
     return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-pid_t StartSim(std::string& device)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        execl(RADIOSIM_PATH, RADIOSIM_PATH, "--pace-9600", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    char c;
-    pollfd p{out[0], POLLIN, 0};
-    while (poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n')
-        device += c;
-    close(out[0]);
-    return pid;
 }
 
 struct Figures {
@@ -86,12 +66,12 @@ void Print(const char* name, const Figures& f, int state, int pcBytes, int radio
 
 int main()
 {
-    std::string device;
-    pid_t sim = StartSim(device);
-    if (sim <= 0 || device.empty()) {
+    RadioSim sim;
+    if (!sim.Start({"--pace-9600"})) {
         std::fprintf(stderr, "bench_link: radiosim did not start\n");
         return 1;
     }
+    const std::string& device = sim.Device();
     char folder[] = "/tmp/benchlink.XXXXXX";
     if (!mkdtemp(folder))
         return 1;
@@ -108,8 +88,7 @@ int main()
     Print("write", write, state, 7 + 1 + 1 + 240 * 20 + 1, 1 + 8 + 1 + 240, 0.100 + 1.000,
           3 + 240 + 1);
 
-    kill(sim, SIGTERM);
-    waitpid(sim, nullptr, 0);
+    sim.Stop();
     std::remove(ini.c_str());
     rmdir(folder);
     return 0;
