@@ -107,9 +107,15 @@ CCalibrationTransfer::CCalibrationTransfer(CVaroDoc& doc, SerialPort& port, User
 
 bool CCalibrationTransfer::ServiceConnect()
 {
-    ConnectResult r = ConnectRadio(m_port, m_settingsPath, nullptr);
-    if (r == ConnectResult::Ok)
+    ComStoreFailure comFailure;
+    ConnectResult r = ConnectRadio(m_port, m_settingsPath, nullptr, nullptr, nullptr, nullptr,
+                                   &comFailure);
+    if (r == ConnectResult::Ok) {
+        // The search found the radio on another port but setting.ini would not take it.
+        if (comFailure.port > 0)
+            m_prompts.Notify("IDS_PROMPT", "", PromptIcon::Warning, ComStoreFailureText(comFailure));
         return true;
+    }
     m_port.Close();
     m_prompts.Notify("IDS_ERROR",
                      r == ConnectResult::ShortIdentification ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",

@@ -1,6 +1,7 @@
 // Service mode core: the service code, the band-limit rules, the calibration list
 // and the service exchanges against the virtual radio.
 #include "support/ServiceFixture.h"
+#include "support/TestSettings.h"
 
 #include "image/Backups.h"
 #include "image/Codecs.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace varo;
 
@@ -575,6 +577,31 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
     CCalibrationTransfer t(m_doc, m_port, prompts);
     EXPECT_FALSE(t.StartLiveTuning(0));
     EXPECT_TRUE(t.LiveTuning());
+}
+
+// The port search finds the radio on COM1, but the read-only setting.ini cannot take
+// "com": the exchange goes on, and the user is told.
+TEST_F(ServiceTest, FoundPortThatCannotBeStoredIsReported)
+{
+    std::vector<uint8_t> radio = Pattern(12);
+    StartRadio(radio);
+    WriteText(g_settingsPath, TestSettings()
+                                  .Set("setup", "com", 2)
+                                  .Set("setup", "searchcom", 1)
+                                  .Set("ports", "1", m_radio.Device())
+                                  .Set("ports", "2", "/nonexistent/tty")
+                                  .Text());
+    ASSERT_EQ(chmod(g_settingsPath.c_str(), 0444), 0);
+    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.ReadAll());
+    EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), ImageSize), 0);
+    ASSERT_EQ(m_prompts.shown.size(), 2u);  // the warning, then the read's success
+    EXPECT_EQ(m_prompts.shown[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(m_prompts.Lines()[1], "IDS_PROMPT|IDS_PROMPT_READSUCC|");
+    const std::string line = m_prompts.Lines()[0];
+    EXPECT_NE(line.find("COM1"), std::string::npos) << line;
+    EXPECT_NE(line.find(g_settingsPath), std::string::npos) << line;
+    EXPECT_EQ(ProfileGetInt("setup", "com", 0, g_settingsPath), 2);
 }
 
 // ---- Backups around the service exchanges ------------------------------------
