@@ -107,8 +107,10 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
         const bool outside = tx < limits.Lower || tx > limits.Upper || InBandHole(int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount)), limits);
         if (outside) {
             FreqAdjust ignored = FreqAdjust::None;
-            const std::string clamped = ClampTyped(FormatFreq(int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount))), limits, ignored);
+            out.txWanted = FormatFreq(int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount)));
+            const std::string clamped = ClampTyped(out.txWanted, limits, ignored);
             SetTransmitFromTexts(rec, rx, SnappedFreqText(clamped, limits));
+            out.txStored = TransmitFreqText(rec);
         }
     }
     return out;

@@ -23,6 +23,10 @@ struct FreqCommit {
     bool modified = false;               // the commit marks the document modified
     FreqAdjust adjust = FreqAdjust::None;
     std::string stored;                  // the committed column's text as now shown
+    // A receive commit whose transmit frequency, moved with it, would have left the
+    // band: where it would have gone, and the transmit text stored instead.
+    std::string txWanted;
+    std::string txStored;
 };
 
 // The count inside the hole of a dual-band table (which the grid snap replaces).

@@ -256,13 +256,21 @@ void CChannelPage::EndCommit(QWidget* editor, QStyledItemDelegate::EndEditHint h
 void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const FreqCommit& result) {
     const char* key = nullptr;
     switch (result.adjust) {
-    case FreqAdjust::None: return;
+    case FreqAdjust::None: break;
     case FreqAdjust::AboveBand: key = "IDS_FREQ_ABOVE_BAND"; break;
     case FreqAdjust::BelowBand: key = "IDS_FREQ_BELOW_BAND"; break;
     case FreqAdjust::InHole: key = "IDS_FREQ_IN_BAND_HOLE"; break;
     case FreqAdjust::Snapped: key = "IDS_FREQ_SNAPPED"; break;
     }
-    m_lastTip = LangText(key).arg(typed, U8(result.stored));
+    QStringList lines;
+    if (key)
+        lines << LangText(key).arg(typed, U8(result.stored));
+    // The transmit frequency that followed the receive one was clamped too.
+    if (!result.txWanted.empty())
+        lines << LangText("IDS_FREQ_TX_CLAMPED").arg(U8(result.txWanted), U8(result.txStored));
+    if (lines.isEmpty())
+        return;
+    m_lastTip = lines.join(QLatin1Char('\n'));
     const QRect cell = m_table->CellRect(n, col);
     QWidget* vp = m_table->viewport();
     QToolTip::showText(vp->mapToGlobal(cell.bottomLeft()), m_lastTip, vp, cell, AdjustTipMilliseconds);

@@ -555,6 +555,19 @@ private slots:
         if (!tip.isEmpty()) QTRY_COMPARE(QToolTip::text(), tip);
     }
 
+    // A repeater channel whose receive frequency moves up: its transmit frequency
+    // would leave the band, is clamped, and the tip says so.
+    void toolTipWhenTheFollowingTransmitIsClamped() {
+        SetChannel(1, "479.00000", "000.90000", 2);
+        m_page->ReloadFromDocument();
+        ClickCell(1, C::ColRxFreq);
+        TypeAndPress("479.5");
+        QCOMPARE(Text(1, C::ColRxFreq), QStringLiteral("479.50000"));
+        QCOMPARE(Text(1, C::ColTxFreq), QStringLiteral("479.99500"));
+        QCOMPARE(m_page->LastAdjustTip(),
+                 QStringLiteral("transmit 480.40000 would leave the band: stored 479.99500"));
+    }
+
     // Tab and Shift+Tab in an open editor commit it and open the next or previous
     // cell's editor; the hidden compander column is passed over.
     void tabInAnEditorMovesOn() {
