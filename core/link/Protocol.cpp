@@ -258,6 +258,17 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
     return ConnectResult::Ok;
 }
 
+BlockReply ReadBlockRetrying(SerialPort& port, int address, uint8_t* out16, int timeoutMs)
+{
+    BlockReply reply;
+    for (int t = 0; t < BlockTries && !reply.headerValid; ++t) {
+        if (t > 0)
+            DrainInput(port, RetryQuietMs);
+        reply = ReadBlock(port, address, out16, timeoutMs);
+    }
+    return reply;
+}
+
 namespace {
 
 // The verify pass after the writes, in the same session: reads every written block
@@ -272,12 +283,7 @@ bool VerifyWrite(SerialPort& port, TransferJob& job, int blocks, int steps)
     for (int k = 0; k < blocks; ++k) {
         const int address = k * TransferBlockSize;
         uint8_t data[TransferBlockSize];
-        BlockReply reply;
-        for (int t = 0; t < BlockTries && !reply.headerValid; ++t) {
-            if (t > 0)
-                DrainInput(port, RetryQuietMs);
-            reply = ReadBlock(port, address, data, 200);
-        }
+        const BlockReply reply = ReadBlockRetrying(port, address, data);
         const bool differs = !reply.headerValid ||
                              std::memcmp(data, job.m_buffer + address, TransferBlockSize) != 0;
         if (differs) {
@@ -334,14 +340,7 @@ void RunTransfer(TransferJob& job)
         for (int k = 0; k < blocks; ++k) {
             const int address = k * TransferBlockSize;
             uint8_t data[TransferBlockSize];
-            BlockReply reply;
-            for (int t = 0; t < BlockTries && !reply.headerValid; ++t) {
-                // One bad reply (a stray byte, doubled bytes, noise) costs one try:
-                // what is left of it must not shift the next reply.
-                if (t > 0)
-                    DrainInput(port, RetryQuietMs);
-                reply = ReadBlock(port, address, data, 200);
-            }
+            const BlockReply reply = ReadBlockRetrying(port, address, data);
             if (!reply.headerValid) {
                 if (reply.received < 20) {
                     job.m_state.store(TransferReadIncomplete);

@@ -128,6 +128,10 @@ struct BlockReply {
 // timeoutMs. When all 20 bytes arrived, copies bytes 4-19 into out16 whatever the
 // header says (check headerValid); otherwise out16 is untouched. No acknowledge.
 BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutMs = 200);
+// ReadBlock up to three times until the header is right; before each retry the line
+// is drained until quiet, so one bad reply (a stray byte, doubled bytes, noise)
+// costs one try and does not shift the next reply.
+BlockReply ReadBlockRetrying(SerialPort& port, int address, uint8_t* out16, int timeoutMs = 200);
 // Sends 0x06 and waits up to waitMs for one byte, which is discarded.
 void SendAck(SerialPort& port, int waitMs = 50);
 // One try: discards waiting input (a stale 0x06 must not acknowledge this frame),

@@ -241,10 +241,8 @@ bool CCalibrationTransfer::BackupCalibrationArea()
 {
     std::vector<uint8_t> backup(m_doc.Image(), m_doc.Image() + ImageSize);
     for (int a = CalibrationAreaBegin; a < ImageSize; a += TransferBlockSize) {
-        BlockReply reply;
         uint8_t data[TransferBlockSize];
-        for (int t = 0; t < 3 && !reply.headerValid; ++t)
-            reply = ReadBlock(m_port, a, data, ReadReplyTimeoutMs);
+        const BlockReply reply = ReadBlockRetrying(m_port, a, data, ReadReplyTimeoutMs);
         if (!reply.headerValid) {
             m_port.Close();
             m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPREAD", PromptIcon::Error);
