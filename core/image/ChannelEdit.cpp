@@ -55,6 +55,12 @@ std::string TransmitFreqText(const ChannelRecord& rec)
     return TransmitFreqText(rec, valid);
 }
 
+bool ChannelInUse(const uint8_t* image, int n)
+{
+    // The record view needs a mutable pointer; nothing is written through it.
+    return n >= 1 && n <= ChannelCount && !ChannelRecord(const_cast<uint8_t*>(image), n).RxFreqEmpty();
+}
+
 void ClearChannel(uint8_t* image, int n)
 {
     if (n < 1 || n > ChannelCount)

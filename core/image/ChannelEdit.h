@@ -46,6 +46,9 @@ void SetTransmitFromTexts(ChannelRecord rec, const std::string& rxText, const st
 // the receive text itself for direction 0.
 std::string TransmitFreqText(const ChannelRecord& rec);
 
+// Channel n (1..128) has a receive frequency; false for any other n.
+bool ChannelInUse(const uint8_t* image, int n);
+
 // Empties channel n (1..128) as the channel table does when its receive frequency is
 // cleared: both frequencies empty, bytes 8-12 ClearedChannelOptions, name cleared.
 void ClearChannel(uint8_t* image, int n);

@@ -280,11 +280,6 @@ std::string MHzText(int64_t count)
 
 bool InBand(int64_t v, const BandLimits& lim) { return v >= lim.Lower && v <= lim.Upper; }
 
-// The hole of a dual-band table, as SnapToGrid sees it.
-bool InGap(int64_t v, const BandLimits& lim)
-{
-    return lim.Lower < 20000000 && lim.Upper >= 20000000 && lim.GapLow < v && v < lim.GapHigh;
-}
 
 // ---------------------------------------------------------------- tones
 
@@ -376,10 +371,10 @@ ListReason CheckRow(const Cells& cells, const BandLimits& lim, ListRow& row,
         return fail(ListReason::BadFrequency, freq);
     if (!InBand(rx, lim))
         return fail(ListReason::FreqOutOfBand, freq);
-    if (InGap(rx, lim))
+    if (InBandHole(rx, lim))
         return fail(ListReason::FreqInGap, freq);
     const int32_t rxSnapped = SnapToGrid(int32_t(rx), lim);
-    if (!InBand(rxSnapped, lim) || InGap(rxSnapped, lim))
+    if (!InBand(rxSnapped, lim) || InBandHole(rxSnapped, lim))
         return fail(ListReason::FreqOutOfBand, freq);
     if (rxSnapped != rx || !exact)
         changes.push_back({row.line, location, ListReason::FreqSnapped, MHzText(rxSnapped)});
@@ -400,16 +395,16 @@ ListReason CheckRow(const Cells& cells, const BandLimits& lim, ListRow& row,
     } else if (duplex == "+" || duplex == "-") {
         // The offset is stored as given, as the TxOffset field always is.
         tx = duplex == "+" ? rxSnapped + offset : rxSnapped - offset;
-        if (!InBand(tx, lim) || InGap(tx, lim))
+        if (!InBand(tx, lim) || InBandHole(tx, lim))
             return fail(ListReason::TxOutOfBand, MHzText(std::max<int64_t>(tx, 0)));
         if (!offsetExact)
             changes.push_back({row.line, location, ListReason::TxSnapped, MHzText(tx)});
     } else if (split) {
         // As a typed transmit frequency: on the grid, then direction and offset derived.
-        if (!InBand(offset, lim) || InGap(offset, lim))
+        if (!InBand(offset, lim) || InBandHole(offset, lim))
             return fail(ListReason::TxOutOfBand, offsetCell);
         tx = SnapToGrid(int32_t(offset), lim);
-        if (!InBand(tx, lim) || InGap(tx, lim))
+        if (!InBand(tx, lim) || InBandHole(tx, lim))
             return fail(ListReason::TxOutOfBand, offsetCell);
         if (tx != offset || !offsetExact)
             changes.push_back({row.line, location, ListReason::TxSnapped, MHzText(tx)});
@@ -764,10 +759,8 @@ int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, int la
 std::vector<int> ChannelsInUse(const uint8_t* image)
 {
     std::vector<int> out;
-    // The record view needs a mutable pointer; nothing is written through it.
-    uint8_t* bytes = const_cast<uint8_t*>(image);
     for (int n = 1; n <= ChannelCount; ++n)
-        if (!ChannelRecord(bytes, n).RxFreqEmpty())
+        if (ChannelInUse(image, n))
             out.push_back(n);
     return out;
 }

@@ -64,10 +64,6 @@ bool ValidChannel(int n) { return n >= 1 && n <= ChannelCount; }
 
 }  // namespace
 
-bool InBandHole(int32_t v, const BandLimits& limits) {
-    return limits.Lower < 20000000 && limits.Upper >= 20000000 && limits.GapLow < v && v < limits.GapHigh;
-}
-
 FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits) {
     FreqCommit out;
     if (!ValidChannel(n)) return out;
@@ -104,7 +100,7 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
         // The offset and its direction stay, so transmit moves with receive; only
         // a transmit frequency pushed out of the band is stored as a typed one is.
         const int64_t tx = oldTx + (ParseFreqText(rx) - oldRx);
-        const bool outside = tx < limits.Lower || tx > limits.Upper || InBandHole(int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount)), limits);
+        const bool outside = tx < limits.Lower || tx > limits.Upper || InBandHole(tx, limits);
         if (outside) {
             FreqAdjust ignored = FreqAdjust::None;
             out.txWanted = FormatFreq(int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount)));
@@ -128,10 +124,6 @@ FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const B
     out.modified = true;
     out.stored = TransmitFreqText(rec);
     return out;
-}
-
-bool ChannelInUse(const uint8_t* image, int n) {
-    return ValidChannel(n) && !ChannelRecord(const_cast<uint8_t*>(image), n).RxFreqEmpty();
 }
 
 bool InsertEmptyChannel(uint8_t* image, int n, int last) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/ChannelEdit.h"
 #include "image/MemoryImage.h"
 
 namespace varo {
@@ -29,9 +30,6 @@ struct FreqCommit {
     std::string txStored;
 };
 
-// The count inside the hole of a dual-band table (which the grid snap replaces).
-bool InBandHole(int32_t count, const BandLimits& limits);
-
 // Receive cell of channel n committed with typed. A new channel (no offset yet)
 // starts simplex; a channel in use keeps its split: transmit moves by the same
 // amount (simplex stays simplex, an offset and its direction stay, transmit off
@@ -40,8 +38,6 @@ bool InBandHole(int32_t count, const BandLimits& limits);
 FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits);
 // Transmit cell of channel n committed with typed; "" switches transmit off.
 FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits);
-
-bool ChannelInUse(const uint8_t* image, int n);
 
 // Inserts an empty channel at n; channels n..last-1 move down one. Refused (false,
 // nothing changes) when channel last is in use or n lies outside 1..last.

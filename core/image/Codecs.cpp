@@ -141,13 +141,18 @@ std::array<uint8_t, 4> FreqTextToBcd(const std::string& text, bool snap, const B
     return out;
 }
 
+bool InBandHole(int64_t count, const BandLimits& limits)
+{
+    return limits.Lower < 20000000 && limits.Upper >= 20000000 && limits.GapLow < count &&
+           count < limits.GapHigh;
+}
+
 int32_t SnapToGrid(int32_t value, const BandLimits& limits)
 {
     int64_t v = value < 0 ? 0 : value;
     if (v > MaxFreqCount)
         v = MaxFreqCount;
-    if (limits.Lower < 20000000 && limits.Upper >= 20000000 && limits.GapLow < v &&
-        v < limits.GapHigh)
+    if (InBandHole(v, limits))
         v = limits.Lower < 0 ? 0 : limits.Lower;
     int64_t result;
     const int64_t e = ((v + 75) / 625) * 625;

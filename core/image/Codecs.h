@@ -27,6 +27,9 @@ std::array<uint8_t, 4> FreqTextToBcd(const std::string& text, bool snap, const B
 // Puts a count on the tuning grid (6.25 kHz inside the same kHz, else 5 kHz),
 // replacing a count inside the hole of a dual-band table by the lower limit.
 int32_t SnapToGrid(int32_t v, const BandLimits& limits);
+// True for a count inside the hole between the two bands of a dual-band table (which
+// SnapToGrid replaces by the lower limit).
+bool InBandHole(int64_t count, const BandLimits& limits);
 // -1 below Lower, +1 above Upper, 0 inside or for "".
 int CheckBand(const std::string& text, const BandLimits& limits);
 // Canonical text of Lower (side <= 0) or Upper (side > 0).
