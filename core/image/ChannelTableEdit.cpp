@@ -204,8 +204,7 @@ bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortK
     return moved;
 }
 
-namespace {
-int FieldValue(const ChannelRecord& r, ChannelField f) {
+int ChannelFieldValue(const ChannelRecord& r, ChannelField f) {
     switch (f) {
     case ChannelField::RxTone: return r.RxTone();
     case ChannelField::TxTone: return r.TxTone();
@@ -220,7 +219,7 @@ int FieldValue(const ChannelRecord& r, ChannelField f) {
     return 0;
 }
 
-void SetFieldValue(ChannelRecord& r, ChannelField f, int v) {
+void SetChannelField(ChannelRecord& r, ChannelField f, int v) {
     switch (f) {
     case ChannelField::RxTone: r.SetRxTone(v); break;
     case ChannelField::TxTone: r.SetTxTone(v); break;
@@ -233,18 +232,17 @@ void SetFieldValue(ChannelRecord& r, ChannelField f, int v) {
     case ChannelField::Compander: r.SetCompander(v); break;
     }
 }
-}  // namespace
 
 int FillDown(uint8_t* image, int from, const std::vector<int>& targets, ChannelField field) {
     if (!ChannelInUse(image, from)) return 0;
-    const int v = FieldValue(ChannelRecord(image, from), field);
+    const int v = ChannelFieldValue(ChannelRecord(image, from), field);
     int changed = 0;
     for (int n : targets) {
         if (n == from || !ChannelInUse(image, n)) continue;
         ChannelRecord rec(image, n);
         if (field == ChannelField::TxTone && rec.NoTransmit()) continue;
-        if (FieldValue(rec, field) == v) continue;
-        SetFieldValue(rec, field, v);
+        if (ChannelFieldValue(rec, field) == v) continue;
+        SetChannelField(rec, field, v);
         ++changed;
     }
     return changed;

@@ -57,8 +57,10 @@ enum class ChannelSortKey { RxFreq, Name };
 // last. False when nothing moved.
 bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortKey key);
 
-// The option and tone columns a fill down copies.
+// The option and tone columns of the table (a cell commit and a fill down store them).
 enum class ChannelField { RxTone, TxTone, Power, Bcl, Narrow, ScanAdd, Reverse, PttId, Compander };
+int ChannelFieldValue(const ChannelRecord& r, ChannelField f);
+void SetChannelField(ChannelRecord& r, ChannelField f, int v);
 // Copies field of channel from into every channel in use of targets (transmit
 // tones only into channels that transmit). Returns the number of channels changed.
 int FillDown(uint8_t* image, int from, const std::vector<int>& targets, ChannelField field);

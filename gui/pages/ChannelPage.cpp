@@ -307,17 +307,8 @@ void CChannelPage::CommitOption(QStyledItemDelegate::EndEditHint hint) {
     const int n = m_editRow;
     UndoStep step(m_doc, CellStepName(n, m_editCol));
     ChannelRecord rec = m_doc.Record(n);
-    const int v = m_option->currentIndex() == 1 ? 1 : 0;
-    switch (m_editCol) {
-    case ColPower: rec.SetHighPower(v); break;
-    case ColBcl: rec.SetBcl(v); break;
-    case ColNarrow: rec.SetNarrow(v); break;
-    case ColScanAdd: rec.SetScanAdd(v); break;
-    case ColReverse: rec.SetFreqReverse(v); break;
-    case ColPttId: rec.SetPttIdEnable(v); break;
-    case ColCompander: rec.SetCompander(v); break;
-    default: break;
-    }
+    if (ChannelField field; FieldOfColumn(m_editCol, field))
+        SetChannelField(rec, field, m_option->currentIndex() == 1 ? 1 : 0);
     m_doc.SetModifiedFlag();
     m_model->RefreshChannel(n);
     EndCommit(m_option, hint);
