@@ -3,7 +3,7 @@
 // that step with the page refresh a view does. Prints averages after a warm-up.
 #include "common/CommandIds.h"
 #include "config/Lang.h"
-#include "config/UserPrompts.h"
+#include "PageBench.h"
 #include "image/ChannelList.h"
 #include "image/VaroDoc.h"
 #include "pages/ChannelPage.h"
@@ -11,10 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +20,6 @@
 using namespace varo;
 
 namespace {
-class SilentPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-};
 
 template <class F>
 double AverageMs(int runs, QApplication& app, F&& f) {
@@ -48,17 +40,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
 
-    QTemporaryDir dir;
-    const QString res = QStringLiteral(VARO_SOURCE_DIR "/res");
-    for (const QString& name : QDir(res).entryList({"setting.ini", "*.lang"}, QDir::Files))
-        QFile::copy(res + "/" + name, dir.path() + "/" + name);
-    SetProgramFolder(dir.path().toStdString());
-    g_languagePath = dir.path().toStdString() + "/english.lang";
-
-    CVaroDoc doc;
-    SilentPrompts prompts;
-    bool noPrompt = true;
-    doc.OnNewDocument(prompts, noPrompt);
+    PageBench bench;
+    CVaroDoc& doc = bench.doc;
     // 128 rows with offsets, tones and names, as a spreadsheet would hand them over.
     std::vector<int> all;
     for (int n = 1; n <= ChannelCount; ++n) {
@@ -71,8 +54,7 @@ int main(int argc, char** argv) {
         all.push_back(n);
     }
     const std::string rows = WriteChannelList(doc.Image(), all, '\t');
-    bool noPrompt2 = true;
-    doc.OnNewDocument(prompts, noPrompt2);
+    bench.NewDocument();
 
     CChannelPage page(doc, nullptr);
     page.resize(1100, 700);

@@ -6,27 +6,16 @@
 #include "pages/FunctionPage.h"
 #include "pages/VfoPage.h"
 #include "config/Lang.h"
-#include "config/UserPrompts.h"
+#include "PageBench.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 
 using namespace varo;
-
-namespace {
-class SilentPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-};
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -39,17 +28,8 @@ int main(int argc, char** argv) {
         else runs = std::max(1, atoi(argv[i]));
     }
 
-    QTemporaryDir dir;
-    const QString res = QStringLiteral(VARO_SOURCE_DIR "/res");
-    for (const QString& name : QDir(res).entryList({"setting.ini", "*.lang"}, QDir::Files))
-        QFile::copy(res + "/" + name, dir.path() + "/" + name);
-    SetProgramFolder(dir.path().toStdString());
-    g_languagePath = dir.path().toStdString() + "/english.lang";
-
-    CVaroDoc doc;
-    SilentPrompts prompts;
-    bool noPrompt = true;
-    doc.OnNewDocument(prompts, noPrompt);
+    PageBench bench;
+    CVaroDoc& doc = bench.doc;
     // A full table: every channel in use, with tones and names.
     for (int n = 1; n <= ChannelCount; ++n) {
         ChannelRecord r(doc.Image(), n);
