@@ -1,17 +1,15 @@
 // Figures of the application shell: start-up to the first shown window, one full
 // RefreshAll (menus, band limits, every page reloaded), and the resident memory
 // after start-up. Runs on the offscreen platform unless a display is given.
+#include "BenchApp.h"
 #include "common/QtPrompts.h"
 #include "app/VaroApp.h"
 #include "app/MainFrame.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,30 +33,10 @@ int main(int argc, char* argv[]) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qapp(argc, argv);
-    // A program folder of its own, filled from the files beside this program.
     QTemporaryDir folder;
-    const QDir bin(QCoreApplication::applicationDirPath());
-    for (const QString& name : bin.entryList({QStringLiteral("setting.ini"), QStringLiteral("*.lang"),
-                                              QStringLiteral("*.html")}, QDir::Files))
-        QFile::copy(bin.filePath(name), folder.filePath(name));
-    if (!QFile::exists(folder.filePath(QStringLiteral("setting.ini")))) {
-        std::fprintf(stderr, "bench_gui: no setting.ini beside %s\n", qPrintable(bin.path()));
-        return 1;
-    }
-    QtPrompts::s_answerer = [](const QtPrompts::Box& box) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
-        return QMessageBox::Ok;
-    };
-
     CVaroApp app;
-    if (!app.InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.path()}))
+    if (!StartBenchApp("bench_gui", folder, app))
         return 1;
-    QWindow* window = app.MainFrame()->windowHandle();
-    while (!window || !window->isExposed()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        window = app.MainFrame()->windowHandle();
-    }
-    QCoreApplication::processEvents();
     const double startupMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long rssKb = VmRssKb();

@@ -1,6 +1,7 @@
 // Figures of the undo history in the running program: the time of one undo and
 // one redo including the reload of every page and the repaint, and the memory
 // that 1000 steps hold. Runs on the offscreen platform unless a display is given.
+#include "BenchApp.h"
 #include "app/MainFrame.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
@@ -13,11 +14,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -35,24 +33,9 @@ int main(int argc, char* argv[]) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qapp(argc, argv);
     QTemporaryDir folder;
-    const QDir bin(QCoreApplication::applicationDirPath());
-    for (const QString& name : bin.entryList({QStringLiteral("setting.ini"), QStringLiteral("*.lang")}, QDir::Files))
-        QFile::copy(bin.filePath(name), folder.filePath(name));
-    if (!QFile::exists(folder.filePath(QStringLiteral("setting.ini")))) {
-        std::fprintf(stderr, "bench_undo: no setting.ini beside %s\n", qPrintable(bin.path()));
-        return 1;
-    }
-    QtPrompts::s_answerer = [](const QtPrompts::Box&) { return QMessageBox::Ok; };
-
     CVaroApp app;
-    if (!app.InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.path()}))
+    if (!StartBenchApp("bench_undo", folder, app))
         return 1;
-    QWindow* window = app.MainFrame()->windowHandle();
-    while (!window || !window->isExposed()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        window = app.MainFrame()->windowHandle();
-    }
-    QCoreApplication::processEvents();
     CVaroDoc& doc = app.m_doc;
 
     // 1000 steps as the pages record them: a named change of one channel field.
