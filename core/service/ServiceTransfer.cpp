@@ -1,4 +1,4 @@
-#include "service/CalibrationTransfer.h"
+#include "service/ServiceTransfer.h"
 
 #include "image/Backups.h"
 #include "image/MemoryImage.h"
@@ -93,13 +93,13 @@ bool BuildTuningFrame(int p, uint8_t value, uint8_t out[20])
     return true;
 }
 
-CCalibrationTransfer::CCalibrationTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
+ServiceTransfer::ServiceTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
                                            const std::string& settingsPath)
     : m_doc(doc), m_port(port), m_prompts(prompts), m_settingsPath(PathOr(settingsPath))
 {
 }
 
-bool CCalibrationTransfer::ServiceConnect()
+bool ServiceTransfer::ServiceConnect()
 {
     ComStoreFailure comFailure;
     ConnectResult r = ConnectRadio(m_port, m_settingsPath, nullptr, nullptr, nullptr, nullptr,
@@ -117,7 +117,7 @@ bool CCalibrationTransfer::ServiceConnect()
     return false;
 }
 
-void CCalibrationTransfer::SendTuningValue(int p)
+void ServiceTransfer::SendTuningValue(int p)
 {
     if (p < 0 || p >= CalibrationPositionCount())
         return;
@@ -130,7 +130,7 @@ void CCalibrationTransfer::SendTuningValue(int p)
 
 // Service reads have no retry: a short reply ends the operation (the blocks read
 // so far stay), a wrong header is stored as it came.
-bool CCalibrationTransfer::ReadRange(int from, int to)
+bool ServiceTransfer::ReadRange(int from, int to)
 {
     uint8_t* image = m_doc.Image();
     for (int a = from; a < to; a += TransferBlockSize) {
@@ -147,7 +147,7 @@ bool CCalibrationTransfer::ReadRange(int from, int to)
 
 // Service writes use length byte 0x08 and have no retry; an unacknowledged block
 // ends the operation with the port left open and no end byte.
-bool CCalibrationTransfer::WriteRange(int from, int to)
+bool ServiceTransfer::WriteRange(int from, int to)
 {
     const uint8_t* image = m_doc.Image();
     for (int a = from; a < to; a += TransferBlockSize) {
@@ -162,7 +162,7 @@ bool CCalibrationTransfer::WriteRange(int from, int to)
 // A read that changed the image must show on the pages and count as an edit:
 // otherwise the pages' next commit writes their old texts back over the new bytes,
 // and New, Open or Exit would drop the values without asking.
-void CCalibrationTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
+void ServiceTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
 {
     if (std::memcmp(before.data(), m_doc.Image(), ImageSize) == 0)
         return;
@@ -171,7 +171,7 @@ void CCalibrationTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
     m_doc.UpdateAllViews();
 }
 
-void CCalibrationTransfer::StopLiveTuningBeforeWrite()
+void ServiceTransfer::StopLiveTuningBeforeWrite()
 {
     if (m_liveTuning) {
         SendEnd(m_port, -1);
@@ -179,7 +179,7 @@ void CCalibrationTransfer::StopLiveTuningBeforeWrite()
     }
 }
 
-bool CCalibrationTransfer::StartLiveTuning(int selected)
+bool ServiceTransfer::StartLiveTuning(int selected)
 {
     m_liveTuning = true;  // stays set even when the connection fails
     if (!ServiceConnect())
@@ -197,7 +197,7 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
 
 // One connection that reads from `from` to the end of the image; a complete read
 // ends the radio's programming mode and closes the port.
-bool CCalibrationTransfer::ReadSession(int from)
+bool ServiceTransfer::ReadSession(int from)
 {
     if (!ServiceConnect())
         return false;
@@ -217,7 +217,7 @@ bool CCalibrationTransfer::ReadSession(int from)
 
 // Every successful read from a radio is kept (the image now holds what was read);
 // a backup that cannot be written is said, but the read itself stands.
-void CCalibrationTransfer::KeepReadBackup(const std::string& label)
+void ServiceTransfer::KeepReadBackup(const std::string& label)
 {
     std::string path, error;
     if (SaveBackup(m_doc.Image(), label, path, error))
@@ -231,7 +231,7 @@ void CCalibrationTransfer::KeepReadBackup(const std::string& label)
 // about to be written). Read with the normal read's checks: a backup of wrongly
 // answered blocks would be worse than none. False (port closed, message shown)
 // when the read or the save failed: the write must not start.
-bool CCalibrationTransfer::BackupCalibrationArea()
+bool ServiceTransfer::BackupCalibrationArea()
 {
     std::vector<uint8_t> backup(m_doc.Image(), m_doc.Image() + ImageSize);
     for (int a = CalibrationAreaBegin; a < ImageSize; a += TransferBlockSize) {
@@ -257,7 +257,7 @@ bool CCalibrationTransfer::BackupCalibrationArea()
 }
 
 // The same for a write from `from` to the end of the image.
-bool CCalibrationTransfer::WriteSession(int from)
+bool ServiceTransfer::WriteSession(int from)
 {
     StopLiveTuningBeforeWrite();
     if (!ServiceConnect())
@@ -272,27 +272,27 @@ bool CCalibrationTransfer::WriteSession(int from)
     return true;
 }
 
-bool CCalibrationTransfer::ReadAll()
+bool ServiceTransfer::ReadAll()
 {
     return ReadSession(0);
 }
 
-bool CCalibrationTransfer::WriteAll()
+bool ServiceTransfer::WriteAll()
 {
     return WriteSession(0);
 }
 
-bool CCalibrationTransfer::ReadCalibrationAndBand()
+bool ServiceTransfer::ReadCalibrationAndBand()
 {
     return ReadSession(CalibrationAreaBegin);
 }
 
-bool CCalibrationTransfer::WriteCalibrationAndBand()
+bool ServiceTransfer::WriteCalibrationAndBand()
 {
     return WriteSession(CalibrationAreaBegin);
 }
 
-void CCalibrationTransfer::EndLiveTuning()
+void ServiceTransfer::EndLiveTuning()
 {
     if (!m_liveTuning)
         return;
