@@ -8,6 +8,7 @@
 #include "config/ProgramSettings.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListReport.h"
 #include "image/ChannelTableEdit.h"
 #include "image/Codecs.h"
 #include "image/UndoHistory.h"
