@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "image/Codecs.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "config/Lang.h"
 
 namespace varo {
@@ -12,7 +12,6 @@ namespace varo {
 namespace {
 
 constexpr int ModelEntryCount = 16;
-const char ModelSection[] = "ModelInfo";
 const char ModelTag[] = "HQX742";
 constexpr int32_t FallbackLower = 10000000;  // 100 MHz, no model entry
 constexpr int32_t FallbackUpper = 52000000;  // 520 MHz, no model entry
@@ -21,7 +20,7 @@ constexpr int32_t UpperMargin = 500;         // the upper limit is 5 kHz below t
 
 std::string ModelEntry(int n, std::size_t size)
 {
-    return ProfileString(ModelSection, "data" + std::to_string(n), "", size, g_settingsPath);
+    return ProgramSettings().ModelEntry(n, size);
 }
 
 // The leading decimal integer of a text, 0 when there is none (saturated, so

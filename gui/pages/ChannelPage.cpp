@@ -5,9 +5,10 @@
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListReport.h"
 #include "image/ChannelTableEdit.h"
 #include "image/Codecs.h"
 #include "image/UndoHistory.h"
@@ -152,8 +153,9 @@ CChannelPage::~CChannelPage() {
 void CChannelPage::ReloadFromDocument() {
     CloseEditorWithoutCommit();
     RelabelDialog(this, DialogId);
-    const char* bandKeys[4] = {"showVMIN0", "showVMAX0", "showUMIN0", "showUMAX0"};
-    for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(ProfileString("ModelInfo", bandKeys[i], "", 30, g_settingsPath)));
+    const ProgramSettings settings;
+    const BandLabel bands[4] = {BandLabel::VhfLow, BandLabel::VhfHigh, BandLabel::UhfLow, BandLabel::UhfHigh};
+    for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(settings.Band(bands[i], 30)));
     FillToneList(m_rxTone);
     FillToneList(m_txTone);
     m_model->Reload(m_table->fontMetrics(), palette());
