@@ -137,8 +137,9 @@ void CVaroDoc::EndStep(bool keepFlag)
     const bool changed = !now.SameBytes(m_stepBefore);
     const uint64_t beforeId = m_stateId;
     if (changed) {
-        m_history.Push(std::move(name), m_stepBefore, m_stateId);
+        m_history.Push(std::move(name), m_stepBefore, now, m_stateId);
         m_stateId = ++m_nextId;
+        m_settled = now;
     }
     if (m_savedInStep) {
         m_savedInStep = false;
@@ -165,13 +166,19 @@ bool CVaroDoc::Travel(bool forward)
     // Not in the middle of a step: its snapshot would no longer match the image.
     if (m_stepDepth > 0)
         return false;
+    // From the state the history ends at: a change made outside any step since
+    // then is undone with the step, as it is not part of the redo either.
     const DocState before = CurrentState();
-    DocState state = before;
+    DocState state = m_settled;
     if (!(forward ? m_history.Redo(state, m_stateId) : m_history.Undo(state, m_stateId)))
         return false;
     RestoreState(state);
+    m_settled = state;
     SetFlagAndNotify(m_stateId != m_savedId);
+    const std::vector<int> channels = ChangedChannels(before, state);
+    m_updateChannels = &channels;
     UpdateAllViews(ChangedAreas(before, state));
+    m_updateChannels = nullptr;
     HistoryChanged();
     return true;
 }
@@ -179,6 +186,7 @@ bool CVaroDoc::Travel(bool forward)
 void CVaroDoc::ClearHistory()
 {
     m_history.Clear();
+    m_settled = CurrentState();
     m_stateId = ++m_nextId;
     m_savedId = m_stateId;
     if (m_stepDepth > 0) {

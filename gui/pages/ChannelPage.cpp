@@ -36,12 +36,7 @@ constexpr int AdjustTipMilliseconds = 4000;
 // A column named in a step: its heading as the language file has it when the
 // name is shown, in lower case.
 StepName FieldStepName(int col) {
-    return [col] {
-        std::string h = GetLangValue("ChText", "IDS_ChText" + std::to_string(col + 1), "", 30);
-        for (char& c : h)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return h;
-    };
+    return LangValueStepName("ChText", "IDS_ChText" + std::to_string(col + 1), true);
 }
 
 // "channel 5 rx frequency"
@@ -170,6 +165,11 @@ void CChannelPage::ReloadFromDocument() {
 }
 
 void CChannelPage::RefreshRow(int n) { m_model->RefreshChannel(n); }
+
+void CChannelPage::ShowChannelsAnew(const std::vector<int>& channels) {
+    CloseEditorWithoutCommit();
+    for (int n : channels) m_model->RefreshChannel(n);
+}
 
 QWidget* CChannelPage::EditorOfColumn(int col) const {
     switch (col) {
