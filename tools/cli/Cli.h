@@ -13,6 +13,7 @@ namespace varo {
 
 class CVaroDoc;
 class FrameTrace;
+struct ReadEntered;
 
 namespace cli {
 
@@ -77,9 +78,9 @@ std::string CliText(const char* key, const char* fallback);
 // Safe and parallel programming: the trace, backups, several radios at once.
 // Opens inv.trace into trace when it was given; 0, or ExitCantCreate after a message.
 int OpenTraceIfAsked(const Invocation& inv, FrameTrace& trace);
-// Keeps a successful read in the backup folder; a backup that cannot be written is
-// said on stderr, the read itself stands.
-void SaveReadBackup(const uint8_t* image, const std::string& label);
+// Says on stderr when a read could not be kept in the backup folder; the read
+// itself stands.
+void ReportBackup(const ReadEntered& entered);
 // read --ports LIST DIR (direction 1) and write FILE --ports LIST (0): one worker per
 // port; progress lines on a terminal, a result line per radio on stdout.
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,

@@ -1,19 +1,18 @@
-// The backup every complete read leaves behind.
+// The backup every complete read leaves behind: said only when it could not be kept.
 #include "Cli.h"
 
 #include "config/Lang.h"
-#include "image/Backups.h"
+#include "image/DocumentChanges.h"
 
 #include <cstdio>
 
 namespace varo::cli {
 
-void SaveReadBackup(const uint8_t* image, const std::string& label)
+void ReportBackup(const ReadEntered& entered)
 {
-    std::string path, error;
-    if (!SaveBackup(image, label, path, error))
+    if (!entered.backupError.empty())
         std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_ERROR_BACKUPSAVE").c_str(),
-                     error.c_str());
+                     entered.backupError.c_str());
 }
 
 }  // namespace varo::cli
