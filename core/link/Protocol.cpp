@@ -282,7 +282,8 @@ bool VerifyWrite(SerialPort& port, TransferJob& job, int blocks, int steps)
     bool same = true;
     for (int k = 0; k < blocks; ++k) {
         const int address = k * TransferBlockSize;
-        uint8_t data[TransferBlockSize];
+        // Zeroed: the optimiser cannot see that a valid header means it was filled.
+        uint8_t data[TransferBlockSize] = {};
         const BlockReply reply = ReadBlockRetrying(port, address, data);
         const bool differs = !reply.headerValid ||
                              std::memcmp(data, job.m_buffer + address, TransferBlockSize) != 0;
@@ -339,7 +340,8 @@ void RunTransfer(TransferJob& job)
         const int blocks = TransferReadEnd / TransferBlockSize;
         for (int k = 0; k < blocks; ++k) {
             const int address = k * TransferBlockSize;
-            uint8_t data[TransferBlockSize];
+            // Zeroed: the optimiser cannot see that a valid header means it was filled.
+            uint8_t data[TransferBlockSize] = {};
             const BlockReply reply = ReadBlockRetrying(port, address, data);
             if (!reply.headerValid) {
                 if (reply.received < 20) {
