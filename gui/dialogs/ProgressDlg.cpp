@@ -89,7 +89,12 @@ void CProgressDlg::StopTransfer() {
     if (m_worker.joinable())
         m_worker.join();
     m_port.Close();
+    // Said once, when the transfer has ended: it went on without the trace.
+    if (m_trace && m_trace->WriteFailed())
+        emit traceFailed(U8(TraceWriteFailureText(m_trace->WriteFailure())));
     m_trace.reset();
+    if (m_verify)
+        m_verify->setEnabled(true);
 }
 
 void CProgressDlg::OnOK() {
@@ -113,6 +118,10 @@ void CProgressDlg::OnOK() {
     SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
     m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
     m_ok->setEnabled(false);
+    // The choice belongs to the transfer that started; a change now would be stored
+    // as the setting without having been applied.
+    if (m_verify)
+        m_verify->setEnabled(false);
     m_timer.start();
 }
 

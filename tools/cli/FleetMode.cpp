@@ -127,6 +127,10 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     g_fleet = nullptr;
 
     int status = fleet.ExitStatus();
+    // Every radio's transfer was finished; a radio's own failure says more than
+    // the trace's.
+    if (ReportTraceFailure(trace) && status == 0)
+        status = ExitCantCreate;
     for (size_t i = 0; i < fleet.Count(); ++i) {
         FleetRadio& r = fleet.Radio(i);
         std::string result = FleetResultText(r);

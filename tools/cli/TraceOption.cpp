@@ -22,6 +22,14 @@ int OpenTraceIfAsked(const Invocation& inv, FrameTrace& trace)
     return ExitCantCreate;
 }
 
+bool ReportTraceFailure(const FrameTrace& trace)
+{
+    if (!trace.Failed())
+        return false;
+    std::fprintf(stderr, "qx741-cli: %s\n", TraceWriteFailureText(trace.Failure()).c_str());
+    return true;
+}
+
 void SaveReadBackup(const uint8_t* image, const std::string& label)
 {
     std::string path, error;

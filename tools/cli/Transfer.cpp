@@ -169,8 +169,9 @@ void InstallInterruptHandler()
 }  // namespace
 
 int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, TransferJob& job,
-                       bool keepSkipped)
+                       bool& traceFailed, bool keepSkipped)
 {
+    traceFailed = false;
     SerialPort port;
     int portTried = 0;
     FrameTrace trace;
@@ -184,7 +185,9 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
     g_cancel = &job.m_cancel;
     int state = Transfer(job);
     port.Close();
+    port.SetTrace(nullptr, "");
     g_cancel = nullptr;
+    traceFailed = ReportTraceFailure(trace);
     if (job.m_comNotStored.load())
         std::fprintf(stderr, "qx741-cli: %s\n", ComStoreFailureText(job.m_comFailure).c_str());
     if (state == TransferReadSkipped && keepSkipped)

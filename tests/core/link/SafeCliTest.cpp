@@ -1,14 +1,18 @@
 // The tool's safe and parallel programming against virtual radios: write --verify,
 // the backup of every read, diff, --trace, and read/write --ports.
 #include "SimHelper.h"
+#include "support/FileSizeLimit.h"
 #include "image/DataFile.h"
 #include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +223,78 @@ TEST(SafeCli, TraceWritesTheFramesOfAReadOnlyWhenAsked)
                         b.folder.File("r3.pgm")});
     EXPECT_EQ(bad.status, 73);
     EXPECT_TRUE(ReadBytes(b.folder.File("r3.pgm")).empty());
+}
+
+// Fault fixed: a FIFO as the trace blocked before anything was sent, a link or a data
+// file was appended to, and a trace that could not be written was ignored (exit 0).
+TEST(SafeCli, TraceGoesOnlyIntoATraceFileAndAFailedTraceWriteIsExit73)
+{
+    Bench b;
+    b.Start({{}});
+    const std::string data = b.DataFile("w.pgm", Pattern(35));
+    const std::vector<uint8_t> victim(300, 0x5A);
+    WriteBytes(b.folder.File("victim.pgm"), victim);
+    ASSERT_EQ(mkfifo(b.folder.File("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(b.folder.File("victim.pgm").c_str(), b.folder.File("link").c_str()), 0);
+    ASSERT_EQ(symlink(b.folder.File("planted").c_str(), b.folder.File("dangling").c_str()), 0);
+    struct Case {
+        std::string trace;
+        const char* reason;  // in the message
+    } refused[] = {
+        {b.folder.File("fifo"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {b.folder.File("link"), "not a regular file"},
+        {b.folder.File("dangling"), "not a regular file"},
+        {b.folder.File("victim.pgm"), "is not a trace"},
+        {b.folder.Path(), "not a regular file"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.trace);
+        Result r = b.Run({"--port", "3", "--trace", c.trace, "write", data});
+        EXPECT_EQ(r.status, 73) << r.err;
+        EXPECT_NE(r.err.find(c.trace + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadBytes(b.folder.File("victim.pgm")), victim);
+    EXPECT_TRUE(ReadBytes(b.folder.File("planted")).empty()) << "no file made through the link";
+
+    // A trace file of its own (or an empty one) is added to.
+    const std::string trace = b.folder.File("trace.txt");
+    WriteText(trace, "");
+    for (int run = 1; run <= 2; ++run) {
+        Result r = b.Run({"--port", "3", "--trace", trace, "write", data});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = ReadLines(trace);
+        size_t headings = 0;
+        for (const std::string& l : lines)
+            headings += l.rfind("# qx741 trace ", 0) == 0;
+        EXPECT_EQ(headings, size_t(run));
+        EXPECT_EQ(lines[0].rfind("# qx741 trace ", 0), 0u);
+    }
+    EXPECT_TRUE(b.sims[0]->Device().size() > 0);
+
+    // Writes of the trace fail past 2000 bytes: the write still finishes, the failure
+    // is said once, and the exit status is 73.
+    const std::string full = b.folder.File("full.txt");
+    const std::vector<uint8_t> image = Pattern(36);
+    const std::string second = b.DataFile("w2.pgm", image);
+    Result r;
+    {
+        FileSizeLimit limit(2000);
+        r = b.Run({"--port", "3", "--trace", full, "write", second});
+    }
+    EXPECT_EQ(r.status, 73) << r.err;
+    const std::string said = "The trace could not be written; the transfer went on without it: " + full + ": ";
+    const size_t at = r.err.find(said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said once: " << r.err;
+    EXPECT_LE(ReadBytes(full).size(), 2000u);
+    CVaroDoc sent;
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(sent.OpenFile(second, prompts));
+    sent.FixUpImage();
+    const std::vector<uint8_t> memory = b.Memory(0);
+    EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 0xF00, sent.Image())) << "written in full";
 }
 
 TEST(SafeCli, WriteToFourRadiosWithOneFailing)
