@@ -190,15 +190,16 @@ std::string FleetResultText(const FleetRadio& radio)
         return GetLangText(radio.m_portOpened ? "IDS_STATE_NOCONNECTION" : "IDS_STATE_CANNOTOPEN");
     case TransferShortIdent: return GetLangText("IDS_STATE_WRONGIDENT");
     case TransferReadIncomplete: text = GetLangText("IDS_STATE_READFAILED"); break;
-    case TransferWriteFailed: text = GetLangText("IDS_STATE_WRITEFAILED"); break;
+    case TransferWriteFailed:
+        if (job.VerifyFailed())
+            return VerifyFailureText(job);
+        text = GetLangText("IDS_STATE_WRITEFAILED");
+        break;
     default: return GetLangText("IDS_STATE_CANCELLED");
     }
     const std::vector<int> skipped = job.SkippedBlocks();
     if (!skipped.empty())
         text += "; " + GetLangText("IDS_STATE_SKIPPED") + " " + BlockListText(skipped);
-    const std::vector<int> differing = job.DifferingBlocks();
-    if (!differing.empty())
-        text += "; " + GetLangText("IDS_STATE_DIFFERING") + " " + BlockListText(differing);
     return text;
 }
 

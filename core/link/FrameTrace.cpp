@@ -23,15 +23,9 @@ const char* const FrameTrace::Heading = "# qx741 trace ";
 
 namespace {
 
-std::string LangOr(const char* key, const char* fallback)
-{
-    const std::string text = GetLangText(key);
-    return text == "Not Found" ? fallback : text;
-}
-
 std::string NotRegularText()
 {
-    return LangOr("IDS_TRACE_NOTFILE", "not a regular file (a link, a pipe or a device is never traced into)");
+    return GetLangTextOr("IDS_TRACE_NOTFILE", "not a regular file (a link, a pipe or a device is never traced into)");
 }
 
 }  // namespace
@@ -71,7 +65,7 @@ bool FrameTrace::Open(const std::string& path, std::string& error)
         if (::pread(fd, start.data(), n, 0) != ssize_t(n) || start != Heading) {
             ::close(fd);
             error = path + ": " +
-                    LangOr("IDS_TRACE_NOTTRACE",
+                    GetLangTextOr("IDS_TRACE_NOTTRACE",
                            "exists and is not a trace; a trace is only added to a trace file");
             return false;
         }
@@ -169,7 +163,7 @@ std::string TraceSettingPath(const std::string& settingsPath)
 
 std::string TraceWriteFailureText(const std::string& failure)
 {
-    return LangOr("IDS_ERROR_TRACEWRITE",
+    return GetLangTextOr("IDS_ERROR_TRACEWRITE",
                   "The trace could not be written; the transfer went on without it:") +
            " " + failure;
 }

@@ -201,13 +201,10 @@ void CProgressDlg::OnTimer() {
     case TransferReadIncomplete:
     case TransferWriteFailed:
         StopTransfer();
-        if (std::vector<int> differing = m_job.DifferingBlocks(); !differing.empty()) {
+        if (m_job.VerifyFailed()) {
             // The status line has room for a few lines: the first blocks name the place.
             constexpr size_t Shown = 12;
-            const bool more = differing.size() > Shown;
-            differing.resize(std::min(differing.size(), Shown));
-            SetStatus(LangText("IDS_PROMPT_VERIFYFAIL") + QLatin1Char('\n') +
-                      U8(BlockListText(differing)) + (more ? QStringLiteral(" \u2026") : QString()));
+            SetStatus(U8(VerifyFailureText(m_job, Shown)));
         } else
             SetStatus(LangText(state == TransferReadIncomplete ? "IDS_PROMPT_READFAIL"
                                                                : "IDS_PROMPT_WRITEFAIL"));

@@ -121,12 +121,12 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
                      BlockListText(job.SkippedBlocks()).c_str(), state,
                      CliText("IDS_CLI_NOFILE", "no file written; --keep-skipped writes it with 0xFF "
                                                "in those blocks").c_str());
+    } else if (state == TransferWriteFailed && job.VerifyFailed()) {
+        // Every block was acknowledged: it was the read-back that found the fault.
+        std::fprintf(stderr, "qx741-cli: %s (state %d)\n", VerifyFailureText(job).c_str(), state);
     } else {
         std::fprintf(stderr, "qx741-cli: %s (state %d)\n", StateText(state).c_str(), state);
     }
-    if (const std::vector<int> differing = job.DifferingBlocks(); !differing.empty())
-        std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_PROMPT_VERIFYFAIL").c_str(),
-                     BlockListText(differing).c_str());
     if (state == TransferNoConnection) {
         std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
                      PortDevicePath(portTried, job.m_settingsPath).c_str());

@@ -126,19 +126,36 @@ std::vector<uint8_t> ImageOf(const std::string& dataFile)
 
 }  // namespace
 
-TEST(SafeCli, WriteVerifyFailsOnARadioThatStoresNothingAndNamesTheBlocks)
+// A failed verify says it was the read-back, with the blocks it found, in the same
+// words for one radio and for each of several.
+TEST(SafeCli, WriteVerifyFailureSaysWhatTheReadBackFound)
 {
-    Bench b;
-    b.Start({{"--ignore-writes-from", "0xE00"}});
-    std::vector<uint8_t> image = Pattern(32);
-    Result r = b.Run({"--port", "3", "write", b.DataFile("w.pgm", image), "--verify"});
-    EXPECT_EQ(r.status, 7) << r.err;
-    EXPECT_NE(r.err.find("The radio does not hold what was written. These blocks differ: "
-                         "0xE00 0xE10 0xE20"),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("0xEF0"), std::string::npos);
-    EXPECT_EQ(r.err.find("0xDF0"), std::string::npos);
+    struct Case {
+        std::vector<std::string> radio;
+        std::string said;
+    } cases[] = {
+        {{"--ignore-writes-from", "0xE00"},
+         "Verify failed: the read-back found 16 blocks that differ: 0xE00 0xE10 0xE20 0xE30 0xE40 "
+         "0xE50 0xE60 0xE70 0xE80 0xE90 0xEA0 0xEB0 0xEC0 0xED0 0xEE0 0xEF0"},
+        {{"--ignore-writes-from", "0xEF0"}, "Verify failed: the read-back found 1 block that differs: 0xEF0"},
+        {{"--bad-header-at", "0x300"}, "Verify failed: these blocks could not be read back: 0x300"},
+        {{"--ignore-writes-from", "0xEF0", "--bad-header-at", "0x300"},
+         "Verify failed: the read-back found 1 block that differs: 0xEF0; these blocks could not be "
+         "read back: 0x300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        Bench b;
+        b.Start({c.radio, {}});
+        const std::string file = b.DataFile("w.pgm", Pattern(32));
+        Result one = b.Run({"--port", "3", "write", file, "--verify"});
+        EXPECT_EQ(one.status, 7);
+        EXPECT_EQ(one.err, "qx741-cli: " + c.said + " (state 7)\n");
+        Result several = b.Run({"write", file, "--ports", "3,4", "--verify"});
+        EXPECT_EQ(several.status, 7);
+        EXPECT_EQ(several.out, "COM3 " + b.sims[0]->Device() + ": " + c.said + "\nCOM4 " +
+                                   b.sims[1]->Device() + ": written and verified\n");
+    }
 }
 
 TEST(SafeCli, EveryCompleteReadLeavesABackupAndTheNewest100Stay)

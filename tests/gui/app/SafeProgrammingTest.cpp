@@ -72,9 +72,14 @@ private slots:
             QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(dlg->OkButton()->isEnabled(), 30000);
             QVERIFY(dlg->isVisible());  // a failed write keeps the dialog open
-            QVERIFY2(dlg->StatusText().startsWith(LangText("IDS_PROMPT_VERIFYFAIL")),
+            // The blocks from 0x400 on that the write changed: all but the erased ones.
+            int changed = 0;
+            for (int a = 0x400; a < 0xF00; a += 16)
+                changed += std::count(app->m_doc.Image() + a, app->m_doc.Image() + a + 16, 0xFF) < 16;
+            QVERIFY2(dlg->StatusText().startsWith(LangText("IDS_VERIFY_FAILED") + QLatin1Char(' ') +
+                                                  LangText("IDS_VERIFY_DIFFER").arg(changed) +
+                                                  QStringLiteral(" 0x400 ")),
                      qPrintable(dlg->StatusText()));
-            QVERIFY(dlg->StatusText().contains(QStringLiteral("\n0x400")));
             QVERIFY(!dlg->StatusText().contains(QStringLiteral("0x3F0")));
             QVERIFY(boxes.shown.isEmpty());
             // Turned off: remembered at once.
