@@ -175,16 +175,18 @@ void CProgressDlg::OnTimer() {
         // When the chosen port could not even be opened, the system's reason tells
         // the user what to do (join the device's group, close the other program,
         // plug the cable in). The worker has ended, so the probe is free to open it.
+        // Said first: it is the cause of the text about the radio that follows.
         std::string why;
-        if (state == TransferNoConnection && !m_port.IsOpen()) {
+        if (state == TransferNoConnection && !m_port.IsOpen())
             why = PortOpenProblem(ProfileGetInt("setup", "com", 1, m_job.m_settingsPath),
                                   m_job.m_settingsPath);
-            if (!why.empty())
-                why = "\n\n" + why;
-        }
-        QtPrompts(this).Notify("IDS_ERROR",
-                               state == TransferNoConnection ? "IDS_ERROR_PORTCONN" : "IDS_ERROR_TYPE",
-                               PromptIcon::Error, why);
+        if (!why.empty())
+            QtPrompts(this).Notify("IDS_ERROR", "", PromptIcon::Error,
+                                   why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
+        else
+            QtPrompts(this).Notify("IDS_ERROR",
+                                   state == TransferNoConnection ? "IDS_ERROR_PORTCONN" : "IDS_ERROR_TYPE",
+                                   PromptIcon::Error);
         done(QDialog::Accepted);
         break;
     }

@@ -368,6 +368,44 @@ TEST(SafeCli, ReadSeveralRadiosIntoOneFileEach)
         EXPECT_EQ(b.Run(c.args).status, c.status) << c.args[c.args.size() - 1];
 }
 
+// Only a radio whose read succeeded gets its file: one whose read skipped blocks or
+// stayed incomplete fails (status 5) and leaves none. A read whose file cannot be
+// saved says so, and where the backup of its bytes is.
+TEST(SafeCli, FleetReadSavesFilesOnlyForRadiosThatSucceeded)
+{
+    Bench b;
+    b.Start({{"--bad-header-at", "0x340"}, {}, {"--incomplete-at", "0x200"}, {}});
+    const std::string out = b.folder.File("out");
+    ASSERT_EQ(system(("mkdir " + out).c_str()), 0);
+    Result r = b.Run({"read", "--ports", "3-5", out});
+    EXPECT_EQ(r.status, 5) << r.out << r.err;
+    EXPECT_EQ(r.out, "COM3 " + b.sims[0]->Device() + ": read failed; skipped blocks: 0x340\n"
+                     "COM4 " + b.sims[1]->Device() + ": read -> " + out + "/COM4.pgm\n"
+                     "COM5 " + b.sims[2]->Device() + ": read failed\n");
+    EXPECT_EQ(ImageOf(out + "/COM4.pgm"), b.radio);
+    for (const char* none : {"/COM3.pgm", "/COM5.pgm"})
+        EXPECT_NE(access((out + none).c_str(), F_OK), 0) << none;
+    ASSERT_EQ(b.BackupNames().size(), 1u) << "a backup only of the complete read";
+
+    // A folder where COM6.pgm should go: the read succeeded, the save did not.
+    ASSERT_EQ(system(("mkdir " + out + "/COM6.pgm").c_str()), 0);
+    r = b.Run({"read", "--ports", "6", out});
+    EXPECT_EQ(r.status, 73) << r.out << r.err;
+    const std::string said = "COM6 " + b.sims[3]->Device() + ": read, but the file could not be saved: " +
+                             out + "/COM6.pgm: ";
+    EXPECT_EQ(r.out.rfind(said, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("read failed"), std::string::npos) << r.out;
+    const std::vector<std::string> backups = b.BackupNames();
+    ASSERT_EQ(backups.size(), 2u);
+    std::string backup;
+    for (const std::string& name : backups)
+        if (r.out.find("; the data read are in the backup " + b.Backups() + "/" + name + "\n") !=
+            std::string::npos)
+            backup = b.Backups() + "/" + name;
+    ASSERT_FALSE(backup.empty()) << r.out;
+    EXPECT_EQ(ImageOf(backup), b.radio);
+}
+
 TEST(SafeCli, OneProgressLinePerRadioOnlyOnATerminal)
 {
     Bench b;

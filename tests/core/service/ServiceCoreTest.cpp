@@ -176,10 +176,11 @@ TEST_F(ServiceTest, SetServiceCodeReplacesTheCode)
     // An empty code and an unwritable file are refused with a message.
     std::istringstream empty("\n");
     std::ostringstream err2;
-    EXPECT_NE(RunSetServiceCodeCommand({}, empty, out, err2, g_settingsPath), 0);
+    EXPECT_EQ(RunSetServiceCodeCommand({}, empty, out, err2, g_settingsPath), 64);
     EXPECT_FALSE(err2.str().empty());
+    EXPECT_EQ(RunSetServiceCodeCommand({""}, none, out, err2, g_settingsPath), 64);
     std::ostringstream err3;
-    EXPECT_NE(RunSetServiceCodeCommand({"X"}, none, out, err3, m_folder.File("no/setting.ini")), 0);
+    EXPECT_EQ(RunSetServiceCodeCommand({"X"}, none, out, err3, m_folder.File("no/setting.ini")), 73);
     EXPECT_NE(err3.str().find("no/setting.ini"), std::string::npos) << err3.str();
     EXPECT_TRUE(CheckServiceCode("Other1"));
 }
