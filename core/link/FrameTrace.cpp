@@ -1,7 +1,7 @@
 #include "link/FrameTrace.h"
 
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "link/SerialPort.h"
 
 #include <cerrno>
@@ -158,7 +158,7 @@ SettingsTrace::~SettingsTrace()
 
 std::string TraceSettingPath(const std::string& settingsPath)
 {
-    return ProfileString("setup", "trace", "", 1024, settingsPath);
+    return ProgramSettings(settingsPath).Trace();
 }
 
 std::string TraceWriteFailureText(const std::string& failure)

@@ -8,6 +8,7 @@
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "dialogs/ChannelListReportDlg.h"
+#include "image/ChannelListReport.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 
