@@ -1,9 +1,7 @@
-// --trace FILE for every verb that talks to the radio, and the backup every
-// complete read leaves behind.
+// --trace FILE for every verb that talks to the radio.
 #include "Cli.h"
 
 #include "config/Lang.h"
-#include "image/Backups.h"
 #include "link/FrameTrace.h"
 
 #include <cstdio>
@@ -28,16 +26,6 @@ bool ReportTraceFailure(const FrameTrace& trace)
         return false;
     std::fprintf(stderr, "qx741-cli: %s\n", TraceWriteFailureText(trace.Failure()).c_str());
     return true;
-}
-
-std::string SaveReadBackup(const uint8_t* image, const std::string& label)
-{
-    std::string path, error;
-    if (SaveBackup(image, label, path, error))
-        return path;
-    std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_ERROR_BACKUPSAVE").c_str(),
-                 error.c_str());
-    return {};
 }
 
 }  // namespace varo::cli

@@ -8,7 +8,7 @@
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
 #include "link/SerialPort.h"
-#include "service/CalibrationTransfer.h"
+#include "service/ServiceTransfer.h"
 #include "service/ServiceCode.h"
 #include "service/Sha256.h"
 #include "config/Lang.h"
@@ -372,7 +372,7 @@ TEST_F(ServiceTest, WriteAllSends256ServiceFramesEndingAt0xFF0)
     StartRadio(std::vector<uint8_t>(ImageSize, 0x00));
     std::vector<uint8_t> image = Pattern(3);
     std::memcpy(m_doc.Image(), image.data(), ImageSize);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.WriteAll());
     EXPECT_FALSE(m_port.IsOpen());
     auto writes = FramesOf('W');
@@ -391,7 +391,7 @@ TEST_F(ServiceTest, UnacknowledgedWriteStopsWithThePortOpenAndNoEndByte)
 {
     StartRadio(std::vector<uint8_t>(ImageSize, 0x00), {"--nak-write-at", "0xF20"});
     FillImage(0x11);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     EXPECT_FALSE(t.WriteCalibrationAndBand());
     EXPECT_TRUE(m_port.IsOpen());
     m_port.Close();
@@ -413,7 +413,7 @@ TEST_F(ServiceTest, LiveTuningSendsFramesForPositions20And36AndNoneFor40)
     m_doc.SetModifiedFlag(false);
     int views = 0;
     m_doc.m_onUpdateAllViews = [&] { ++views; };
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.StartLiveTuning(20));
     EXPECT_TRUE(t.LiveTuning());
     EXPECT_TRUE(m_port.IsOpen());
@@ -443,7 +443,7 @@ TEST_F(ServiceTest, WriteWhileLiveTuningEndsItBeforeConnectingAgain)
 {
     std::vector<uint8_t> radio(ImageSize, 0x33);
     StartRadio(radio);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.StartLiveTuning(0));
     std::vector<uint8_t> image = Pattern(4);
     std::memcpy(m_doc.Image() + 0xF00, image.data() + 0xF00, 0x100);
@@ -510,7 +510,7 @@ TEST_F(ServiceTest, ServiceReadsCheckEveryBlockAndStoreAllOrNothing)
         int views = 0;
         m_doc.m_onUpdateAllViews = [&] { ++views; };
         ScriptedPrompts prompts;
-        CCalibrationTransfer t(m_doc, m_port, prompts);
+        ServiceTransfer t(m_doc, m_port, prompts);
         const bool ok = c.readAll ? t.ReadAll() : t.ReadCalibrationAndBand();
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_FALSE(prompts.shown.empty());
@@ -556,7 +556,7 @@ TEST_F(ServiceTest, BandReadFromTheRadioBecomesTheDocumentsBand)
     StartRadio(radio);
     m_doc.DeriveBandLimits();
     ASSERT_EQ(m_doc.Limits().Lower, ParseFreqText("136.00000"));  // the old dual-band entry
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadCalibrationAndBand());
     int views = 0;
     m_doc.m_onUpdateAllViews = [&] { ++views; };
@@ -579,7 +579,7 @@ TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
     std::vector<uint8_t> radio = Pattern(11);
     StartRadio(radio);
     FillImage(0xEE);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadAll());
     EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), ImageSize), 0);
     EXPECT_FALSE(m_port.IsOpen());
@@ -604,7 +604,7 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         ASSERT_TRUE(radio.Start(args));
         WriteText(g_settingsPath, SettingsText(radio.Device()));
         ScriptedPrompts prompts;
-        CCalibrationTransfer t(m_doc, m_port, prompts);
+        ServiceTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.ReadCalibrationAndBand());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
@@ -618,14 +618,14 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
     WriteText(g_settingsPath, SettingsText(m_folder.File("no-such-tty")));
     {
         ScriptedPrompts prompts;
-        CCalibrationTransfer t(m_doc, m_port, prompts);
+        ServiceTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.ReadAll());
         EXPECT_EQ(prompts.Lines(), std::vector<std::string>{"IDS_ERROR||" + m_folder.File("no-such-tty") +
                                                             " is not there\n\nNo connection"});
     }
     // The start of live tuning sets the flag even when the connection fails.
     ScriptedPrompts prompts;
-    CCalibrationTransfer t(m_doc, m_port, prompts);
+    ServiceTransfer t(m_doc, m_port, prompts);
     EXPECT_FALSE(t.StartLiveTuning(0));
     EXPECT_TRUE(t.LiveTuning());
 }
@@ -643,7 +643,7 @@ TEST_F(ServiceTest, FoundPortThatCannotBeStoredIsReported)
                                   .Set("ports", "2", "/nonexistent/tty")
                                   .Text());
     ASSERT_EQ(chmod(g_settingsPath.c_str(), 0444), 0);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadAll());
     EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), ImageSize), 0);
     ASSERT_EQ(m_prompts.shown.size(), 2u);  // the warning, then the read's success
@@ -686,7 +686,7 @@ TEST_F(ServiceBackupTest, ServiceWritesBackUpTheRadiosCalibrationAreaFirst)
         const std::vector<uint8_t> image = Pattern(6);
         std::memcpy(m_doc.Image(), image.data(), ImageSize);
         const size_t before = ListBackups().size();
-        CCalibrationTransfer t(m_doc, m_port, m_prompts);
+        ServiceTransfer t(m_doc, m_port, m_prompts);
         ASSERT_TRUE(all ? t.WriteAll() : t.WriteCalibrationAndBand());
         const std::vector<std::string> backups = ListBackups();
         ASSERT_EQ(backups.size(), before + 1);
@@ -733,7 +733,7 @@ TEST_F(ServiceBackupTest, ServiceWriteDoesNotStartWhenItsBackupFails)
         }
         FillImage(0x22);
         ScriptedPrompts prompts;
-        CCalibrationTransfer t(m_doc, m_port, prompts);
+        ServiceTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.WriteAll());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
@@ -750,7 +750,7 @@ TEST_F(ServiceBackupTest, ServiceReadsAreKeptToo)
 {
     const std::vector<uint8_t> radio = Pattern(8);
     StartRadio(radio);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadAll());
     ASSERT_EQ(ListBackups().size(), 1u);
     EXPECT_EQ(BackupImage(ListBackups()[0]), radio);

@@ -1,4 +1,4 @@
-#include "service/CalibrationTransfer.h"
+#include "service/ServiceTransfer.h"
 
 #include "image/Backups.h"
 #include "image/MemoryImage.h"
@@ -94,13 +94,13 @@ bool BuildTuningFrame(int p, uint8_t value, uint8_t out[20])
     return true;
 }
 
-CCalibrationTransfer::CCalibrationTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
+ServiceTransfer::ServiceTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
                                            const std::string& settingsPath)
     : m_doc(doc), m_port(port), m_prompts(prompts), m_settingsPath(PathOr(settingsPath))
 {
 }
 
-bool CCalibrationTransfer::ServiceConnect()
+bool ServiceTransfer::ServiceConnect()
 {
     ComStoreFailure comFailure;
     ConnectResult r = ConnectRadio(m_port, m_settingsPath, nullptr, nullptr, nullptr, nullptr,
@@ -127,7 +127,7 @@ bool CCalibrationTransfer::ServiceConnect()
     return false;
 }
 
-void CCalibrationTransfer::SendTuningValue(int p)
+void ServiceTransfer::SendTuningValue(int p)
 {
     if (p < 0 || p >= CalibrationPositionCount())
         return;
@@ -141,7 +141,7 @@ void CCalibrationTransfer::SendTuningValue(int p)
 // Every service read takes its blocks as the normal read does (input drained, the
 // reply's header and address checked, three tries): one stray byte must not shift
 // calibration values into the wrong positions, ready to be written back.
-int CCalibrationTransfer::ReadChecked(int from, int to, uint8_t* out)
+int ServiceTransfer::ReadChecked(int from, int to, uint8_t* out)
 {
     for (int a = from; a < to; a += TransferBlockSize) {
         const BlockReply reply = ReadBlockRetrying(m_port, a, out + a, ReadReplyTimeoutMs);
@@ -153,7 +153,7 @@ int CCalibrationTransfer::ReadChecked(int from, int to, uint8_t* out)
 }
 
 // All or nothing: a broken read must not leave a mix of old and new calibration.
-bool CCalibrationTransfer::ReadRange(int from, int to)
+bool ServiceTransfer::ReadRange(int from, int to)
 {
     std::vector<uint8_t> read(m_doc.Image(), m_doc.Image() + ImageSize);
     const int failed = ReadChecked(from, to, read.data());
@@ -169,7 +169,7 @@ bool CCalibrationTransfer::ReadRange(int from, int to)
 
 // Service writes use length byte 0x08 and have no retry; an unacknowledged block
 // ends the operation with the port left open and no end byte.
-bool CCalibrationTransfer::WriteRange(int from, int to)
+bool ServiceTransfer::WriteRange(int from, int to)
 {
     const uint8_t* image = m_doc.Image();
     for (int a = from; a < to; a += TransferBlockSize) {
@@ -184,7 +184,7 @@ bool CCalibrationTransfer::WriteRange(int from, int to)
 // A read that changed the image must show on the pages and count as an edit:
 // otherwise the pages' next commit writes their old texts back over the new bytes,
 // and New, Open or Exit would drop the values without asking.
-void CCalibrationTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
+void ServiceTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
 {
     if (std::memcmp(before.data(), m_doc.Image(), ImageSize) == 0)
         return;
@@ -193,7 +193,7 @@ void CCalibrationTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
     m_doc.UpdateAllViews();
 }
 
-void CCalibrationTransfer::StopLiveTuningBeforeWrite()
+void ServiceTransfer::StopLiveTuningBeforeWrite()
 {
     if (m_liveTuning) {
         SendEnd(m_port, -1);
@@ -201,7 +201,7 @@ void CCalibrationTransfer::StopLiveTuningBeforeWrite()
     }
 }
 
-bool CCalibrationTransfer::StartLiveTuning(int selected)
+bool ServiceTransfer::StartLiveTuning(int selected)
 {
     m_liveTuning = true;  // stays set even when the connection fails
     if (!ServiceConnect())
@@ -219,7 +219,7 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
 
 // One connection that reads from `from` to the end of the image; a complete read
 // ends the radio's programming mode and closes the port.
-bool CCalibrationTransfer::ReadSession(int from)
+bool ServiceTransfer::ReadSession(int from)
 {
     if (!ServiceConnect())
         return false;
@@ -239,7 +239,7 @@ bool CCalibrationTransfer::ReadSession(int from)
 
 // Every successful read from a radio is kept (the image now holds what was read);
 // a backup that cannot be written is said, but the read itself stands.
-void CCalibrationTransfer::KeepReadBackup(const std::string& label)
+void ServiceTransfer::KeepReadBackup(const std::string& label)
 {
     std::string path, error;
     if (SaveBackup(m_doc.Image(), label, path, error))
@@ -253,7 +253,7 @@ void CCalibrationTransfer::KeepReadBackup(const std::string& label)
 // about to be written). Read with the normal read's checks: a backup of wrongly
 // answered blocks would be worse than none. False (port closed, message shown)
 // when the read or the save failed: the write must not start.
-bool CCalibrationTransfer::BackupCalibrationArea()
+bool ServiceTransfer::BackupCalibrationArea()
 {
     std::vector<uint8_t> backup(m_doc.Image(), m_doc.Image() + ImageSize);
     if (ReadChecked(CalibrationAreaBegin, ImageSize, backup.data()) >= 0) {
@@ -273,7 +273,7 @@ bool CCalibrationTransfer::BackupCalibrationArea()
 }
 
 // The same for a write from `from` to the end of the image.
-bool CCalibrationTransfer::WriteSession(int from)
+bool ServiceTransfer::WriteSession(int from)
 {
     StopLiveTuningBeforeWrite();
     if (!ServiceConnect())
@@ -288,27 +288,27 @@ bool CCalibrationTransfer::WriteSession(int from)
     return true;
 }
 
-bool CCalibrationTransfer::ReadAll()
+bool ServiceTransfer::ReadAll()
 {
     return ReadSession(0);
 }
 
-bool CCalibrationTransfer::WriteAll()
+bool ServiceTransfer::WriteAll()
 {
     return WriteSession(0);
 }
 
-bool CCalibrationTransfer::ReadCalibrationAndBand()
+bool ServiceTransfer::ReadCalibrationAndBand()
 {
     return ReadSession(CalibrationAreaBegin);
 }
 
-bool CCalibrationTransfer::WriteCalibrationAndBand()
+bool ServiceTransfer::WriteCalibrationAndBand()
 {
     return WriteSession(CalibrationAreaBegin);
 }
 
-void CCalibrationTransfer::EndLiveTuning()
+void ServiceTransfer::EndLiveTuning()
 {
     if (!m_liveTuning)
         return;
