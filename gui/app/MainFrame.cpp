@@ -425,6 +425,7 @@ std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
     connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
+    connect(dlg.get(), &CProgressDlg::traceFailed, this, &CMainFrame::ShowStatusMessage);
     CProgressDlg* shown = dlg.get();
     connect(shown, &CProgressDlg::readFinished, this,
             [this, shown](const uint8_t* buffer, const std::vector<int>& skippedBlocks) {
@@ -507,6 +508,8 @@ void CMainFrame::OnCommand(int id) {
             }
             RunServiceMode(this, app->m_doc, app->m_port,
                            {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
+            if (trace.WriteFailed())
+                ShowStatusMessage(U8(TraceWriteFailureText(trace.WriteFailure())));
         }
         break;
     }

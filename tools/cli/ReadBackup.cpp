@@ -8,11 +8,12 @@
 
 namespace varo::cli {
 
-void ReportBackup(const ReadEntered& entered)
+std::string ReportBackup(const ReadEntered& entered)
 {
     if (!entered.backupError.empty())
         std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_ERROR_BACKUPSAVE").c_str(),
                      entered.backupError.c_str());
+    return entered.backupPath;
 }
 
 }  // namespace varo::cli
