@@ -1,9 +1,7 @@
-// --trace FILE for every verb that talks to the radio, and the backup every
-// complete read leaves behind.
+// --trace FILE for every verb that talks to the radio.
 #include "Cli.h"
 
 #include "config/Lang.h"
-#include "image/Backups.h"
 #include "link/FrameTrace.h"
 
 #include <cstdio>
@@ -20,14 +18,6 @@ int OpenTraceIfAsked(const Invocation& inv, FrameTrace& trace)
     std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_ERROR_TRACE").c_str(),
                  error.c_str());
     return ExitCantCreate;
-}
-
-void SaveReadBackup(const uint8_t* image, const std::string& label)
-{
-    std::string path, error;
-    if (!SaveBackup(image, label, path, error))
-        std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_ERROR_BACKUPSAVE").c_str(),
-                     error.c_str());
 }
 
 }  // namespace varo::cli

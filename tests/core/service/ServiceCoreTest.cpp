@@ -8,7 +8,7 @@
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
 #include "link/SerialPort.h"
-#include "service/CalibrationTransfer.h"
+#include "service/ServiceTransfer.h"
 #include "service/ServiceCode.h"
 #include "service/Sha256.h"
 #include "config/Lang.h"
@@ -410,7 +410,7 @@ TEST_F(ServiceTest, WriteAllSends256ServiceFramesEndingAt0xFF0)
     StartRadio(std::vector<uint8_t>(ImageSize, 0x00));
     std::vector<uint8_t> image = Pattern(3);
     std::memcpy(m_doc.Image(), image.data(), ImageSize);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.WriteAll());
     EXPECT_FALSE(m_port.IsOpen());
     auto writes = FramesOf('W');
@@ -429,7 +429,7 @@ TEST_F(ServiceTest, UnacknowledgedWriteStopsWithThePortOpenAndNoEndByte)
 {
     StartRadio(std::vector<uint8_t>(ImageSize, 0x00), {"--nak-write-at", "0xF20"});
     FillImage(0x11);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     EXPECT_FALSE(t.WriteCalibrationAndBand());
     EXPECT_TRUE(m_port.IsOpen());
     m_port.Close();
@@ -451,7 +451,7 @@ TEST_F(ServiceTest, LiveTuningSendsFramesForPositions20And36AndNoneFor40)
     m_doc.SetModifiedFlag(false);
     int views = 0;
     m_doc.m_onUpdateAllViews = [&] { ++views; };
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.StartLiveTuning(20));
     EXPECT_TRUE(t.LiveTuning());
     EXPECT_TRUE(m_port.IsOpen());
@@ -481,7 +481,7 @@ TEST_F(ServiceTest, WriteWhileLiveTuningEndsItBeforeConnectingAgain)
 {
     std::vector<uint8_t> radio(ImageSize, 0x33);
     StartRadio(radio);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.StartLiveTuning(0));
     std::vector<uint8_t> image = Pattern(4);
     std::memcpy(m_doc.Image() + 0xF00, image.data() + 0xF00, 0x100);
@@ -520,7 +520,7 @@ TEST_F(ServiceTest, ShortReadReplyEndsTheReadAndKeepsTheBlocksReadSoFar)
     m_doc.SetModifiedFlag(false);
     int views = 0;
     m_doc.m_onUpdateAllViews = [&] { ++views; };
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     EXPECT_FALSE(t.ReadAll());
     EXPECT_FALSE(m_port.IsOpen());
     EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), 0x800), 0);
@@ -538,7 +538,7 @@ TEST_F(ServiceTest, WrongHeaderReplyIsStillStored)
     std::vector<uint8_t> radio = Pattern(9);
     StartRadio(radio, {"--bad-header-at", "0xF20"});
     FillImage(0xEE);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadCalibrationAndBand());
     EXPECT_EQ(std::memcmp(m_doc.Image() + 0xF00, radio.data() + 0xF00, 0x100), 0);
     EXPECT_EQ(m_doc.Image()[0xEFF], 0xEE);
@@ -556,7 +556,7 @@ TEST_F(ServiceTest, BandReadFromTheRadioBecomesTheDocumentsBand)
     StartRadio(radio);
     m_doc.DeriveBandLimits();
     ASSERT_EQ(m_doc.Limits().Lower, ParseFreqText("136.00000"));  // the old dual-band entry
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadCalibrationAndBand());
     int views = 0;
     m_doc.m_onUpdateAllViews = [&] { ++views; };
@@ -579,7 +579,7 @@ TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
     std::vector<uint8_t> radio = Pattern(11);
     StartRadio(radio);
     FillImage(0xEE);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadAll());
     EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), ImageSize), 0);
     EXPECT_FALSE(m_port.IsOpen());
@@ -604,7 +604,7 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         ASSERT_TRUE(radio.Start(args));
         WriteText(g_settingsPath, SettingsText(radio.Device()));
         ScriptedPrompts prompts;
-        CCalibrationTransfer t(m_doc, m_port, prompts);
+        ServiceTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.ReadCalibrationAndBand());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
@@ -613,7 +613,7 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
     }
     // The start of live tuning sets the flag even when the connection fails.
     ScriptedPrompts prompts;
-    CCalibrationTransfer t(m_doc, m_port, prompts);
+    ServiceTransfer t(m_doc, m_port, prompts);
     EXPECT_FALSE(t.StartLiveTuning(0));
     EXPECT_TRUE(t.LiveTuning());
 }
@@ -631,7 +631,7 @@ TEST_F(ServiceTest, FoundPortThatCannotBeStoredIsReported)
                                   .Set("ports", "2", "/nonexistent/tty")
                                   .Text());
     ASSERT_EQ(chmod(g_settingsPath.c_str(), 0444), 0);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadAll());
     EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), ImageSize), 0);
     ASSERT_EQ(m_prompts.shown.size(), 2u);  // the warning, then the read's success
@@ -674,7 +674,7 @@ TEST_F(ServiceBackupTest, ServiceWritesBackUpTheRadiosCalibrationAreaFirst)
         const std::vector<uint8_t> image = Pattern(6);
         std::memcpy(m_doc.Image(), image.data(), ImageSize);
         const size_t before = ListBackups().size();
-        CCalibrationTransfer t(m_doc, m_port, m_prompts);
+        ServiceTransfer t(m_doc, m_port, m_prompts);
         ASSERT_TRUE(all ? t.WriteAll() : t.WriteCalibrationAndBand());
         const std::vector<std::string> backups = ListBackups();
         ASSERT_EQ(backups.size(), before + 1);
@@ -721,7 +721,7 @@ TEST_F(ServiceBackupTest, ServiceWriteDoesNotStartWhenItsBackupFails)
         }
         FillImage(0x22);
         ScriptedPrompts prompts;
-        CCalibrationTransfer t(m_doc, m_port, prompts);
+        ServiceTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.WriteAll());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
@@ -767,7 +767,7 @@ TEST_F(ServiceBackupTest, ServiceReadsAreKeptToo)
 {
     const std::vector<uint8_t> radio = Pattern(8);
     StartRadio(radio);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadAll());
     ASSERT_EQ(ListBackups().size(), 1u);
     EXPECT_EQ(BackupImage(ListBackups()[0]), radio);

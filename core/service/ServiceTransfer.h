@@ -19,10 +19,10 @@ bool BuildTuningFrame(int p, uint8_t value, uint8_t out20[20]);
 // Positions from which no tuning frame is sent.
 constexpr int TuningPositionCount = 38;
 
-class CCalibrationTransfer {
+class ServiceTransfer {
 public:
     // settingsPath empty = g_settingsPath (the "com"/"searchcom" keys and the port map).
-    CCalibrationTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
+    ServiceTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
                          const std::string& settingsPath = {});
 
     // Handshake, port search and identification; on failure closes the port and
