@@ -750,7 +750,7 @@ TEST_F(ServiceBackupTest, TheCalibrationBackupStaysWhenTheClockWasSetBack)
     StartRadio(radio);
     const std::vector<uint8_t> image = Pattern(10);
     std::memcpy(m_doc.Image(), image.data(), ImageSize);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.WriteAll());
     ASSERT_FALSE(t.LastBackup().empty());
     const std::vector<uint8_t> saved = BackupImage(t.LastBackup());
