@@ -3,6 +3,7 @@
 #include "image/Backups.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
+#include "link/PortAccess.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "config/Lang.h"
@@ -110,7 +111,16 @@ bool ServiceTransfer::ServiceConnect()
             m_prompts.Notify("IDS_PROMPT", "", PromptIcon::Warning, ComStoreFailureText(comFailure));
         return true;
     }
+    // A port that could not even be opened says why first: nothing reached a radio.
+    std::string why;
+    if (r == ConnectResult::NoConnection && !m_port.IsOpen())
+        why = PortOpenProblem(ProgramSettings(m_settingsPath).Com(), m_settingsPath);
     m_port.Close();
+    if (!why.empty()) {
+        m_prompts.Notify("IDS_ERROR", "", PromptIcon::Error,
+                         why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
+        return false;
+    }
     m_prompts.Notify("IDS_ERROR",
                      r == ConnectResult::ShortIdentification ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
                      PromptIcon::Error);
@@ -128,20 +138,32 @@ void ServiceTransfer::SendTuningValue(int p)
     m_port.ReadByte(AnswerWaitMs);
 }
 
-// Service reads have no retry: a short reply ends the operation (the blocks read
-// so far stay), a wrong header is stored as it came.
-bool ServiceTransfer::ReadRange(int from, int to)
+// Every service read takes its blocks as the normal read does (input drained, the
+// reply's header and address checked, three tries): one stray byte must not shift
+// calibration values into the wrong positions, ready to be written back.
+int ServiceTransfer::ReadChecked(int from, int to, uint8_t* out)
 {
-    uint8_t* image = m_doc.Image();
     for (int a = from; a < to; a += TransferBlockSize) {
-        BlockReply reply = ReadBlock(m_port, a, image + a, ReadReplyTimeoutMs);
-        if (reply.received < 20) {
-            m_port.Close();
-            m_prompts.Notify("IDS_ERROR", "IDS_ERROR_PORTCONN", PromptIcon::Error);
-            return false;
-        }
+        const BlockReply reply = ReadBlockRetrying(m_port, a, out + a, ReadReplyTimeoutMs);
+        if (!reply.headerValid)
+            return a;
         SendAck(m_port, AnswerWaitMs);
     }
+    return -1;
+}
+
+// All or nothing: a broken read must not leave a mix of old and new calibration.
+bool ServiceTransfer::ReadRange(int from, int to)
+{
+    std::vector<uint8_t> read(m_doc.Image(), m_doc.Image() + ImageSize);
+    const int failed = ReadChecked(from, to, read.data());
+    if (failed >= 0) {
+        m_port.Close();
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_SERVICEREAD", PromptIcon::Error,
+                         " " + BlockListText({failed}));
+        return false;
+    }
+    std::memcpy(m_doc.Image() + from, read.data() + from, std::size_t(to - from));
     return true;
 }
 
@@ -234,16 +256,10 @@ void ServiceTransfer::KeepReadBackup(const std::string& label)
 bool ServiceTransfer::BackupCalibrationArea()
 {
     std::vector<uint8_t> backup(m_doc.Image(), m_doc.Image() + ImageSize);
-    for (int a = CalibrationAreaBegin; a < ImageSize; a += TransferBlockSize) {
-        uint8_t data[TransferBlockSize];
-        const BlockReply reply = ReadBlockRetrying(m_port, a, data, ReadReplyTimeoutMs);
-        if (!reply.headerValid) {
-            m_port.Close();
-            m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPREAD", PromptIcon::Error);
-            return false;
-        }
-        std::memcpy(backup.data() + a, data, TransferBlockSize);
-        SendAck(m_port, AnswerWaitMs);
+    if (ReadChecked(CalibrationAreaBegin, ImageSize, backup.data()) >= 0) {
+        m_port.Close();
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPREAD", PromptIcon::Error);
+        return false;
     }
     std::string path, error;
     if (!SaveBackup(backup.data(), "calibration", path, error)) {

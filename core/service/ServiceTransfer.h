@@ -50,6 +50,12 @@ public:
 private:
     bool BackupCalibrationArea();
     void KeepReadBackup(const std::string& label);
+    // Reads [from, to) into out + from, each block with the normal read's checks and
+    // acknowledged; -1 when all arrived, else the address of the block that still
+    // failed after three tries (nothing after it is asked for).
+    int ReadChecked(int from, int to, uint8_t* out);
+    // ReadChecked into a copy; only a complete read is stored into the image. A
+    // failure closes the port and names the block.
     bool ReadRange(int from, int to);
     bool WriteRange(int from, int to);
     bool ReadSession(int from);

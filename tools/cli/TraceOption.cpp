@@ -20,4 +20,12 @@ int OpenTraceIfAsked(const Invocation& inv, FrameTrace& trace)
     return ExitCantCreate;
 }
 
+bool ReportTraceFailure(const FrameTrace& trace)
+{
+    if (!trace.Failed())
+        return false;
+    std::fprintf(stderr, "qx741-cli: %s\n", TraceWriteFailureText(trace.Failure()).c_str());
+    return true;
+}
+
 }  // namespace varo::cli
