@@ -9,7 +9,7 @@
 #include "common/QtPrompts.h"
 #include "app/VaroApp.h"
 #include "app/MainFrame.h"
-#include "app/ChannelListCommands.h"
+#include "image/DocumentChanges.h"
 #include "config/Profile.h"
 #include "image/ChannelList.h"
 #include "image/Codecs.h"
@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
     uint64_t checks = ProfileDiskChecks();
     const ChannelList list = ParseChannelList(listText, app.m_doc.Limits());
-    const int stored = ApplyImportedList(app.m_doc, list, ListMode::Replace);
+    const int stored = StoreImportedList(app.m_doc, list, ListMode::Replace);
     const uint64_t importChecks = ProfileDiskChecks() - checks;
     QCoreApplication::processEvents();
     checks = ProfileDiskChecks();
