@@ -10,12 +10,6 @@ namespace varo {
 
 namespace {
 
-// MHz text -> 10 Hz count; exact is false when digits below 10 Hz were dropped.
-bool ParseMHz(const std::string& s, int64_t& count, bool& exact)
-{
-    return ParseScaled(s, 5, count, exact);
-}
-
 bool InBand(int64_t v, const BandLimits& lim) { return v >= lim.Lower && v <= lim.Upper; }
 
 // What every column's check works on.
@@ -41,10 +35,10 @@ constexpr ListReason Passed = ListReason::LeftOutEnd;
 ListReason CheckFrequency(RowCheck& c)
 {
     const std::string freq = c.cells[ColFrequency];
-    int64_t rx = 0;
-    bool exact = true;
-    if (!ParseMHz(freq, rx, exact))
+    const FreqReading reading = ReadFreqText(freq);
+    if (!reading.number)
         return c.Fail(ListReason::BadFrequency, freq);
+    const int64_t rx = reading.value;
     if (!InBand(rx, c.lim))
         return c.Fail(ListReason::FreqOutOfBand, freq);
     if (InBandHole(rx, c.lim))
@@ -52,7 +46,7 @@ ListReason CheckFrequency(RowCheck& c)
     const int32_t rxSnapped = SnapToGrid(int32_t(rx), c.lim);
     if (!InBand(rxSnapped, c.lim) || InBandHole(rxSnapped, c.lim))
         return c.Fail(ListReason::FreqOutOfBand, freq);
-    if (rxSnapped != rx || !exact)
+    if (rxSnapped != rx || !reading.exact)
         c.Changed(ListReason::FreqSnapped, MHzText(rxSnapped));
     c.row.rxCount = rxSnapped;
     return Passed;
@@ -62,10 +56,11 @@ ListReason CheckFrequency(RowCheck& c)
 ListReason CheckTransmit(RowCheck& c)
 {
     const std::string duplex = c.cells[ColDuplex], offsetCell = c.cells[ColOffset];
-    int64_t offset = 0;
-    bool offsetExact = true;
+    const FreqReading reading = ReadFreqText(offsetCell);
+    const int64_t offset = reading.value;
+    const bool offsetExact = offsetCell.empty() || reading.exact;
     const bool split = EqualNoCase(duplex, "split");
-    if (!offsetCell.empty() && !ParseMHz(offsetCell, offset, offsetExact))
+    if (!offsetCell.empty() && !reading.number)
         return c.Fail(ListReason::BadOffset, offsetCell);
     if (split && offsetCell.empty())
         return c.Fail(ListReason::BadOffset, offsetCell);
@@ -195,7 +190,7 @@ ListReason CheckPower(RowCheck& c)
             watts = TrimCell(watts.substr(0, watts.size() - 1));
         int64_t tenths = 0;
         bool ignored = true;
-        if (!ParseScaled(watts, 1, tenths, ignored))
+        if (!ParseDecimal(watts, 1, tenths, ignored))
             return c.Fail(ListReason::BadPower, power);
         c.row.highPower = tenths >= 20;  // 2 W and above
     }
@@ -268,14 +263,10 @@ void StoreListRow(uint8_t* image, int n, const ListRow& row)
     const bool wasEmpty = rec.RxFreqEmpty();
     const std::string oldName = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
     if (wasEmpty)
-        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions,
-                    sizeof NewChannelOptions);
+        StartChannel(rec);
     // The counts are on the grid already: packed as they are.
-    const BandLimits none{0, 0, 0, 0};
-    const std::string rxText = FormatFreq(row.rxCount);
-    const auto rx = FreqTextToBcd(rxText, false, none);
-    std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
-    SetTransmitFromTexts(rec, rxText, row.txCount < 0 ? std::string() : FormatFreq(row.txCount));
+    rec.SetRxFreq(row.rxCount);
+    SetTransmit(rec, row.rxCount, row.txCount);
     rec.SetRxTone(row.rxTone);
     rec.SetTxTone(row.txTone);
     rec.SetNarrow(row.narrow);
