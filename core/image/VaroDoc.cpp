@@ -193,13 +193,24 @@ void CVaroDoc::ClearHistory()
 
 void CVaroDoc::SetPathName(const std::string& path)
 {
-    if (path.empty()) {
-        m_pathName.clear();
-        return;
+    std::string name;
+    if (!path.empty()) {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(path, ec);
+        name = ec ? path : full.lexically_normal().string();
     }
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(path, ec);
-    m_pathName = ec ? path : full.lexically_normal().string();
+    if (name == m_pathName)
+        return;
+    m_pathName = std::move(name);
+    if (m_onPathChanged)
+        m_onPathChanged();
+}
+
+std::string CVaroDoc::DisplayName() const
+{
+    if (m_pathName.empty())
+        return GetLangText("IDS_UNTITLED");
+    return std::filesystem::path(m_pathName).filename().string();
 }
 
 void CVaroDoc::UpdateAllViews(unsigned areas)

@@ -61,10 +61,15 @@ public:
 
     const std::string& PathName() const { return m_pathName; }  // "" = untitled
     void SetPathName(const std::string& path);  // stored as an absolute path; "" = untitled
+    // The document's name for the title and the save question: the file name, or
+    // the language file's text for an untitled document.
+    std::string DisplayName() const;
 
     // Set by the GUI. UpdateAllViews calls m_onUpdateAllViews when set.
     std::function<void()> m_onUpdateAllViews;
     std::function<void()> m_onModifiedChanged;
+    // Called when the path name changes (open, save under another name, new).
+    std::function<void()> m_onPathChanged;
     // Called after each change of the history (a step, Undo, Redo, cleared).
     std::function<void()> m_onHistoryChanged;
     // areas: what changed (ImageArea bits), readable by the views through

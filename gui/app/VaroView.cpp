@@ -46,8 +46,8 @@ QString CVaroView::TabText(int tab) {
 }
 
 void CVaroView::SetTitle() {
-    if (QWidget* frame = window())
-        frame->setWindowTitle(LangText("IDS_WINDOWNAME"));
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->UpdateTitle();
 }
 
 void CVaroView::OnInitialUpdate() {
@@ -63,6 +63,8 @@ void CVaroView::OnInitialUpdate() {
             ChannelListReportDlg dlg(summary, lines, this);
             dlg.exec();
         });
+        if (frame)
+            connect(m_channelPage, &CChannelPage::StatusMessage, frame, &CMainFrame::ShowStatusMessage);
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }

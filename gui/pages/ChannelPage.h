@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPoint;
+class QTimer;
 
 namespace varo {
 
@@ -83,6 +84,8 @@ public:
         const char* key;
     };
     static const std::vector<CommandEntry>& Commands();
+    // Whether some channel's whole row is highlighted.
+    bool HasRowSelection() const;
     // Whether command id can run on the focused cell and the selection now.
     bool CanRun(int id) const;
 
@@ -90,10 +93,17 @@ signals:
     // A paste left rows out or stored them with a change: the summary line and one
     // line per row, for the window to show as an import's report is shown.
     void ListReported(const QString& summary, const QStringList& lines);
+    // A line for the window's status bar (how a committed frequency was changed).
+    void StatusMessage(const QString& text);
 
 public:
-    // The text of the last tool tip that said how a committed frequency was changed.
+    // The text of the last notice that said how a committed frequency was changed.
     const QString& LastAdjustTip() const { return m_lastTip; }
+    // That notice, shown at the cell after its editor closed (hidden when none is shown).
+    QLabel* AdjustNotice() const { return m_notice; }
+
+protected:
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void ShowContextMenu(const QPoint& pos);
@@ -139,6 +149,8 @@ private:
     QWidget* m_openEditor = nullptr;  // the editor the table shows, if any
     bool m_committing = false;
     QString m_lastTip;
+    QLabel* m_notice = nullptr;
+    QTimer* m_noticeTimer = nullptr;
 };
 
 }  // namespace varo
