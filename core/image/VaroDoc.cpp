@@ -172,7 +172,10 @@ bool CVaroDoc::Travel(bool forward)
         return false;
     RestoreState(state);
     SetFlagAndNotify(m_stateId != m_savedId);
+    m_restoredChannel = FirstChannelChange(before.image.data(), state.image.data());
+    m_updateRestore = true;
     UpdateAllViews(ChangedAreas(before, state));
+    m_updateRestore = false;
     HistoryChanged();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "image/ChannelTableEdit.h"
 #include "image/DataFile.h"
 #include "image/MemoryImage.h"
 #include "image/UndoHistory.h"
@@ -76,6 +77,10 @@ public:
     // UpdateAreas while they update; everything unless a restore says less.
     void UpdateAllViews(unsigned areas = AreaAll);
     unsigned UpdateAreas() const { return m_updateAreas; }
+    // While the views update after an undo or redo: true, and the first channel
+    // it changed (channel 0 when none), so that the views can show the change.
+    bool UpdateIsRestore() const { return m_updateRestore; }
+    const ChannelChange& RestoredChannel() const { return m_restoredChannel; }
 
     // New document. With noClearPrompt set, clears the flag and asks nothing;
     // otherwise asks IDS_WARN_CLEAR (caption IDS_PROMPT). Cancel changes nothing
@@ -126,6 +131,8 @@ private:
     std::string m_pathName;
 
     unsigned m_updateAreas = AreaAll;
+    bool m_updateRestore = false;
+    ChannelChange m_restoredChannel;
     UndoHistory m_history;
     int m_stepDepth = 0;
     StepName m_stepName;

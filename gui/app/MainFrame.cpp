@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <algorithm>
 #include <iterator>
 #include <QStatusBar>
 #include <QToolBar>
@@ -317,6 +318,23 @@ void CMainFrame::OnPortKey() {
         ShowStatusMessage(LangText("IDS_COPY_KEY_HINT"));
     }
     OnCommand(ID_SETTING_PORT);
+}
+
+void CMainFrame::PlaceOn(QScreen* target) {
+    if (!target)
+        return;
+    setScreen(target);
+    const QRect free = target->availableGeometry();
+    // The title bar and borders the window system adds stay on the screen too.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = free.size() - frame;
+    resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
+    QRect r = frameGeometry();
+    r.moveCenter(free.center());
+    // A window larger than the screen keeps its title bar on it.
+    r.moveTop(std::max(r.top(), free.top()));
+    r.moveLeft(std::max(r.left(), free.left()));
+    move(r.topLeft());
 }
 
 void CMainFrame::SwitchPage(int delta) {

@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScreen;
 class QToolBar;
 
 namespace varo {
@@ -34,6 +35,10 @@ public:
     // Status-bar port pane: "COM<n>".
     void ShowComPort(int n);
     QString PortPaneText() const;
+    // Sizes the window for screen (as it is, but never larger than the screen's
+    // free area nor smaller than the smallest size the pages need) and centres it
+    // there.
+    void PlaceOn(QScreen* screen);
     // "file name[*] — window name", the file name the language file's untitled
     // text for a new document, with the modified mark when there are changes.
     void UpdateTitle();

@@ -136,11 +136,7 @@ bool CVaroApp::InitInstance(const QStringList& args) {
         return false;
     }
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = m_frame->frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        m_frame->move(r.topLeft());
-    }
+    m_frame->PlaceOn(QGuiApplication::primaryScreen());
     m_frame->show();
     m_frame->repaint();
     m_frame->UpdateTitle();

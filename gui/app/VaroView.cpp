@@ -128,6 +128,20 @@ void CVaroView::OnUpdate() {
         if (m_tabs->tabText(i) != text)
             m_tabs->setTabText(i, text);
     }
+    // Undo and redo show what they changed: the page of the step, and on the
+    // channel table the changed cell.
+    if (m_doc.UpdateIsRestore()) {
+        if (areas & AreaChannels) {
+            m_tabs->setCurrentWidget(m_channelPage);
+            m_channelPage->ShowChannelChange(m_doc.RestoredChannel());
+        } else if (areas & AreaSettings) {
+            m_tabs->setCurrentWidget(m_functionPage);
+        } else if (areas & AreaVfo) {
+            m_tabs->setCurrentWidget(m_vfoPage);
+        } else if (areas & AreaFm) {
+            m_tabs->setCurrentWidget(m_fmPage);
+        }
+    }
     if (shows(AreaChannels))
         m_channelPage->update();
     if (shows(AreaSettings))

@@ -398,6 +398,23 @@ std::vector<int> CChannelPage::EditableSelection() const {
 
 bool CChannelPage::HasRowSelection() const { return m_table->HasRowSelection(); }
 
+void CChannelPage::ShowChannelChange(const ChannelChange& change) {
+    if (change.channel < 1) return;
+    int col = ColRxFreq;
+    switch (change.part) {
+    case ChannelPart::RxFreq: col = ColRxFreq; break;
+    case ChannelPart::TxFreq: col = ColTxFreq; break;
+    case ChannelPart::Name: col = ColName; break;
+    case ChannelPart::Field:
+        for (int c = 0; c < ColumnCount; ++c)
+            if (ChannelField f; FieldOfColumn(c, f) && f == change.field) col = c;
+        break;
+    }
+    if (m_table->isColumnHidden(col)) col = ColRxFreq;
+    m_table->SetCurrentCell(change.channel, col);
+    m_table->ScrollToCell(change.channel, col);
+}
+
 bool CChannelPage::CanRun(int id) const {
     const int n = m_table->CurrentChannel();
     switch (id) {

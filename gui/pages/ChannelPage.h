@@ -28,6 +28,7 @@ class CCellToneCombo;
 class ChannelCellDelegate;
 class ChannelTable;
 struct FreqCommit;
+struct ChannelChange;
 
 class CChannelPage : public CPageBase {
     Q_OBJECT
@@ -86,6 +87,8 @@ public:
     static const std::vector<CommandEntry>& Commands();
     // Whether some channel's whole row is highlighted.
     bool HasRowSelection() const;
+    // Focuses and scrolls to the cell of a change (after an undo or redo).
+    void ShowChannelChange(const ChannelChange& change);
     // Whether command id can run on the focused cell and the selection now.
     bool CanRun(int id) const;
 

@@ -109,6 +109,7 @@ CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, pa
     }
     RelabelDialog(this, DialogId);
     RouteKeysToAccelerators(this);
+    ScrollWhenSmall();
     ReloadFromDocument();
 }
 
