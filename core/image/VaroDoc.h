@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "image/ChannelTableEdit.h"
+#include "image/ChannelRows.h"
 #include "image/DataFile.h"
 #include "image/MemoryImage.h"
 #include "image/UndoHistory.h"
@@ -77,6 +78,10 @@ public:
     // UpdateAreas while they update; everything unless a restore says less.
     void UpdateAllViews(unsigned areas = AreaAll);
     unsigned UpdateAreas() const { return m_updateAreas; }
+    // While the views update after an undo or redo: the channels it changed, so
+    // that a table shows only those anew. Null in any other update (anything may
+    // have changed).
+    const std::vector<int>* UpdateChannels() const { return m_updateChannels; }
     // While the views update after an undo or redo: true, and the first channel
     // it changed (channel 0 when none), so that the views can show the change.
     bool UpdateIsRestore() const { return m_updateRestore; }
@@ -131,12 +136,16 @@ private:
     std::string m_pathName;
 
     unsigned m_updateAreas = AreaAll;
+    const std::vector<int>* m_updateChannels = nullptr;
     bool m_updateRestore = false;
     ChannelChange m_restoredChannel;
     UndoHistory m_history;
     int m_stepDepth = 0;
     StepName m_stepName;
     DocState m_stepBefore{};
+    // The state after the last step on the undo list (before the last one on the
+    // redo list): where Undo and Redo start, as the steps keep only their changes.
+    DocState m_settled{};
     // Every distinct state of the document gets a number: the flag is whether
     // the current number is the one last saved.
     static constexpr uint64_t NoState = UINT64_MAX;  // the state saved is in no step

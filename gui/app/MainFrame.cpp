@@ -12,7 +12,7 @@
 #include "common/CommandIds.h"
 #include "config/Lang.h"
 #include "app/PrintView.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "common/Relabel.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
@@ -164,9 +164,9 @@ CMainFrame::CMainFrame(CVaroApp& app, QWidget* parent) : QMainWindow(parent), m_
     if (const QScreen* s = screen())
         size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
     resize(size);
-    SetStandardClipboardKeys(StandardClipboardKeysSetting(g_settingsPath));
+    SetStandardClipboardKeys(ProgramSettings().StandardClipboardKeys());
     UpdateTitle();
-    ShowComPort(ProfileGetInt("setup", "com", 1, g_settingsPath));
+    ShowComPort(ProgramSettings().Com());
 }
 
 CMainFrame::~CMainFrame() {
@@ -299,8 +299,7 @@ void CMainFrame::SetStandardClipboardKeys(bool on) {
 }
 
 void CMainFrame::OnStandardKeysToggled(bool on) {
-    std::string why;
-    if (!QtPrompts(this).Stored(WriteStandardClipboardKeysSetting(on, g_settingsPath, &why), why)) {
+    if (!QtPrompts(this).Stored(ProgramSettings().SetStandardClipboardKeys(on))) {
         // Not stored: the keys stay as the settings file has them.
         SetStandardClipboardKeys(!on);
         return;
@@ -516,11 +515,20 @@ void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
     }
 }
 
+template <class Dialog>
+void CMainFrame::StoreVerifyChoice(Dialog* dlg) {
+    // Remembered at once, as every setting is.
+    connect(dlg, &Dialog::verifyChosen, this,
+            [dlg](bool on) { QtPrompts(dlg).Stored(ProgramSettings().SetVerify(on)); });
+}
+
 std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
     connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
+    connect(dlg.get(), &CProgressDlg::traceFailed, this, &CMainFrame::ShowStatusMessage);
     connect(dlg.get(), &CProgressDlg::imageReplaced, this, &CMainFrame::RelabelMenus);
+    StoreVerifyChoice(dlg.get());
     return dlg;
 }
 
@@ -531,7 +539,9 @@ void CMainFrame::OnProgramTransfer(bool read) {
 std::unique_ptr<FleetDlg> CMainFrame::MakeFleetDlg() {
     // Fixed up as a single write is, so every radio gets what one would.
     m_app.m_doc.FixUpImage();
-    return std::make_unique<FleetDlg>(m_app.m_doc.Image(), g_settingsPath, this);
+    auto dlg = std::make_unique<FleetDlg>(m_app.m_doc.Image(), g_settingsPath, this);
+    StoreVerifyChoice(dlg.get());
+    return dlg;
 }
 
 void CMainFrame::OnProgramWriteSeveral() {
@@ -583,7 +593,7 @@ void CMainFrame::OnCommand(int id) {
         {
             // The service exchanges are traced like the transfers when asked.
             SettingsTrace trace(app->m_port, g_settingsPath,
-                                "COM" + std::to_string(ProfileGetInt("setup", "com", 1, g_settingsPath)));
+                                "COM" + std::to_string(ProgramSettings().Com()));
             if (!trace.Ok()) {
                 QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_TRACE", PromptIcon::Error,
                                        "\n" + trace.Error());
@@ -591,6 +601,8 @@ void CMainFrame::OnCommand(int id) {
             }
             RunServiceMode(this, app->m_doc, app->m_port,
                            {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
+            if (trace.WriteFailed())
+                ShowStatusMessage(U8(TraceWriteFailureText(trace.WriteFailure())));
         }
         break;
     }

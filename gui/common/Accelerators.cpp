@@ -1,7 +1,6 @@
 #include "common/Accelerators.h"
 
 #include "common/CommandIds.h"
-#include "config/Profile.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -72,14 +71,6 @@ QKeySequence CommandKey(int command, AcceleratorKeys keys) {
         if (e.command == command)
             return QKeySequence(e.key);
     return QKeySequence();
-}
-
-bool StandardClipboardKeysSetting(const std::string& settingsPath) {
-    return ProfileGetInt("setup", "clipboardkeys", 0, settingsPath) != 0;
-}
-
-bool WriteStandardClipboardKeysSetting(bool on, const std::string& settingsPath, std::string* why) {
-    return ProfileWriteString("setup", "clipboardkeys", on ? "1" : "0", settingsPath, why);
 }
 
 QString MenuTextWithKey(const QString& text, int command, AcceleratorKeys keys) {

@@ -4,7 +4,6 @@
 // open editor, which edit its text.
 #include <QKeySequence>
 #include <QString>
-#include <string>
 #include <vector>
 
 class QWidget;
@@ -31,10 +30,6 @@ std::vector<AcceleratorEntry> AcceleratorTable(AcceleratorKeys keys);
 int AcceleratorCommand(QKeyCombination key, AcceleratorKeys keys = {});
 // The first key of command in the table in force (menus show it); empty when none.
 QKeySequence CommandKey(int command, AcceleratorKeys keys);
-
-// "clipboardkeys" in section "setup" of the settings file (default off).
-bool StandardClipboardKeysSetting(const std::string& settingsPath);
-bool WriteStandardClipboardKeysSetting(bool on, const std::string& settingsPath, std::string* why);
 
 // A menu item's language text with the key in force after the tab, for the
 // commands whose key the setting moves; other texts as they are.

@@ -5,6 +5,7 @@
 // channels.
 #include "pages/PageBase.h"
 #include "pages/ChannelTableModel.h"
+#include "image/ChannelList.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ class ChannelTable;
 struct FreqCommit;
 struct ChannelChange;
 
-class CChannelPage : public CPageBase {
+class CChannelPage : public PageBase {
     Q_OBJECT
 public:
     static constexpr int DialogId = 150;
@@ -66,6 +67,9 @@ public:
     void ReloadFromDocument() override;
     // Shows channel n (1..128) again from the image.
     void RefreshRow(int n);
+    // After an undo or redo that changed only these channels: an open editor is
+    // closed and only their rows are shown anew (texts and layout stay).
+    void ShowChannelsAnew(const std::vector<int>& channels);
     ChannelTable* Table() const { return m_table; }
     ChannelTableModel* Model() const { return m_model; }
 
@@ -93,9 +97,9 @@ public:
     bool CanRun(int id) const;
 
 signals:
-    // A paste left rows out or stored them with a change: the summary line and one
-    // line per row, for the window to show as an import's report is shown.
-    void ListReported(const QString& summary, const QStringList& lines);
+    // A paste of rows: its list (with the rows left out or changed) and the number of
+    // channels stored, for the window to report as an import's is reported.
+    void ListPasted(const ChannelList& list, int stored);
     // A line for the window's status bar (how a committed frequency was changed).
     void StatusMessage(const QString& text);
 

@@ -2,7 +2,7 @@
 
 #include "common/Relabel.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelTexts.h"
 #include "image/Codecs.h"
@@ -30,9 +30,6 @@ int WidestWord(const QFontMetrics& fm, const QString& text) {
     return widest;
 }
 
-QString SetupValue(const char* key, const char* def) {
-    return U8(ProfileString("setup", key, def, 100, g_settingsPath));
-}
 }  // namespace
 
 ChannelTableModel::ChannelTableModel(CVaroDoc& doc, QObject* parent) : QAbstractTableModel(parent), m_doc(doc) {
@@ -53,9 +50,10 @@ void ChannelTableModel::ReadTexts() {
     m_texts.add = LangText("IDS_ADD");
     // The compander is switched off only by the exact value "0"; the lock of its
     // cells looks only at the first character.
-    m_texts.companderOff = !CompanderShown(g_settingsPath);
-    m_texts.companderLocked = SetupValue("compander", "1").startsWith(QLatin1Char('0'));
-    m_texts.highChannelsLocked = SetupValue("channel", "1").startsWith(QLatin1Char('0'));
+    const ProgramSettings settings;
+    m_texts.companderOff = !settings.CompanderShown();
+    m_texts.companderLocked = settings.CompanderLocked();
+    m_texts.highChannelsLocked = settings.HighChannelsLocked();
 }
 
 void ChannelTableModel::Reload(const QFontMetrics& fm, const QFontMetrics& headingFm, const QPalette& palette) {

@@ -5,6 +5,7 @@
 #include "Cli.h"
 
 #include "image/ChannelList.h"
+#include "image/ChannelListReport.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 

@@ -7,7 +7,7 @@
 #include "common/CommandIds.h"
 #include "config/Lang.h"
 #include "dialogs/ComPortDlg.h"
-#include "image/ChannelTableEdit.h"
+#include "image/ChannelCommit.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 #include "pages/CellEditors.h"
