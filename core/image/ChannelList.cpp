@@ -365,55 +365,20 @@ ListReason CheckRow(const Cells& cells, const BandLimits& lim, ListRow& row,
 
     // Receive frequency: not clamped; outside the band the row is left out.
     const std::string freq = cells[ColFrequency];
-    int64_t rx = 0;
-    bool exact = true;
-    if (!ParseMHz(freq, rx, exact))
-        return fail(ListReason::BadFrequency, freq);
-    if (!InBand(rx, lim))
-        return fail(ListReason::FreqOutOfBand, freq);
-    if (InBandHole(rx, lim))
-        return fail(ListReason::FreqInGap, freq);
-    const int32_t rxSnapped = SnapToGrid(int32_t(rx), lim);
-    if (!InBand(rxSnapped, lim) || InBandHole(rxSnapped, lim))
-        return fail(ListReason::FreqOutOfBand, freq);
-    if (rxSnapped != rx || !exact)
-        changes.push_back({row.line, location, ListReason::FreqSnapped, MHzText(rxSnapped)});
-    row.rxCount = rxSnapped;
+    bool moved = false;
+    ListReason r = CheckListReceive(freq, lim, row.rxCount, moved);
+    if (r != ListReason::LeftOutEnd)
+        return fail(r, freq);
+    if (moved)
+        changes.push_back({row.line, location, ListReason::FreqSnapped, MHzText(row.rxCount)});
 
     // Transmit frequency.
     const std::string duplex = cells[ColDuplex], offsetCell = cells[ColOffset];
-    int64_t offset = 0;
-    bool offsetExact = true;
-    const bool split = EqualNoCase(duplex, "split");
-    if (!offsetCell.empty() && !ParseMHz(offsetCell, offset, offsetExact))
-        return fail(ListReason::BadOffset, offsetCell);
-    if (split && offsetCell.empty())
-        return fail(ListReason::BadOffset, offsetCell);
-    int64_t tx = rxSnapped;
-    if (duplex.empty()) {
-        tx = rxSnapped;
-    } else if (duplex == "+" || duplex == "-") {
-        // The offset is stored as given, as the TxOffset field always is.
-        tx = duplex == "+" ? rxSnapped + offset : rxSnapped - offset;
-        if (!InBand(tx, lim) || InBandHole(tx, lim))
-            return fail(ListReason::TxOutOfBand, MHzText(std::max<int64_t>(tx, 0)));
-        if (!offsetExact)
-            changes.push_back({row.line, location, ListReason::TxSnapped, MHzText(tx)});
-    } else if (split) {
-        // As a typed transmit frequency: on the grid, then direction and offset derived.
-        if (!InBand(offset, lim) || InBandHole(offset, lim))
-            return fail(ListReason::TxOutOfBand, offsetCell);
-        tx = SnapToGrid(int32_t(offset), lim);
-        if (!InBand(tx, lim) || InBandHole(tx, lim))
-            return fail(ListReason::TxOutOfBand, offsetCell);
-        if (tx != offset || !offsetExact)
-            changes.push_back({row.line, location, ListReason::TxSnapped, MHzText(tx)});
-    } else if (EqualNoCase(duplex, "off")) {
-        tx = -1;
-    } else {
-        return fail(ListReason::BadDuplex, duplex);
-    }
-    row.txCount = int32_t(tx);
+    r = CheckListTransmit(row.rxCount, duplex, offsetCell, lim, row.txCount, moved, detail);
+    if (r != ListReason::LeftOutEnd)
+        return r;
+    if (moved)
+        changes.push_back({row.line, location, ListReason::TxSnapped, MHzText(row.txCount)});
 
     // Tones: transmit side first.
     const std::string polarity = cells[ColDtcsPolarity];
@@ -466,7 +431,7 @@ ListReason CheckRow(const Cells& cells, const BandLimits& lim, ListRow& row,
         }
         return ListReason::LeftOutEnd;
     };
-    ListReason r = tone(txSide, txCtcss, txDcs, pol[0], row.txTone);
+    r = tone(txSide, txCtcss, txDcs, pol[0], row.txTone);
     if (r != ListReason::LeftOutEnd)
         return r;
     r = tone(rxSide, rxCtcss, rxDcs, pol[1], row.rxTone);
@@ -507,21 +472,9 @@ ListReason CheckRow(const Cells& cells, const BandLimits& lim, ListRow& row,
 
     // The name as the name editor stores it; what it loses is reported.
     row.name = cells.Raw(ColName);
-    uint8_t bytes[ChannelNameSize];
-    EncodeNameChars(row.name, ChannelNameSize, bytes);
-    const std::string stored = DecodeNameChars(bytes, ChannelNameSize);
-    // Letters fold to capitals; every other difference is a loss. Eight characters
-    // stored means the name was whole up to the cut.
-    std::string upper = row.name;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    if (upper != stored) {
-        if (stored.size() < ChannelNameSize)
-            changes.push_back({row.line, location, ListReason::NameEnded, stored});
-        if (CharCount(row.name) > ChannelNameSize)
-            changes.push_back({row.line, location, ListReason::NameCut, stored});
-    }
+    std::string stored;
+    for (ListReason loss : CheckListName(row.name, ChannelNameSize, stored))
+        changes.push_back({row.line, location, loss, stored});
     return ListReason::LeftOutEnd;
 }
 
@@ -532,36 +485,14 @@ void StoreRow(uint8_t* image, int n, const ListRow& row)
         ClearChannel(image, n);
         return;
     }
+    StoreListFrequencies(image, n, row.rxCount, row.txCount);
     ChannelRecord rec(image, n);
-    const bool wasEmpty = rec.RxFreqEmpty();
-    const std::string oldName = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
-    if (wasEmpty)
-        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions,
-                    sizeof NewChannelOptions);
-    // The counts are on the grid already: packed as they are.
-    const BandLimits none{0, 0, 0, 0};
-    const std::string rxText = FormatFreq(row.rxCount);
-    const auto rx = FreqTextToBcd(rxText, false, none);
-    std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
-    SetTransmitFromTexts(rec, rxText, row.txCount < 0 ? std::string() : FormatFreq(row.txCount));
     rec.SetRxTone(row.rxTone);
     rec.SetTxTone(row.txTone);
     rec.SetNarrow(row.narrow);
     rec.SetScanAdd(row.scanAdd);
     rec.SetHighPower(row.highPower);
-
-    uint8_t* name = ChannelNameBytes(image, n);
-    uint8_t bytes[ChannelNameSize];
-    EncodeNameChars(row.name, ChannelNameSize, bytes);
-    const std::string newName = DecodeNameChars(bytes, ChannelNameSize);
-    // A name that reads as before keeps its bytes (so an export read back changes
-    // nothing); an empty one is stored cleared, as a new document has it.
-    if (newName != oldName) {
-        if (newName.empty())
-            std::memcpy(name, ClearedChannelName, ChannelNameSize);
-        else
-            std::memcpy(name, bytes, ChannelNameSize);
-    }
+    StoreListName(image, n, row.name);
 }
 
 // ---------------------------------------------------------------- texts
@@ -588,6 +519,142 @@ std::string Quoted(const std::string& cell, char sep)
 }
 
 }  // namespace
+
+bool ParseListMHz(const std::string& text, int64_t& count, bool& exact)
+{
+    return ParseMHz(text, count, exact);
+}
+
+ListReason CheckListReceive(const std::string& text, const BandLimits& lim, int32_t& count,
+                            bool& moved)
+{
+    int64_t rx = 0;
+    bool exact = true;
+    if (!ParseMHz(text, rx, exact))
+        return ListReason::BadFrequency;
+    if (!InBand(rx, lim))
+        return ListReason::FreqOutOfBand;
+    if (InBandHole(rx, lim))
+        return ListReason::FreqInGap;
+    const int32_t snapped = SnapToGrid(int32_t(rx), lim);
+    if (!InBand(snapped, lim) || InBandHole(snapped, lim))
+        return ListReason::FreqOutOfBand;
+    moved = snapped != rx || !exact;
+    count = snapped;
+    return ListReason::LeftOutEnd;
+}
+
+ListReason CheckListTransmit(int32_t rxCount, const std::string& duplex, const std::string& offsetText,
+                             const BandLimits& lim, int32_t& txCount, bool& moved, std::string& detail)
+{
+    int64_t offset = 0;
+    bool offsetExact = true;
+    moved = false;
+    const bool split = EqualNoCase(duplex, "split");
+    detail = offsetText;
+    if (!offsetText.empty() && !ParseMHz(offsetText, offset, offsetExact))
+        return ListReason::BadOffset;
+    if (split && offsetText.empty())
+        return ListReason::BadOffset;
+    int64_t tx = rxCount;
+    if (duplex.empty()) {
+        tx = rxCount;
+    } else if (duplex == "+" || duplex == "-") {
+        // The offset is stored as given, as the TxOffset field always is.
+        tx = duplex == "+" ? rxCount + offset : rxCount - offset;
+        if (!InBand(tx, lim) || InBandHole(tx, lim)) {
+            detail = MHzText(std::max<int64_t>(tx, 0));
+            return ListReason::TxOutOfBand;
+        }
+        moved = !offsetExact;
+    } else if (split) {
+        // As a typed transmit frequency: on the grid, then direction and offset derived.
+        if (!InBand(offset, lim) || InBandHole(offset, lim))
+            return ListReason::TxOutOfBand;
+        tx = SnapToGrid(int32_t(offset), lim);
+        if (!InBand(tx, lim) || InBandHole(tx, lim))
+            return ListReason::TxOutOfBand;
+        moved = tx != offset || !offsetExact;
+    } else if (EqualNoCase(duplex, "off")) {
+        tx = -1;
+    } else {
+        detail = duplex;
+        return ListReason::BadDuplex;
+    }
+    txCount = int32_t(tx);
+    detail.clear();
+    return ListReason::LeftOutEnd;
+}
+
+std::vector<ListReason> CheckListName(const std::string& name, int size, std::string& stored)
+{
+    std::vector<uint8_t> bytes = EncodeNameChars(name, size);
+    stored = DecodeNameChars(bytes.data(), size);
+    // Letters fold to capitals; every other difference is a loss. All characters
+    // stored means the name was whole up to the cut.
+    std::string upper = name;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    std::vector<ListReason> losses;
+    if (upper != stored) {
+        if (stored.size() < std::size_t(size))
+            losses.push_back(ListReason::NameEnded);
+        if (CharCount(name) > std::size_t(size))
+            losses.push_back(ListReason::NameCut);
+    }
+    return losses;
+}
+
+void StoreListFrequencies(uint8_t* image, int n, int32_t rxCount, int32_t txCount)
+{
+    if (n < 1 || n > ChannelCount)
+        return;
+    ChannelRecord rec(image, n);
+    // A channel coming into use starts from a new document's options.
+    if (rec.RxFreqEmpty())
+        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions,
+                    sizeof NewChannelOptions);
+    // The counts are on the grid already: packed as they are.
+    const BandLimits none{0, 0, 0, 0};
+    const std::string rxText = FormatFreq(rxCount);
+    const auto rx = FreqTextToBcd(rxText, false, none);
+    std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
+    SetTransmitFromTexts(rec, rxText, txCount < 0 ? std::string() : FormatFreq(txCount));
+}
+
+void StoreListName(uint8_t* image, int n, const std::string& text)
+{
+    if (n < 1 || n > ChannelCount)
+        return;
+    uint8_t* name = ChannelNameBytes(image, n);
+    uint8_t bytes[ChannelNameSize];
+    EncodeNameChars(text, ChannelNameSize, bytes);
+    const std::string newName = DecodeNameChars(bytes, ChannelNameSize);
+    // A name that reads as before keeps its bytes (so an export read back changes
+    // nothing); an empty one is stored cleared, as a new document has it.
+    if (newName != DecodeNameChars(name, ChannelNameSize)) {
+        if (newName.empty())
+            std::memcpy(name, ClearedChannelName, ChannelNameSize);
+        else
+            std::memcpy(name, bytes, ChannelNameSize);
+    }
+}
+
+ListProblem ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records)
+{
+    records.clear();
+    if (text.size() > MaxChannelListBytes)
+        return ListProblem::TooLarge;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    if (!IsUtf8Text(text))
+        return ListProblem::NotText;
+    for (Record& r : SplitRecords(text, ','))
+        if (!IsBlankRecord(r))
+            records.push_back({r.line, std::move(r.cells), r.openQuote});
+    return ListProblem::None;
+}
 
 int ChannelList::LeftOutCount() const
 {

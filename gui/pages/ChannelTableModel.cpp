@@ -40,8 +40,9 @@ void ChannelTableModel::ReadTexts() {
     // The compander is switched off only by the exact value "0"; the lock of its
     // cells looks only at the first character.
     m_texts.companderOff = !CompanderShown(g_settingsPath);
-    m_texts.companderLocked = SetupValue("compander", "1").startsWith(QLatin1Char('0'));
-    m_texts.highChannelsLocked = SetupValue("channel", "1").startsWith(QLatin1Char('0'));
+    const ChannelLocks locks = ReadChannelLocks(g_settingsPath);
+    m_texts.companderLocked = locks.compander;
+    m_texts.highChannelsLocked = locks.highChannels;
 }
 
 void ChannelTableModel::Reload(const QFontMetrics& fm, const QPalette& palette) {

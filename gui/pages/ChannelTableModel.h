@@ -3,6 +3,8 @@
 // channel 1), one column per channel field. It reads every cell from the image
 // and keeps no copy; whoever changes the image tells it which channels to show
 // again. The view, printing and the clipboard read the same texts.
+#include "image/ChannelTexts.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -57,7 +59,7 @@ public:
     QString OptionText(int col, int value) const;
     // The column's width in pixels (0 for the hidden compander column).
     int ColumnWidth(int col) const;
-    static constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
+    static constexpr int FirstLockableChannel = varo::FirstLockableChannel;
     static constexpr int NumberColumnWidth = 40;
     static constexpr int HeadingHeight = 40;
     static constexpr int ChannelRowHeight = 21;

@@ -60,8 +60,13 @@ public:
 
 std::string FolderOf(const std::string& path);
 
-// Opens a data file into doc; 0, or the exit status after a message.
+// Opens a data file into doc, or a configuration file (.yaml, .yml) as a new document
+// with the file applied; 0, or the exit status after a message.
 int LoadInput(const std::string& file, CVaroDoc& doc);
+// Applies a configuration file to doc (onBase: to its image as it is, merge or
+// replace the channels; else to a new document). Its notes and errors go to stderr
+// as FILE:LINE:COLUMN lines; 0, or ExitNoInput / ExitDataErr (then a base is as it was).
+int ApplyConfigurationFile(const std::string& file, CVaroDoc& doc, bool onBase, bool merge);
 
 // Reads the radio into buffer (direction 1) or writes buffer to it (0) over the port the
 // user chose; 0 when that succeeded, else the failure is reported and its exit status

@@ -2,6 +2,7 @@
 #include "Cli.h"
 
 #include "config/Lang.h"
+#include "configuration/Configuration.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 
@@ -101,8 +102,35 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+int ApplyConfigurationFile(const std::string& file, CVaroDoc& doc, bool onBase, bool merge)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(file, MaxConfigurationBytes + 1, bytes, error)) {
+        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+        return ExitNoInput;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const ConfigVocabulary words = LoadConfigVocabulary();
+    const ChannelLocks locks = ReadChannelLocks(g_settingsPath);
+    const ConfigResult result =
+        onBase ? ApplyConfiguration(doc.Image(), doc.Limits(), text, merge ? ConfigMode::Merge : ConfigMode::Replace,
+                                    locks, words)
+               : ApplyConfigurationToNew(doc, text, locks, words);
+    for (const ConfigNote& note : result.notes)
+        std::fprintf(stderr, "%s\n", ConfigNoteText(file, note).c_str());
+    if (result.HasErrors()) {
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", file.c_str(),
+                     CliText("IDS_CLI_CONFIG_REFUSED", "nothing was written").c_str());
+        return ExitDataErr;
+    }
+    return 0;
+}
+
 int LoadInput(const std::string& file, CVaroDoc& doc)
 {
+    if (IsConfigurationPath(file))
+        return ApplyConfigurationFile(file, doc, false, false);
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadFileBytes(file, DataFileSize + 1, bytes, error)) {
