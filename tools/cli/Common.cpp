@@ -129,8 +129,13 @@ int ApplyConfigurationFile(const std::string& file, CVaroDoc& doc, bool onBase, 
 
 int LoadInput(const std::string& file, CVaroDoc& doc)
 {
-    if (IsConfigurationPath(file))
-        return ApplyConfigurationFile(file, doc, false, false);
+    if (IsConfigurationPath(file)) {
+        const int rc = ApplyConfigurationFile(file, doc, false, false);
+        // As a data file made from it would hold it.
+        if (rc == 0)
+            doc.FixUpImage();
+        return rc;
+    }
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadFileBytes(file, DataFileSize + 1, bytes, error)) {
