@@ -5,6 +5,7 @@
 #include "configuration/YamlCpp.h"
 
 #include <map>
+#include <sstream>
 
 namespace varo {
 
@@ -14,72 +15,186 @@ namespace {
 constexpr int MaxDepth = 6;
 constexpr int MaxNodes = 20000;
 
-struct Builder {
-    std::vector<ConfigNote>& problems;
-    int nodes = 0;
-    bool tooLarge = false;
+int SubtreeSize(const ConfigNode& n)
+{
+    int size = 1;
+    for (const ConfigNode& c : n.children)
+        size += SubtreeSize(c);
+    return size;
+}
+
+// Builds the tree from the parser's events (faster than yaml-cpp's node graph, and
+// it sees every key of a map, so a duplicate is found where it is written).
+class TreeBuilder : public YAML::EventHandler {
+public:
+    TreeBuilder(ConfigNode& root, std::vector<ConfigNote>& problems) : m_root(root), m_problems(problems) {}
+
+    bool TooLarge() const { return m_tooLarge; }
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& m, YAML::anchor_t anchor) override
+    {
+        ConfigNode n;
+        n.kind = ConfigNode::Kind::Null;
+        Place(m, std::move(n), anchor);
+    }
+    void OnScalar(const YAML::Mark& m, const std::string&, YAML::anchor_t anchor, const std::string& value) override
+    {
+        ConfigNode n;
+        n.kind = ConfigNode::Kind::Scalar;
+        n.text = value;
+        Place(m, std::move(n), anchor);
+    }
+    void OnAlias(const YAML::Mark& m, YAML::anchor_t anchor) override
+    {
+        ConfigNode n;
+        if (anchor < m_anchors.size())
+            n = m_anchors[anchor];
+        m_nodes += SubtreeSize(n);
+        Place(m, std::move(n), 0);
+    }
+    void OnSequenceStart(const YAML::Mark& m, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value) override
+    {
+        // No key of the format takes a list: it is kept as a value of its own kind
+        // (for the message), its items skipped.
+        if (m_skip > 0) {
+            ++m_skip;
+            return;
+        }
+        ConfigNode n;
+        n.kind = ConfigNode::Kind::Sequence;
+        Place(m, std::move(n), anchor);
+        ++m_skip;
+    }
+    void OnSequenceEnd() override { --m_skip; }
+    void OnMapStart(const YAML::Mark& m, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
+    {
+        if (m_skip > 0) {
+            ++m_skip;
+            return;
+        }
+        ConfigNode n;
+        n.kind = ConfigNode::Kind::Map;
+        ConfigNode* placed = Place(m, std::move(n), 0);
+        if (!placed) {
+            ++m_skip;  // a map as a key, or the value of a duplicate key
+            return;
+        }
+        if (int(m_stack.size()) >= MaxDepth)
+            Overflow(m);
+        m_stack.push_back({placed, anchor, {}, false, {}, {}});
+    }
+    void OnMapEnd() override
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return;
+        }
+        Frame f = std::move(m_stack.back());
+        m_stack.pop_back();
+        if (f.anchor)
+            Remember(f.anchor, *f.node);
+    }
+
+private:
+    struct Frame {
+        ConfigNode* node;
+        YAML::anchor_t anchor;
+        std::map<std::string, int> seen;
+        bool haveKey;
+        ConfigNode key;
+        std::string path;
+    };
 
     void Problem(const YAML::Mark& m, const std::string& path, ConfigReason r, const std::string& detail = {})
     {
-        problems.push_back({m.line + 1, m.column + 1, path, r, detail, {}});
+        m_problems.push_back({m.line + 1, m.column + 1, path, r, detail, {}});
+    }
+    void Overflow(const YAML::Mark& m)
+    {
+        if (!m_tooLarge)
+            Problem(m, "", ConfigReason::TooDeep);
+        m_tooLarge = true;
+    }
+    void Remember(YAML::anchor_t anchor, const ConfigNode& n)
+    {
+        if (m_anchors.size() <= anchor)
+            m_anchors.resize(anchor + 1);
+        m_anchors[anchor] = n;
     }
 
-    void Convert(const YAML::Node& in, ConfigNode& out, const std::string& path, int depth)
+    // Puts a node where the events stand: the root, a map's key, or a map's value.
+    // Returns where it went (nullptr for a key, or a node that is skipped).
+    ConfigNode* Place(const YAML::Mark& m, ConfigNode n, YAML::anchor_t anchor)
     {
-        if (tooLarge)
-            return;
-        if (++nodes > MaxNodes || depth > MaxDepth) {
-            tooLarge = true;
-            Problem(in.Mark(), path, ConfigReason::TooDeep);
-            return;
+        if (m_skip > 0 || m_tooLarge)
+            return nullptr;
+        if (++m_nodes > MaxNodes) {
+            Overflow(m);
+            return nullptr;
         }
-        const YAML::Mark m = in.Mark();
-        out.line = m.line + 1;
-        out.column = m.column + 1;
-        switch (in.Type()) {
-        case YAML::NodeType::Scalar:
-            out.kind = ConfigNode::Kind::Scalar;
-            out.text = in.Scalar();
-            return;
-        case YAML::NodeType::Sequence:
-            out.kind = ConfigNode::Kind::Sequence;
-            return;
-        case YAML::NodeType::Map:
-            break;
-        default:
-            out.kind = ConfigNode::Kind::Null;
-            return;
+        n.line = m.line + 1;
+        n.column = m.column + 1;
+        if (anchor)
+            Remember(anchor, n);
+        if (m_stack.empty()) {
+            if (m_rootSet)
+                return nullptr;
+            m_rootSet = true;
+            m_root = std::move(n);
+            return &m_root;
         }
-        out.kind = ConfigNode::Kind::Map;
-        std::map<std::string, int> seen;
-        for (auto it = in.begin(); it != in.end() && !tooLarge; ++it) {
-            const YAML::Node& k = it->first;
-            const YAML::Mark km = k.Mark();
-            if (!k.IsScalar()) {
-                Problem(km, path, ConfigReason::WantsValue);
-                continue;
-            }
-            const std::string key = k.Scalar();
-            const std::string childPath = path.empty() ? key : path + "." + key;
-            const auto earlier = seen.find(key);
-            if (earlier != seen.end()) {
-                Problem(km, childPath, ConfigReason::DuplicateKey, std::to_string(earlier->second));
-                continue;
-            }
-            seen.emplace(key, km.line + 1);
-            ConfigNode child;
-            child.key = key;
-            child.keyLine = km.line + 1;
-            child.keyColumn = km.column + 1;
-            Convert(it->second, child, childPath, depth + 1);
-            // A value left empty ("rx:") sits at its key.
-            if (child.kind == ConfigNode::Kind::Null || child.line <= 0) {
-                child.line = child.keyLine;
-                child.column = child.keyColumn;
-            }
-            out.children.push_back(std::move(child));
+        Frame& f = m_stack.back();
+        if (!f.haveKey) {
+            f.haveKey = true;
+            f.key = n;
+            if (n.kind != ConfigNode::Kind::Scalar)
+                Problem(m, f.node->key, ConfigReason::WantsValue);
+            return nullptr;
         }
+        f.haveKey = false;
+        const ConfigNode& key = f.key;
+        if (key.kind != ConfigNode::Kind::Scalar)
+            return nullptr;
+        const std::string parentPath = PathOf(m_stack.size() - 1);
+        const std::string path = parentPath.empty() ? key.text : parentPath + "." + key.text;
+        const auto earlier = f.seen.find(key.text);
+        if (earlier != f.seen.end()) {
+            m_problems.push_back({key.line, key.column, path, ConfigReason::DuplicateKey,
+                                  std::to_string(earlier->second), {}});
+            return nullptr;
+        }
+        f.seen.emplace(key.text, key.line);
+        n.key = key.text;
+        n.keyLine = key.line;
+        n.keyColumn = key.column;
+        // A value left empty ("rx:") sits at its key.
+        if (n.kind == ConfigNode::Kind::Null) {
+            n.line = key.line;
+            n.column = key.column;
+        }
+        f.node->children.push_back(std::move(n));
+        return &f.node->children.back();
     }
+
+    std::string PathOf(std::size_t depth) const
+    {
+        std::string path;
+        for (std::size_t i = 1; i <= depth; ++i)
+            path += (path.empty() ? "" : ".") + m_stack[i].node->key;
+        return path;
+    }
+
+    ConfigNode& m_root;
+    std::vector<ConfigNote>& m_problems;
+    std::vector<Frame> m_stack;
+    std::vector<ConfigNode> m_anchors;
+    int m_skip = 0;
+    int m_nodes = 0;
+    bool m_rootSet = false;
+    bool m_tooLarge = false;
 };
 
 std::string Replace(std::string text, const std::string& mark, const std::string& value)
@@ -130,18 +245,16 @@ bool ReadConfigTree(std::string_view text, ConfigNode& root, std::vector<ConfigN
         problems.push_back({1, 1, "", ConfigReason::NotText, {}, {}});
         return false;
     }
-    YAML::Node doc;
+    std::istringstream in{std::string(text)};
     try {
-        doc = YAML::Load(std::string(text));
+        YAML::Parser parser(in);
+        TreeBuilder builder(root, problems);
+        parser.HandleNextDocument(builder);
+        if (builder.TooLarge())
+            return false;
     } catch (const YAML::Exception& e) {
         problems.push_back({e.mark.line + 1, e.mark.column + 1, "", ConfigReason::Syntax, e.msg, {}});
         return false;
-    }
-    Builder b{problems};
-    try {
-        b.Convert(doc, root, "", 0);
-    } catch (const YAML::Exception& e) {
-        problems.push_back({e.mark.line + 1, e.mark.column + 1, "", ConfigReason::Syntax, e.msg, {}});
     }
     if (root.line <= 0)
         root.line = root.column = 1;
