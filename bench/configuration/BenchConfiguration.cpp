@@ -6,6 +6,7 @@
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListRow.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 

@@ -2,6 +2,7 @@
 #include "config/Lang.h"
 
 #include "config/Profile.h"
+#include "config/ProgramSettings.h"
 
 #include <cstdlib>
 #include <dirent.h>
@@ -78,6 +79,11 @@ std::string GetLangText(const std::string& key) {
     return text;
 }
 
+std::string GetLangTextOr(const std::string& key, const std::string& fallback) {
+    const std::string text = GetLangText(key);
+    return text == "Not Found" ? fallback : text;
+}
+
 std::string GetLangResource(int number) {
     return ProfileString("Resource", std::to_string(number), "", 1024, g_languagePath);
 }
@@ -93,7 +99,7 @@ std::vector<std::string> LoadOptionList(const std::string& section) {
 }
 
 std::string ChooseLanguagePath(const std::string& localeName) {
-    std::string name = ProfileString("setup", "language", "", 260, g_settingsPath);
+    std::string name = ProgramSettings().Language();
     // A value with a folder part would pick a file outside the program folder.
     if (!IsBareFileName(name))
         name = localeName.compare(0, 5, "zh_CN") == 0 ? "chinese" : "english";

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "configuration/ConfigTree.h"
-#include "image/ChannelTexts.h"
+#include "image/ChannelEdit.h"
 #include "image/MemoryImage.h"
 
 namespace varo {

@@ -10,7 +10,7 @@
 // first, so a text that is not a list, or a row that cannot be stored, changes
 // nothing. Every row left out or stored with a change is noted with its line, its
 // Location and the reason; the notes are data, their texts come from the language
-// file (ListNoteText, ListReportLines).
+// file (image/ChannelListReport.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -144,48 +144,5 @@ std::vector<int> ChannelsInUse(const uint8_t* image);
 // quoted.
 std::string WriteChannelList(const uint8_t* image, const std::vector<int>& channels,
                              char separator = ',');
-
-// ---- The rules of a row, shared with the configuration file and its tables ----
-
-// MHz text with at most nine integer digits -> count in 10 Hz units; exact is false
-// when non-zero digits below 10 Hz were dropped. False when it is not a number.
-bool ParseListMHz(const std::string& text, int64_t& count, bool& exact);
-// A receive frequency: LeftOutEnd with count on the channel grid (moved: it is not
-// what was written), or BadFrequency, FreqOutOfBand, FreqInGap. Never clamped.
-ListReason CheckListReceive(const std::string& text, const BandLimits& limits, int32_t& count,
-                            bool& moved);
-// The transmit frequency of a receive count by duplex "" (simplex), "+" or "-" with
-// offsetText, "split" with offsetText the transmit frequency, or "off" (txCount -1).
-// LeftOutEnd, or BadDuplex, BadOffset, TxOutOfBand with the text at fault in detail.
-ListReason CheckListTransmit(int32_t rxCount, const std::string& duplex, const std::string& offsetText,
-                             const BandLimits& limits, int32_t& txCount, bool& moved,
-                             std::string& detail);
-// What a name of size characters keeps (stored) and what it loses (NameEnded, NameCut).
-std::vector<ListReason> CheckListName(const std::string& name, int size, std::string& stored);
-// The frequencies of a checked row into channel n (a channel coming into use starts
-// from NewChannelOptions); txCount -1 is transmit off.
-void StoreListFrequencies(uint8_t* image, int n, int32_t rxCount, int32_t txCount);
-// A name into channel n: one that reads as the stored one keeps its bytes.
-void StoreListName(uint8_t* image, int n, const std::string& name);
-
-// The records of a CSV text (RFC 4180, UTF-8 with or without a BOM, LF or CRLF),
-// blank ones left out; None, or why the text is none.
-struct CsvRecord {
-    int line = 0;  // from 1
-    std::vector<std::string> cells;
-    bool openQuote = false;  // a quoted cell runs to the end of the text
-};
-ListProblem ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records);
-
-// Texts from the language file ([String] section).
-std::string ListReasonText(ListReason reason);
-// "Line 7, Location 12: left out: <reason> (<detail>)".
-std::string ListNoteText(const ListNote& note);
-// What a report shows: the counting from 0 when it applies, then one line per note.
-std::vector<std::string> ListReportLines(const ChannelList& list);
-// How many channels were stored, rows left out and rows stored with a change.
-std::string ListSummaryText(const ChannelList& list, int stored);
-// Why a text is not a list.
-std::string ListProblemText(ListProblem problem);
 
 }  // namespace varo

@@ -1,6 +1,5 @@
 #include "image/ChannelTexts.h"
 
-#include "config/Profile.h"
 #include "image/Codecs.h"
 
 #include <strings.h>
@@ -26,20 +25,6 @@ std::string TransmitFreqText(const ChannelRecord& rec, bool& valid)
         return "";
     }
     return FormatFreq(int32_t(tx));
-}
-
-bool CompanderShown(const std::string& settingsPath)
-{
-    return ProfileString("setup", "compander", "1", 100, settingsPath) != "0";
-}
-
-ChannelLocks ReadChannelLocks(const std::string& settingsPath)
-{
-    ChannelLocks locks;
-    // Only the first character counts, as the dealers' files have it.
-    locks.compander = ProfileString("setup", "compander", "1", 100, settingsPath).compare(0, 1, "0") == 0;
-    locks.highChannels = ProfileString("setup", "channel", "1", 100, settingsPath).compare(0, 1, "0") == 0;
-    return locks;
 }
 
 }  // namespace varo

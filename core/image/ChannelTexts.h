@@ -13,21 +13,4 @@ namespace varo {
 // below 0 or above 999.99999 MHz (a corrupt record); the text is then "".
 std::string TransmitFreqText(const ChannelRecord& rec, bool& valid);
 
-// The compander column is shown unless "compander" of section "setup" is exactly "0".
-bool CompanderShown(const std::string& settingsPath);
-
-// The channels and fields a dealer's setting.ini locks against change: "channel" of
-// section "setup" starting with "0" locks channels 100-128, "compander" starting
-// with "0" the compander of every channel. The table, the lists' paste and the
-// configuration file all ask here.
-constexpr int FirstLockableChannel = 100;
-struct ChannelLocks {
-    bool highChannels = false;
-    bool compander = false;
-    bool ChannelLocked(int n) const { return highChannels && n >= FirstLockableChannel; }
-    // The last channel that may be changed.
-    int LastOpenChannel() const { return highChannels ? FirstLockableChannel - 1 : ChannelCount; }
-};
-ChannelLocks ReadChannelLocks(const std::string& settingsPath);
-
 }  // namespace varo

@@ -1,7 +1,7 @@
 #include "service/ServiceCode.h"
 
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "service/Sha256.h"
 
 #include <sodium.h>
@@ -12,9 +12,6 @@
 
 namespace varo {
 
-const char* const ServiceCodeSection = "service";
-const char* const ServiceCodeKey = "code";
-
 namespace {
 
 // Used when the key is missing or cannot be parsed: the hash of the factory code
@@ -24,9 +21,6 @@ namespace {
 const char* const DefaultCodeHash =
     "$argon2id$v=19$m=65536,t=2,p=1$7Mhck2R2TTVdkoF4a+SjLg$"
     "TAj+vTkPFvQFxvKGK1YSCsGvAosFih66d/T+nJAtvHE";
-
-// Longest stored value read; an Argon2id string is under 128 bytes.
-constexpr std::size_t StoredSize = 256;
 
 bool SodiumReady()
 {
@@ -139,8 +133,7 @@ std::string LegacyServiceCodeHash(const std::string& code, const std::string& sa
 
 bool CheckServiceCode(const std::string& typed, const std::string& settingsPath)
 {
-    std::string stored =
-        ProfileString(ServiceCodeSection, ServiceCodeKey, "", StoredSize, PathOr(settingsPath));
+    std::string stored = ProgramSettings(PathOr(settingsPath)).ServiceCodeHash();
     if (IsArgon2id(stored))
         return CheckArgon2id(typed, stored);
     std::string salt, hash;
@@ -150,30 +143,42 @@ bool CheckServiceCode(const std::string& typed, const std::string& settingsPath)
 }
 
 bool SetServiceCode(const std::string& code, const std::string& settingsPath, std::string* error,
-                    const ServiceCodeCost& cost)
+                    const ServiceCodeCost& cost, SetCodeFailure* failure)
 {
+    SetCodeFailure ignored;
+    SetCodeFailure& why = failure ? *failure : ignored;
+    why = SetCodeFailure::None;
     if (code.empty()) {
         if (error)
             *error = "the service code must not be empty";
+        why = SetCodeFailure::Empty;
         return false;
     }
     std::string hash = ServiceCodeHash(code, cost);
     if (hash.empty()) {
         if (error)
             *error = "the service code could not be hashed (not enough memory)";
+        why = SetCodeFailure::NotHashed;
         return false;
     }
-    return ProfileWriteString(ServiceCodeSection, ServiceCodeKey, hash, PathOr(settingsPath),
-                              error);
+    SettingStored stored = ProgramSettings(PathOr(settingsPath)).SetServiceCodeHash(hash);
+    if (!stored) {
+        if (error)
+            *error = stored.error;
+        why = SetCodeFailure::NotWritten;
+    }
+    return stored.ok;
 }
 
 int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream& in,
                              std::ostream& out, std::ostream& err, const std::string& settingsPath)
 {
+    // The exit statuses of the tool (BSD sysexits): usage 64, cannot write 73.
+    constexpr int ExitUsage = 64, ExitOsErr = 71, ExitCantCreate = 73;
     std::string code;
     if (args.size() > 1) {
         err << "usage: set-service-code [NEWCODE]   (no NEWCODE: read it from stdin)\n";
-        return 2;
+        return ExitUsage;
     }
     if (args.size() == 1) {
         code = args[0];
@@ -183,9 +188,16 @@ int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream&
             code.pop_back();
     }
     std::string error;
-    if (!SetServiceCode(code, settingsPath, &error)) {
+    SetCodeFailure failure = SetCodeFailure::None;
+    if (!SetServiceCode(code, settingsPath, &error, ServiceCodeCost::Interactive(), &failure)) {
         err << "set-service-code: " << error << "\n";
-        return 1;
+        switch (failure) {
+        case SetCodeFailure::Empty: return ExitUsage;
+        case SetCodeFailure::NotHashed: return ExitOsErr;
+        case SetCodeFailure::None:
+        case SetCodeFailure::NotWritten: break;
+        }
+        return ExitCantCreate;
     }
     out << "service code changed in " << PathOr(settingsPath) << "\n";
     return 0;

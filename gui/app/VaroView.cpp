@@ -59,10 +59,8 @@ void CVaroView::OnInitialUpdate() {
     if (!m_channelPage) {
         m_channelPage = new CChannelPage(m_doc, m_tabs);
         // A paste's report is shown as an import's is.
-        connect(m_channelPage, &CChannelPage::ListReported, this, [this](const QString& summary, const QStringList& lines) {
-            ChannelListReportDlg dlg(summary, lines, this);
-            dlg.exec();
-        });
+        connect(m_channelPage, &CChannelPage::ListPasted, this,
+                [this](const ChannelList& list, int stored) { ChannelListReportDlg::ShowIfAny(list, stored, this); });
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }
@@ -99,7 +97,7 @@ void CVaroView::OnInitialUpdate() {
 }
 
 bool CVaroView::OnEditCommand(int id) {
-    auto* page = dynamic_cast<CPageBase*>(m_tabs->currentWidget());
+    auto* page = dynamic_cast<PageBase*>(m_tabs->currentWidget());
     return page && page->OnEditCommand(id);
 }
 
@@ -111,7 +109,11 @@ void CVaroView::OnUpdate() {
     // anything outside the pages' areas (the band, say) reloads them all.
     const unsigned areas = m_doc.UpdateAreas();
     const auto shows = [areas](unsigned pageAreas) { return (areas & (pageAreas | AreaOther)) != 0; };
-    if (shows(AreaChannels))
+    // A restore of some channels alone repaints only their rows.
+    const std::vector<int>* channels = (areas & AreaOther) ? nullptr : m_doc.UpdateChannels();
+    if (channels)
+        m_channelPage->ShowChannelsAnew(*channels);
+    else if (shows(AreaChannels))
         m_channelPage->ReloadFromDocument();
     if (shows(AreaSettings))
         m_functionPage->ReloadFromDocument();
@@ -126,7 +128,7 @@ void CVaroView::OnUpdate() {
         if (m_tabs->tabText(i) != text)
             m_tabs->setTabText(i, text);
     }
-    if (shows(AreaChannels))
+    if (shows(AreaChannels) && !channels)
         m_channelPage->update();
     if (shows(AreaSettings))
         m_functionPage->update();

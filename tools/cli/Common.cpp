@@ -8,6 +8,7 @@
 
 #include "config/Locations.h"
 #include "config/Profile.h"
+#include "config/ProgramSettings.h"
 
 #include <cstdio>
 
@@ -112,7 +113,7 @@ int ApplyConfigurationFile(const std::string& file, CVaroDoc& doc, bool onBase, 
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const ConfigVocabulary words = LoadConfigVocabulary();
-    const ChannelLocks locks = ReadChannelLocks(g_settingsPath);
+    const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
     const ConfigResult result =
         onBase ? ApplyConfiguration(doc.Image(), doc.Limits(), text, merge ? ConfigMode::Merge : ConfigMode::Replace,
                                     locks, words)

@@ -7,6 +7,7 @@
 
 #include "configuration/Configuration.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListReport.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 

@@ -13,6 +13,7 @@
 #include "configuration/Configuration.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListRow.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
 #include "image/VaroDoc.h"

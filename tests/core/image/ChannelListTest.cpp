@@ -9,6 +9,7 @@
 #include "config/Lang.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListReport.h"
 #include "image/Codecs.h"
 
 using namespace varo;

@@ -5,6 +5,7 @@
 #include "config/Lang.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListRow.h"
 #include "image/Codecs.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"

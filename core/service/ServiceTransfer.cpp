@@ -1,12 +1,13 @@
-#include "service/CalibrationTransfer.h"
+#include "service/ServiceTransfer.h"
 
 #include "image/Backups.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
+#include "link/PortAccess.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "config/UserPrompts.h"
 
 #include <cstdio>
@@ -25,12 +26,6 @@ constexpr int AnswerWaitMs = 50;
 constexpr int SendPauseMs = 1;
 constexpr std::size_t ItemNameMax = 29;
 
-const char* const BandSection = "ModelInfo";
-const char* const KeyVhfLow = "showVMIN0";
-const char* const KeyVhfHigh = "showVMAX0";
-const char* const KeyUhfLow = "showUMIN0";
-const char* const KeyUhfHigh = "showUMAX0";
-const char* const KeyModelEntry = "data0";
 
 std::string PathOr(const std::string& settingsPath)
 {
@@ -99,13 +94,13 @@ bool BuildTuningFrame(int p, uint8_t value, uint8_t out[20])
     return true;
 }
 
-CCalibrationTransfer::CCalibrationTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
+ServiceTransfer::ServiceTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
                                            const std::string& settingsPath)
     : m_doc(doc), m_port(port), m_prompts(prompts), m_settingsPath(PathOr(settingsPath))
 {
 }
 
-bool CCalibrationTransfer::ServiceConnect()
+bool ServiceTransfer::ServiceConnect()
 {
     ComStoreFailure comFailure;
     ConnectResult r = ConnectRadio(m_port, m_settingsPath, nullptr, nullptr, nullptr, nullptr,
@@ -116,14 +111,23 @@ bool CCalibrationTransfer::ServiceConnect()
             m_prompts.Notify("IDS_PROMPT", "", PromptIcon::Warning, ComStoreFailureText(comFailure));
         return true;
     }
+    // A port that could not even be opened says why first: nothing reached a radio.
+    std::string why;
+    if (r == ConnectResult::NoConnection && !m_port.IsOpen())
+        why = PortOpenProblem(ProgramSettings(m_settingsPath).Com(), m_settingsPath);
     m_port.Close();
+    if (!why.empty()) {
+        m_prompts.Notify("IDS_ERROR", "", PromptIcon::Error,
+                         why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
+        return false;
+    }
     m_prompts.Notify("IDS_ERROR",
                      r == ConnectResult::ShortIdentification ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
                      PromptIcon::Error);
     return false;
 }
 
-void CCalibrationTransfer::SendTuningValue(int p)
+void ServiceTransfer::SendTuningValue(int p)
 {
     if (p < 0 || p >= CalibrationPositionCount())
         return;
@@ -134,26 +138,38 @@ void CCalibrationTransfer::SendTuningValue(int p)
     m_port.ReadByte(AnswerWaitMs);
 }
 
-// Service reads have no retry: a short reply ends the operation (the blocks read
-// so far stay), a wrong header is stored as it came.
-bool CCalibrationTransfer::ReadRange(int from, int to)
+// Every service read takes its blocks as the normal read does (input drained, the
+// reply's header and address checked, three tries): one stray byte must not shift
+// calibration values into the wrong positions, ready to be written back.
+int ServiceTransfer::ReadChecked(int from, int to, uint8_t* out)
 {
-    uint8_t* image = m_doc.Image();
     for (int a = from; a < to; a += TransferBlockSize) {
-        BlockReply reply = ReadBlock(m_port, a, image + a, ReadReplyTimeoutMs);
-        if (reply.received < 20) {
-            m_port.Close();
-            m_prompts.Notify("IDS_ERROR", "IDS_ERROR_PORTCONN", PromptIcon::Error);
-            return false;
-        }
+        const BlockReply reply = ReadBlockRetrying(m_port, a, out + a, ReadReplyTimeoutMs);
+        if (!reply.headerValid)
+            return a;
         SendAck(m_port, AnswerWaitMs);
     }
+    return -1;
+}
+
+// All or nothing: a broken read must not leave a mix of old and new calibration.
+bool ServiceTransfer::ReadRange(int from, int to)
+{
+    std::vector<uint8_t> read(m_doc.Image(), m_doc.Image() + ImageSize);
+    const int failed = ReadChecked(from, to, read.data());
+    if (failed >= 0) {
+        m_port.Close();
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_SERVICEREAD", PromptIcon::Error,
+                         " " + BlockListText({failed}));
+        return false;
+    }
+    std::memcpy(m_doc.Image() + from, read.data() + from, std::size_t(to - from));
     return true;
 }
 
 // Service writes use length byte 0x08 and have no retry; an unacknowledged block
 // ends the operation with the port left open and no end byte.
-bool CCalibrationTransfer::WriteRange(int from, int to)
+bool ServiceTransfer::WriteRange(int from, int to)
 {
     const uint8_t* image = m_doc.Image();
     for (int a = from; a < to; a += TransferBlockSize) {
@@ -168,7 +184,7 @@ bool CCalibrationTransfer::WriteRange(int from, int to)
 // A read that changed the image must show on the pages and count as an edit:
 // otherwise the pages' next commit writes their old texts back over the new bytes,
 // and New, Open or Exit would drop the values without asking.
-void CCalibrationTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
+void ServiceTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
 {
     if (std::memcmp(before.data(), m_doc.Image(), ImageSize) == 0)
         return;
@@ -177,7 +193,7 @@ void CCalibrationTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
     m_doc.UpdateAllViews();
 }
 
-void CCalibrationTransfer::StopLiveTuningBeforeWrite()
+void ServiceTransfer::StopLiveTuningBeforeWrite()
 {
     if (m_liveTuning) {
         SendEnd(m_port, -1);
@@ -185,7 +201,7 @@ void CCalibrationTransfer::StopLiveTuningBeforeWrite()
     }
 }
 
-bool CCalibrationTransfer::StartLiveTuning(int selected)
+bool ServiceTransfer::StartLiveTuning(int selected)
 {
     m_liveTuning = true;  // stays set even when the connection fails
     if (!ServiceConnect())
@@ -203,7 +219,7 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
 
 // One connection that reads from `from` to the end of the image; a complete read
 // ends the radio's programming mode and closes the port.
-bool CCalibrationTransfer::ReadSession(int from)
+bool ServiceTransfer::ReadSession(int from)
 {
     if (!ServiceConnect())
         return false;
@@ -223,7 +239,7 @@ bool CCalibrationTransfer::ReadSession(int from)
 
 // Every successful read from a radio is kept (the image now holds what was read);
 // a backup that cannot be written is said, but the read itself stands.
-void CCalibrationTransfer::KeepReadBackup(const std::string& label)
+void ServiceTransfer::KeepReadBackup(const std::string& label)
 {
     std::string path, error;
     if (SaveBackup(m_doc.Image(), label, path, error))
@@ -237,19 +253,13 @@ void CCalibrationTransfer::KeepReadBackup(const std::string& label)
 // about to be written). Read with the normal read's checks: a backup of wrongly
 // answered blocks would be worse than none. False (port closed, message shown)
 // when the read or the save failed: the write must not start.
-bool CCalibrationTransfer::BackupCalibrationArea()
+bool ServiceTransfer::BackupCalibrationArea()
 {
     std::vector<uint8_t> backup(m_doc.Image(), m_doc.Image() + ImageSize);
-    for (int a = CalibrationAreaBegin; a < ImageSize; a += TransferBlockSize) {
-        uint8_t data[TransferBlockSize];
-        const BlockReply reply = ReadBlockRetrying(m_port, a, data, ReadReplyTimeoutMs);
-        if (!reply.headerValid) {
-            m_port.Close();
-            m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPREAD", PromptIcon::Error);
-            return false;
-        }
-        std::memcpy(backup.data() + a, data, TransferBlockSize);
-        SendAck(m_port, AnswerWaitMs);
+    if (ReadChecked(CalibrationAreaBegin, ImageSize, backup.data()) >= 0) {
+        m_port.Close();
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPREAD", PromptIcon::Error);
+        return false;
     }
     std::string path, error;
     if (!SaveBackup(backup.data(), "calibration", path, error)) {
@@ -263,7 +273,7 @@ bool CCalibrationTransfer::BackupCalibrationArea()
 }
 
 // The same for a write from `from` to the end of the image.
-bool CCalibrationTransfer::WriteSession(int from)
+bool ServiceTransfer::WriteSession(int from)
 {
     StopLiveTuningBeforeWrite();
     if (!ServiceConnect())
@@ -278,27 +288,27 @@ bool CCalibrationTransfer::WriteSession(int from)
     return true;
 }
 
-bool CCalibrationTransfer::ReadAll()
+bool ServiceTransfer::ReadAll()
 {
     return ReadSession(0);
 }
 
-bool CCalibrationTransfer::WriteAll()
+bool ServiceTransfer::WriteAll()
 {
     return WriteSession(0);
 }
 
-bool CCalibrationTransfer::ReadCalibrationAndBand()
+bool ServiceTransfer::ReadCalibrationAndBand()
 {
     return ReadSession(CalibrationAreaBegin);
 }
 
-bool CCalibrationTransfer::WriteCalibrationAndBand()
+bool ServiceTransfer::WriteCalibrationAndBand()
 {
     return WriteSession(CalibrationAreaBegin);
 }
 
-void CCalibrationTransfer::EndLiveTuning()
+void ServiceTransfer::EndLiveTuning()
 {
     if (!m_liveTuning)
         return;
@@ -389,39 +399,42 @@ BandTexts BandTextsFromImage(const uint8_t* image)
 
 bool WriteBandSettings(const BandTexts& t, const std::string& settingsPath, std::string* error)
 {
-    std::string path = PathOr(settingsPath);
-    std::vector<std::pair<std::string, std::string>> writes = {
-        {KeyUhfLow, t.UhfLow}, {KeyUhfHigh, t.UhfHigh}, {KeyVhfLow, t.VhfLow}, {KeyVhfHigh, t.VhfHigh}};
-    std::string entry;
-    if (BuildModelEntry(t, entry))
-        writes.push_back({KeyModelEntry, entry});
-
+    const ProgramSettings settings(PathOr(settingsPath));
+    const std::pair<BandLabel, const std::string*> labels[] = {{BandLabel::UhfLow, &t.UhfLow},
+                                                               {BandLabel::UhfHigh, &t.UhfHigh},
+                                                               {BandLabel::VhfLow, &t.VhfLow},
+                                                               {BandLabel::VhfHigh, &t.VhfHigh}};
     // Remember the old values so a write that fails half-way can be undone (a key
     // that was missing comes back empty, which reads the same).
-    std::vector<std::string> old;
-    for (auto& w : writes)
-        old.push_back(ProfileString(BandSection, w.first, "", 1000, path));
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        std::string why;
-        if (!ProfileWriteString(BandSection, writes[i].first, writes[i].second, path, &why)) {
-            for (std::size_t j = 0; j < i; ++j)
-                ProfileWriteString(BandSection, writes[j].first, old[j], path);
-            if (error)
-                *error = why.empty() ? path + ": cannot be written" : why;
-            return false;
-        }
-    }
+    std::string old[4];
+    for (std::size_t i = 0; i < 4; ++i)
+        old[i] = settings.Band(labels[i].first);
+    const auto failed = [&](std::size_t written, const SettingStored& stored) {
+        for (std::size_t j = 0; j < written; ++j)
+            (void)settings.SetBand(labels[j].first, old[j]);
+        if (error)
+            *error = stored.error;
+        return false;
+    };
+    for (std::size_t i = 0; i < 4; ++i)
+        if (const SettingStored stored = settings.SetBand(labels[i].first, *labels[i].second); !stored)
+            return failed(i, stored);
+    // The model entry (when the limits make one) is written last, after the labels.
+    std::string entry;
+    if (BuildModelEntry(t, entry))
+        if (const SettingStored stored = settings.SetModelEntry(0, entry); !stored)
+            return failed(4, stored);
     return true;
 }
 
 BandTexts ReadBandSettings(const std::string& settingsPath)
 {
-    std::string path = PathOr(settingsPath);
+    const ProgramSettings settings(PathOr(settingsPath));
     BandTexts t;
-    t.VhfLow = ProfileString(BandSection, KeyVhfLow, "", 1000, path);
-    t.VhfHigh = ProfileString(BandSection, KeyVhfHigh, "", 1000, path);
-    t.UhfLow = ProfileString(BandSection, KeyUhfLow, "", 1000, path);
-    t.UhfHigh = ProfileString(BandSection, KeyUhfHigh, "", 1000, path);
+    t.VhfLow = settings.Band(BandLabel::VhfLow);
+    t.VhfHigh = settings.Band(BandLabel::VhfHigh);
+    t.UhfLow = settings.Band(BandLabel::UhfLow);
+    t.UhfHigh = settings.Band(BandLabel::UhfHigh);
     return t;
 }
 
