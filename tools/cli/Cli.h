@@ -93,8 +93,9 @@ bool ReportTraceFailure(const FrameTrace& trace);
 std::string SaveReadBackup(const uint8_t* image, const std::string& label);
 // read --ports LIST DIR (direction 1) and write FILE --ports LIST (0): one worker per
 // port; progress lines on a terminal, a result line per radio on stdout.
+// write --ports LIST --each UNITS.csv: every radio gets target with its row applied.
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,
-             const std::string& target, bool verify);
+             const std::string& target, bool verify, const std::string& each = {});
 
 // The verbs; each gets the invocation with its own arguments.
 int RunRead(Invocation& inv);

@@ -251,3 +251,68 @@ TEST(CliConfig, AConfigurationStandsWhereADataFileIsRead)
     ASSERT_EQ(memory.size(), size_t(ImageSize));
     EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + NormalWriteEnd, image.begin()));
 }
+
+TEST(CliConfig, EachRadioOfAFleetGetsItsOwnRow)
+{
+    ConfigBench b;
+    b.StartRadios(2);
+    const std::string units = b.folder.File("units.csv");
+    WriteText(units,
+              "Port,power_on_name,channels.1.name,settings.squelch_level\r\n"
+              "COM3,UNIT1,ALPHA,3\r\n"
+              "4,UNIT2,,\r\n");
+    const Result r = b.Run({"write", b.data, "--ports", "3,4", "--each", units, "--verify"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0], "COM3 " + b.sims[0]->Device() +
+                            ": written and verified (power_on_name=UNIT1, channels.1.name=ALPHA, "
+                            "settings.squelch_level=3)");
+    EXPECT_EQ(lines[1], "COM4 " + b.sims[1]->Device() + ": written and verified (power_on_name=UNIT2)");
+    const std::vector<uint8_t> file = b.Image(b.data);
+    const struct {
+        const char* powerOn;
+        const char* name;
+        int squelch;
+    } want[] = {{"UNIT1", "ALPHA", 3}, {"UNIT2", "CALL", Settings(const_cast<uint8_t*>(file.data())).SquelchLevel()}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<uint8_t> memory = b.Memory(i);
+        ASSERT_EQ(memory.size(), size_t(ImageSize));
+        EXPECT_EQ(DecodeNameChars(memory.data() + PowerOnNameOffset, PowerOnNameSize), want[i].powerOn);
+        EXPECT_EQ(DecodeNameChars(ChannelNameBytes(memory.data(), 1), ChannelNameSize), want[i].name);
+        EXPECT_EQ(Settings(memory.data()).SquelchLevel(), want[i].squelch);
+        // Everything the row does not name is the file's.
+        EXPECT_TRUE(std::equal(memory.begin() + 0x10, memory.begin() + 0x40, file.begin() + 0x10));
+    }
+}
+
+TEST(CliConfig, AFleetTableWithAProblemWritesNoRadio)
+{
+    const struct {
+        const char* table;
+        const char* problem;
+    } cases[] = {
+        {"Port,power_on_name\n3,ONE\n4,TWO\n9,NINE\n", ":4:1: Port: a row for a port that is not in the list: COM9"},
+        {"Port,power_on_name\n3,ONE\n", ":1:1: Port: no row for port COM4"},
+        {"Port,power_on_name\n3,ONE\n4,TWO\n3,THREE\n", ":4:1: Port: the key was already given on line 2"},
+        {"Port,settings.squelch_level\n3,12\n4,1\n", ":2:2: settings.squelch_level: value not allowed: \"12\""},
+        {"Port,channels.9.rx\n3,99.0\n4,145.5\n", ":2:2: channels.9.rx: frequency outside the band"},
+        {"Port,colour\n3,red\n4,blue\n", ":2:2: colour: unknown key"},
+        {"power_on_name\nONE\n", ":1:1: Port: no port number in column Port"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        ConfigBench b;
+        b.StartRadios(2);
+        const std::string units = b.folder.File("units.csv");
+        WriteText(units, c.table);
+        const Result r = b.Run({"write", b.data, "--ports", "3-4", "--each", units});
+        EXPECT_EQ(r.status, 65);
+        EXPECT_NE(r.err.find(units + c.problem), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(units + ": nothing was written"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(b.Memory(i), std::vector<uint8_t>(ImageSize, 0xFF));
+    }
+}
