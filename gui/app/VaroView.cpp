@@ -59,10 +59,8 @@ void CVaroView::OnInitialUpdate() {
     if (!m_channelPage) {
         m_channelPage = new CChannelPage(m_doc, m_tabs);
         // A paste's report is shown as an import's is.
-        connect(m_channelPage, &CChannelPage::ListReported, this, [this](const QString& summary, const QStringList& lines) {
-            ChannelListReportDlg dlg(summary, lines, this);
-            dlg.exec();
-        });
+        connect(m_channelPage, &CChannelPage::ListPasted, this,
+                [this](const ChannelList& list, int stored) { ChannelListReportDlg::ShowIfAny(list, stored, this); });
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }
@@ -99,7 +97,7 @@ void CVaroView::OnInitialUpdate() {
 }
 
 bool CVaroView::OnEditCommand(int id) {
-    auto* page = dynamic_cast<CPageBase*>(m_tabs->currentWidget());
+    auto* page = dynamic_cast<PageBase*>(m_tabs->currentWidget());
     return page && page->OnEditCommand(id);
 }
 

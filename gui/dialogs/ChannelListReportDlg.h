@@ -2,17 +2,22 @@
 // What a channel-list import stored, left out and changed: the summary line and one
 // line per row of the report, read-only and selectable so it can be copied.
 #include <QDialog>
-#include <QStringList>
 
 class QLabel;
 class QPlainTextEdit;
 
 namespace varo {
 
+struct ChannelList;
+
 class ChannelListReportDlg : public QDialog {
     Q_OBJECT
 public:
-    ChannelListReportDlg(const QString& summary, const QStringList& lines, QWidget* parent = nullptr);
+    // The report of list, of which stored channels were stored.
+    ChannelListReportDlg(const ChannelList& list, int stored, QWidget* parent = nullptr);
+    // Shows the report modally when it has a line (a row left out or changed, or the
+    // counting from 0); a list stored whole needs none.
+    static void ShowIfAny(const ChannelList& list, int stored, QWidget* parent);
 
     QString Summary() const;
     QString ReportText() const;
