@@ -33,8 +33,6 @@ std::string CommittedText(const std::string& typed, const FreqEntry& e, const Ba
     return typed;
 }
 
-constexpr int MaxStepIndex = 5;
-
 bool ValidChannel(int n) { return n >= 1 && n <= ChannelCount; }
 
 }  // namespace
@@ -90,29 +88,6 @@ FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const B
     out.modified = true;
     out.stored = TransmitFreqText(rec);
     return out;
-}
-
-void CommitVfoFreqs(ChannelRecord rec, const std::string& rxTyped, const std::string& txTyped,
-                    const BandLimits& limits) {
-    const int step = rec.StepIndex();
-    const int32_t rx = rxTyped.empty() ? limits.Lower : ClampToBand(ParseFreqText(rxTyped), limits);
-    // An empty transmit text reads as 0: below the receive frequency, no transmit.
-    const int32_t tx = txTyped.empty() ? 0 : RoundToStep(SnapToGrid(ClampToBand(ParseFreqText(txTyped), limits), limits), step);
-    rec.SetRxFreq(SnapToGrid(RoundToStep(SnapToGrid(rx, limits), step), limits));
-    SetTransmit(rec, rec.RxFreq(), tx);
-}
-
-int32_t RoundToStep(int32_t v, int stepIndex) {
-    if (stepIndex < 0 || stepIndex > MaxStepIndex) stepIndex = 0;
-    const int32_t g = ((v + 75) / 625) * 625;
-    const int32_t q = v / 500;
-    const int32_t r = v - 500 * q;
-    const int32_t d = 500 * (q + 1) - v;
-    if (stepIndex == 1 || stepIndex == 3) {
-        if (v / 100 == g / 100) return g;
-        return r > d ? 500 * (q + 1) : g;
-    }
-    return r > d ? 500 * (q + 1) : 500 * q;
 }
 
 }  // namespace varo

@@ -1,5 +1,7 @@
 #include "image/ChannelEdit.h"
 
+#include "config/ProgramSettings.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -23,6 +25,14 @@ void SetTransmit(ChannelRecord rec, int32_t rx, int32_t tx)
     const int32_t r = rx < 0 ? 0 : rx, x = tx < 0 ? 0 : tx;
     rec.SetTxOffset(x < r ? r - x : x - r);
     rec.SetOffsetDirection(x < r ? 1 : x > r ? 2 : 0);
+}
+
+ChannelLocks ReadChannelLocks(const ProgramSettings& settings)
+{
+    ChannelLocks locks;
+    locks.highChannels = settings.HighChannelsLocked();
+    locks.compander = settings.CompanderLocked();
+    return locks;
 }
 
 bool ChannelInUse(const uint8_t* image, int n)

@@ -1,8 +1,8 @@
 #include "pages/VfoPage.h"
 
-#include "image/ChannelCommit.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
+#include "image/VfoEdit.h"
 #include "pages/CellEditors.h"
 #include "common/Accelerators.h"
 #include "config/Lang.h"
@@ -108,6 +108,7 @@ CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, par
     }
     RelabelDialog(this, DialogId);
     RouteKeysToAccelerators(this);
+    ScrollWhenSmall();
     ReloadFromDocument();
 }
 
@@ -210,9 +211,8 @@ void CVfoPage::ShowVfoFrequencies(int vfo) {
 
 void CVfoPage::CommitVfoFrequencies(int vfo) {
     UndoStep undoStep(m_doc, StepNameOf(vfo, LangStepName("IDS_STEP_VFO_FREQ")));
-    // The band, the grid and the step are the core's rules; the page passes the texts.
-    CommitVfoFreqs(ChannelRecord(m_doc.Image(), RecordIndex(vfo)), U8(m_rx[vfo]->text()), U8(m_tx[vfo]->text()),
-                   m_doc.Limits());
+    varo::CommitVfoFrequencies(ChannelRecord(m_doc.Image(), RecordIndex(vfo)), U8(m_rx[vfo]->text()),
+                               U8(m_tx[vfo]->text()), m_doc.Limits());
     m_doc.SetModifiedFlag();
 }
 

@@ -12,6 +12,7 @@
 #include "image/ChannelTexts.h"
 #include "image/ChannelRows.h"
 #include "image/Codecs.h"
+#include "image/VfoEdit.h"
 
 using namespace varo;
 
@@ -289,7 +290,7 @@ TEST(ChannelCommit, VfoFrequencies) {
         std::vector<uint8_t> image(ImageSize, 0xFF);
         ChannelRecord vfo(image.data(), VfoF1Record);
         vfo.SetStepIndex(c.step);
-        CommitVfoFreqs(vfo, c.rx, c.tx, Vhf);
+        CommitVfoFrequencies(vfo, c.rx, c.tx, Vhf);
         EXPECT_EQ(vfo.RxFreq(), c.rxStored);
         EXPECT_EQ(vfo.OffsetDirection(), c.direction);
         EXPECT_EQ(vfo.TxOffset(), c.offsetStored);
