@@ -313,7 +313,7 @@ void CMainFrame::UpdateChannelItems() {
     // The channel commands can run only on the channel page, and each only on a
     // selection it applies to.
     CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
-    const bool shown = page && m_view->Tabs()->currentWidget() == page;
+    const bool shown = page && m_view->ShownPage() == page;
     for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
         if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
             a->setEnabled(shown && page->CanRun(c.id));
