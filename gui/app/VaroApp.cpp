@@ -109,6 +109,7 @@ bool CVaroApp::InitInstance(const QStringList& args) {
         return false;
     }
     g_languagePath = ChooseLanguagePath(SystemLocaleName());
+    m_qtTranslations.Apply();
     m_bNoClearPrompt = true;
 
     m_frame = std::make_unique<CMainFrame>(*this);
@@ -460,6 +461,7 @@ void CVaroApp::NextLanguage() {
 }
 
 void CVaroApp::RefreshAll() {
+    m_qtTranslations.Apply();
     if (m_frame)
         m_frame->RelabelMenus();
     m_doc.DeriveBandLimits();
