@@ -387,17 +387,32 @@ void CVaroApp::OnAppAbout() {
     dlg.exec();
 }
 
-void CVaroApp::OnHelp() {
+namespace {
+
+// The current language's help file: the language file's name with ".html", beside
+// it, else among the shipped files (a language file of the user's own may come
+// without its help file).
+QString HelpFilePath() {
     std::string path = g_languagePath;
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.find_last_of("/\\");
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         path.resize(dot);
     path += ".html";
-    // A language file of the user's own may come without its help file.
     if (!QFileInfo::exists(U8(path)))
         path = g_shippedFolder + "/" + U8(QFileInfo(U8(path)).fileName());
-    HelpWindow::ShowHelpFile(U8(path));
+    return U8(path);
+}
+
+// Named as the main window is, so the two are told apart and belong together.
+QString HelpTitle() {
+    return LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME");
+}
+
+}  // namespace
+
+void CVaroApp::OnHelp() {
+    HelpWindow::ShowHelpFile(HelpFilePath(), HelpTitle());
 }
 
 std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg(DeviceLister devices) {
@@ -462,6 +477,7 @@ void CVaroApp::NextLanguage() {
 
 void CVaroApp::RefreshAll() {
     m_qtTranslations.Apply();
+    HelpWindow::FollowLanguage(HelpFilePath(), HelpTitle());
     if (m_frame)
         m_frame->RelabelMenus();
     m_doc.DeriveBandLimits();

@@ -12,7 +12,7 @@ struct AcceleratorEntry {
     QKeyCombination key;
     int command;
 };
-constexpr int AcceleratorCount = 20;
+constexpr int AcceleratorCount = 21;
 // The table, in resource order, then the redo keys. The pane keys have no
 // handler: their keys are swallowed.
 extern const AcceleratorEntry g_accelerators[AcceleratorCount];
