@@ -186,10 +186,10 @@ void CVaroApp::AddToRecentFileList(const QString& path) {
         m_frame->UpdateRecentFileMenu(files);
 }
 
-QString CVaroApp::AskFileName(bool save) {
+QString CVaroApp::AskFileName(FilePurpose purpose) {
     QWidget* parent = m_frame.get();
-    if (!save)
-        return m_fileChooser->OpenFileName(parent, StartFolder());
+    if (purpose != FilePurpose::SaveAs)
+        return m_fileChooser->OpenFileName(parent, StartFolder(), purpose);
     // Save As proposes the document's own name in the folder last used.
     QString start = StartFolder();
     if (!m_doc.PathName().empty())
@@ -224,7 +224,7 @@ bool CVaroApp::SaveModified() {
     case QtPrompts::SaveAnswer::Yes: {
         std::string path = m_doc.PathName();
         if (path.empty()) {
-            const QString chosen = AskFileName(true);
+            const QString chosen = AskFileName(FilePurpose::SaveAs);
             if (chosen.isEmpty())
                 return false;
             path = U8(chosen);
@@ -258,7 +258,7 @@ void CVaroApp::OnFileNew() {
 }
 
 void CVaroApp::OnFileOpen() {
-    const QString path = AskFileName(false);
+    const QString path = AskFileName(FilePurpose::Open);
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -269,13 +269,13 @@ void CVaroApp::OnFileOpenBackup() {
         prompts.Notify("IDS_PROMPT", "IDS_BACKUP_NONE", PromptIcon::Information);
         return;
     }
-    const QString path = m_fileChooser->OpenFileName(m_frame.get(), U8(BackupFolder()));
+    const QString path = m_fileChooser->OpenFileName(m_frame.get(), U8(BackupFolder()), FilePurpose::OpenBackup);
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
 
 void CVaroApp::OnFileCompare() {
-    const QString path = AskFileName(false);
+    const QString path = AskFileName(FilePurpose::Compare);
     if (path.isEmpty())
         return;
     // The file is read as the tool's diff reads it; the open document stays as it is.
@@ -315,7 +315,7 @@ bool CVaroApp::OnFileSave() {
         return false;
     m_doc.FixUpImage();
     if (m_doc.PathName().empty()) {
-        const QString path = AskFileName(true);
+        const QString path = AskFileName(FilePurpose::SaveAs);
         if (path.isEmpty())
             return false;
         return DoSave(U8(path));
@@ -324,7 +324,7 @@ bool CVaroApp::OnFileSave() {
 }
 
 bool CVaroApp::OnFileSaveAs() {
-    const QString path = AskFileName(true);
+    const QString path = AskFileName(FilePurpose::SaveAs);
     if (path.isEmpty())
         return false;
     return DoSave(U8(path));

@@ -92,7 +92,8 @@ public:
     void SetFileChooser(FileChooser* chooser);
 
 private:
-    QString AskFileName(bool save);
+    // The name of a data file to open (Open, Compare) or to save as (SaveAs).
+    QString AskFileName(FilePurpose purpose);
     // Where Open and Save As start: the folder last used, else the user's documents.
     QString StartFolder() const;
     void RememberFolder(const QString& file);
