@@ -23,6 +23,7 @@
 #include "common/Relabel.h"
 #include "app/VaroView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -113,6 +114,11 @@ bool CVaroApp::InitInstance(const QStringList& args) {
     m_bNoClearPrompt = true;
 
     m_frame = std::make_unique<CMainFrame>(*this);
+    // Each pass of the event loop is a turn: the settings and language files are
+    // checked against the disk as it begins, and a lookup touches no file.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_frame.get(),
+                         [] { NoticeFileChanges(); });
     m_view = new CVaroView(m_doc, m_frame.get());
     m_frame->SetView(m_view);
     m_doc.m_onUpdateAllViews = [this] {
@@ -142,14 +148,10 @@ bool CVaroApp::InitInstance(const QStringList& args) {
         return false;
     }
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = m_frame->frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        m_frame->move(r.topLeft());
-    }
+    m_frame->PlaceOn(QGuiApplication::primaryScreen());
     m_frame->show();
     m_frame->repaint();
-    m_frame->setWindowTitle(LangText("IDS_WINDOWNAME"));
+    m_frame->UpdateTitle();
     return true;
 }
 
@@ -199,7 +201,8 @@ QString CVaroApp::AskFileName(FilePurpose purpose) {
 
 QString CVaroApp::StartFolder() const {
     const QString last = AppSettings().value(QString::fromLatin1(LastFolderKey)).toString();
-    if (!last.isEmpty() && QFileInfo(last).isDir())
+    // The backup folder is never where the user's own files are asked for.
+    if (!last.isEmpty() && QFileInfo(last).isDir() && !IsBackupFolderOrBelow(U8(last)))
         return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
@@ -208,6 +211,9 @@ QString CVaroApp::StartFolder() const {
 }
 
 void CVaroApp::RememberFolder(const QString& file) {
+    // Opening a backup does not make its folder the one the next dialog starts in.
+    if (IsInBackupFolder(U8(file)))
+        return;
     QSettings s = AppSettings();
     s.setValue(QString::fromLatin1(LastFolderKey), QFileInfo(file).absolutePath());
     s.sync();
@@ -216,11 +222,8 @@ void CVaroApp::RememberFolder(const QString& file) {
 bool CVaroApp::SaveModified() {
     if (!m_doc.IsModified())
         return true;
-    const QString name = m_doc.PathName().empty()
-                             ? QStringLiteral("Untitled")
-                             : QFileInfo(U8(m_doc.PathName())).fileName();
     QtPrompts prompts(m_frame.get());
-    switch (prompts.AskSaveChanges(name)) {
+    switch (prompts.AskSaveChanges(U8(m_doc.DisplayName()))) {
     case QtPrompts::SaveAnswer::Yes: {
         std::string path = m_doc.PathName();
         if (path.empty()) {

@@ -46,8 +46,8 @@ QString CVaroView::TabText(int tab) {
 }
 
 void CVaroView::SetTitle() {
-    if (QWidget* frame = window())
-        frame->setWindowTitle(LangText("IDS_WINDOWNAME"));
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->UpdateTitle();
 }
 
 void CVaroView::OnInitialUpdate() {
@@ -61,6 +61,8 @@ void CVaroView::OnInitialUpdate() {
         // A paste's report is shown as an import's is.
         connect(m_channelPage, &CChannelPage::ListPasted, this,
                 [this](const ChannelList& list, int stored) { ChannelListReportDlg::ShowIfAny(list, stored, this); });
+        if (frame)
+            connect(m_channelPage, &CChannelPage::StatusMessage, frame, &CMainFrame::ShowStatusMessage);
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }
@@ -127,6 +129,20 @@ void CVaroView::OnUpdate() {
         const QString text = TabText(i);
         if (m_tabs->tabText(i) != text)
             m_tabs->setTabText(i, text);
+    }
+    // Undo and redo show what they changed: the page of the step, and on the
+    // channel table the changed cell.
+    if (m_doc.UpdateIsRestore()) {
+        if (areas & AreaChannels) {
+            m_tabs->setCurrentWidget(m_channelPage);
+            m_channelPage->ShowChannelChange(m_doc.RestoredChannel());
+        } else if (areas & AreaSettings) {
+            m_tabs->setCurrentWidget(m_functionPage);
+        } else if (areas & AreaVfo) {
+            m_tabs->setCurrentWidget(m_vfoPage);
+        } else if (areas & AreaFm) {
+            m_tabs->setCurrentWidget(m_fmPage);
+        }
     }
     if (shows(AreaChannels) && !channels)
         m_channelPage->update();

@@ -5,6 +5,7 @@
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
 #include "config/Lang.h"
+#include "config/Profile.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/LanguageDlg.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -146,7 +148,7 @@ private slots:
                  LangOf(zh, "Menu_Edit_Undo").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
         QCOMPARE(frame->Action(ID_SETTING_PORT)->text(),
                  LangOf(zh, "Menu_Setting_Port").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
-        QCOMPARE(frame->windowTitle(), LangOf(zh, "IDS_WINDOWNAME"));
+        QCOMPARE(TitleShown(frame), ShownTitle(zh));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(view->Tabs()->tabText(i), CVaroView::TabText(i));
         QCOMPARE(view->Tabs()->tabText(2), QStringLiteral("     ") + LangOf(zh, "IDS_VFOFREQ") + QStringLiteral("     "));
@@ -229,6 +231,37 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    // Within one pass of the event loop texts come from the file as read, without
+    // a look at the disk, however many are looked up; a language file changed on
+    // disk is seen from the next pass on.
+    void languageFileIsCheckedOncePerTurn() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        const QString en = folder.File("english.lang");
+        QCoreApplication::processEvents();
+        const uint64_t checks = ProfileDiskChecks();
+        app->RefreshAll();  // menus, tabs, every page
+        QCOMPARE(ProfileDiskChecks(), checks);
+
+        QByteArray text = ReadFile(en);
+        const QByteArray line = "Menu_File=" + LangOf(en, "Menu_File").toUtf8();
+        QVERIFY(text.contains(line));
+        text.replace(line, "Menu_File=&Changed");
+        QVERIFY(WriteFile(en, text));
+        app->RefreshAll();
+        QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
+        QVERIFY(frame->menuBar()->actions().at(0)->text() != QStringLiteral("&Changed"));
+        QCOMPARE(ProfileDiskChecks(), checks);
+
+        QCoreApplication::processEvents();
+        QVERIFY(ProfileDiskChecks() > checks);
+        app->RefreshAll();
+        QCOMPARE(frame->menuBar()->actions().at(0)->text(), QStringLiteral("&Changed"));
+    }
+
     void languageDialogChoosesAndKeeps() {
         Folder folder;
         folder.WriteSettings();
@@ -252,7 +285,7 @@ private slots:
         }
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
         QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
-        QCOMPARE(app->MainFrame()->windowTitle(), LangOf(zh, "IDS_WINDOWNAME"));
+        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(zh));
         QCOMPARE(app->View()->Tabs()->tabText(1), QStringLiteral("     ") + LangOf(zh, "IDS_FUNCTION") + QStringLiteral("     "));
 
         // The current file is not in the folder: nothing selected, OK keeps the language.
@@ -407,7 +440,7 @@ private slots:
         auto app = StartApp(folder);
         QVERIFY(app);
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
-        QCOMPARE(app->MainFrame()->windowTitle(), LangOf(folder.File("chinese.lang"), "IDS_WINDOWNAME"));
+        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("chinese.lang")));
         QVERIFY(boxes.shown.isEmpty());
     }
 
