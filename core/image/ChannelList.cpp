@@ -119,18 +119,32 @@ struct Record {
     bool openQuote = false;
 };
 
-// RFC 4180 records: a quote opens a quoted cell only at the start of the cell; inside
+// RFC 4180 records, read one at a time so that a text of many records never holds
+// more than one: a quote opens a quoted cell only at the start of the cell; inside
 // it a doubled quote is one quote and separators and line ends are text. A record
 // ends at LF, CRLF or a lone CR outside quotes.
-std::vector<Record> SplitRecords(std::string_view t, char sep)
-{
-    std::vector<Record> out;
-    int line = 1;
-    std::size_t i = 0;
-    while (i < t.size()) {
-        Record rec;
-        rec.line = line;
-        std::string cell;
+class RecordReader {
+public:
+    RecordReader(std::string_view text, char sep) : m_t(text), m_sep(sep) {}
+
+    // The next record into rec (its cells' storage is reused); false at the end.
+    bool Next(Record& rec)
+    {
+        if (m_i >= m_t.size())
+            return false;
+        const std::string_view t = m_t;
+        std::size_t i = m_i;
+        rec.line = m_line;
+        rec.openQuote = false;
+        std::size_t used = 0;
+        auto cell = [&]() -> std::string& {
+            if (used == rec.cells.size())
+                rec.cells.emplace_back();
+            std::string& c = rec.cells[used];
+            return c;
+        };
+        std::string* current = &cell();
+        current->clear();
         bool atCellStart = true;
         bool ended = false;
         while (i < t.size() && !ended) {
@@ -141,7 +155,7 @@ std::vector<Record> SplitRecords(std::string_view t, char sep)
                 while (i < t.size()) {
                     if (t[i] == '"') {
                         if (i + 1 < t.size() && t[i + 1] == '"') {
-                            cell += '"';
+                            *current += '"';
                             i += 2;
                             continue;
                         }
@@ -150,8 +164,8 @@ std::vector<Record> SplitRecords(std::string_view t, char sep)
                         break;
                     }
                     if (t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n')))
-                        ++line;
-                    cell += t[i++];
+                        ++m_line;
+                    *current += t[i++];
                 }
                 if (!closed)
                     rec.openQuote = true;
@@ -159,25 +173,36 @@ std::vector<Record> SplitRecords(std::string_view t, char sep)
                 continue;
             }
             atCellStart = false;
-            if (c == sep) {
-                rec.cells.push_back(std::move(cell));
-                cell.clear();
+            if (c == m_sep) {
+                ++used;
+                current = &cell();
+                current->clear();
                 atCellStart = true;
                 ++i;
             } else if (c == '\n' || c == '\r') {
                 i += (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
-                ++line;
+                ++m_line;
                 ended = true;
             } else {
-                cell += c;
-                ++i;
+                // Plain text up to the next separator, quote or line end in one go.
+                std::size_t e = i + 1;
+                while (e < t.size() && t[e] != m_sep && t[e] != '\n' && t[e] != '\r')
+                    ++e;
+                current->append(t.data() + i, e - i);
+                i = e;
             }
         }
-        rec.cells.push_back(std::move(cell));
-        out.push_back(std::move(rec));
+        rec.cells.resize(used + 1);
+        m_i = i;
+        return true;
     }
-    return out;
-}
+
+private:
+    std::string_view m_t;
+    char m_sep;
+    std::size_t m_i = 0;
+    int m_line = 1;
+};
 
 bool IsBlankRecord(const Record& r)
 {
@@ -621,21 +646,23 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         return list;
     }
     // The separator is the one with which the first non-blank record names the
-    // required columns: a comma for CSV, a tab for the clipboard's rows.
-    std::vector<Record> records;
-    std::size_t header = 0;
+    // required columns: a comma for CSV, a tab for the clipboard's rows. Blank
+    // records are skipped as they are read: a text of blank lines costs no memory.
+    Record rec;
+    RecordReader afterHeader(text, ',');
     std::array<int, ColumnCount> pos{};
     bool found = false;
     for (char sep : {',', '\t'}) {
-        records = SplitRecords(text, sep);
-        header = 0;
-        while (header < records.size() && IsBlankRecord(records[header]))
-            ++header;
-        if (header == records.size())
+        RecordReader reader(text, sep);
+        bool any = false;
+        while ((any = reader.Next(rec)) && IsBlankRecord(rec)) {
+        }
+        if (!any)
             break;
-        pos = HeaderColumns(records[header]);
+        pos = HeaderColumns(rec);
         if (pos[ColFrequency] >= 0 && (placement == ListPlacement::InOrder || pos[ColLocation] >= 0)) {
             list.separator = sep;
+            afterHeader = reader;
             found = true;
             break;
         }
@@ -645,31 +672,34 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         return list;
     }
     list.problem = ListProblem::None;
+    auto nextData = [&rec](RecordReader& reader) {
+        while (reader.Next(rec))
+            if (!IsBlankRecord(rec))
+                return true;
+        return false;
+    };
 
-    std::vector<const Record*> data;
-    for (std::size_t i = header + 1; i < records.size(); ++i)
-        if (!IsBlankRecord(records[i]))
-            data.push_back(&records[i]);
-    list.dataRows = int(data.size());
-
-    // A list whose smallest Location is 0 counts from 0.
+    // A list whose smallest Location is 0 counts from 0: a first pass over the text
+    // finds it, so that no record needs keeping for the second.
     if (placement == ListPlacement::ByLocation) {
         int smallest = -1;
-        for (const Record* r : data) {
+        RecordReader reader = afterHeader;
+        while (nextData(reader)) {
             int v = 0;
-            if (ParseWhole(Cells{*r, pos}[ColLocation], v) && (smallest < 0 || v < smallest))
+            if (ParseWhole(Cells{rec, pos}[ColLocation], v) && (smallest < 0 || v < smallest))
                 smallest = v;
         }
         list.zeroBased = smallest == 0;
     }
 
     int storedLine[ChannelCount + 1] = {};
-    for (std::size_t k = 0; k < data.size(); ++k) {
-        const Record& rec = *data[k];
+    RecordReader reader = afterHeader;
+    for (int k = 0; nextData(reader); ++k) {
+        list.dataRows = k + 1;
         const Cells cells{rec, pos};
         ListRow row;
         row.line = rec.line;
-        row.ordinal = int(k);
+        row.ordinal = k;
         row.location = cells[ColLocation];
         auto leaveOut = [&](ListReason r, const std::string& d) {
             const bool named = row.channel >= 1 && row.channel <= ChannelCount;
@@ -711,48 +741,110 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
     return list;
 }
 
-int ApplyChannelList(uint8_t* image, const ChannelList& list, ListMode mode)
+namespace {
+
+// Rows that turn out not to be stored after all (aimed at a locked channel, or
+// beyond the last channel) leave the rows for the notes: the reason, the channel
+// they named, and no longer the changes noted for them. Notes stay in line order.
+struct RowLeftOut {
+    std::size_t row;
+    ListReason reason;
+    int channel;
+};
+void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
 {
+    if (out.empty())
+        return;
+    std::vector<ListRow> kept;
+    kept.reserve(list.rows.size() - out.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < list.rows.size(); ++i) {
+        ListRow& row = list.rows[i];
+        if (next < out.size() && out[next].row == i) {
+            const RowLeftOut& o = out[next++];
+            const int line = row.line;
+            list.notes.erase(std::remove_if(list.notes.begin(), list.notes.end(),
+                                            [line](const ListNote& n) { return !n.LeftOut() && n.line == line; }),
+                             list.notes.end());
+            const int named = o.channel >= 1 && o.channel <= ChannelCount ? o.channel : 0;
+            list.notes.push_back({line, row.location, o.reason, "", named});
+            continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    list.rows = std::move(kept);
+    std::stable_sort(list.notes.begin(), list.notes.end(),
+                     [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
+}
+
+}  // namespace
+
+ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLock& lock)
+{
+    ListStoreResult result;
+    result.replace = mode == ListMode::Replace;
     if (!list.IsList())
-        return 0;
+        return result;
+    // With no row to go by, Replace would only empty every channel.
+    if (result.replace && list.dataRows == 0) {
+        result.refused = true;
+        return result;
+    }
+    std::vector<RowLeftOut> locked;
+    for (std::size_t i = 0; i < list.rows.size(); ++i)
+        if (lock.Locked(list.rows[i].channel))
+            locked.push_back({i, ListReason::ChannelLocked, list.rows[i].channel});
+    LeaveOutRows(list, locked);
+
+    bool wasInUse[ChannelCount + 1] = {};
+    for (int n = 1; n <= ChannelCount; ++n)
+        wasInUse[n] = ChannelInUse(image, n);
     bool named[ChannelCount + 1] = {};
-    int count = 0;
     for (const ListRow& row : list.rows) {
         if (row.channel < 1 || row.channel > ChannelCount)
             continue;
         StoreRow(image, row.channel, row);
         named[row.channel] = true;
-        ++count;
+        ++result.stored;
     }
     // A row left out loses nothing: its channel keeps what it held.
     for (const ListNote& note : list.notes)
         if (note.LeftOut() && note.channel >= 1 && note.channel <= ChannelCount)
             named[note.channel] = true;
-    // A channel already empty stays as it is.
-    if (mode == ListMode::Replace)
-        for (int n = 1; n <= ChannelCount; ++n)
-            if (!named[n] && !ChannelRecord(image, n).RxFreqEmpty())
+    // A channel already empty stays as it is; a locked one keeps what it holds.
+    if (result.replace)
+        for (int n = 1; n <= ChannelCount; ++n) {
+            if (named[n] || !wasInUse[n])
+                continue;
+            if (lock.Locked(n))
+                ++result.keptLocked;
+            else
                 ClearChannel(image, n);
-    return count;
+        }
+    for (int n = 1; n <= ChannelCount; ++n)
+        if (wasInUse[n] && !ChannelInUse(image, n))
+            ++result.emptied;
+    return result;
 }
 
-int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, int lastChannel)
+int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const ChannelLock& lock)
 {
-    lastChannel = std::min(lastChannel, int(ChannelCount));
-    if (!list.IsList() || firstChannel < 1 || firstChannel > lastChannel)
+    if (!list.IsList() || firstChannel < 1 || firstChannel > ChannelCount)
         return 0;
+    std::vector<RowLeftOut> out;
+    for (std::size_t i = 0; i < list.rows.size(); ++i) {
+        const int n = firstChannel + list.rows[i].ordinal;
+        if (n > ChannelCount)
+            out.push_back({i, ListReason::NoChannelLeft, 0});
+        else if (lock.Locked(n))
+            out.push_back({i, ListReason::ChannelLocked, n});
+    }
+    LeaveOutRows(list, out);
     int count = 0;
     for (const ListRow& row : list.rows) {
-        const int n = firstChannel + row.ordinal;
-        if (n > lastChannel) {
-            list.notes.push_back({row.line, row.location, ListReason::NoChannelLeft, ""});
-            continue;
-        }
-        StoreRow(image, n, row);
+        StoreRow(image, firstChannel + row.ordinal, row);
         ++count;
     }
-    std::stable_sort(list.notes.begin(), list.notes.end(),
-                     [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
     return count;
 }
 
@@ -878,6 +970,7 @@ std::string ListReasonText(ListReason reason)
     case ListReason::BadSkip: return GetLangText("IDS_LIST_BAD_SKIP");
     case ListReason::BadPower: return GetLangText("IDS_LIST_BAD_POWER");
     case ListReason::OpenQuote: return GetLangText("IDS_LIST_OPEN_QUOTE");
+    case ListReason::ChannelLocked: return GetLangText("IDS_LIST_CHANNEL_LOCKED");
     case ListReason::LeftOutEnd: break;
     case ListReason::NameCut: return GetLangText("IDS_LIST_NAME_CUT");
     case ListReason::NameEnded: return GetLangText("IDS_LIST_NAME_ENDED");
@@ -922,6 +1015,18 @@ std::string ListSummaryText(const ChannelList& list, int stored)
     s = Replace(s, "%2", std::to_string(list.LeftOutCount()));
     return Replace(s, "%3", std::to_string(list.ChangedCount()));
 }
+
+std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result)
+{
+    std::string s = ListSummaryText(list, result.stored);
+    if (result.replace || result.emptied > 0)
+        s += " " + Replace(GetLangText("IDS_LIST_EMPTIED"), "%1", std::to_string(result.emptied));
+    if (result.keptLocked > 0)
+        s += " " + Replace(GetLangText("IDS_LIST_KEPT_LOCKED"), "%1", std::to_string(result.keptLocked));
+    return s;
+}
+
+std::string ListRefusedText() { return GetLangText("IDS_LIST_NO_ROWS_REPLACE"); }
 
 std::string ListProblemText(ListProblem problem)
 {

@@ -7,6 +7,7 @@
 #include "app/VaroApp.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
+#include "config/Lang.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
@@ -16,15 +17,16 @@
 
 namespace varo {
 
-int ApplyImportedList(CVaroDoc& doc, const ChannelList& list, ListMode mode) {
-    int stored = 0;
+ListStoreResult ApplyImportedList(CVaroDoc& doc, ChannelList& list, ListMode mode) {
+    ListStoreResult result;
     {
         // One undo step; it marks the document modified when a byte changed.
         UndoStep step(doc, LangStepName("IDS_STEP_IMPORT"));
-        stored = ApplyChannelList(doc.Image(), list, mode);
+        result = ApplyChannelList(doc.Image(), list, mode, ChannelLock::FromSettings(g_settingsPath));
     }
-    doc.UpdateAllViews();
-    return stored;
+    if (!result.refused)
+        doc.UpdateAllViews();
+    return result;
 }
 
 void CVaroApp::OnFileImportChannels() {
@@ -40,7 +42,7 @@ void CVaroApp::OnFileImportChannels() {
         return;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const ChannelList list = ParseChannelList(text, m_doc.Limits());
+    ChannelList list = ParseChannelList(text, m_doc.Limits());
     if (!list.IsList()) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListProblemText(list.problem));
         return;
@@ -57,14 +59,18 @@ void CVaroApp::OnFileImportChannels() {
     default: return;
     }
 
-    const int stored = ApplyImportedList(m_doc, list, mode);
+    const ListStoreResult result = ApplyImportedList(m_doc, list, mode);
+    if (result.refused) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListRefusedText());
+        return;
+    }
     const std::vector<std::string> report = ListReportLines(list);
-    if (report.empty())
+    if (report.empty() && result.emptied == 0 && result.keptLocked == 0)
         return;
     QStringList lines;
     for (const std::string& line : report)
         lines << U8(line);
-    ChannelListReportDlg dlg(U8(ListSummaryText(list, stored)), lines, parent);
+    ChannelListReportDlg dlg(U8(ListSummaryText(list, result)), lines, parent);
     dlg.exec();
 }
 

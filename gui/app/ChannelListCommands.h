@@ -8,7 +8,7 @@ class CVaroDoc;
 
 // The one place where an imported list reaches the document, as one change: the
 // channels are stored in one undo step (which marks the document modified when a byte
-// changed), and the pages are reloaded. Returns the number of channels stored.
-int ApplyImportedList(CVaroDoc& doc, const ChannelList& list, ListMode mode);
+// changed), with the lock the settings ask for, and the pages are reloaded.
+ListStoreResult ApplyImportedList(CVaroDoc& doc, ChannelList& list, ListMode mode);
 
 }  // namespace varo

@@ -63,6 +63,9 @@ void CVaroView::OnInitialUpdate() {
             ChannelListReportDlg dlg(summary, lines, this);
             dlg.exec();
         });
+        connect(m_channelPage, &CChannelPage::StatusMessage, this, [this](const QString& text) {
+            if (auto* frame = qobject_cast<CMainFrame*>(window())) frame->ShowStatusMessage(text);
+        });
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }

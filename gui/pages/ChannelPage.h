@@ -90,6 +90,8 @@ signals:
     // A paste left rows out or stored them with a change: the summary line and one
     // line per row, for the window to show as an import's report is shown.
     void ListReported(const QString& summary, const QStringList& lines);
+    // A line for the status bar (locked channels a row command kept as they were).
+    void StatusMessage(const QString& text);
 
 public:
     // The text of the last tool tip that said how a committed frequency was changed.
@@ -99,8 +101,11 @@ private:
     void ShowContextMenu(const QPoint& pos);
     void OnKeyCommand(int key, Qt::KeyboardModifiers modifiers);
     // Channels the row commands may change (channels 100-128 are locked by "channel" = 0).
+    const ChannelLock& Lock() const;
     int LastEditableChannel() const;
     std::vector<int> EditableSelection() const;
+    // Says in the status bar which of the given channels are locked and were kept.
+    void ReportKept(const std::vector<int>& channels);
     void CopyChannels();
     void DeleteChannels(const std::vector<int>& channels);
     void PasteChannels();

@@ -41,7 +41,7 @@ void ChannelTableModel::ReadTexts() {
     // cells looks only at the first character.
     m_texts.companderOff = !CompanderShown(g_settingsPath);
     m_texts.companderLocked = SetupValue("compander", "1").startsWith(QLatin1Char('0'));
-    m_texts.highChannelsLocked = SetupValue("channel", "1").startsWith(QLatin1Char('0'));
+    m_texts.lock = ChannelLock::FromSettings(g_settingsPath);
 }
 
 void ChannelTableModel::Reload(const QFontMetrics& fm, const QPalette& palette) {
@@ -108,7 +108,7 @@ QString ChannelTableModel::CellText(int n, int col) const {
 
 bool ChannelTableModel::IsLocked(int n, int col) const {
     return (col == ColCompander && m_texts.companderLocked) ||
-           (n >= FirstLockableChannel && m_texts.highChannelsLocked);
+           m_texts.lock.Locked(n);
 }
 
 bool ChannelTableModel::IsReadOnly(int n, int col) const {

@@ -3,6 +3,8 @@
 // channel 1), one column per channel field. It reads every cell from the image
 // and keeps no copy; whoever changes the image tells it which channels to show
 // again. The view, printing and the clipboard read the same texts.
+#include "image/ChannelLock.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -53,11 +55,12 @@ public:
     // Locked cells (compander locked, channels 100-128 locked) are drawn on the button face.
     bool IsLocked(int n, int col) const;
     bool CompanderHidden() const { return m_texts.companderOff; }
+    // The lock of channels 100-128 as the settings had it when the texts were read.
+    const ChannelLock& Lock() const { return m_texts.lock; }
     // Entry 0 and entry 1 of a two-choice column.
     QString OptionText(int col, int value) const;
     // The column's width in pixels (0 for the hidden compander column).
     int ColumnWidth(int col) const;
-    static constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
     static constexpr int NumberColumnWidth = 40;
     static constexpr int HeadingHeight = 40;
     static constexpr int ChannelRowHeight = 21;
@@ -66,7 +69,8 @@ private:
     struct Texts {
         QString off, on, low, high, wide, narrow, add;
         std::string offStd;
-        bool companderOff = false, companderLocked = false, highChannelsLocked = false;
+        bool companderOff = false, companderLocked = false;
+        ChannelLock lock;
     } m_texts;
     CVaroDoc& m_doc;
     QString m_headings[ColumnCount];
