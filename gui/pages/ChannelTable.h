@@ -85,6 +85,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Home and End go to the first and last row in the focused column (Ctrl+Home and
+    // Ctrl+End, to the first and last cell, as the view has them).
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

@@ -3,6 +3,7 @@
 #include "Cli.h"
 
 #include "config/Lang.h"
+#include "image/ChannelEdit.h"
 #include "image/ChannelTexts.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
@@ -119,11 +120,15 @@ std::string DirectionText(const ChannelRecord& rec, const std::string& transmitT
     }
 }
 
+// The transmit frequency as the pages show it: for direction 0 (and 3, which reads
+// 0) the receive text as stored, else receive moved by the offset; a sum the display
+// cannot hold (a corrupt record) is named, where the page shows nothing.
 std::string TransmitText(const ChannelRecord& rec)
 {
     bool valid = true;
-    std::string text = TransmitFreqText(rec, valid);
-    return valid ? text : CliText("IDS_CLI_INVALID", "invalid");
+    if (rec.OffsetDirection() == 1 || rec.OffsetDirection() == 2)
+        TransmitFreqText(rec, valid);
+    return valid ? TransmitFreqText(rec) : CliText("IDS_CLI_INVALID", "invalid");
 }
 
 void PrintChannels(uint8_t* image, const std::string& off)
@@ -146,7 +151,8 @@ void PrintChannels(uint8_t* image, const std::string& off)
         const std::string tx = TransmitText(rec);
         std::vector<std::string> row = {
             std::to_string(n), rec.RxFreqText(), ToneLabel(rec.RxTone(), off), tx,
-            DirectionText(rec, tx), ToneLabel(rec.TxTone(), off),
+            // A channel that does not transmit has no encode tone, as on the page.
+            DirectionText(rec, tx), rec.NoTransmit() ? std::string() : ToneLabel(rec.TxTone(), off),
             Choice(rec.HighPower(), "IDS_LOW", "IDS_HIGH"), Choice(rec.Bcl(), "IDS_OFF", "IDS_ON"),
             Choice(rec.Narrow(), "IDS_WIDE", "IDS_NARROW"), Choice(rec.ScanAdd(), "IDS_OFF", "IDS_ADD"),
             Choice(rec.FreqReverse(), "IDS_OFF", "IDS_ON"), Choice(rec.PttIdEnable(), "IDS_OFF", "IDS_ON")};

@@ -504,6 +504,41 @@ private slots:
         QVERIFY(m_app->m_doc.IsModified());
     }
 
+    // A name typed into a channel is one step of its own: undo takes back the name
+    // alone, then the frequency edited before it, then the other channel's name.
+    void nameEditIsAnUndoStepOfItsOwn() {
+        FillChannels(*m_app, 1, 3);
+        const QByteArray before = ImageBytes(m_app->m_doc);
+        ClickCell(2, C::ColRxFreq);
+        QTest::keyClicks(Page()->FreqEdit(), "146.5");
+        QTest::keyClick(Page()->FreqEdit(), Qt::Key_Return);
+        const QByteArray afterRx = ImageBytes(m_app->m_doc);
+        ClickCell(2, C::ColName);
+        QVERIFY(Page()->NameEdit()->isVisible());
+        Page()->NameEdit()->selectAll();
+        QTest::keyClicks(Page()->NameEdit(), "RPT");
+        QTest::keyClick(Page()->NameEdit(), Qt::Key_Return);
+        const QByteArray afterName = ImageBytes(m_app->m_doc);
+        ClickCell(3, C::ColName);
+        Page()->NameEdit()->selectAll();
+        QTest::keyClicks(Page()->NameEdit(), "NEXT");
+        QTest::keyClick(Page()->NameEdit(), Qt::Key_Return);
+        QCOMPARE(Name(2), QStringLiteral("RPT"));
+        QCOMPARE(Name(3), QStringLiteral("NEXT"));
+        QAction* undo = m_app->MainFrame()->Action(ID_EDIT_UNDO);
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 3 name")));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(m_app->m_doc), afterName);
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 2 name")));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(m_app->m_doc), afterRx);
+        QCOMPARE(Name(2), QStringLiteral("CH2"));
+        QCOMPARE(Page()->Model()->CellText(2, C::ColRxFreq), QStringLiteral("146.50000"));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(m_app->m_doc), before);
+        QVERIFY(!m_app->m_doc.IsModified());
+    }
+
     // A right click on a selected row opens the table's menu of commands.
     void contextMenuRunsARowCommand() {
         FillChannels(*m_app, 1, 3);
