@@ -69,7 +69,7 @@ int main()
     for (int i = 0; i < Radios; ++i) {
         auto sim = std::make_unique<RadioSim>();
         if (!sim->Start({"--pace-9600", "--exit-with-parent"})) {
-            std::fprintf(stderr, "bench_fleet: radiosim did not start\n");
+            std::fprintf(stderr, "bench_fleet: radiosim did not start: %s\n", sim->Failure().c_str());
             return 1;
         }
         settings << (i + 1) << "=" << sim->Device() << "\n";

@@ -1,6 +1,7 @@
 // Figures of the undo history in the running program: the time of one undo and
-// one redo including the reload of every page and the repaint, and the memory
-// that 1000 steps hold. Runs on the offscreen platform unless a display is given.
+// one redo including the reload of the pages it changed and the repaint, and the
+// heap that 1000 single-field edits hold. Runs on the offscreen platform unless a
+// display is given.
 #include "BenchApp.h"
 #include "app/MainFrame.h"
 #include "app/VaroApp.h"
@@ -38,13 +39,15 @@ int main(int argc, char* argv[]) {
         return 1;
     CVaroDoc& doc = app.m_doc;
 
-    // 1000 steps as the pages record them: a named change of one channel field.
+    // 1000 steps as the pages record them: a named change of one channel field,
+    // of the channels in the rows shown first, so that every undo repaints a row.
     const int steps = int(UndoHistory::DefaultLimit);
+    const int shownChannels = 8;
     const std::size_t heapBefore = HeapInUse();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < steps; ++i) {
-        const int channel = 1 + i % ChannelCount;
+        const int channel = 1 + i % shownChannels;
         UndoStep step(doc, LangStepName("IDS_STEP_CHANNEL", {FixedStepName(std::to_string(channel)),
                                                             FixedStepName("receive frequency")}));
         doc.Record(channel).SetRxFreqText(FormatFreq(doc.Limits().Lower + 500 * (i + 1)), doc.Limits());
@@ -94,12 +97,14 @@ int main(int argc, char* argv[]) {
     std::printf("record one step:               %.1f us\n", recordUs);
     const char* const pages[2] = {"channel page shown ", "function page shown"};
     for (int tab = 0; tab < 2; ++tab) {
-        std::printf("undo of a channel edit, %s: %.2f ms (mean of %d, aim < 10 ms; restore and reload %.2f ms)\n",
+        std::printf("undo of a channel edit, %s: %.2f ms (mean of %d, with the repaint; goal at most 2 ms; "
+                    "restore and reload %.2f ms)\n",
                     pages[tab], shown[tab].undoMs, runs, shown[tab].reloadMs);
-        std::printf("redo of a channel edit, %s: %.2f ms\n", pages[tab], shown[tab].redoMs);
+        std::printf("redo of a channel edit, %s: %.2f ms (goal at most 2 ms)\n", pages[tab], shown[tab].redoMs);
     }
     std::printf("undo in the document only:     %.1f us\n", coreUs);
-    std::printf("heap held by %d steps:       %.2f MB (aim < 10 MB; snapshots %.2f MB)\n", steps,
-                double(heapHeld) / (1 << 20), double(doc.History().MemoryBytes()) / (1 << 20));
+    std::printf("heap held by %d single-field edits: %.1f KB (goal at most 200 KB; the history's own count "
+                "%.1f KB)\n",
+                steps, double(heapHeld) / 1024, double(doc.History().MemoryBytes()) / 1024);
     return 0;
 }

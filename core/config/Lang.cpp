@@ -2,6 +2,7 @@
 #include "config/Lang.h"
 
 #include "config/Profile.h"
+#include "config/ProgramSettings.h"
 
 #include <cstdlib>
 #include <dirent.h>
@@ -93,7 +94,7 @@ std::vector<std::string> LoadOptionList(const std::string& section) {
 }
 
 std::string ChooseLanguagePath(const std::string& localeName) {
-    std::string name = ProfileString("setup", "language", "", 260, g_settingsPath);
+    std::string name = ProgramSettings().Language();
     // A value with a folder part would pick a file outside the program folder.
     if (!IsBareFileName(name))
         name = localeName.compare(0, 5, "zh_CN") == 0 ? "chinese" : "english";

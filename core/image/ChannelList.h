@@ -10,7 +10,7 @@
 // first, so a text that is not a list, or a row that cannot be stored, changes
 // nothing. Every row left out or stored with a change is noted with its line, its
 // Location and the reason; the notes are data, their texts come from the language
-// file (ListNoteText, ListReportLines).
+// file (image/ChannelListReport.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -157,21 +157,5 @@ std::vector<int> ChannelsInUse(const uint8_t* image);
 // quoted.
 std::string WriteChannelList(const uint8_t* image, const std::vector<int>& channels,
                              char separator = ',');
-
-// Texts from the language file ([String] section).
-std::string ListReasonText(ListReason reason);
-// "Line 7, Location 12: left out: <reason> (<detail>)".
-std::string ListNoteText(const ListNote& note);
-// What a report shows: the counting from 0 when it applies, then one line per note.
-std::vector<std::string> ListReportLines(const ChannelList& list);
-// How many channels were stored, rows left out and rows stored with a change.
-std::string ListSummaryText(const ChannelList& list, int stored);
-// The same for an import; a Replace also says how many channels it emptied, and
-// how many locked channels it kept.
-std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result);
-// Why a Replace was refused (result.refused).
-std::string ListRefusedText();
-// Why a text is not a list.
-std::string ListProblemText(ListProblem problem);
 
 }  // namespace varo

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 
 namespace varo {
 
 ChannelLock ChannelLock::FromSettings(const std::string& settingsPath)
 {
-    // Only the first character counts: "0", "00" and "0 (locked)" all lock.
-    const std::string value = ProfileString("setup", "channel", "1", 100, settingsPath);
-    return ChannelLock(!value.empty() && value[0] == '0');
+    return ChannelLock(ProgramSettings(settingsPath).HighChannelsLocked());
 }
 
 std::vector<int> ChannelLock::Open(const std::vector<int>& channels) const

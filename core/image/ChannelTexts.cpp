@@ -1,6 +1,5 @@
 #include "image/ChannelTexts.h"
 
-#include "config/Profile.h"
 #include "image/Codecs.h"
 
 #include <strings.h>
@@ -26,11 +25,6 @@ std::string TransmitFreqText(const ChannelRecord& rec, bool& valid)
         return "";
     }
     return FormatFreq(int32_t(tx));
-}
-
-bool CompanderShown(const std::string& settingsPath)
-{
-    return ProfileString("setup", "compander", "1", 100, settingsPath) != "0";
 }
 
 }  // namespace varo

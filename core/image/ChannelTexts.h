@@ -13,7 +13,4 @@ namespace varo {
 // below 0 or above 999.99999 MHz (a corrupt record); the text is then "".
 std::string TransmitFreqText(const ChannelRecord& rec, bool& valid);
 
-// The compander column is shown unless "compander" of section "setup" is exactly "0".
-bool CompanderShown(const std::string& settingsPath);
-
 }  // namespace varo

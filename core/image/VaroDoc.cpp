@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "image/Codecs.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "config/Lang.h"
 
 namespace varo {
@@ -12,7 +12,6 @@ namespace varo {
 namespace {
 
 constexpr int ModelEntryCount = 16;
-const char ModelSection[] = "ModelInfo";
 const char ModelTag[] = "HQX742";
 constexpr int32_t FallbackLower = 10000000;  // 100 MHz, no model entry
 constexpr int32_t FallbackUpper = 52000000;  // 520 MHz, no model entry
@@ -21,7 +20,7 @@ constexpr int32_t UpperMargin = 500;         // the upper limit is 5 kHz below t
 
 std::string ModelEntry(int n, std::size_t size)
 {
-    return ProfileString(ModelSection, "data" + std::to_string(n), "", size, g_settingsPath);
+    return ProgramSettings().ModelEntry(n, size);
 }
 
 // The leading decimal integer of a text, 0 when there is none (saturated, so
@@ -138,8 +137,9 @@ void CVaroDoc::EndStep(bool keepFlag)
     const bool changed = !now.SameBytes(m_stepBefore);
     const uint64_t beforeId = m_stateId;
     if (changed) {
-        m_history.Push(std::move(name), m_stepBefore, m_stateId);
+        m_history.Push(std::move(name), m_stepBefore, now, m_stateId);
         m_stateId = ++m_nextId;
+        m_settled = now;
     }
     if (m_savedInStep) {
         m_savedInStep = false;
@@ -166,13 +166,19 @@ bool CVaroDoc::Travel(bool forward)
     // Not in the middle of a step: its snapshot would no longer match the image.
     if (m_stepDepth > 0)
         return false;
+    // From the state the history ends at: a change made outside any step since
+    // then is undone with the step, as it is not part of the redo either.
     const DocState before = CurrentState();
-    DocState state = before;
+    DocState state = m_settled;
     if (!(forward ? m_history.Redo(state, m_stateId) : m_history.Undo(state, m_stateId)))
         return false;
     RestoreState(state);
+    m_settled = state;
     SetFlagAndNotify(m_stateId != m_savedId);
+    const std::vector<int> channels = ChangedChannels(before, state);
+    m_updateChannels = &channels;
     UpdateAllViews(ChangedAreas(before, state));
+    m_updateChannels = nullptr;
     HistoryChanged();
     return true;
 }
@@ -180,6 +186,7 @@ bool CVaroDoc::Travel(bool forward)
 void CVaroDoc::ClearHistory()
 {
     m_history.Clear();
+    m_settled = CurrentState();
     m_stateId = ++m_nextId;
     m_savedId = m_stateId;
     if (m_stepDepth > 0) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "image/DataFile.h"
 #include "image/MemoryImage.h"
@@ -71,6 +72,10 @@ public:
     // UpdateAreas while they update; everything unless a restore says less.
     void UpdateAllViews(unsigned areas = AreaAll);
     unsigned UpdateAreas() const { return m_updateAreas; }
+    // While the views update after an undo or redo: the channels it changed, so
+    // that a table shows only those anew. Null in any other update (anything may
+    // have changed).
+    const std::vector<int>* UpdateChannels() const { return m_updateChannels; }
 
     // New document. With noClearPrompt set, clears the flag and asks nothing;
     // otherwise asks IDS_WARN_CLEAR (caption IDS_PROMPT). Cancel changes nothing
@@ -121,10 +126,14 @@ private:
     std::string m_pathName;
 
     unsigned m_updateAreas = AreaAll;
+    const std::vector<int>* m_updateChannels = nullptr;
     UndoHistory m_history;
     int m_stepDepth = 0;
     StepName m_stepName;
     DocState m_stepBefore{};
+    // The state after the last step on the undo list (before the last one on the
+    // redo list): where Undo and Redo start, as the steps keep only their changes.
+    DocState m_settled{};
     // Every distinct state of the document gets a number: the flag is whether
     // the current number is the one last saved.
     static constexpr uint64_t NoState = UINT64_MAX;  // the state saved is in no step

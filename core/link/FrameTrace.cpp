@@ -1,6 +1,6 @@
 #include "link/FrameTrace.h"
 
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "link/SerialPort.h"
 
 #include <cerrno>
@@ -85,7 +85,7 @@ SettingsTrace::~SettingsTrace()
 
 std::string TraceSettingPath(const std::string& settingsPath)
 {
-    return ProfileString("setup", "trace", "", 1024, settingsPath);
+    return ProgramSettings(settingsPath).Trace();
 }
 
 }  // namespace varo

@@ -1,7 +1,7 @@
 #include "link/PortMap.h"
 
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 
 namespace varo {
 
@@ -12,7 +12,7 @@ std::string PortDevicePath(int n, const std::string& settingsPath)
     // From 10 on only the device-namespace form reaches the port.
     return (n < 10 ? "COM" : "\\\\.\\COM") + std::to_string(n);
 #else
-    std::string path = ProfileString("ports", std::to_string(n), "", 1024, settingsPath);
+    std::string path = ProgramSettings(settingsPath).PortDevice(n);
     if (!path.empty())
         return path;
     return "/dev/ttyUSB" + std::to_string(n - 1);

@@ -2,7 +2,7 @@
 
 #include "link/SerialPort.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -198,11 +198,11 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
                            std::atomic<int>* progress, std::atomic<int>* foundPort,
                            ComStoreFailure* comFailure, bool allowSearch)
 {
-    std::string searchSwitch = ProfileString("setup", "searchcom", "1", 8, settingsPath);
-    const bool search = allowSearch && (searchSwitch.empty() || searchSwitch[0] != '0');
+    const ProgramSettings settings(settingsPath);
+    const bool search = allowSearch && settings.SearchCom();
 
     if (!port.IsOpen())
-        port.Open(ProfileGetInt("setup", "com", 1, settingsPath), TransferBaud, settingsPath);
+        port.Open(settings.Com(), TransferBaud, settingsPath);
     SleepMs(100);
 
     int found = -1;
@@ -246,11 +246,10 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
     if (found > 0) {
         // A failed write of the setting does not stop the transfer (the port is found),
         // but the user must learn that the next transfer will search again.
-        std::string error;
-        if (!ProfileWriteString("setup", "com", std::to_string(found), settingsPath, &error) &&
-            comFailure) {
+        const SettingStored stored = settings.SetCom(found);
+        if (!stored && comFailure) {
             comFailure->port = found;
-            comFailure->reason = error.empty() ? settingsPath : error;
+            comFailure->reason = stored.error;
         }
         if (foundPort)
             foundPort->store(-1);

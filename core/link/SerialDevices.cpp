@@ -1,6 +1,6 @@
 #include "link/SerialDevices.h"
 
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "link/PortMap.h"
 
 #include <libserialport.h>
@@ -187,7 +187,7 @@ std::vector<int> MappedPortNumbers(const std::string& settingsPath)
 {
     std::vector<int> numbers;
     for (int n = 1; n <= MaxPortNumber; ++n)
-        if (!ProfileString("ports", std::to_string(n), "", 1024, settingsPath).empty())
+        if (!ProgramSettings(settingsPath).PortDevice(n).empty())
             numbers.push_back(n);
     return numbers;
 }
@@ -207,7 +207,10 @@ std::vector<int> PortNumbersFor(const SerialDevice& device, const std::string& s
 bool MapPortNumber(int n, const std::string& device, const std::string& settingsPath,
                    std::string* error)
 {
-    return ProfileWriteString("ports", std::to_string(n), device, settingsPath, error);
+    const SettingStored stored = ProgramSettings(settingsPath).SetPortDevice(n, device);
+    if (!stored && error)
+        *error = stored.error;
+    return stored.ok;
 }
 
 }  // namespace varo

@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -174,6 +175,7 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
         }
         tcsetattr(fd, TCSANOW, &tio);  // result not examined, as on the other platform
     }
+    m_wakeCount = 1;
     // The kernel's tty buffers are fixed (4 KiB and more), larger than the 3600 bytes
     // the protocol needs, so there is nothing to size here.
     // Raise DTR and RTS: the cable takes its power or its enable from them. A
@@ -246,6 +248,25 @@ int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool one
     return written;
 }
 
+void SerialPort::SetWakeCount(int fd, int count)
+{
+    // In raw mode the terminal reports input readable to poll only when VMIN bytes
+    // are waiting (a non-blocking read still takes whatever is there), so the kernel
+    // gathers a frame and wakes the reader once. Only VMIN changes: the line's
+    // speed and format stay as they are.
+    count = std::clamp(count, 1, 255);
+    if (count == m_wakeCount)
+        return;
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0)
+        return;
+    tio.c_cc[VMIN] = cc_t(count);
+    tio.c_cc[VTIME] = 0;
+    // On failure the old count stays: poll then wakes sooner, which costs only time.
+    if (tcsetattr(fd, TCSANOW, &tio) == 0)
+        m_wakeCount = count;
+}
+
 int SerialPort::ReadPlatform(uint8_t* buffer, int n, int timeoutMs)
 {
     int fd = m_fd.load();
@@ -264,10 +285,12 @@ int SerialPort::ReadPlatform(uint8_t* buffer, int n, int timeoutMs)
         int64_t left = timeoutMs - (NowMs() - start);
         if (left <= 0)
             return received;
-        // poll wakes at the next byte, so a frame is returned the moment it is
-        // complete, however fast its pieces come. A device that has hung up never
-        // delivers again; the caller still gets its full time-out (as a dead line
-        // would give), but spent asleep, not spinning.
+        // poll wakes once the rest is there, so a frame is returned the moment it
+        // is complete, however fast its pieces come, and without a wake-up for each
+        // byte of a frame that arrives at wire speed. A device that has hung up
+        // never delivers again; the caller still gets its full time-out (as a dead
+        // line would give), but spent asleep, not spinning.
+        SetWakeCount(fd, n - received);
         if (gone || !WaitReadable(fd, left)) {
             SleepMs(timeoutMs - (NowMs() - start));
             return received;

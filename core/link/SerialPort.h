@@ -73,6 +73,10 @@ private:
 #else
     // The descriptor is atomic so that a Close from another thread never tears it.
     std::atomic<int> m_fd{-1};
+    // The terminal's VMIN: how many waiting bytes make poll report the port
+    // readable. Used only by the thread that reads.
+    int m_wakeCount = 1;
+    void SetWakeCount(int fd, int count);
 #endif
 };
 

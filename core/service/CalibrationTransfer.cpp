@@ -6,7 +6,7 @@
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "config/UserPrompts.h"
 
 #include <cstdio>
@@ -25,12 +25,6 @@ constexpr int AnswerWaitMs = 50;
 constexpr int SendPauseMs = 1;
 constexpr std::size_t ItemNameMax = 29;
 
-const char* const BandSection = "ModelInfo";
-const char* const KeyVhfLow = "showVMIN0";
-const char* const KeyVhfHigh = "showVMAX0";
-const char* const KeyUhfLow = "showUMIN0";
-const char* const KeyUhfHigh = "showUMAX0";
-const char* const KeyModelEntry = "data0";
 
 std::string PathOr(const std::string& settingsPath)
 {
@@ -389,39 +383,42 @@ BandTexts BandTextsFromImage(const uint8_t* image)
 
 bool WriteBandSettings(const BandTexts& t, const std::string& settingsPath, std::string* error)
 {
-    std::string path = PathOr(settingsPath);
-    std::vector<std::pair<std::string, std::string>> writes = {
-        {KeyUhfLow, t.UhfLow}, {KeyUhfHigh, t.UhfHigh}, {KeyVhfLow, t.VhfLow}, {KeyVhfHigh, t.VhfHigh}};
-    std::string entry;
-    if (BuildModelEntry(t, entry))
-        writes.push_back({KeyModelEntry, entry});
-
+    const ProgramSettings settings(PathOr(settingsPath));
+    const std::pair<BandLabel, const std::string*> labels[] = {{BandLabel::UhfLow, &t.UhfLow},
+                                                               {BandLabel::UhfHigh, &t.UhfHigh},
+                                                               {BandLabel::VhfLow, &t.VhfLow},
+                                                               {BandLabel::VhfHigh, &t.VhfHigh}};
     // Remember the old values so a write that fails half-way can be undone (a key
     // that was missing comes back empty, which reads the same).
-    std::vector<std::string> old;
-    for (auto& w : writes)
-        old.push_back(ProfileString(BandSection, w.first, "", 1000, path));
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        std::string why;
-        if (!ProfileWriteString(BandSection, writes[i].first, writes[i].second, path, &why)) {
-            for (std::size_t j = 0; j < i; ++j)
-                ProfileWriteString(BandSection, writes[j].first, old[j], path);
-            if (error)
-                *error = why.empty() ? path + ": cannot be written" : why;
-            return false;
-        }
-    }
+    std::string old[4];
+    for (std::size_t i = 0; i < 4; ++i)
+        old[i] = settings.Band(labels[i].first);
+    const auto failed = [&](std::size_t written, const SettingStored& stored) {
+        for (std::size_t j = 0; j < written; ++j)
+            (void)settings.SetBand(labels[j].first, old[j]);
+        if (error)
+            *error = stored.error;
+        return false;
+    };
+    for (std::size_t i = 0; i < 4; ++i)
+        if (const SettingStored stored = settings.SetBand(labels[i].first, *labels[i].second); !stored)
+            return failed(i, stored);
+    // The model entry (when the limits make one) is written last, after the labels.
+    std::string entry;
+    if (BuildModelEntry(t, entry))
+        if (const SettingStored stored = settings.SetModelEntry(0, entry); !stored)
+            return failed(4, stored);
     return true;
 }
 
 BandTexts ReadBandSettings(const std::string& settingsPath)
 {
-    std::string path = PathOr(settingsPath);
+    const ProgramSettings settings(PathOr(settingsPath));
     BandTexts t;
-    t.VhfLow = ProfileString(BandSection, KeyVhfLow, "", 1000, path);
-    t.VhfHigh = ProfileString(BandSection, KeyVhfHigh, "", 1000, path);
-    t.UhfLow = ProfileString(BandSection, KeyUhfLow, "", 1000, path);
-    t.UhfHigh = ProfileString(BandSection, KeyUhfHigh, "", 1000, path);
+    t.VhfLow = settings.Band(BandLabel::VhfLow);
+    t.VhfHigh = settings.Band(BandLabel::VhfHigh);
+    t.UhfLow = settings.Band(BandLabel::UhfLow);
+    t.UhfHigh = settings.Band(BandLabel::UhfHigh);
     return t;
 }
 

@@ -1,7 +1,7 @@
 #include "service/ServiceCode.h"
 
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "service/Sha256.h"
 
 #include <sodium.h>
@@ -12,9 +12,6 @@
 
 namespace varo {
 
-const char* const ServiceCodeSection = "service";
-const char* const ServiceCodeKey = "code";
-
 namespace {
 
 // Used when the key is missing or cannot be parsed: the hash of the factory code
@@ -24,9 +21,6 @@ namespace {
 const char* const DefaultCodeHash =
     "$argon2id$v=19$m=65536,t=2,p=1$7Mhck2R2TTVdkoF4a+SjLg$"
     "TAj+vTkPFvQFxvKGK1YSCsGvAosFih66d/T+nJAtvHE";
-
-// Longest stored value read; an Argon2id string is under 128 bytes.
-constexpr std::size_t StoredSize = 256;
 
 bool SodiumReady()
 {
@@ -139,8 +133,7 @@ std::string LegacyServiceCodeHash(const std::string& code, const std::string& sa
 
 bool CheckServiceCode(const std::string& typed, const std::string& settingsPath)
 {
-    std::string stored =
-        ProfileString(ServiceCodeSection, ServiceCodeKey, "", StoredSize, PathOr(settingsPath));
+    std::string stored = ProgramSettings(PathOr(settingsPath)).ServiceCodeHash();
     if (IsArgon2id(stored))
         return CheckArgon2id(typed, stored);
     std::string salt, hash;
@@ -163,8 +156,10 @@ bool SetServiceCode(const std::string& code, const std::string& settingsPath, st
             *error = "the service code could not be hashed (not enough memory)";
         return false;
     }
-    return ProfileWriteString(ServiceCodeSection, ServiceCodeKey, hash, PathOr(settingsPath),
-                              error);
+    SettingStored stored = ProgramSettings(PathOr(settingsPath)).SetServiceCodeHash(hash);
+    if (!stored && error)
+        *error = stored.error;
+    return stored.ok;
 }
 
 int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream& in,

@@ -12,10 +12,6 @@
 
 namespace varo {
 
-// Section and key of the stored hash.
-extern const char* const ServiceCodeSection;  // "service"
-extern const char* const ServiceCodeKey;      // "code"
-
 // How much work and memory one hash of the code costs. Checking a code costs what
 // the stored hash was made with. Interactive is what the program stores; Minimum
 // exists for tests that set codes many times.

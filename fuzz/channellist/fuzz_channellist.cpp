@@ -12,6 +12,7 @@
 
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListReport.h"
 #include "image/Codecs.h"
 
 using namespace varo;

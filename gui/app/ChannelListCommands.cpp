@@ -9,6 +9,7 @@
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "dialogs/ChannelListReportDlg.h"
+#include "image/ChannelListReport.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 

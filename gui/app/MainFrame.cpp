@@ -12,7 +12,7 @@
 #include "common/CommandIds.h"
 #include "config/Lang.h"
 #include "app/PrintView.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "common/Relabel.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
@@ -156,7 +156,7 @@ CMainFrame::CMainFrame(CVaroApp& app, QWidget* parent) : QMainWindow(parent), m_
     // Placed at 1200 x 800 and centred; the view's first update may shrink it.
     resize(1200, 800);
     setWindowTitle(LangText("IDS_WINDOWNAME"));
-    ShowComPort(ProfileGetInt("setup", "com", 1, g_settingsPath));
+    ShowComPort(ProgramSettings().Com());
 }
 
 CMainFrame::~CMainFrame() {
@@ -413,11 +413,19 @@ void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
     }
 }
 
+template <class Dialog>
+void CMainFrame::StoreVerifyChoice(Dialog* dlg) {
+    // Remembered at once, as every setting is.
+    connect(dlg, &Dialog::verifyChosen, this,
+            [dlg](bool on) { QtPrompts(dlg).Stored(ProgramSettings().SetVerify(on)); });
+}
+
 std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
     connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
     connect(dlg.get(), &CProgressDlg::imageReplaced, this, &CMainFrame::RelabelMenus);
+    StoreVerifyChoice(dlg.get());
     return dlg;
 }
 
@@ -428,7 +436,9 @@ void CMainFrame::OnProgramTransfer(bool read) {
 std::unique_ptr<FleetDlg> CMainFrame::MakeFleetDlg() {
     // Fixed up as a single write is, so every radio gets what one would.
     m_app.m_doc.FixUpImage();
-    return std::make_unique<FleetDlg>(m_app.m_doc.Image(), g_settingsPath, this);
+    auto dlg = std::make_unique<FleetDlg>(m_app.m_doc.Image(), g_settingsPath, this);
+    StoreVerifyChoice(dlg.get());
+    return dlg;
 }
 
 void CMainFrame::OnProgramWriteSeveral() {
@@ -480,7 +490,7 @@ void CMainFrame::OnCommand(int id) {
         {
             // The service exchanges are traced like the transfers when asked.
             SettingsTrace trace(app->m_port, g_settingsPath,
-                                "COM" + std::to_string(ProfileGetInt("setup", "com", 1, g_settingsPath)));
+                                "COM" + std::to_string(ProgramSettings().Com()));
             if (!trace.Ok()) {
                 QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_TRACE", PromptIcon::Error,
                                        "\n" + trace.Error());

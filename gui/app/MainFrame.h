@@ -76,6 +76,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The verify box of a write dialog stores its choice in the settings.
+    template <class Dialog>
+    void StoreVerifyChoice(Dialog* dlg);
     QAction* AddItem(QMenu* menu, int id, const char* text);
     void CreateMenus();
     void CreateToolBar();

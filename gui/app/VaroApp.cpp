@@ -14,6 +14,7 @@
 #include "app/MainFrame.h"
 #include "app/PrintView.h"
 #include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "app/VaroView.h"
@@ -342,16 +343,40 @@ void CVaroApp::OnHelp() {
     CHelpWindow::ShowHelpFile(U8(path));
 }
 
-std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg() {
-    auto dlg = std::make_unique<CComPortDlg>(m_port, m_frame.get());
-    connect(dlg.get(), &CComPortDlg::portChosen, m_frame.get(), &CMainFrame::ShowComPort);
+std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg(DeviceLister devices) {
+    auto dlg = std::make_unique<CComPortDlg>(m_port, m_frame.get(), std::move(devices));
+    CComPortDlg* shown = dlg.get();
+    connect(shown, &CComPortDlg::portChosen, this, [this, shown](int port) {
+        const ProgramSettings settings;
+        if (port != 0 && port != settings.Com()) {
+            m_port.Close();
+            QtPrompts(shown).Stored(settings.SetCom(port));
+        }
+        m_frame->ShowComPort(settings.Com());
+    });
+    connect(shown, &CComPortDlg::searchChosen, this,
+            [shown](bool on) { QtPrompts(shown).Stored(ProgramSettings().SetSearchCom(on)); });
+    connect(shown, &CComPortDlg::deviceChosen, this, [shown](int port, const std::string& device) {
+        const SettingStored stored = ProgramSettings().SetPortDevice(port, device);
+        if (!stored)
+            QtPrompts(shown).Notify("IDS_ERROR", "IDS_PORT_MAP_FAILED", PromptIcon::Error, stored.error);
+    });
     return dlg;
 }
 
 std::unique_ptr<CLanguageDlg> CVaroApp::MakeLanguageDlg() {
     auto dlg = std::make_unique<CLanguageDlg>(m_frame.get());
-    connect(dlg.get(), &CLanguageDlg::languageChosen, this, &CVaroApp::RefreshAll);
+    CLanguageDlg* shown = dlg.get();
+    connect(shown, &CLanguageDlg::languageChosen, this,
+            [this, shown](const std::string& title, const std::string& path) { UseLanguage(title, path, shown); });
     return dlg;
+}
+
+void CVaroApp::UseLanguage(const std::string& title, const std::string& path, QWidget* parent) {
+    g_languagePath = path;
+    // Not stored: reported, and the language still changes for this run.
+    QtPrompts(parent).Stored(ProgramSettings().SetLanguage(title));
+    RefreshAll();
 }
 
 void CVaroApp::OnSettingComPort() {
@@ -375,11 +400,7 @@ void CVaroApp::NextLanguage() {
             break;
         }
     }
-    g_languagePath = files[next].path;
-    std::string why;
-    QtPrompts(m_frame.get())
-        .Stored(ProfileWriteString("setup", "language", files[next].title, g_settingsPath, &why), why);
-    RefreshAll();
+    UseLanguage(files[next].title, files[next].path, m_frame.get());
 }
 
 void CVaroApp::RefreshAll() {

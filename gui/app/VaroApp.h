@@ -2,6 +2,7 @@
 // The application object: start-up, the one document, the one serial port, the
 // main frame and the file and language commands.
 #include "app/FileChooser.h"
+#include "dialogs/ComPortDlg.h"
 #include "image/VaroDoc.h"
 #include "link/SerialPort.h"
 
@@ -62,12 +63,15 @@ public:
     void OnHelp();
     void OnSettingComPort();
     void OnSettingLanguage();
-    // The settings dialogs, connected to what their choice changes; the commands
-    // above run them modally.
-    std::unique_ptr<CComPortDlg> MakeComPortDlg();
+    // The settings dialogs, connected to what their choice changes (the application
+    // stores it); the commands above run them modally. devices: as CComPortDlg takes.
+    std::unique_ptr<CComPortDlg> MakeComPortDlg(DeviceLister devices = {});
     std::unique_ptr<CLanguageDlg> MakeLanguageDlg();
     // The next ".lang" file of the program folder in directory order.
     void NextLanguage();
+    // Switches to the language file at path and stores title as the choice; a
+    // failed store is reported over parent and the language still changes.
+    void UseLanguage(const std::string& title, const std::string& path, QWidget* parent);
     // Menus relabelled, band limits derived again, every view updated.
     void RefreshAll();
 

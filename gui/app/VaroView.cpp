@@ -114,7 +114,11 @@ void CVaroView::OnUpdate() {
     // anything outside the pages' areas (the band, say) reloads them all.
     const unsigned areas = m_doc.UpdateAreas();
     const auto shows = [areas](unsigned pageAreas) { return (areas & (pageAreas | AreaOther)) != 0; };
-    if (shows(AreaChannels))
+    // A restore of some channels alone repaints only their rows.
+    const std::vector<int>* channels = (areas & AreaOther) ? nullptr : m_doc.UpdateChannels();
+    if (channels)
+        m_channelPage->ShowChannelsAnew(*channels);
+    else if (shows(AreaChannels))
         m_channelPage->ReloadFromDocument();
     if (shows(AreaSettings))
         m_functionPage->ReloadFromDocument();
@@ -129,7 +133,7 @@ void CVaroView::OnUpdate() {
         if (m_tabs->tabText(i) != text)
             m_tabs->setTabText(i, text);
     }
-    if (shows(AreaChannels))
+    if (shows(AreaChannels) && !channels)
         m_channelPage->update();
     if (shows(AreaSettings))
         m_functionPage->update();

@@ -1,5 +1,7 @@
 #include "common/QtPrompts.h"
 
+#include "config/ProgramSettings.h"
+
 #include "config/Lang.h"
 #include "common/Relabel.h"
 
@@ -51,10 +53,10 @@ void QtPrompts::Notify(const std::string& captionKey, const std::string& textKey
     ShowBox(m_parent, box);
 }
 
-bool QtPrompts::Stored(bool ok, const std::string& reason) {
-    if (!ok)
-        Notify("IDS_ERROR", "", PromptIcon::Error, reason);
-    return ok;
+bool QtPrompts::Stored(const SettingStored& stored) {
+    if (!stored)
+        Notify("IDS_ERROR", "", PromptIcon::Error, stored.error);
+    return stored.ok;
 }
 
 QtPrompts::SaveAnswer QtPrompts::AskSaveChanges(const QString& documentName) {

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace varo {
 
+struct SettingStored;
+
 class QtPrompts : public UserPrompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -24,8 +26,8 @@ public:
                 const std::string& suffix = {}) override;
 
     // A setting that could not be stored: the error box with "<path>: <reason>".
-    // Returns ok, so a caller can write `if (!Stored(ProfileWriteString(..., &why), why))`.
-    bool Stored(bool ok, const std::string& reason);
+    // Returns whether it was stored.
+    bool Stored(const SettingStored& stored);
 
     enum class SaveAnswer { Yes, No, Cancel };
     // "Save changes to <name>?" with Yes, No and Cancel.

@@ -9,7 +9,7 @@
 #include "common/CommandIds.h"
 #include "common/DialogButtons.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 
@@ -54,11 +54,7 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent, DeviceLister devices
     SetCtrlId(m_search, IDC_SEARCHCOM);
     // Hidden as in the dialog's design: the search is changed in setting.ini.
     m_search->setVisible(false);
-    connect(m_search, &QCheckBox::clicked, this, [this](bool checked) {
-        std::string why;
-        QtPrompts(this).Stored(
-            ProfileWriteString("setup", "searchcom", checked ? "1" : "0", g_settingsPath, &why), why);
-    });
+    connect(m_search, &QCheckBox::clicked, this, &CComPortDlg::searchChosen);
 
     QHBoxLayout* buttons = OkCancelRow(this);
     m_devicesButton = new QPushButton(LangText("IDS_PORT_DEVICES"), this);
@@ -75,11 +71,11 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent, DeviceLister devices
     RelabelDialog(this, IDD_COMPORT);
     m_port.Close();
     ShowPorts(true);
-    m_search->setChecked(ProfileGetInt("setup", "searchcom", 1, g_settingsPath) != 0);
+    m_search->setChecked(ProgramSettings().SearchCom());
 }
 
 void CComPortDlg::ShowPorts(bool checkStored) {
-    const int stored = ProfileGetInt("setup", "com", 1, g_settingsPath);
+    const int stored = ProgramSettings().Com();
     m_devices = m_listDevices();
     for (int i = 1; i <= 8; ++i) {
         QRadioButton* b = m_buttons[i - 1];
@@ -109,7 +105,7 @@ void CComPortDlg::ChooseDevice() {
         if (m_buttons[i - 1]->isChecked())
             selected = i;
     if (selected == 0)
-        selected = std::clamp(ProfileGetInt("setup", "com", 1, g_settingsPath), 1, 8);
+        selected = std::clamp(ProgramSettings().Com(), 1, 8);
     m_devices = m_listDevices();
     if (m_devices.empty()) {
         QtPrompts(this).Notify("IDS_PROMPT", "IDS_PORT_DEVICES_NONE", PromptIcon::Information);
@@ -118,11 +114,7 @@ void CComPortDlg::ChooseDevice() {
     SerialDevicesDlg dlg(selected, m_devices, this);
     if (dlg.exec() != QDialog::Accepted || dlg.ChosenDevice().empty())
         return;
-    std::string error;
-    if (!MapPortNumber(selected, dlg.ChosenDevice(), g_settingsPath, &error)) {
-        QtPrompts(this).Notify("IDS_ERROR", "IDS_PORT_MAP_FAILED", PromptIcon::Error, error);
-        return;
-    }
+    emit deviceChosen(selected, dlg.ChosenDevice());
     ShowPorts(false);
     // The device was chosen for this number: it stays the selected one.
     m_buttons[selected - 1]->setChecked(true);
@@ -133,13 +125,7 @@ void CComPortDlg::accept() {
     for (int i = 1; i <= 8 && chosen == 0; ++i)
         if (m_buttons[i - 1]->isChecked())
             chosen = i;
-    if (chosen != 0 && chosen != ProfileGetInt("setup", "com", 1, g_settingsPath)) {
-        m_port.Close();
-        std::string why;
-        QtPrompts(this).Stored(
-            ProfileWriteString("setup", "com", std::to_string(chosen), g_settingsPath, &why), why);
-    }
-    emit portChosen(ProfileGetInt("setup", "com", 1, g_settingsPath));
+    emit portChosen(chosen);
     QDialog::accept();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Communication port dialog 130: COM1-COM8, ports that cannot be opened greyed.
-// The choice lives in setting.ini ("com", "searchcom" of section "setup").
+// It shows the stored choice and emits what the user chose; the application stores it.
 #include "link/SerialDevices.h"
 
 #include <QDialog>
@@ -28,13 +28,17 @@ public:
     // The line under it: the device COM i maps to and its USB product name.
     QLabel* DeviceLine(int i) const { return m_lines[i - 1]; }
     QCheckBox* SearchBox() const { return m_search; }
-    // "Devices…": lists the detected devices and maps the chosen one to the
-    // selected port number (section "ports" of setting.ini).
+    // "Devices…": lists the detected devices; the chosen one is to be mapped to the
+    // selected port number (deviceChosen), then the ports are shown anew.
     QPushButton* DevicesButton() const { return m_devicesButton; }
 
 signals:
-    // OK was pressed; port is the one now stored in "com".
+    // OK was pressed with port checked (0: no button is checked).
     void portChosen(int port);
+    // The (hidden) search box was clicked.
+    void searchChosen(bool on);
+    // Devices… chose device for port number port.
+    void deviceChosen(int port, const std::string& device);
 
 public slots:
     void accept() override;

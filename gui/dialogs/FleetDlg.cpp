@@ -3,7 +3,7 @@
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "link/FleetTransfer.h"
 #include "link/FrameTrace.h"
 #include "link/PortMap.h"
@@ -27,13 +27,12 @@ FleetDlg::FleetDlg(const uint8_t* image, const std::string& settingsPath, QWidge
     auto* portsLabel = new QLabel(LangText("IDS_FLEET_PORTS"), this);
     m_ports = new QLineEdit(this);
     m_ports->setObjectName(QStringLiteral("Ports"));
-    m_ports->setText(QString::number(ProfileGetInt("setup", "com", 1, settingsPath)));
+    const ProgramSettings settings(settingsPath);
+    m_ports->setText(QString::number(settings.Com()));
     portsLabel->setBuddy(m_ports);
     m_verify = new QCheckBox(LangText("IDS_VERIFY_AFTER_WRITE"), this);
-    m_verify->setChecked(ProfileGetInt("setup", "verify", 1, settingsPath) != 0);
-    connect(m_verify, &QCheckBox::toggled, this, [this](bool on) {
-        ProfileWriteString("setup", "verify", on ? "1" : "0", m_settingsPath);
-    });
+    m_verify->setChecked(settings.Verify());
+    connect(m_verify, &QCheckBox::toggled, this, &FleetDlg::verifyChosen);
     m_message = new QLabel(this);
     m_message->setWordWrap(true);
     m_table = new QTableWidget(0, 4, this);

@@ -25,7 +25,8 @@ class FleetDlg : public QDialog {
     Q_OBJECT
 public:
     // image: the 4096 bytes to write (the caller has fixed them up); settingsPath:
-    // the port map, the "verify" and "trace" settings.
+    // the port map, the verify and trace settings. A click on the verify box emits
+    // verifyChosen.
     FleetDlg(const uint8_t* image, const std::string& settingsPath, QWidget* parent = nullptr);
     // Cancels and waits for workers still running.
     ~FleetDlg() override;
@@ -43,6 +44,9 @@ public:
 
     // Column numbers of the table.
     enum Column { ColumnPort, ColumnDevice, ColumnProgress, ColumnResult };
+
+signals:
+    void verifyChosen(bool on);
 
 public slots:
     void OnStart();

@@ -3,7 +3,7 @@
 #include "common/CommandIds.h"
 #include "common/DialogButtons.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 
@@ -70,15 +70,10 @@ void CLanguageDlg::accept() {
         const std::string chosen = U8(m_list->currentText());
         for (const LanguageFile& f : ListAllLanguageFiles()) {
             if (f.display == chosen) {
-                // Not stored: reported, and the language still changes for this run.
-                std::string why;
-                QtPrompts(this).Stored(
-                    ProfileWriteString("setup", "language", f.title, g_settingsPath, &why), why);
-                g_languagePath = f.path;
+                emit languageChosen(f.title, f.path);
                 break;
             }
         }
-        emit languageChosen();
     }
     QDialog::accept();
 }

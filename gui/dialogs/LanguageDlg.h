@@ -1,6 +1,7 @@
 #pragma once
 // Language dialog 131: the display names of the program folder's language files.
 #include <QDialog>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -14,8 +15,8 @@ public:
     QComboBox* List() const { return m_list; }
 
 signals:
-    // A language file was chosen and stored; every text must be read again.
-    void languageChosen();
+    // A language file was chosen: title is its base name, path the file.
+    void languageChosen(const std::string& title, const std::string& path);
 
 public slots:
     void accept() override;

@@ -1,6 +1,6 @@
 #include "dialogs/ProgressDlg.h"
 
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "image/Backups.h"
 #include "image/VaroDoc.h"
 #include "link/FrameTrace.h"
@@ -53,11 +53,8 @@ CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* 
     if (!read) {
         m_verify = new QCheckBox(this);
         m_verify->setObjectName(QStringLiteral("VerifyAfterWriting"));
-        m_verify->setChecked(ProfileGetInt("setup", "verify", 1, g_settingsPath) != 0);
-        // Remembered at once, as every setting is.
-        connect(m_verify, &QCheckBox::toggled, this, [](bool on) {
-            ProfileWriteString("setup", "verify", on ? "1" : "0", g_settingsPath);
-        });
+        m_verify->setChecked(ProgramSettings().Verify());
+        connect(m_verify, &QCheckBox::toggled, this, &CProgressDlg::verifyChosen);
         layout->addWidget(m_verify);
     }
     layout->addLayout(buttons);
@@ -96,7 +93,7 @@ void CProgressDlg::OnOK() {
     if (m_worker.joinable())
         return;
     m_trace = std::make_unique<SettingsTrace>(
-        m_port, g_settingsPath, "COM" + std::to_string(ProfileGetInt("setup", "com", 1, g_settingsPath)));
+        m_port, g_settingsPath, "COM" + std::to_string(ProgramSettings().Com()));
     if (!m_trace->Ok()) {
         // Asked for but impossible: said before anything goes to the radio.
         QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_TRACE", PromptIcon::Error,
@@ -168,7 +165,7 @@ void CProgressDlg::OnTimer() {
         // plug the cable in). The worker has ended, so the probe is free to open it.
         std::string why;
         if (state == TransferNoConnection && !m_port.IsOpen()) {
-            why = PortOpenProblem(ProfileGetInt("setup", "com", 1, m_job.m_settingsPath),
+            why = PortOpenProblem(ProgramSettings(m_job.m_settingsPath).Com(),
                                   m_job.m_settingsPath);
             if (!why.empty())
                 why = "\n\n" + why;

@@ -35,8 +35,8 @@ public:
     QProgressBar* ProgressBar() const { return m_bar; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
-    // Write mode only (nullptr for a read): "Verify after writing", remembered as
-    // "verify" in section "setup" (default on).
+    // Write mode only (nullptr for a read): "Verify after writing", shown as the
+    // settings say; a click emits verifyChosen.
     QCheckBox* VerifyBox() const { return m_verify; }
     const TransferJob& Job() const { return m_job; }
     bool WorkerRunning() const { return m_worker.joinable(); }
@@ -48,6 +48,8 @@ signals:
     void portTried(int port);
     // The search found the radio but setting.ini could not store its port.
     void comNotStored(const QString& message);
+    // "Verify after writing" was switched.
+    void verifyChosen(bool on);
 
 public slots:
     void accept() override;

@@ -3,7 +3,7 @@
 #include "image/VaroDoc.h"
 #include "service/CalibrationTransfer.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 
@@ -244,8 +244,7 @@ void CTestModeDlg::FillBandList()
 {
     m_bandList->clear();
     for (int i = 0; i < BandListEntries; ++i)
-        m_bandList->addItem(U8(ProfileString("ModelInfo", "Freq" + std::to_string(i), "", 1000,
-                                             g_settingsPath)));
+        m_bandList->addItem(U8(ProgramSettings().BandChoice(i)));
     m_bandList->setCurrentIndex(m_doc.MatchModelEntry());
 }
 

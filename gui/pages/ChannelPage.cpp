@@ -5,9 +5,10 @@
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListReport.h"
 #include "image/ChannelTableEdit.h"
 #include "image/Codecs.h"
 #include "image/UndoHistory.h"
@@ -33,12 +34,7 @@ constexpr int AdjustTipMilliseconds = 4000;
 // A column named in a step: its heading as the language file has it when the
 // name is shown, in lower case.
 StepName FieldStepName(int col) {
-    return [col] {
-        std::string h = GetLangValue("ChText", "IDS_ChText" + std::to_string(col + 1), "", 30);
-        for (char& c : h)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return h;
-    };
+    return LangValueStepName("ChText", "IDS_ChText" + std::to_string(col + 1), true);
 }
 
 // "channel 5 rx frequency"
@@ -157,8 +153,9 @@ CChannelPage::~CChannelPage() {
 void CChannelPage::ReloadFromDocument() {
     CloseEditorWithoutCommit();
     RelabelDialog(this, DialogId);
-    const char* bandKeys[4] = {"showVMIN0", "showVMAX0", "showUMIN0", "showUMAX0"};
-    for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(ProfileString("ModelInfo", bandKeys[i], "", 30, g_settingsPath)));
+    const ProgramSettings settings;
+    const BandLabel bands[4] = {BandLabel::VhfLow, BandLabel::VhfHigh, BandLabel::UhfLow, BandLabel::UhfHigh};
+    for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(settings.Band(bands[i], 30)));
     FillToneList(m_rxTone);
     FillToneList(m_txTone);
     m_model->Reload(m_table->fontMetrics(), palette());
@@ -166,6 +163,11 @@ void CChannelPage::ReloadFromDocument() {
 }
 
 void CChannelPage::RefreshRow(int n) { m_model->RefreshChannel(n); }
+
+void CChannelPage::ShowChannelsAnew(const std::vector<int>& channels) {
+    CloseEditorWithoutCommit();
+    for (int n : channels) m_model->RefreshChannel(n);
+}
 
 QWidget* CChannelPage::EditorOfColumn(int col) const {
     switch (col) {

@@ -64,6 +64,9 @@ public:
     void ReloadFromDocument() override;
     // Shows channel n (1..128) again from the image.
     void RefreshRow(int n);
+    // After an undo or redo that changed only these channels: an open editor is
+    // closed and only their rows are shown anew (texts and layout stay).
+    void ShowChannelsAnew(const std::vector<int>& channels);
     ChannelTable* Table() const { return m_table; }
     ChannelTableModel* Model() const { return m_model; }
 

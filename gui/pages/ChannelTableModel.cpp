@@ -2,7 +2,7 @@
 
 #include "common/Relabel.h"
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelTexts.h"
 #include "image/Codecs.h"
@@ -16,9 +16,6 @@ namespace varo {
 namespace {
 constexpr int ColumnWidths[ChannelTableModel::ColumnCount] = {90, 80, 90, 80, 65, 80, 65, 80, 65, 65, 80, 80};
 
-QString SetupValue(const char* key, const char* def) {
-    return U8(ProfileString("setup", key, def, 100, g_settingsPath));
-}
 }  // namespace
 
 ChannelTableModel::ChannelTableModel(CVaroDoc& doc, QObject* parent) : QAbstractTableModel(parent), m_doc(doc) {
@@ -39,9 +36,10 @@ void ChannelTableModel::ReadTexts() {
     m_texts.add = LangText("IDS_ADD");
     // The compander is switched off only by the exact value "0"; the lock of its
     // cells looks only at the first character.
-    m_texts.companderOff = !CompanderShown(g_settingsPath);
-    m_texts.companderLocked = SetupValue("compander", "1").startsWith(QLatin1Char('0'));
-    m_texts.lock = ChannelLock::FromSettings(g_settingsPath);
+    const ProgramSettings settings;
+    m_texts.companderOff = !settings.CompanderShown();
+    m_texts.companderLocked = settings.CompanderLocked();
+    m_texts.lock = ChannelLock::FromSettings(settings.Path());
 }
 
 void ChannelTableModel::Reload(const QFontMetrics& fm, const QPalette& palette) {
@@ -49,7 +47,7 @@ void ChannelTableModel::Reload(const QFontMetrics& fm, const QPalette& palette) 
     m_gray = palette.color(QPalette::Disabled, QPalette::WindowText);
     m_buttonFace = palette.color(QPalette::Button);
     m_readOnlyBack = palette.color(QPalette::Disabled, QPalette::Window);
-    const bool english = SetupValue("language", "").startsWith(QLatin1Char('e'));
+    const bool english = ProgramSettings().Language().rfind('e', 0) == 0;
     // Heading keys count the number column as 0; a missing key keeps the heading
     // of the column before.
     std::string heading = GetLangValue("ChText", "IDS_ChText0", "", 30);

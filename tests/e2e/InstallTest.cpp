@@ -1,7 +1,9 @@
 // The installed program: cmake --install into an empty folder (DESTDIR) gives the
 // tree a Debian desktop expects, its desktop entry and metainfo pass the validators,
 // data files are known by their signature, and the installed programs find their
-// files and keep the settings in the user's config folder. cpack builds the package.
+// files and keep the settings in the user's config folder. The Debian package that
+// scripts/package built (QX741_DEB names it) holds the same tree, and its programs pass
+// the package's own end-to-end test.
 #include "config/Profile.h"
 #include "support/AppFixture.h"
 #include "support/QtTestMain.h"
@@ -99,6 +101,7 @@ private slots:
             "usr/share/icons/hicolor/scalable/apps/org.varo.qx741.svg",
             "usr/share/man/man1/qx741-cli.1",
             "usr/share/man/man1/qx741.1",
+            "usr/share/man/man1/radiosim.1",
             "usr/share/metainfo/org.varo.qx741.metainfo.xml",
             "usr/share/mime/packages/org.varo.qx741.xml",
             "usr/share/qx741/chinese.html",
@@ -115,8 +118,9 @@ private slots:
         // The version is filled in where the files show it.
         const QByteArray man = ReadFile(m_usr + QStringLiteral("/share/man/man1/qx741.1"));
         QVERIFY(man.contains("\"qx741 " VARO_VERSION "\""));
-        QVERIFY(ReadFile(m_usr + QStringLiteral("/share/metainfo/org.varo.qx741.metainfo.xml"))
-                    .contains("<release version=\"" VARO_VERSION "\""));
+        const QByteArray metainfo = ReadFile(m_usr + QStringLiteral("/share/metainfo/org.varo.qx741.metainfo.xml"));
+        QVERIFY(metainfo.contains("<release version=\"" VARO_VERSION "\""));
+        QVERIFY(metainfo.contains("<project_license>GPL-3.0-or-later</project_license>"));
     }
 
     void validatorsAcceptTheDesktopFiles_data() {
@@ -131,6 +135,8 @@ private slots:
                                         << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/qx741.1"};
         QTest::newRow("man page qx741-cli") << "man"
                                             << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/qx741-cli.1"};
+        QTest::newRow("man page radiosim") << "man"
+                                           << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/radiosim.1"};
     }
     void validatorsAcceptTheDesktopFiles() {
         QFETCH(QString, tool);
@@ -222,31 +228,55 @@ private slots:
     }
 
     void debianPackage() {
-        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("dpkg-shlibdeps")).isEmpty())
-            QSKIP("dpkg-dev is not installed");
-        QTemporaryDir out;
-        Run r = RunProgram(QStringLiteral(VARO_CPACK),
-                           {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path(),
-                            QStringLiteral("--config"), QStringLiteral(VARO_BUILD_DIR "/CPackConfig.cmake")});
-        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
-        const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")});
-        QCOMPARE(debs.size(), 1);
-        const QString deb = out.filePath(debs[0]);
-        r = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Section"),
-                                                    QStringLiteral("Depends"), QStringLiteral("Package")});
+        const QString deb = qEnvironmentVariable("QX741_DEB");
+        if (deb.isEmpty())
+            QSKIP("no package given: scripts/package builds one, scripts/test passes it in QX741_DEB");
+        QVERIFY2(QFileInfo(deb).isFile(), qPrintable(deb));
+        Run r = RunProgram(QStringLiteral("dpkg-deb"),
+                           {QStringLiteral("-f"), deb, QStringLiteral("Package"), QStringLiteral("Version"),
+                            QStringLiteral("Section"), QStringLiteral("Maintainer"), QStringLiteral("Depends")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QVERIFY2(r.out.contains(QStringLiteral("Section: hamradio")), qPrintable(r.out));
-        QVERIFY2(r.out.contains(QStringLiteral("Package: qx741")), qPrintable(r.out));
-        // Computed from the linked libraries, not listed by hand.
-        for (const char* lib : {"libsodium23", "libserialport0", "libqt6widgets6", "libc6"})
+        for (const char* field : {"Package: qx741\n", "Version: " VARO_VERSION "\n", "Section: hamradio\n",
+                                  "Maintainer: QX741 maintainers <maintainers@qx741.example>\n"})
+            QVERIFY2(r.out.contains(QLatin1String(field)), qPrintable(r.out));
+        // Computed from the linked libraries, plus the SVG plugins Qt loads by name.
+        for (const char* lib : {"libsodium23", "libserialport0", "libqt6widgets6", "libqt6svg6", "libc6"})
             QVERIFY2(r.out.contains(QLatin1String(lib)), qPrintable(r.out));
         r = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), deb, QStringLiteral("postinst")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(QStringLiteral("dialout")));
-        r = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
-        QVERIFY(r.out.contains(QStringLiteral("./usr/share/qx741/setting.ini")));
-        QVERIFY(r.out.contains(QStringLiteral("./usr/bin/radiosim")));
+
+        // The package holds the installed tree, with its manual pages, README and
+        // changelog compressed and the demo file as it is, since radiosim loads it
+        // from there.
+        QTemporaryDir root;
+        r = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root.path()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QStringList expected;
+        for (const QString& f : FilesBelow(m_dest.path())) {
+            if (f.startsWith(QStringLiteral("usr/share/man/")) || f == QStringLiteral("usr/share/doc/qx741/README.md"))
+                expected << f + QStringLiteral(".gz");
+            else if (!f.startsWith(QStringLiteral("system/")))
+                expected << f;
+        }
+        expected << QStringLiteral("usr/share/doc/qx741/changelog.gz")
+                 << QStringLiteral("usr/share/doc/qx741/copyright")
+                 << QStringLiteral("usr/share/lintian/overrides/qx741");
+        expected.sort();
+        QCOMPARE(FilesBelow(root.path()), expected);
+        const QByteArray copyright = ReadFile(root.filePath(QStringLiteral("usr/share/doc/qx741/copyright")));
+        QVERIFY(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+        QVERIFY(copyright.contains("License: GPL-3+"));
+        QCOMPARE(ReadFile(root.filePath(QStringLiteral("usr/share/doc/qx741/examples/demo.pgm"))),
+                 ReadFile(QStringLiteral(VARO_DEMO_FILE)));
+
+        // The package's own end-to-end test, on the unpacked programs.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QX741_ROOT"), root.path());
+        r = RunProgram(QStringLiteral("sh"), {QStringLiteral(VARO_SOURCE_DIR "/debian/tests/programs-with-radiosim")}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("programs-with-radiosim: ok (qx741 " VARO_VERSION ")")),
+                 qPrintable(r.out));
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "config/Lang.h"
 #include "image/ChannelList.h"
+#include "image/ChannelListReport.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 

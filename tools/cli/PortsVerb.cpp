@@ -3,7 +3,7 @@
 #include "Cli.h"
 
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "link/PortAccess.h"
 #include "link/PortMap.h"
 #include "link/Protocol.h"
@@ -46,7 +46,7 @@ int RunPorts(Invocation& inv)
         return ExitUsage;
     if (int rc = LoadProgramFolder(inv))
         return rc;
-    const int current = ProfileGetInt("setup", "com", 1, g_settingsPath);
+    const int current = ProgramSettings().Com();
     const std::vector<SerialDevice> devices = ListSerialDevices();
 
     std::printf("Port numbers mapped in section [ports] of %s:\n", g_settingsPath.c_str());

@@ -3,6 +3,7 @@
 #include "Cli.h"
 
 #include "config/Lang.h"
+#include "config/ProgramSettings.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelTexts.h"
 #include "image/Codecs.h"
@@ -133,7 +134,7 @@ std::string TransmitText(const ChannelRecord& rec)
 
 void PrintChannels(uint8_t* image, const std::string& off)
 {
-    const bool compander = CompanderShown(g_settingsPath);
+    const bool compander = ProgramSettings().CompanderShown();
     const std::string direction = CliText("IDS_CLI_OFFSETDIR", "Offset");
     std::vector<std::vector<std::string>> table;
     std::vector<std::string> heading = {Heading(0, "CH"), Heading(1, "RX MHz"), Heading(2, "RX tone"),

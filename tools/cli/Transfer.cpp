@@ -5,7 +5,7 @@
 #include "link/PortAccess.h"
 
 #include "config/Lang.h"
-#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "link/FleetTransfer.h"
 #include "link/FrameTrace.h"
 #include "link/PortMap.h"
@@ -143,7 +143,7 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
 
 int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
 {
-    portTried = a.port > 0 ? a.port : ProfileGetInt("setup", "com", 1, g_settingsPath);
+    portTried = a.port > 0 ? a.port : ProgramSettings().Com();
     if (a.port > 0 && !port.Open(a.port, TransferBaud, g_settingsPath)) {
         // RunTransfer would fall back to "com"; the user asked for this port only.
         const std::string device = PortDevicePath(a.port, g_settingsPath);

@@ -309,3 +309,105 @@ TEST_F(UndoTest, ARestoreNamesTheAreasItChanged)
 }
 
 }  // namespace
+
+namespace {
+
+// A whole state as bytes: image, header and band limits.
+std::vector<int32_t> StateOf(CVaroDoc& doc)
+{
+    std::vector<int32_t> s(doc.Image(), doc.Image() + ImageSize);
+    s.insert(s.end(), doc.Header(), doc.Header() + FileHeaderSize);
+    for (int32_t v : {doc.Limits().Lower, doc.Limits().Upper, doc.Limits().GapLow, doc.Limits().GapHigh})
+        s.push_back(v);
+    return s;
+}
+
+}  // namespace
+
+// Each kind of change goes back and forth exactly, whether it is kept as ranges
+// (small, scattered, at both ends of the image, in the header, with the band
+// limits) or, changing most bytes, as one copy of the state.
+TEST_F(UndoTest, EveryKindOfChangeGoesBackAndForthExactly)
+{
+    const struct {
+        const char* name;
+        void (*change)(CVaroDoc&);
+    } cases[] = {
+        {"one byte", [](CVaroDoc& d) { d.Image()[0x901] = 0x12; }},
+        {"first and last byte", [](CVaroDoc& d) { d.Image()[0] ^= 0x5A; d.Image()[ImageSize - 1] ^= 0xA5; }},
+        {"ranges a few bytes apart", [](CVaroDoc& d) {
+             for (int i = 0x100; i < 0x180; i += 3) d.Image()[i] = uint8_t(i);
+         }},
+        {"header and band", [](CVaroDoc& d) { d.Header()[40] = 7; d.Limits().Upper -= 1000; }},
+        {"most bytes", [](CVaroDoc& d) {
+             for (int i = 0; i < ImageSize; ++i) d.Image()[i] = uint8_t(i * 7);
+             d.Limits().Lower += 10;
+         }},
+        {"every byte", [](CVaroDoc& d) {
+             for (int i = 0; i < ImageSize; ++i) d.Image()[i] = uint8_t(~d.Image()[i]);
+             for (int i = 0; i < FileHeaderSize; ++i) d.Header()[i] = uint8_t(~d.Header()[i]);
+         }},
+    };
+    uint8_t mark = 0x30;
+    for (const auto& c : cases) {
+        // A step before and one after, so that a step's bytes never run into
+        // another's.
+        Change(0x905, ++mark, "earlier");
+        const std::vector<int32_t> before = StateOf(m_doc);
+        {
+            UndoStep step(m_doc, FixedStepName(c.name));
+            c.change(m_doc);
+        }
+        const std::vector<int32_t> after = StateOf(m_doc);
+        Change(0x906, ++mark, "later");
+        const std::vector<int32_t> later = StateOf(m_doc);
+        ASSERT_TRUE(m_doc.Undo()) << c.name;
+        EXPECT_EQ(StateOf(m_doc), after) << c.name;
+        ASSERT_TRUE(m_doc.Undo());
+        EXPECT_EQ(m_doc.RedoName(), c.name);
+        EXPECT_EQ(StateOf(m_doc), before) << c.name;
+        ASSERT_TRUE(m_doc.Redo());
+        EXPECT_EQ(StateOf(m_doc), after) << c.name;
+        ASSERT_TRUE(m_doc.Redo());
+        EXPECT_EQ(StateOf(m_doc), later) << c.name;
+    }
+}
+
+TEST_F(UndoTest, ARestoreNamesTheChannelsItChanged)
+{
+    std::vector<std::vector<int>> seen;
+    m_doc.m_onUpdateAllViews = [&] {
+        seen.push_back(m_doc.UpdateChannels() ? *m_doc.UpdateChannels() : std::vector<int>{-1});
+    };
+    const struct {
+        std::vector<int> offsets;  // bytes one step changes
+        std::vector<int> channels;
+    } cases[] = {
+        {{0x010}, {1}},                    // first byte of channel 1's record
+        {{0x80F}, {128}},                  // last byte of channel 128's record
+        {{0x900, 0xCFF}, {1, 128}},        // first byte of name 1, last of name 128
+        {{0x025, 0x908 + 7}, {2}},         // record and name of channel 2
+        {{0xD00}, {}},                     // the settings block: no channel
+        {{0xD30}, {}},                     // the empty-channel map: every channel (below)
+    };
+    std::vector<std::vector<int>> expected;
+    for (const auto& c : cases) {
+        {
+            UndoStep step(m_doc, FixedStepName("change"));
+            for (int at : c.offsets)
+                m_doc.Image()[at] ^= 0x01;
+        }
+        seen.clear();
+        ASSERT_TRUE(m_doc.Undo());
+        std::vector<int> want = c.channels;
+        if (c.offsets[0] == 0xD30)
+            for (int n = 1; n <= ChannelCount; ++n)
+                want.push_back(n);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], want) << std::hex << c.offsets[0];
+    }
+    // Any other update may have changed anything: no list.
+    seen.clear();
+    m_doc.UpdateAllViews();
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{{-1}}));
+}

@@ -31,6 +31,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -537,6 +538,29 @@ private slots:
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), before);
         QVERIFY(!m_app->m_doc.IsModified());
+    }
+
+    // Undo and redo of one channel's cell show that row anew and nothing else.
+    void undoOfOneChannelShowsOnlyItsRow() {
+        FillChannels(*m_app, 1, 4);
+        const QString name1 = Name(1), name3 = Name(3);
+        const QByteArray before = ImageBytes(m_app->m_doc);
+        ClickCell(3, C::ColName);
+        QTest::keyClicks(Page()->NameEdit(), "ROW3");
+        QTest::keyClick(Page()->NameEdit(), Qt::Key_Return);
+        QCOMPARE(Name(3), QStringLiteral("ROW3"));
+        const QByteArray after = ImageBytes(m_app->m_doc);
+        QSignalSpy shown(Page()->Model(), &QAbstractItemModel::dataChanged);
+        for (bool undo : {true, false}) {
+            shown.clear();
+            m_app->MainFrame()->Action(undo ? ID_EDIT_UNDO : ID_EDIT_REDO)->trigger();
+            QCOMPARE(Name(3), undo ? name3 : QStringLiteral("ROW3"));
+            QCOMPARE(ImageBytes(m_app->m_doc), undo ? before : after);
+            QCOMPARE(Name(1), name1);
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0][0].toModelIndex().row(), Page()->Model()->IndexOf(3, 0).row());
+            QCOMPARE(shown[0][1].toModelIndex().row(), Page()->Model()->IndexOf(3, 0).row());
+        }
     }
 
     // A right click on a selected row opens the table's menu of commands.

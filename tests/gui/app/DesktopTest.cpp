@@ -170,7 +170,8 @@ private slots:
         cable.productId = 0x6001;
         std::vector<SerialDevice> present{cable};
         Boxes boxes;
-        CComPortDlg dlg(app->m_port, nullptr, [&] { return present; });
+        auto owned = app->MakeComPortDlg([&] { return present; });
+        CComPortDlg& dlg = *owned;
         dlg.show();
 
         // Under each button its device, with the product name when it is a known cable.
@@ -224,7 +225,8 @@ private slots:
         SerialDevice cable;
         cable.path = U8(sim.Device());
         Boxes boxes;
-        CComPortDlg dlg(app->m_port, nullptr, [&] { return std::vector<SerialDevice>{cable}; });
+        auto owned = app->MakeComPortDlg([&] { return std::vector<SerialDevice>{cable}; });
+        CComPortDlg& dlg = *owned;
         const QByteArray before = ReadFile(folder.File("setting.ini"));
         // setting.ini cannot be written: its folder is gone (root ignores permissions).
         const std::string settings = g_settingsPath;

@@ -1,0 +1,74 @@
+#pragma once
+// The program's settings in setting.ini, each section and key named once here.
+// Values are read at the moment they are asked for (another program, or the user
+// with an editor, may change the file while this one runs) and stored at once.
+// A store that fails says why, with the file's path and the system's reason.
+#include <string>
+#include <vector>
+
+namespace varo {
+
+// The outcome of one store. error is "<path>: <system reason>" when ok is false.
+struct SettingStored {
+    bool ok = true;
+    std::string error;
+    explicit operator bool() const { return ok; }
+};
+
+// The four band labels of the model section, in the order the pages show them.
+enum class BandLabel { VhfLow, VhfHigh, UhfLow, UhfHigh };
+
+class ProgramSettings {
+public:
+    // The settings in the file at path (usually g_settingsPath).
+    explicit ProgramSettings(std::string path);
+    // The settings in g_settingsPath as it is now.
+    ProgramSettings();
+
+    const std::string& Path() const { return m_path; }
+
+    // The COM number of the programming cable (1 when not set).
+    int Com() const;
+    SettingStored SetCom(int port) const;
+    // A transfer may look for the radio on the other ports unless the value begins with 0.
+    bool SearchCom() const;
+    SettingStored SetSearchCom(bool on) const;
+    // A write reads the radio back and compares unless the number is 0 (on when not set).
+    bool Verify() const;
+    SettingStored SetVerify(bool on) const;
+    // The base name of the chosen language file as written ("" = by locale; the
+    // caller checks that it is a bare file name).
+    std::string Language() const;
+    SettingStored SetLanguage(const std::string& title) const;
+    // The file that receives every frame of a transfer; "" = no trace.
+    std::string Trace() const;
+    // The channel table has a compander column unless the value is exactly "0".
+    bool CompanderShown() const;
+    // Its cells are locked when the value begins with 0 (so "0x" hides nothing but locks).
+    bool CompanderLocked() const;
+    // Channels 100-128 are locked when the value begins with 0.
+    bool HighChannelsLocked() const;
+
+    // The device that port n maps to; "" when the port has no entry.
+    std::string PortDevice(int n) const;
+    SettingStored SetPortDevice(int n, const std::string& device) const;
+
+    // Model table entry n (0..15) cut to size - 1 bytes; "" ends the table.
+    std::string ModelEntry(int n, std::size_t size) const;
+    SettingStored SetModelEntry(int n, const std::string& entry) const;
+    // A band label cut to size - 1 bytes (the channel page shows 29, the service
+    // dialog edits the whole text).
+    std::string Band(BandLabel which, std::size_t size = 1000) const;
+    SettingStored SetBand(BandLabel which, const std::string& text) const;
+    // Label n of the band choice list ("" when missing).
+    std::string BandChoice(int n) const;
+
+    // The stored hash of the service code ("" when missing).
+    std::string ServiceCodeHash() const;
+    SettingStored SetServiceCodeHash(const std::string& hash) const;
+
+private:
+    std::string m_path;
+};
+
+}  // namespace varo

@@ -1,0 +1,155 @@
+#include "image/ChannelListColumns.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "image/ToneTables.h"
+
+namespace varo {
+
+const char* const ListColumnNames[ListColumnCount] = {
+    "Location", "Name",     "Frequency", "Duplex",      "Offset",   "Tone",     "rToneFreq",
+    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep",
+    "Skip",     "Power",    "Comment",   "URCALL",      "RPT1CALL", "RPT2CALL", "DVCODE",
+};
+const ListColumn CarriedColumns[14] = {ColName,     ColFrequency,    ColDuplex,     ColOffset, ColTone,
+                                      ColRTone,    ColCTone,        ColDtcsCode,   ColDtcsPolarity,
+                                      ColRxDtcsCode, ColCrossMode,  ColMode,       ColSkip,   ColPower};
+
+const char DefaultCtcss[] = "88.5";
+const char DefaultDcs[] = "023";
+const char DefaultPolarity[] = "NN";
+const char DefaultCrossMode[] = "Tone->Tone";
+
+namespace {
+
+// Tenths of Hz of the CTCSS labels.
+int CtcssTenths(const char* label)
+{
+    int64_t v = 0;
+    bool exact = true;
+    ParseScaled(label, 1, v, exact);
+    return int(v);
+}
+
+}  // namespace
+
+ListColumnPositions HeaderColumns(const CsvRecord& r)
+{
+    ListColumnPositions pos;
+    pos.fill(-1);
+    for (std::size_t i = 0; i < r.cells.size(); ++i) {
+        const std::string name = TrimCell(r.cells[i]);
+        for (int c = 0; c < ListColumnCount; ++c)
+            if (pos[std::size_t(c)] < 0 && EqualNoCase(name, ListColumnNames[c]))
+                pos[std::size_t(c)] = int(i);
+    }
+    return pos;
+}
+
+std::string ListCells::Raw(ListColumn c) const
+{
+    const int p = pos[std::size_t(c)];
+    return p >= 0 && std::size_t(p) < rec.cells.size() ? rec.cells[std::size_t(p)] : std::string();
+}
+
+bool ParseWhole(const std::string& s, int& out)
+{
+    if (s.empty() || s.size() > 9)
+        return false;
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+}
+
+bool ParseScaled(const std::string& s, int decimals, int64_t& out, bool& exact)
+{
+    std::size_t i = 0;
+    int64_t whole = 0;
+    int intDigits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        if (++intDigits > 9)
+            return false;
+        whole = whole * 10 + (s[i++] - '0');
+    }
+    int64_t frac = 0;
+    int fracDigits = 0;
+    exact = true;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        const std::size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            if (fracDigits < decimals) {
+                frac = frac * 10 + (s[i] - '0');
+                ++fracDigits;
+            } else if (s[i] != '0') {
+                exact = false;
+            }
+            ++i;
+        }
+        if (i == start && intDigits == 0)
+            return false;
+    }
+    if (intDigits == 0 && fracDigits == 0)
+        return false;
+    if (i != s.size())
+        return false;
+    for (; fracDigits < decimals; ++fracDigits)
+        frac *= 10;
+    int64_t scale = 1;
+    for (int k = 0; k < decimals; ++k)
+        scale *= 10;
+    out = whole * scale + frac;
+    return true;
+}
+
+std::string MHzText(int64_t count)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld.%05lld0", static_cast<long long>(count / 100000),
+                  static_cast<long long>(count % 100000));
+    return buf;
+}
+
+ToneIndex CtcssIndex(const std::string& cell)
+{
+    const std::string s = cell.empty() ? std::string(DefaultCtcss) : cell;
+    int64_t tenths = 0;
+    bool exact = true;
+    if (!ParseScaled(s, 1, tenths, exact) || !exact)
+        return 0;
+    for (int i = 0; i < CtcssToneCount; ++i)
+        if (CtcssTenths(CtcssToneLabels[i]) == tenths)
+            return i + 1;
+    return 0;
+}
+
+ToneIndex DcsIndex(const std::string& cell, char polarity)
+{
+    const std::string s = cell.empty() ? std::string(DefaultDcs) : cell;
+    int code = 0;
+    if (!ParseWhole(s, code) || code > 777)
+        return 0;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", code);
+    for (int i = 0; i < DcsCodeCount; ++i)
+        if (std::strncmp(DcsNormalLabels[i] + 1, digits, 3) == 0)
+            return (polarity == 'R' ? 155 : 51) + i;
+    return 0;
+}
+
+bool IsCtcss(ToneIndex t) { return t >= 1 && t <= 50; }
+bool IsDcs(ToneIndex t) { return t >= 51 && t <= 258; }
+std::string CtcssText(ToneIndex t) { return CtcssToneLabels[t - 1]; }
+std::string DcsCodeText(ToneIndex t)
+{
+    return std::string(t >= 155 ? DcsInvertedLabels[t - 155] + 1 : DcsNormalLabels[t - 51] + 1, 3);
+}
+char PolarityLetter(ToneIndex t) { return t >= 155 ? 'R' : 'N'; }
+
+}  // namespace varo

@@ -1,0 +1,61 @@
+#pragma once
+// The columns of a channel list: their names, the values written for cells a row
+// does not use, and how a cell reads as a number or a tone. Shared by the list's
+// reader, its row checks and its writer.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "image/CsvReader.h"
+#include "image/MemoryImage.h"
+
+namespace varo {
+
+enum ListColumn {
+    ColLocation, ColName, ColFrequency, ColDuplex, ColOffset, ColTone, ColRTone, ColCTone,
+    ColDtcsCode, ColDtcsPolarity, ColRxDtcsCode, ColCrossMode, ColMode, ColTStep, ColSkip,
+    ColPower, ColComment, ColUrCall, ColRpt1Call, ColRpt2Call, ColDvCode, ListColumnCount
+};
+extern const char* const ListColumnNames[ListColumnCount];
+// The columns that carry a field of the radio: a row blank in all of them but
+// Location is an empty channel.
+extern const ListColumn CarriedColumns[14];
+
+// Values written for the tone cells a row does not use, and read for blank ones.
+extern const char DefaultCtcss[];
+extern const char DefaultDcs[];
+extern const char DefaultPolarity[];
+extern const char DefaultCrossMode[];
+
+using ListColumnPositions = std::array<int, ListColumnCount>;
+// Column positions of a header record; -1 for a column it lacks.
+ListColumnPositions HeaderColumns(const CsvRecord& r);
+
+// The cells of one data record by column; a missing column reads as blank.
+struct ListCells {
+    const CsvRecord& rec;
+    const ListColumnPositions& pos;
+    std::string Raw(ListColumn c) const;                 // as written
+    std::string operator[](ListColumn c) const { return TrimCell(Raw(c)); }
+};
+
+// A whole number of digits only (at most nine); false otherwise.
+bool ParseWhole(const std::string& s, int& out);
+// A decimal "123.456789" scaled by 10^decimals; exact is false when non-zero digits
+// beyond those decimals were dropped. At most nine integer digits.
+bool ParseScaled(const std::string& s, int decimals, int64_t& out, bool& exact);
+// 10 Hz count -> "146.520000".
+std::string MHzText(int64_t count);
+
+// "88.5" (blank: the default) -> ToneIndex 1..50, 0 when the radio has no such tone.
+ToneIndex CtcssIndex(const std::string& cell);
+// "023" or "23" (blank: the default) with polarity letter 'N' or 'R' -> ToneIndex
+// 51..258, 0 when the radio has no such code.
+ToneIndex DcsIndex(const std::string& cell, char polarity);
+bool IsCtcss(ToneIndex t);
+bool IsDcs(ToneIndex t);
+std::string CtcssText(ToneIndex t);
+std::string DcsCodeText(ToneIndex t);
+char PolarityLetter(ToneIndex t);
+
+}  // namespace varo

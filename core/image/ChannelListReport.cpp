@@ -1,0 +1,110 @@
+#include "image/ChannelListReport.h"
+
+#include "config/Lang.h"
+
+namespace varo {
+
+namespace {
+
+std::string Replace(std::string text, const std::string& mark, const std::string& value)
+{
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos)
+        text.replace(at, mark.size(), value);
+    return text;
+}
+
+}  // namespace
+
+std::string ListReasonText(ListReason reason)
+{
+    switch (reason) {
+    case ListReason::NoLocation: return GetLangText("IDS_LIST_NO_LOCATION");
+    case ListReason::LocationRange: return GetLangText("IDS_LIST_LOCATION_RANGE");
+    case ListReason::LocationTwice: return GetLangText("IDS_LIST_LOCATION_TWICE");
+    case ListReason::NoChannelLeft: return GetLangText("IDS_LIST_NO_CHANNEL_LEFT");
+    case ListReason::BadFrequency: return GetLangText("IDS_LIST_BAD_FREQUENCY");
+    case ListReason::FreqOutOfBand: return GetLangText("IDS_LIST_FREQ_OUT_OF_BAND");
+    case ListReason::FreqInGap: return GetLangText("IDS_LIST_FREQ_IN_GAP");
+    case ListReason::BadDuplex: return GetLangText("IDS_LIST_BAD_DUPLEX");
+    case ListReason::BadOffset: return GetLangText("IDS_LIST_BAD_OFFSET");
+    case ListReason::TxOutOfBand: return GetLangText("IDS_LIST_TX_OUT_OF_BAND");
+    case ListReason::BadToneMode: return GetLangText("IDS_LIST_BAD_TONE_MODE");
+    case ListReason::BadCrossMode: return GetLangText("IDS_LIST_BAD_CROSS_MODE");
+    case ListReason::BadCtcss: return GetLangText("IDS_LIST_BAD_CTCSS");
+    case ListReason::BadDcs: return GetLangText("IDS_LIST_BAD_DCS");
+    case ListReason::BadPolarity: return GetLangText("IDS_LIST_BAD_POLARITY");
+    case ListReason::BadMode: return GetLangText("IDS_LIST_BAD_MODE");
+    case ListReason::BadSkip: return GetLangText("IDS_LIST_BAD_SKIP");
+    case ListReason::BadPower: return GetLangText("IDS_LIST_BAD_POWER");
+    case ListReason::OpenQuote: return GetLangText("IDS_LIST_OPEN_QUOTE");
+    case ListReason::ChannelLocked: return GetLangText("IDS_LIST_CHANNEL_LOCKED");
+    case ListReason::LeftOutEnd: break;
+    case ListReason::NameCut: return GetLangText("IDS_LIST_NAME_CUT");
+    case ListReason::NameEnded: return GetLangText("IDS_LIST_NAME_ENDED");
+    case ListReason::FreqSnapped: return GetLangText("IDS_LIST_FREQ_SNAPPED");
+    case ListReason::TxSnapped: return GetLangText("IDS_LIST_TX_SNAPPED");
+    }
+    return {};
+}
+
+std::string ListNoteText(const ListNote& note)
+{
+    std::string at = Replace(GetLangText("IDS_LIST_NOTE_AT"), "%1", std::to_string(note.line));
+    at = Replace(at, "%2", note.location);
+    std::string text = at + " " +
+                       GetLangText(note.LeftOut() ? "IDS_LIST_LEFT_OUT" : "IDS_LIST_CHANGED") +
+                       " " + ListReasonText(note.reason);
+    if (note.reason == ListReason::LocationTwice)
+        text += " " + note.detail;
+    else if (!note.detail.empty() || note.reason == ListReason::NameCut ||
+             note.reason == ListReason::NameEnded)
+        text += " \"" + note.detail + "\"";
+    return text;
+}
+
+std::vector<std::string> ListReportLines(const ChannelList& list)
+{
+    std::vector<std::string> lines;
+    if (!list.IsList()) {
+        lines.push_back(ListProblemText(list.problem));
+        return lines;
+    }
+    if (list.zeroBased)
+        lines.push_back(GetLangText("IDS_LIST_ZERO_BASED"));
+    for (const ListNote& n : list.notes)
+        lines.push_back(ListNoteText(n));
+    return lines;
+}
+
+std::string ListSummaryText(const ChannelList& list, int stored)
+{
+    std::string s = Replace(GetLangText("IDS_LIST_SUMMARY"), "%1", std::to_string(stored));
+    s = Replace(s, "%2", std::to_string(list.LeftOutCount()));
+    return Replace(s, "%3", std::to_string(list.ChangedCount()));
+}
+
+std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result)
+{
+    std::string s = ListSummaryText(list, result.stored);
+    if (result.replace || result.emptied > 0)
+        s += " " + Replace(GetLangText("IDS_LIST_EMPTIED"), "%1", std::to_string(result.emptied));
+    if (result.keptLocked > 0)
+        s += " " + Replace(GetLangText("IDS_LIST_KEPT_LOCKED"), "%1", std::to_string(result.keptLocked));
+    return s;
+}
+
+std::string ListRefusedText() { return GetLangText("IDS_LIST_NO_ROWS_REPLACE"); }
+
+std::string ListProblemText(ListProblem problem)
+{
+    switch (problem) {
+    case ListProblem::NotText: return GetLangText("IDS_LIST_NOT_TEXT");
+    case ListProblem::NoHeader: return GetLangText("IDS_LIST_NO_HEADER");
+    case ListProblem::TooLarge: return GetLangText("IDS_LIST_TOO_LARGE");
+    case ListProblem::None: break;
+    }
+    return {};
+}
+
+}  // namespace varo

@@ -1,0 +1,299 @@
+#include "image/ChannelListRow.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "image/ChannelEdit.h"
+#include "image/Codecs.h"
+
+namespace varo {
+
+namespace {
+
+// MHz text -> 10 Hz count; exact is false when digits below 10 Hz were dropped.
+bool ParseMHz(const std::string& s, int64_t& count, bool& exact)
+{
+    return ParseScaled(s, 5, count, exact);
+}
+
+bool InBand(int64_t v, const BandLimits& lim) { return v >= lim.Lower && v <= lim.Upper; }
+
+// What every column's check works on.
+struct RowCheck {
+    const ListCells& cells;
+    const BandLimits& lim;
+    ListRow& row;
+    std::vector<ListNote>& changes;
+    std::string& detail;
+    std::string location;
+
+    ListReason Fail(ListReason r, const std::string& d)
+    {
+        detail = d;
+        return r;
+    }
+    void Changed(ListReason r, const std::string& d) { changes.push_back({row.line, location, r, d}); }
+};
+
+constexpr ListReason Passed = ListReason::LeftOutEnd;
+
+// Receive frequency: not clamped; outside the band the row is left out.
+ListReason CheckFrequency(RowCheck& c)
+{
+    const std::string freq = c.cells[ColFrequency];
+    int64_t rx = 0;
+    bool exact = true;
+    if (!ParseMHz(freq, rx, exact))
+        return c.Fail(ListReason::BadFrequency, freq);
+    if (!InBand(rx, c.lim))
+        return c.Fail(ListReason::FreqOutOfBand, freq);
+    if (InBandHole(rx, c.lim))
+        return c.Fail(ListReason::FreqInGap, freq);
+    const int32_t rxSnapped = SnapToGrid(int32_t(rx), c.lim);
+    if (!InBand(rxSnapped, c.lim) || InBandHole(rxSnapped, c.lim))
+        return c.Fail(ListReason::FreqOutOfBand, freq);
+    if (rxSnapped != rx || !exact)
+        c.Changed(ListReason::FreqSnapped, MHzText(rxSnapped));
+    c.row.rxCount = rxSnapped;
+    return Passed;
+}
+
+// Transmit frequency from Duplex and Offset, against the receive frequency checked.
+ListReason CheckTransmit(RowCheck& c)
+{
+    const std::string duplex = c.cells[ColDuplex], offsetCell = c.cells[ColOffset];
+    int64_t offset = 0;
+    bool offsetExact = true;
+    const bool split = EqualNoCase(duplex, "split");
+    if (!offsetCell.empty() && !ParseMHz(offsetCell, offset, offsetExact))
+        return c.Fail(ListReason::BadOffset, offsetCell);
+    if (split && offsetCell.empty())
+        return c.Fail(ListReason::BadOffset, offsetCell);
+    const int32_t rx = c.row.rxCount;
+    int64_t tx = rx;
+    if (duplex.empty()) {
+        tx = rx;
+    } else if (duplex == "+" || duplex == "-") {
+        // The offset is stored as given, as the TxOffset field always is.
+        tx = duplex == "+" ? rx + offset : rx - offset;
+        if (!InBand(tx, c.lim) || InBandHole(tx, c.lim))
+            return c.Fail(ListReason::TxOutOfBand, MHzText(std::max<int64_t>(tx, 0)));
+        if (!offsetExact)
+            c.Changed(ListReason::TxSnapped, MHzText(tx));
+    } else if (split) {
+        // As a typed transmit frequency: on the grid, then direction and offset derived.
+        if (!InBand(offset, c.lim) || InBandHole(offset, c.lim))
+            return c.Fail(ListReason::TxOutOfBand, offsetCell);
+        tx = SnapToGrid(int32_t(offset), c.lim);
+        if (!InBand(tx, c.lim) || InBandHole(tx, c.lim))
+            return c.Fail(ListReason::TxOutOfBand, offsetCell);
+        if (tx != offset || !offsetExact)
+            c.Changed(ListReason::TxSnapped, MHzText(tx));
+    } else if (EqualNoCase(duplex, "off")) {
+        tx = -1;
+    } else {
+        return c.Fail(ListReason::BadDuplex, duplex);
+    }
+    c.row.txCount = int32_t(tx);
+    return Passed;
+}
+
+// Tone, CrossMode, the tone and code cells and DtcsPolarity: transmit side first.
+ListReason CheckTones(RowCheck& c)
+{
+    const ListCells& cells = c.cells;
+    const std::string polarity = cells[ColDtcsPolarity];
+    std::string pol = polarity.empty() ? std::string(DefaultPolarity) : polarity;
+    for (char& ch : pol)
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - 'a' + 'A');
+    if (pol.size() != 2 || (pol[0] != 'N' && pol[0] != 'R') || (pol[1] != 'N' && pol[1] != 'R'))
+        return c.Fail(ListReason::BadPolarity, polarity);
+    enum Side { None, Ctcss, Dcs };
+    auto sideOf = [](const std::string& s, Side& out) {
+        if (s.empty()) out = None;
+        else if (EqualNoCase(s, "Tone")) out = Ctcss;
+        else if (EqualNoCase(s, "DTCS")) out = Dcs;
+        else return false;
+        return true;
+    };
+    const std::string toneMode = cells[ColTone];
+    Side txSide = None, rxSide = None;
+    ListColumn txCtcss = ColRTone, rxCtcss = ColCTone, txDcs = ColDtcsCode, rxDcs = ColDtcsCode;
+    if (toneMode.empty()) {
+    } else if (EqualNoCase(toneMode, "Tone")) {
+        txSide = Ctcss;
+    } else if (EqualNoCase(toneMode, "TSQL")) {
+        txSide = rxSide = Ctcss;
+        txCtcss = ColCTone;
+    } else if (EqualNoCase(toneMode, "DTCS")) {
+        txSide = rxSide = Dcs;
+    } else if (EqualNoCase(toneMode, "Cross")) {
+        const std::string cross = cells[ColCrossMode].empty() ? std::string(DefaultCrossMode)
+                                                              : cells[ColCrossMode];
+        const std::size_t arrow = cross.find("->");
+        if (arrow == std::string::npos || !sideOf(TrimCell(cross.substr(0, arrow)), txSide) ||
+            !sideOf(TrimCell(cross.substr(arrow + 2)), rxSide))
+            return c.Fail(ListReason::BadCrossMode, cells[ColCrossMode]);
+        rxDcs = ColRxDtcsCode;
+    } else {
+        return c.Fail(ListReason::BadToneMode, toneMode);
+    }
+    auto tone = [&](Side side, ListColumn ctcss, ListColumn dcs, char letter, ToneIndex& out) {
+        out = 0;
+        if (side == Ctcss) {
+            out = CtcssIndex(cells[ctcss]);
+            if (!out)
+                return c.Fail(ListReason::BadCtcss, cells[ctcss]);
+        } else if (side == Dcs) {
+            out = DcsIndex(cells[dcs], letter);
+            if (!out)
+                return c.Fail(ListReason::BadDcs, cells[dcs]);
+        }
+        return Passed;
+    };
+    const ListReason r = tone(txSide, txCtcss, txDcs, pol[0], c.row.txTone);
+    if (r != Passed)
+        return r;
+    return tone(rxSide, rxCtcss, rxDcs, pol[1], c.row.rxTone);
+}
+
+ListReason CheckMode(RowCheck& c)
+{
+    const std::string mode = c.cells[ColMode];
+    if (mode.empty() || EqualNoCase(mode, "FM"))
+        c.row.narrow = false;
+    else if (EqualNoCase(mode, "NFM"))
+        c.row.narrow = true;
+    else
+        return c.Fail(ListReason::BadMode, mode);
+    return Passed;
+}
+
+ListReason CheckSkip(RowCheck& c)
+{
+    const std::string skip = c.cells[ColSkip];
+    if (skip.empty())
+        c.row.scanAdd = true;
+    else if (EqualNoCase(skip, "S") || EqualNoCase(skip, "P"))
+        c.row.scanAdd = false;
+    else
+        return c.Fail(ListReason::BadSkip, skip);
+    return Passed;
+}
+
+ListReason CheckPower(RowCheck& c)
+{
+    const std::string power = c.cells[ColPower];
+    if (power.empty() || EqualNoCase(power, "High") || EqualNoCase(power, "H")) {
+        c.row.highPower = true;
+    } else if (EqualNoCase(power, "Low") || EqualNoCase(power, "L")) {
+        c.row.highPower = false;
+    } else {
+        std::string watts = power;
+        if (!watts.empty() && (watts.back() == 'W' || watts.back() == 'w'))
+            watts = TrimCell(watts.substr(0, watts.size() - 1));
+        int64_t tenths = 0;
+        bool ignored = true;
+        if (!ParseScaled(watts, 1, tenths, ignored))
+            return c.Fail(ListReason::BadPower, power);
+        c.row.highPower = tenths >= 20;  // 2 W and above
+    }
+    return Passed;
+}
+
+// Characters of a UTF-8 text.
+std::size_t CharCount(const std::string& s)
+{
+    std::size_t n = 0;
+    for (char ch : s)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+// The name as the name editor stores it; what it loses is reported. Never leaves
+// the row out.
+ListReason CheckName(RowCheck& c)
+{
+    c.row.name = c.cells.Raw(ColName);
+    uint8_t bytes[ChannelNameSize];
+    EncodeNameChars(c.row.name, ChannelNameSize, bytes);
+    const std::string stored = DecodeNameChars(bytes, ChannelNameSize);
+    // Letters fold to capitals; every other difference is a loss. Eight characters
+    // stored means the name was whole up to the cut.
+    std::string upper = c.row.name;
+    for (char& ch : upper)
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - 'a' + 'A');
+    if (upper != stored) {
+        if (stored.size() < ChannelNameSize)
+            c.Changed(ListReason::NameEnded, stored);
+        if (CharCount(c.row.name) > ChannelNameSize)
+            c.Changed(ListReason::NameCut, stored);
+    }
+    return Passed;
+}
+
+}  // namespace
+
+ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRow& row,
+                        std::vector<ListNote>& changes, std::string& detail)
+{
+    bool allBlank = true;
+    for (ListColumn col : CarriedColumns)
+        if (!cells[col].empty())
+            allBlank = false;
+    if (allBlank) {
+        row.empty = true;
+        return Passed;
+    }
+    RowCheck check{cells, limits, row, changes, detail, cells[ColLocation]};
+    for (ListReason (*column)(RowCheck&) :
+         {CheckFrequency, CheckTransmit, CheckTones, CheckMode, CheckSkip, CheckPower, CheckName}) {
+        const ListReason r = column(check);
+        if (r != Passed)
+            return r;
+    }
+    return Passed;
+}
+
+void StoreListRow(uint8_t* image, int n, const ListRow& row)
+{
+    if (row.empty) {
+        ClearChannel(image, n);
+        return;
+    }
+    ChannelRecord rec(image, n);
+    const bool wasEmpty = rec.RxFreqEmpty();
+    const std::string oldName = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
+    if (wasEmpty)
+        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions,
+                    sizeof NewChannelOptions);
+    // The counts are on the grid already: packed as they are.
+    const BandLimits none{0, 0, 0, 0};
+    const std::string rxText = FormatFreq(row.rxCount);
+    const auto rx = FreqTextToBcd(rxText, false, none);
+    std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
+    SetTransmitFromTexts(rec, rxText, row.txCount < 0 ? std::string() : FormatFreq(row.txCount));
+    rec.SetRxTone(row.rxTone);
+    rec.SetTxTone(row.txTone);
+    rec.SetNarrow(row.narrow);
+    rec.SetScanAdd(row.scanAdd);
+    rec.SetHighPower(row.highPower);
+
+    uint8_t* name = ChannelNameBytes(image, n);
+    uint8_t bytes[ChannelNameSize];
+    EncodeNameChars(row.name, ChannelNameSize, bytes);
+    const std::string newName = DecodeNameChars(bytes, ChannelNameSize);
+    // A name that reads as before keeps its bytes (so an export read back changes
+    // nothing); an empty one is stored cleared, as a new document has it.
+    if (newName != oldName) {
+        if (newName.empty())
+            std::memcpy(name, ClearedChannelName, ChannelNameSize);
+        else
+            std::memcpy(name, bytes, ChannelNameSize);
+    }
+}
+
+}  // namespace varo
