@@ -53,10 +53,10 @@ int main(int argc, char** argv) {
     tabs.show();
     app.processEvents();
 
-    CPageBase* pages[4] = {channel, function, vfo, fm};
+    PageBase* pages[4] = {channel, function, vfo, fm};
     const char* names[4] = {"channel", "function", "vfo", "fm"};
     for (int w = 0; w < 5; ++w)
-        for (CPageBase* p : pages) p->ReloadFromDocument();
+        for (PageBase* p : pages) p->ReloadFromDocument();
     double perPage[4] = {};
     QElapsedTimer total;
     total.start();

@@ -79,6 +79,11 @@ std::string GetLangText(const std::string& key) {
     return text;
 }
 
+std::string GetLangTextOr(const std::string& key, const std::string& fallback) {
+    const std::string text = GetLangText(key);
+    return text == "Not Found" ? fallback : text;
+}
+
 std::string GetLangResource(int number) {
     return ProfileString("Resource", std::to_string(number), "", 1024, g_languagePath);
 }

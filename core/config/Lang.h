@@ -22,6 +22,9 @@ void SetProgramFolder(const std::string& folder);
 // "String" section, default "Not Found", value cut to 999 bytes; then every
 // backslash-n pair becomes a line feed and afterwards every backslash-t a tab.
 std::string GetLangText(const std::string& key);
+// GetLangText, or fallback when the file has no such key (one made for an older
+// version).
+std::string GetLangTextOr(const std::string& key, const std::string& fallback);
 
 // "Resource" section, key = the decimal number (signed); "" when missing or empty.
 // Value cut to 1023 bytes, no escapes replaced.

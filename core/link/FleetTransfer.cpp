@@ -1,6 +1,7 @@
 #include "link/FleetTransfer.h"
 
 #include "config/Lang.h"
+#include "link/PortAccess.h"
 #include "link/PortMap.h"
 
 #include <cstdio>
@@ -135,10 +136,12 @@ void FleetTransfer::Start(int direction, const uint8_t* image, bool verify, Fram
         radio->m_finished.store(false);
         m_threads.emplace_back([this, radio, path = m_settingsPath] {
             radio->m_portOpened = radio->m_port.Open(radio->m_portNumber, TransferBaud, path);
-            if (radio->m_portOpened)
+            if (radio->m_portOpened) {
                 RunTransfer(radio->m_job);
-            else
+            } else {
+                radio->m_openError = radio->m_port.OpenError();
                 radio->m_job.m_state.store(TransferNoConnection);
+            }
             // The worker owns its port: it closes it once its transfer has ended.
             radio->m_port.Close();
             radio->m_cpuSeconds = ThreadCpuSeconds();
@@ -187,18 +190,24 @@ std::string FleetResultText(const FleetRadio& radio)
     case TransferWriteDone:
         return GetLangText(job.m_verify ? "IDS_STATE_VERIFIED" : "IDS_STATE_WRITEDONE");
     case TransferNoConnection:
-        return GetLangText(radio.m_portOpened ? "IDS_STATE_NOCONNECTION" : "IDS_STATE_CANNOTOPEN");
+        if (radio.m_portOpened)
+            return GetLangText("IDS_STATE_NOCONNECTION");
+        // Nothing reached a radio: the reason is the whole story.
+        if (radio.m_openError != 0)
+            return OpenFailureText(radio.m_openError, radio.m_device);
+        return GetLangText("IDS_STATE_CANNOTOPEN");
     case TransferShortIdent: return GetLangText("IDS_STATE_WRONGIDENT");
     case TransferReadIncomplete: text = GetLangText("IDS_STATE_READFAILED"); break;
-    case TransferWriteFailed: text = GetLangText("IDS_STATE_WRITEFAILED"); break;
+    case TransferWriteFailed:
+        if (job.VerifyFailed())
+            return VerifyFailureText(job);
+        text = GetLangText("IDS_STATE_WRITEFAILED");
+        break;
     default: return GetLangText("IDS_STATE_CANCELLED");
     }
     const std::vector<int> skipped = job.SkippedBlocks();
     if (!skipped.empty())
         text += "; " + GetLangText("IDS_STATE_SKIPPED") + " " + BlockListText(skipped);
-    const std::vector<int> differing = job.DifferingBlocks();
-    if (!differing.empty())
-        text += "; " + GetLangText("IDS_STATE_DIFFERING") + " " + BlockListText(differing);
     return text;
 }
 

@@ -31,6 +31,7 @@ struct FleetRadio {
     TransferJob m_job;
     std::vector<uint8_t> m_buffer;  // 4096 bytes: what was read, or what is written
     bool m_portOpened = false;      // false: the port could not be opened (state 1)
+    int m_openError = 0;            // then the system's reason (errno)
     double m_cpuSeconds = 0;        // CPU time of the worker thread
     std::atomic<bool> m_finished{false};
 
@@ -82,7 +83,8 @@ private:
 };
 
 // The radio's result as a short text of the current language: "written and
-// verified", "write failed; differing blocks: 0x100 0x110", "cancelled", ...
+// verified", "Verify failed: the read-back found ...", "cancelled", ...; a port that
+// could not be opened says why ("/dev/ttyUSB2 is busy: ...").
 std::string FleetResultText(const FleetRadio& radio);
 
 // CPU time of the calling thread in seconds (user and system).

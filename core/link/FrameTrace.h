@@ -19,10 +19,21 @@ public:
     FrameTrace& operator=(const FrameTrace&) = delete;
 
     // Opens path for appending and writes a heading line with the date and time.
-    // False with error "<path>: <reason>" when it cannot be opened.
+    // Only a regular file is taken, never through a symbolic link, and an existing
+    // one only when it is empty or begins with a trace's heading (a trace must not
+    // grow a data file). Never blocks (a FIFO is refused, not waited on). False with
+    // error "<path>: <reason>" when it cannot be opened.
     bool Open(const std::string& path, std::string& error);
     bool IsOpen() const { return m_file != nullptr; }
     const std::string& Path() const { return m_path; }
+
+    // A line could not be written (a full disk): no more lines are written, the
+    // transfer goes on. Failure() is "<path>: <reason>" of the first failed write.
+    bool Failed() const;
+    std::string Failure() const;
+
+    // The text every trace file begins with.
+    static const char* const Heading;
 
     enum Direction { Sent, Received };
     void Record(const std::string& port, Direction direction, const uint8_t* bytes, int n);
@@ -32,9 +43,10 @@ public:
                                   const uint8_t* bytes, int n);
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::FILE* m_file = nullptr;
     std::string m_path;
+    std::string m_failure;  // "" while every line was written
     std::chrono::steady_clock::time_point m_start;
 };
 
@@ -51,6 +63,9 @@ public:
     // False when a trace was asked for but cannot be written; Error() says why.
     bool Ok() const { return m_error.empty(); }
     const std::string& Error() const { return m_error; }
+    // The trace was opened but a later line could not be written.
+    bool WriteFailed() const { return m_trace.Failed(); }
+    std::string WriteFailure() const { return m_trace.Failure(); }
 
 private:
     SerialPort& m_port;
@@ -61,5 +76,8 @@ private:
 // The trace file a program setting asks for: "trace" in section "setup" of
 // settingsPath; "" when none (nothing is traced unless asked).
 std::string TraceSettingPath(const std::string& settingsPath);
+
+// The message for a trace whose lines stopped being written, from the language file.
+std::string TraceWriteFailureText(const std::string& failure);
 
 }  // namespace varo

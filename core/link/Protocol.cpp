@@ -90,6 +90,8 @@ void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int d
         word.store(0);
     for (auto& word : m_differing)
         word.store(0);
+    for (auto& word : m_unreadable)
+        word.store(0);
     m_comNotStored.store(false);
     m_comFailure = ComStoreFailure{};
 }
@@ -113,15 +115,52 @@ std::vector<int> TransferJob::SkippedBlocks() const { return BlockAddresses(m_sk
 
 std::vector<int> TransferJob::DifferingBlocks() const { return BlockAddresses(m_differing); }
 
-std::string BlockListText(const std::vector<int>& addresses)
+std::vector<int> TransferJob::UnreadableBlocks() const { return BlockAddresses(m_unreadable); }
+
+bool TransferJob::VerifyFailed() const
+{
+    for (int w = 0; w < TransferReadBlocks / 64; ++w)
+        if (m_differing[w].load() != 0 || m_unreadable[w].load() != 0)
+            return true;
+    return false;
+}
+
+std::string BlockListText(const std::vector<int>& addresses, size_t maxShown)
 {
     std::string list;
-    for (int a : addresses) {
+    for (size_t i = 0; i < addresses.size() && i < maxShown; ++i) {
         char text[16];
-        std::snprintf(text, sizeof text, "%s0x%03X", list.empty() ? "" : " ", a);
+        std::snprintf(text, sizeof text, "%s0x%03X", list.empty() ? "" : " ", addresses[i]);
         list += text;
     }
+    if (addresses.size() > maxShown)
+        list += " \xE2\x80\xA6";
     return list;
+}
+
+std::string VerifyFailureText(const TransferJob& job, size_t maxShown)
+{
+    const std::vector<int> differing = job.DifferingBlocks();
+    const std::vector<int> unreadable = job.UnreadableBlocks();
+    if (differing.empty() && unreadable.empty())
+        return {};
+    std::string text = GetLangTextOr("IDS_VERIFY_FAILED", "Verify failed:");
+    if (!differing.empty()) {
+        std::string found =
+            differing.size() == 1
+                ? GetLangTextOr("IDS_VERIFY_DIFFER_ONE", "the read-back found 1 block that differs:")
+                : GetLangTextOr("IDS_VERIFY_DIFFER", "the read-back found %1 blocks that differ:");
+        if (const size_t at = found.find("%1"); at != std::string::npos)
+            found.replace(at, 2, std::to_string(differing.size()));
+        text += " " + found + " " + BlockListText(differing, maxShown);
+    }
+    if (!unreadable.empty()) {
+        if (!differing.empty())
+            text += ";";
+        text += " " + GetLangTextOr("IDS_VERIFY_UNREADABLE", "these blocks could not be read back:") + " " +
+                BlockListText(unreadable, maxShown);
+    }
+    return text;
 }
 
 std::string ComStoreFailureText(const ComStoreFailure& failure)
@@ -281,11 +320,13 @@ bool VerifyWrite(SerialPort& port, TransferJob& job, int blocks, int steps)
     bool same = true;
     for (int k = 0; k < blocks; ++k) {
         const int address = k * TransferBlockSize;
-        uint8_t data[TransferBlockSize];
+        // Zeroed: the optimiser cannot see that a valid header means it was filled.
+        uint8_t data[TransferBlockSize] = {};
         const BlockReply reply = ReadBlockRetrying(port, address, data);
-        const bool differs = !reply.headerValid ||
-                             std::memcmp(data, job.m_buffer + address, TransferBlockSize) != 0;
-        if (differs) {
+        if (!reply.headerValid) {
+            job.m_unreadable[k / 64].fetch_or(uint64_t(1) << (k % 64));
+            same = false;
+        } else if (std::memcmp(data, job.m_buffer + address, TransferBlockSize) != 0) {
             job.m_differing[k / 64].fetch_or(uint64_t(1) << (k % 64));
             same = false;
         }
@@ -338,7 +379,8 @@ void RunTransfer(TransferJob& job)
         const int blocks = TransferReadEnd / TransferBlockSize;
         for (int k = 0; k < blocks; ++k) {
             const int address = k * TransferBlockSize;
-            uint8_t data[TransferBlockSize];
+            // Zeroed: the optimiser cannot see that a valid header means it was filled.
+            uint8_t data[TransferBlockSize] = {};
             const BlockReply reply = ReadBlockRetrying(port, address, data);
             if (!reply.headerValid) {
                 if (reply.received < 20) {

@@ -64,9 +64,12 @@ struct TransferJob {
     // back and compares; the port search may run when the handshake fails.
     bool m_verify = false;
     bool m_allowSearch = true;
-    // One bit per block that read back different from what was written (or could
-    // not be read back) in the verify pass; any makes the write fail (state 7).
+    // One bit per block that read back different from what was written in the
+    // verify pass, and per block that could not be read back at all (answered
+    // wrongly three times, or a reply that stayed short, which ends the pass); any
+    // makes the write fail (state 7).
     std::atomic<uint64_t> m_differing[TransferReadBlocks / 64] = {};
+    std::atomic<uint64_t> m_unreadable[TransferReadBlocks / 64] = {};
     // Written by the worker once, before it sets m_comNotStored; read by others only
     // after they saw the flag set.
     ComStoreFailure m_comFailure;
@@ -80,10 +83,21 @@ struct TransferJob {
     std::vector<int> SkippedBlocks() const;
     // Addresses of the blocks the verify pass found different, ascending.
     std::vector<int> DifferingBlocks() const;
+    // Addresses of the blocks the verify pass could not read back, ascending.
+    std::vector<int> UnreadableBlocks() const;
+    // The verify pass failed the write (some block differs or was not read back).
+    bool VerifyFailed() const;
 };
 
-// "0x340 0x350 ...": block addresses as the messages name them.
-std::string BlockListText(const std::vector<int>& addresses);
+// "0x340 0x350 ...": block addresses as the messages name them; at most maxShown
+// of them, then " ..." for the rest.
+std::string BlockListText(const std::vector<int>& addresses, size_t maxShown = size_t(-1));
+
+// What a failed verify pass found, in the current language, for every place that
+// reports it: "Verify failed: the read-back found 3 blocks that differ: 0xE00 0xE10
+// 0xE20; these blocks could not be read back: 0xE30". "" when the pass failed
+// nothing. maxShown limits each list (BlockListText).
+std::string VerifyFailureText(const TransferJob& job, size_t maxShown = size_t(-1));
 
 // The worker's body; returns when the transfer ended in any way (final state,
 // failure state, or cancel seen before a handshake try, a searched port or after a

@@ -143,32 +143,42 @@ bool CheckServiceCode(const std::string& typed, const std::string& settingsPath)
 }
 
 bool SetServiceCode(const std::string& code, const std::string& settingsPath, std::string* error,
-                    const ServiceCodeCost& cost)
+                    const ServiceCodeCost& cost, SetCodeFailure* failure)
 {
+    SetCodeFailure ignored;
+    SetCodeFailure& why = failure ? *failure : ignored;
+    why = SetCodeFailure::None;
     if (code.empty()) {
         if (error)
             *error = "the service code must not be empty";
+        why = SetCodeFailure::Empty;
         return false;
     }
     std::string hash = ServiceCodeHash(code, cost);
     if (hash.empty()) {
         if (error)
             *error = "the service code could not be hashed (not enough memory)";
+        why = SetCodeFailure::NotHashed;
         return false;
     }
     SettingStored stored = ProgramSettings(PathOr(settingsPath)).SetServiceCodeHash(hash);
-    if (!stored && error)
-        *error = stored.error;
+    if (!stored) {
+        if (error)
+            *error = stored.error;
+        why = SetCodeFailure::NotWritten;
+    }
     return stored.ok;
 }
 
 int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream& in,
                              std::ostream& out, std::ostream& err, const std::string& settingsPath)
 {
+    // The exit statuses of the tool (BSD sysexits): usage 64, cannot write 73.
+    constexpr int ExitUsage = 64, ExitOsErr = 71, ExitCantCreate = 73;
     std::string code;
     if (args.size() > 1) {
         err << "usage: set-service-code [NEWCODE]   (no NEWCODE: read it from stdin)\n";
-        return 2;
+        return ExitUsage;
     }
     if (args.size() == 1) {
         code = args[0];
@@ -178,9 +188,16 @@ int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream&
             code.pop_back();
     }
     std::string error;
-    if (!SetServiceCode(code, settingsPath, &error)) {
+    SetCodeFailure failure = SetCodeFailure::None;
+    if (!SetServiceCode(code, settingsPath, &error, ServiceCodeCost::Interactive(), &failure)) {
         err << "set-service-code: " << error << "\n";
-        return 1;
+        switch (failure) {
+        case SetCodeFailure::Empty: return ExitUsage;
+        case SetCodeFailure::NotHashed: return ExitOsErr;
+        case SetCodeFailure::None:
+        case SetCodeFailure::NotWritten: break;
+        }
+        return ExitCantCreate;
     }
     out << "service code changed in " << PathOr(settingsPath) << "\n";
     return 0;

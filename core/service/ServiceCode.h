@@ -37,13 +37,18 @@ bool CheckServiceCode(const std::string& typed, const std::string& settingsPath 
 // Stores the Argon2id hash of a new code (a fresh random salt each time). An empty
 // code is refused. On failure returns false, sets error to a text with the path and
 // reason, and leaves the file as it was.
+// failure (may be null) tells which step failed.
+enum class SetCodeFailure { None, Empty, NotHashed, NotWritten };
 bool SetServiceCode(const std::string& code, const std::string& settingsPath,
                     std::string* error = nullptr,
-                    const ServiceCodeCost& cost = ServiceCodeCost::Interactive());
+                    const ServiceCodeCost& cost = ServiceCodeCost::Interactive(),
+                    SetCodeFailure* failure = nullptr);
 
 // The command-line form "set-service-code [NEWCODE]": args are the words after the
 // subcommand; with none, the code is the first line of in. Messages go to out and
-// err (the caller's streams); returns the process exit code.
+// err (the caller's streams); returns the process exit code: 0, 64 for a wrong
+// request or an empty code, 71 when the code could not be hashed, 73 when the
+// settings file could not be written.
 int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream& in,
                              std::ostream& out, std::ostream& err,
                              const std::string& settingsPath = {});

@@ -7,10 +7,10 @@
 namespace varo {
 
 namespace {
-QPointer<CHelpWindow> g_helpWindow;
+QPointer<HelpWindow> g_helpWindow;
 }
 
-CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
+HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // A help window left open must not keep the program running after the main window.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -18,13 +18,13 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     resize(760, 600);
 }
 
-CHelpWindow* CHelpWindow::Instance() { return g_helpWindow.data(); }
+HelpWindow* HelpWindow::Instance() { return g_helpWindow.data(); }
 
-CHelpWindow* CHelpWindow::ShowHelpFile(const QString& path) {
+HelpWindow* HelpWindow::ShowHelpFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         return nullptr;
     if (!g_helpWindow)
-        g_helpWindow = new CHelpWindow;
+        g_helpWindow = new HelpWindow;
     g_helpWindow->setSource(QUrl::fromLocalFile(path));
     const QString title = g_helpWindow->documentTitle();
     g_helpWindow->setWindowTitle(title.isEmpty() ? QFileInfo(path).fileName() : title);

@@ -4,15 +4,15 @@
 
 namespace varo {
 
-class CHelpWindow : public QTextBrowser {
+class HelpWindow : public QTextBrowser {
     Q_OBJECT
 public:
-    explicit CHelpWindow(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
     // Shows path in the one help window of the process (created on first use).
     // A missing file shows nothing and reports nothing. Returns the window or nullptr.
-    static CHelpWindow* ShowHelpFile(const QString& path);
+    static HelpWindow* ShowHelpFile(const QString& path);
     // The window shown last, nullptr when none.
-    static CHelpWindow* Instance();
+    static HelpWindow* Instance();
 };
 
 }  // namespace varo

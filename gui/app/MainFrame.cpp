@@ -424,6 +424,7 @@ std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
     connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
+    connect(dlg.get(), &CProgressDlg::traceFailed, this, &CMainFrame::ShowStatusMessage);
     connect(dlg.get(), &CProgressDlg::imageReplaced, this, &CMainFrame::RelabelMenus);
     StoreVerifyChoice(dlg.get());
     return dlg;
@@ -498,6 +499,8 @@ void CMainFrame::OnCommand(int id) {
             }
             RunServiceMode(this, app->m_doc, app->m_port,
                            {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
+            if (trace.WriteFailed())
+                ShowStatusMessage(U8(TraceWriteFailureText(trace.WriteFailure())));
         }
         break;
     }

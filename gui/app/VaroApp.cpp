@@ -4,7 +4,11 @@
 #include "config/Locations.h"
 #include "config/Version.h"
 #include "dialogs/ComPortDlg.h"
+#include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/CompareDlg.h"
+#include "image/ChannelListReport.h"
+#include "image/DataFile.h"
+#include "image/DocumentChanges.h"
 #include "image/Backups.h"
 #include "image/ImageCompare.h"
 #include "dialogs/AboutDlg.h"
@@ -45,7 +49,7 @@ QSettings AppSettings() {
 CVaroApp::CVaroApp() = default;
 
 CVaroApp::~CVaroApp() {
-    delete CHelpWindow::Instance();
+    delete HelpWindow::Instance();
     m_port.Close();
     m_frame.reset();
 }
@@ -325,6 +329,62 @@ bool CVaroApp::OnFileSaveAs() {
     return DoSave(U8(path));
 }
 
+// The core reads, checks and writes the lists; the commands only choose the file,
+// ask the one question and show the report.
+void CVaroApp::OnFileImportChannels() {
+    QWidget* parent = m_frame.get();
+    const QString path = m_fileChooser->OpenListName(parent);
+    if (path.isEmpty())
+        return;
+    QtPrompts prompts(parent);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(U8(path), MaxChannelListBytes + 1, bytes, error)) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
+        return;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ChannelList list = ParseChannelList(text, m_doc.Limits());
+    if (!list.IsList()) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListProblemText(list.problem));
+        return;
+    }
+
+    QtPrompts::Box ask{LangText("IDS_PROMPT"), LangText("IDS_LIST_ASK_MODE"), PromptIcon::Warning,
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel};
+    ask.buttonTexts = {{QMessageBox::Yes, LangText("IDS_LIST_REPLACE")},
+                       {QMessageBox::No, LangText("IDS_LIST_MERGE")}};
+    ListMode mode;
+    switch (QtPrompts::ShowBox(parent, ask)) {
+    case QMessageBox::Yes: mode = ListMode::Replace; break;
+    case QMessageBox::No: mode = ListMode::Merge; break;
+    default: return;
+    }
+
+    const ListStoreResult result = StoreImportedList(m_doc, list, mode);
+    if (result.refused) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListRefusedText());
+        return;
+    }
+    ChannelListReportDlg::ShowIfAny(list, result, parent);
+}
+
+void CVaroApp::OnFileExportChannels() {
+    QWidget* parent = m_frame.get();
+    QString start;
+    if (!m_doc.PathName().empty())
+        start = U8(m_doc.PathName());
+    const QString path = m_fileChooser->SaveListName(parent, start);
+    if (path.isEmpty())
+        return;
+    const std::string text = WriteChannelList(m_doc.Image(), ChannelsInUse(m_doc.Image()));
+    std::string error;
+    if (!WriteFileAtomic(U8(path), reinterpret_cast<const uint8_t*>(text.data()), text.size(), error)) {
+        QtPrompts prompts(parent);
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
+    }
+}
+
 void CVaroApp::OnAppAbout() {
     CAboutDlg dlg(m_frame.get());
     dlg.exec();
@@ -340,7 +400,7 @@ void CVaroApp::OnHelp() {
     // A language file of the user's own may come without its help file.
     if (!QFileInfo::exists(U8(path)))
         path = g_shippedFolder + "/" + U8(QFileInfo(U8(path)).fileName());
-    CHelpWindow::ShowHelpFile(U8(path));
+    HelpWindow::ShowHelpFile(U8(path));
 }
 
 std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg(DeviceLister devices) {

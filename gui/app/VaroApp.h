@@ -50,7 +50,7 @@ public:
     void OnFileCompare();
     bool OnFileSave();
     bool OnFileSaveAs();
-    // Channel lists (ChannelListCommands.cpp): import asks whether the list replaces
+    // Channel lists: import asks whether the list replaces
     // all channels or only those it names, stores it as one change and shows the
     // report when a row was left out or changed; export writes the channels in use.
     void OnFileImportChannels();

@@ -13,6 +13,7 @@
 
 #include "pages/ChannelTable.h"
 #include "dialogs/ChannelListReportDlg.h"
+#include "image/ChannelList.h"
 
 #include <QFontMetrics>
 #include <QMenuBar>
@@ -59,10 +60,12 @@ void CVaroView::OnInitialUpdate() {
     if (!m_channelPage) {
         m_channelPage = new CChannelPage(m_doc, m_tabs);
         // A paste's report is shown as an import's is.
-        connect(m_channelPage, &CChannelPage::ListReported, this, [this](const QString& summary, const QStringList& lines) {
-            ChannelListReportDlg dlg(summary, lines, this);
-            dlg.exec();
-        });
+        connect(m_channelPage, &CChannelPage::ListPasted, this,
+                [this](const ChannelList& list, int stored) {
+                    ListStoreResult result;
+                    result.stored = stored;
+                    ChannelListReportDlg::ShowIfAny(list, result, this);
+                });
         connect(m_channelPage, &CChannelPage::StatusMessage, this, [this](const QString& text) {
             if (auto* frame = qobject_cast<CMainFrame*>(window())) frame->ShowStatusMessage(text);
         });
@@ -102,7 +105,7 @@ void CVaroView::OnInitialUpdate() {
 }
 
 bool CVaroView::OnEditCommand(int id) {
-    auto* page = dynamic_cast<CPageBase*>(m_tabs->currentWidget());
+    auto* page = dynamic_cast<PageBase*>(m_tabs->currentWidget());
     return page && page->OnEditCommand(id);
 }
 

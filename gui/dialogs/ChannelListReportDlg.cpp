@@ -1,6 +1,7 @@
 #include "dialogs/ChannelListReportDlg.h"
 
 #include "common/Relabel.h"
+#include "image/ChannelListReport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,11 +11,20 @@
 
 namespace varo {
 
-ChannelListReportDlg::ChannelListReportDlg(const QString& summary, const QStringList& lines,
-                                           QWidget* parent)
+void ChannelListReportDlg::ShowIfAny(const ChannelList& list, const ListStoreResult& result, QWidget* parent) {
+    if (ListReportLines(list).empty() && result.emptied == 0 && result.keptLocked == 0)
+        return;
+    ChannelListReportDlg dlg(list, result, parent);
+    dlg.exec();
+}
+
+ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, const ListStoreResult& result, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(LangText("IDS_LIST_REPORT"));
-    m_summary = new QLabel(summary, this);
+    QStringList lines;
+    for (const std::string& line : ListReportLines(list))
+        lines << U8(line);
+    m_summary = new QLabel(U8(ListSummaryText(list, result)), this);
     m_summary->setWordWrap(true);
     m_lines = new QPlainTextEdit(this);
     m_lines->setReadOnly(true);

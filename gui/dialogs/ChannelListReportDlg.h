@@ -2,17 +2,24 @@
 // What a channel-list import stored, left out and changed: the summary line and one
 // line per row of the report, read-only and selectable so it can be copied.
 #include <QDialog>
-#include <QStringList>
 
 class QLabel;
 class QPlainTextEdit;
 
 namespace varo {
 
+struct ChannelList;
+struct ListStoreResult;
+
 class ChannelListReportDlg : public QDialog {
     Q_OBJECT
 public:
-    ChannelListReportDlg(const QString& summary, const QStringList& lines, QWidget* parent = nullptr);
+    // The report of list as it was stored (result).
+    ChannelListReportDlg(const ChannelList& list, const ListStoreResult& result, QWidget* parent = nullptr);
+    // Shows the report modally when it has a line (a row left out or changed, or the
+    // counting from 0) or channels were emptied or kept locked; a list stored whole
+    // over nothing needs none.
+    static void ShowIfAny(const ChannelList& list, const ListStoreResult& result, QWidget* parent);
 
     QString Summary() const;
     QString ReportText() const;

@@ -147,6 +147,8 @@ void FleetDlg::ShowResults() {
     m_start->setEnabled(true);
     m_ports->setEnabled(true);
     m_verify->setEnabled(true);
+    if (m_trace && m_trace->Failed())
+        m_message->setText(U8(TraceWriteFailureText(m_trace->Failure())));
 }
 
 void FleetDlg::reject() {

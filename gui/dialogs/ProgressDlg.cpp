@@ -86,7 +86,12 @@ void CProgressDlg::StopTransfer() {
     if (m_worker.joinable())
         m_worker.join();
     m_port.Close();
+    // Said once, when the transfer has ended: it went on without the trace.
+    if (m_trace && m_trace->WriteFailed())
+        emit traceFailed(U8(TraceWriteFailureText(m_trace->WriteFailure())));
     m_trace.reset();
+    if (m_verify)
+        m_verify->setEnabled(true);
 }
 
 void CProgressDlg::OnOK() {
@@ -110,6 +115,10 @@ void CProgressDlg::OnOK() {
     SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
     m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
     m_ok->setEnabled(false);
+    // The choice belongs to the transfer that started; a change now would be stored
+    // as the setting without having been applied.
+    if (m_verify)
+        m_verify->setEnabled(false);
     m_timer.start();
 }
 
@@ -163,16 +172,18 @@ void CProgressDlg::OnTimer() {
         // When the chosen port could not even be opened, the system's reason tells
         // the user what to do (join the device's group, close the other program,
         // plug the cable in). The worker has ended, so the probe is free to open it.
+        // Said first: it is the cause of the text about the radio that follows.
         std::string why;
-        if (state == TransferNoConnection && !m_port.IsOpen()) {
+        if (state == TransferNoConnection && !m_port.IsOpen())
             why = PortOpenProblem(ProgramSettings(m_job.m_settingsPath).Com(),
                                   m_job.m_settingsPath);
-            if (!why.empty())
-                why = "\n\n" + why;
-        }
-        QtPrompts(this).Notify("IDS_ERROR",
-                               state == TransferNoConnection ? "IDS_ERROR_PORTCONN" : "IDS_ERROR_TYPE",
-                               PromptIcon::Error, why);
+        if (!why.empty())
+            QtPrompts(this).Notify("IDS_ERROR", "", PromptIcon::Error,
+                                   why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
+        else
+            QtPrompts(this).Notify("IDS_ERROR",
+                                   state == TransferNoConnection ? "IDS_ERROR_PORTCONN" : "IDS_ERROR_TYPE",
+                                   PromptIcon::Error);
         done(QDialog::Accepted);
         break;
     }
@@ -189,13 +200,10 @@ void CProgressDlg::OnTimer() {
     case TransferReadIncomplete:
     case TransferWriteFailed:
         StopTransfer();
-        if (std::vector<int> differing = m_job.DifferingBlocks(); !differing.empty()) {
+        if (m_job.VerifyFailed()) {
             // The status line has room for a few lines: the first blocks name the place.
             constexpr size_t Shown = 12;
-            const bool more = differing.size() > Shown;
-            differing.resize(std::min(differing.size(), Shown));
-            SetStatus(LangText("IDS_PROMPT_VERIFYFAIL") + QLatin1Char('\n') +
-                      U8(BlockListText(differing)) + (more ? QStringLiteral(" \u2026") : QString()));
+            SetStatus(U8(VerifyFailureText(m_job, Shown)));
         } else
             SetStatus(LangText(state == TransferReadIncomplete ? "IDS_PROMPT_READFAIL"
                                                                : "IDS_PROMPT_WRITEFAIL"));

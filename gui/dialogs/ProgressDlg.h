@@ -48,6 +48,8 @@ signals:
     void portTried(int port);
     // The search found the radio but setting.ini could not store its port.
     void comNotStored(const QString& message);
+    // Lines of the trace could not be written; the transfer went on without them.
+    void traceFailed(const QString& message);
     // "Verify after writing" was switched.
     void verifyChosen(bool on);
 

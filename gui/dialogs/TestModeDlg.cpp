@@ -1,7 +1,7 @@
 #include "dialogs/TestModeDlg.h"
 
 #include "image/VaroDoc.h"
-#include "service/CalibrationTransfer.h"
+#include "service/ServiceTransfer.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
 #include "common/QtPrompts.h"
@@ -78,7 +78,7 @@ constexpr int BandEditLength = 3;
 constexpr int BandListEntries = 10;
 }  // namespace
 
-CServiceScrollBar::CServiceScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent)
+ServiceScrollBar::ServiceScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent)
 {
     // Dragging shows the thumb only; the value is taken when the thumb is released.
     setTracking(false);
@@ -103,7 +103,7 @@ bool IsScrollKey(int key)
 }
 }  // namespace
 
-void CServiceScrollBar::mouseReleaseEvent(QMouseEvent* e)
+void ServiceScrollBar::mouseReleaseEvent(QMouseEvent* e)
 {
     QScrollBar::mouseReleaseEvent(e);
     // The middle button drags the thumb too; its release ends that scroll.
@@ -113,7 +113,7 @@ void CServiceScrollBar::mouseReleaseEvent(QMouseEvent* e)
 
 // Up is one step left and Down one step right, as on a dialog's scroll-bar
 // control (uninverted, Qt would turn them the other way round).
-void CServiceScrollBar::keyPressEvent(QKeyEvent* e)
+void ServiceScrollBar::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
         triggerAction(e->key() == Qt::Key_Up ? SliderSingleStepSub : SliderSingleStepAdd);
@@ -125,14 +125,14 @@ void CServiceScrollBar::keyPressEvent(QKeyEvent* e)
 
 // A scroll-bar control of the dialog does not follow the wheel: its value changes
 // only by the steps and the thumb, each ending in a commit.
-void CServiceScrollBar::wheelEvent(QWheelEvent* e)
+void ServiceScrollBar::wheelEvent(QWheelEvent* e)
 {
     e->accept();
 }
 
 // Any other key released here (the Tab that brought the focus, a modifier) scrolled
 // nothing and must not store the position over the selected item's value.
-void CServiceScrollBar::keyReleaseEvent(QKeyEvent* e)
+void ServiceScrollBar::keyReleaseEvent(QKeyEvent* e)
 {
     QScrollBar::keyReleaseEvent(e);
     if (!e->isAutoRepeat() && IsScrollKey(e->key()))
@@ -141,7 +141,7 @@ void CServiceScrollBar::keyReleaseEvent(QKeyEvent* e)
 
 CTestModeDlg::CTestModeDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent)
     : QDialog(parent), m_doc(doc), m_prompts(new ServicePrompts(this)),
-      m_transfer(new CCalibrationTransfer(doc, port, *m_prompts))
+      m_transfer(new ServiceTransfer(doc, port, *m_prompts))
 {
     setWindowTitle(QStringLiteral("测试模式"));
     auto* top = new QHBoxLayout(this);
@@ -150,7 +150,7 @@ CTestModeDlg::CTestModeDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent)
     m_list = new QListWidget(this);
     SetCtrlId(m_list, IdcCalList);
     m_list->setMinimumWidth(260);
-    m_scroll = new CServiceScrollBar(this);
+    m_scroll = new ServiceScrollBar(this);
     SetCtrlId(m_scroll, IdcScroll);
     m_scroll->setFocusPolicy(Qt::StrongFocus);
     m_value = new QLineEdit(this);
@@ -214,7 +214,7 @@ CTestModeDlg::CTestModeDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent)
     connect(m_list, &QListWidget::currentRowChanged, this, &CTestModeDlg::OnSelectionChanged);
     connect(m_scroll, &QScrollBar::actionTriggered, this, &CTestModeDlg::OnScrollAction);
     connect(m_scroll, &QScrollBar::sliderReleased, this, &CTestModeDlg::OnThumbReleased);
-    connect(m_scroll, &CServiceScrollBar::scrollEnded, this, &CTestModeDlg::OnScrollEnded);
+    connect(m_scroll, &ServiceScrollBar::scrollEnded, this, &CTestModeDlg::OnScrollEnded);
 
     m_openData = [this] { DefaultOpenData(); };
     m_saveData = [this] { DefaultSaveData(); };

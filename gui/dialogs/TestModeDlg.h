@@ -18,14 +18,14 @@ namespace varo {
 class QtPrompts;
 class CVaroDoc;
 class SerialPort;
-class CCalibrationTransfer;
+class ServiceTransfer;
 
 // A scroll bar that tells when a scroll ends (mouse or key released), the moment
 // its value is committed.
-class CServiceScrollBar : public QScrollBar {
+class ServiceScrollBar : public QScrollBar {
     Q_OBJECT
 public:
-    explicit CServiceScrollBar(QWidget* parent = nullptr);
+    explicit ServiceScrollBar(QWidget* parent = nullptr);
 signals:
     void scrollEnded();
 protected:
@@ -72,7 +72,7 @@ public:
     std::function<void()> m_saveData;
 
     bool LiveTuning() const;
-    CCalibrationTransfer& Transfer() { return *m_transfer; }
+    ServiceTransfer& Transfer() { return *m_transfer; }
 
 public slots:
     void reject() override;  // Close (2) and Escape
@@ -103,11 +103,11 @@ private:
 
     CVaroDoc& m_doc;
     std::unique_ptr<QtPrompts> m_prompts;
-    std::unique_ptr<CCalibrationTransfer> m_transfer;
+    std::unique_ptr<ServiceTransfer> m_transfer;
     int m_position = 0;  // the scroll bar's position as this dialog keeps it
 
     QListWidget* m_list;
-    CServiceScrollBar* m_scroll;
+    ServiceScrollBar* m_scroll;
     QLineEdit* m_value;
     QLineEdit* m_band[4];
     QLabel* m_bandLabel;

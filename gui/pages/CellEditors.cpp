@@ -12,7 +12,7 @@
 
 namespace varo {
 
-void CCellEditorState::HandBackFocus(QWidget* self) {
+void CellEditorState::HandBackFocus(QWidget* self) {
     QWidget* target = m_focusTarget ? m_focusTarget.data() : self->parentWidget();
     if (target) target->setFocus(Qt::OtherFocusReason);
 }
@@ -195,14 +195,14 @@ void CCellToneCombo::hidePopup() {
     ShowMatchingRows();
 }
 
-// ---- CCellLineEdit ----
+// ---- CellLineEdit ----
 
-CCellLineEdit::CCellLineEdit(int maxLength, QWidget* parent) : QLineEdit(parent), m_maxLength(maxLength) {
+CellLineEdit::CellLineEdit(int maxLength, QWidget* parent) : QLineEdit(parent), m_maxLength(maxLength) {
     // Typing after an Escape makes the text the user's again.
     connect(this, &QLineEdit::textEdited, this, [this] { m_escaped = false; });
 }
 
-void CCellLineEdit::ShowOverCell(const QRect& rect, const QString& text) {
+void CellLineEdit::ShowOverCell(const QRect& rect, const QString& text) {
     m_hiddenByPage = false;
     m_escaped = false;
     show();
@@ -217,13 +217,13 @@ void CCellLineEdit::ShowOverCell(const QRect& rect, const QString& text) {
     setFocus(Qt::OtherFocusReason);
 }
 
-void CCellLineEdit::HideEditor() {
+void CellLineEdit::HideEditor() {
     m_hiddenByPage = true;
     setEnabled(false);
     hide();
 }
 
-void CCellLineEdit::keyPressEvent(QKeyEvent* e) {
+void CellLineEdit::keyPressEvent(QKeyEvent* e) {
     if (IsEnterOrEscape(e)) {
         if (e->key() == Qt::Key_Escape) {
             setText(m_remembered);
@@ -241,7 +241,7 @@ void CCellLineEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
-void CCellLineEdit::focusInEvent(QFocusEvent* e) {
+void CellLineEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
     if (m_rememberOnFocusIn && IsRealFocusLoss(e)) {
         m_remembered = text();
@@ -249,7 +249,7 @@ void CCellLineEdit::focusInEvent(QFocusEvent* e) {
     }
 }
 
-void CCellLineEdit::focusOutEvent(QFocusEvent* e) {
+void CellLineEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     if (IsRealFocusLoss(e) && !m_hiddenByPage) emit FocusLost();
 }

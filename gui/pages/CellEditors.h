@@ -16,7 +16,7 @@ class QKeyEvent;
 namespace varo {
 
 // Behaviour shared by the in-cell editors, mixed into a QWidget subclass.
-class CCellEditorState {
+class CellEditorState {
 public:
     // Widget that gets the focus on Enter or Escape; the parent when unset.
     void SetFocusTarget(QWidget* w) { m_focusTarget = w; }
@@ -42,7 +42,7 @@ protected:
 };
 
 // Drop-down list used over a cell (two-choice columns, FM channel list).
-class CCellComboBox : public QComboBox, public CCellEditorState {
+class CCellComboBox : public QComboBox, public CellEditorState {
     Q_OBJECT
 public:
     explicit CCellComboBox(QWidget* parent = nullptr);
@@ -95,7 +95,7 @@ private:
 
 // Line edit used over a cell: shows the cell's text selected, takes only the
 // characters its kind admits, puts the text back on Escape.
-class CCellLineEdit : public QLineEdit, public CCellEditorState {
+class CellLineEdit : public QLineEdit, public CellEditorState {
     Q_OBJECT
 public:
     void ShowOverCell(const QRect& rect, const QString& text);
@@ -106,7 +106,7 @@ signals:
 
 protected:
     // maxLength applies from ShowOverCell on.
-    CCellLineEdit(int maxLength, QWidget* parent);
+    CellLineEdit(int maxLength, QWidget* parent);
     // Whether the typed character c may go into the current text.
     virtual bool AdmitsTyped(QChar c) const = 0;
     void keyPressEvent(QKeyEvent* e) override;
@@ -118,10 +118,10 @@ private:
 };
 
 // Frequency edit: digits, Backspace, and one ".".
-class CCellFreqEdit : public CCellLineEdit {
+class CCellFreqEdit : public CellLineEdit {
     Q_OBJECT
 public:
-    explicit CCellFreqEdit(QWidget* parent = nullptr) : CCellLineEdit(9, parent) {}
+    explicit CCellFreqEdit(QWidget* parent = nullptr) : CellLineEdit(9, parent) {}
     static bool Admits(QChar c, const QString& current);
 
 protected:
@@ -129,10 +129,10 @@ protected:
 };
 
 // Name edit: the characters of the radio's name code (letters in either case).
-class CCellNameEdit : public CCellLineEdit {
+class CCellNameEdit : public CellLineEdit {
     Q_OBJECT
 public:
-    explicit CCellNameEdit(QWidget* parent = nullptr) : CCellLineEdit(8, parent) {}
+    explicit CCellNameEdit(QWidget* parent = nullptr) : CellLineEdit(8, parent) {}
     static bool Admits(QChar c);
 
 protected:

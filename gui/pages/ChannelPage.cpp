@@ -9,7 +9,9 @@
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/ChannelListReport.h"
-#include "image/ChannelTableEdit.h"
+#include "image/DocumentChanges.h"
+#include "image/ChannelCommit.h"
+#include "image/ChannelRows.h"
 #include "image/Codecs.h"
 #include "image/UndoHistory.h"
 #include "image/VaroDoc.h"
@@ -58,7 +60,7 @@ bool FieldOfColumn(int col, ChannelField& field) {
 }
 }  // namespace
 
-CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, parent) {
+CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent) {
     auto* top = new QHBoxLayout;
     m_modelCaption = new QLabel(QStringLiteral("型号"), this);
     SetCtrlId(m_modelCaption, IDC_MODEL_CAPTION);
@@ -104,9 +106,9 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, Dial
     SetCtrlId(m_option, IDC_OPTION_LIST);
     m_nameEdit = new CCellNameEdit(vp);
     SetCtrlId(m_nameEdit, IDC_NAME_EDIT);
-    for (CCellEditorState* e : {static_cast<CCellEditorState*>(m_freqEdit), static_cast<CCellEditorState*>(m_rxTone),
-                                static_cast<CCellEditorState*>(m_txTone), static_cast<CCellEditorState*>(m_option),
-                                static_cast<CCellEditorState*>(m_nameEdit)})
+    for (CellEditorState* e : {static_cast<CellEditorState*>(m_freqEdit), static_cast<CellEditorState*>(m_rxTone),
+                                static_cast<CellEditorState*>(m_txTone), static_cast<CellEditorState*>(m_option),
+                                static_cast<CellEditorState*>(m_nameEdit)})
         e->SetFocusTarget(m_table);
     for (QWidget* w : {static_cast<QWidget*>(m_freqEdit), static_cast<QWidget*>(m_rxTone),
                        static_cast<QWidget*>(m_txTone), static_cast<QWidget*>(m_option),
@@ -214,7 +216,7 @@ QWidget* CChannelPage::OpenEditor(const QModelIndex& index, const QRect& rect) {
 
 void CChannelPage::HideEditor(QWidget* editor) {
     if (editor == m_openEditor) m_openEditor = nullptr;
-    if (auto* line = qobject_cast<CCellLineEdit*>(editor)) line->HideEditor();
+    if (auto* line = qobject_cast<CellLineEdit*>(editor)) line->HideEditor();
     else if (auto* list = qobject_cast<CCellComboBox*>(editor)) list->HideEditor();
 }
 
@@ -483,11 +485,7 @@ void CChannelPage::PasteChannels() {
         return;
     }
     // Rows that would land on locked channels are left out and named in the report.
-    int stored = 0;
-    {
-        UndoStep step(m_doc, LangStepName("IDS_STEP_PASTE", {FixedStepName(std::to_string(first))}));
-        stored = PasteChannelList(m_doc.Image(), list, first, Lock());
-    }
+    const int stored = StorePastedList(m_doc, list, first);
     ShowChangedChannels();
     // The channels the stored rows went to.
     const int last = list.rows.empty() ? first : first + list.rows.back().ordinal;
@@ -496,12 +494,7 @@ void CChannelPage::PasteChannels() {
     for (const ListNote& note : list.notes)
         if (note.reason == ListReason::ChannelLocked) kept.push_back(note.channel);
     ReportKept(kept);
-    const std::vector<std::string> report = ListReportLines(list);
-    if (!report.empty()) {
-        QStringList lines;
-        for (const std::string& line : report) lines << U8(line);
-        emit ListReported(U8(ListSummaryText(list, stored)), lines);
-    }
+    emit ListPasted(list, stored);
 }
 
 void CChannelPage::InsertChannel() {

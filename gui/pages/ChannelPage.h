@@ -5,6 +5,7 @@
 // channels.
 #include "pages/PageBase.h"
 #include "pages/ChannelTableModel.h"
+#include "image/ChannelList.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ class ChannelCellDelegate;
 class ChannelTable;
 struct FreqCommit;
 
-class CChannelPage : public CPageBase {
+class CChannelPage : public PageBase {
     Q_OBJECT
 public:
     static constexpr int DialogId = 150;
@@ -90,9 +91,9 @@ public:
     bool CanRun(int id) const;
 
 signals:
-    // A paste left rows out or stored them with a change: the summary line and one
-    // line per row, for the window to show as an import's report is shown.
-    void ListReported(const QString& summary, const QStringList& lines);
+    // A paste of rows: its list (with the rows left out or changed) and the number of
+    // channels stored, for the window to report as an import's is reported.
+    void ListPasted(const ChannelList& list, int stored);
     // A line for the status bar (locked channels a row command kept as they were).
     void StatusMessage(const QString& text);
 

@@ -31,7 +31,7 @@ void HideControl(QWidget* w) {
 }
 }  // namespace
 
-CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, parent) {
+CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent) {
     auto* freqLabel = new QLabel(QStringLiteral("收音机频率"), this);
     SetCtrlId(freqLabel, IDC_FREQ_LABEL);
     m_freqEdit = new CCellFreqEdit(this);

@@ -15,7 +15,7 @@ class CCellComboBox;
 class CCellFreqEdit;
 class CGridCtrl;
 
-class CFmPage : public CPageBase {
+class CFmPage : public PageBase {
     Q_OBJECT
 public:
     static constexpr int DialogId = 155;

@@ -33,7 +33,7 @@ void HideControl(QWidget* w) {
 }
 }  // namespace
 
-CFunctionPage::CFunctionPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, parent) {
+CFunctionPage::CFunctionPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent) {
     auto* columns = new QHBoxLayout(this);
     auto* left = new QGridLayout;
     auto* middle = new QGridLayout;

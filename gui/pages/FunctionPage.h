@@ -17,7 +17,7 @@ class CDtmfEdit;
 class Settings;
 struct SettingList;
 
-class CFunctionPage : public CPageBase {
+class CFunctionPage : public PageBase {
     Q_OBJECT
 public:
     static constexpr int DialogId = 151;

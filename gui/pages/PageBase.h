@@ -8,9 +8,9 @@ namespace varo {
 
 class CVaroDoc;
 
-class CPageBase : public QWidget {
+class PageBase : public QWidget {
 public:
-    CPageBase(CVaroDoc& doc, int dialogNumber, QWidget* parent)
+    PageBase(CVaroDoc& doc, int dialogNumber, QWidget* parent)
         : QWidget(parent), m_doc(doc)
     {
         MarkDialog(this, dialogNumber);

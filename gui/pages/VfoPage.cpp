@@ -55,7 +55,7 @@ constexpr CVfoPage::Role LayoutOrder[] = {CVfoPage::Power, CVfoPage::Bcl, CVfoPa
                                           CVfoPage::PttId, CVfoPage::Step, CVfoPage::Compander, CVfoPage::ScanAdd};
 }  // namespace
 
-CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, DialogId, parent) {
+CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent) {
     auto* row = new QHBoxLayout(this);
     for (int v = 0; v < 2; ++v) {
         m_group[v] = new QGroupBox(QString::fromUtf8(v == F1 ? "F1模式VFO频率" : "F2模式VFO频率"), this);
@@ -132,7 +132,7 @@ bool CVfoPage::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    return CPageBase::eventFilter(watched, event);
+    return PageBase::eventFilter(watched, event);
 }
 
 void CVfoPage::FillAndSelect(int vfo, Role role) {

@@ -17,7 +17,7 @@ namespace varo {
 
 class CCellToneCombo;
 
-class CVfoPage : public CPageBase {
+class CVfoPage : public PageBase {
     Q_OBJECT
 public:
     static constexpr int DialogId = 135;

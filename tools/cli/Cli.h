@@ -66,9 +66,12 @@ int LoadInput(const std::string& file, CVaroDoc& doc);
 // Reads the radio into buffer (direction 1) or writes buffer to it (0) over the port the
 // user chose; 0 when that succeeded, else the failure is reported and its exit status
 // returned. A read that skipped blocks is a failure (status 5) unless keepSkipped: then
-// it returns 0 and the caller finds the blocks in job.SkippedBlocks().
+// it returns 0 and the caller finds the blocks in job.SkippedBlocks(). traceFailed is
+// set when --trace was given and a line of it could not be written (already said on
+// stderr): the transfer was finished all the same, and the verb, once it has kept
+// what was read, exits ExitCantCreate.
 int RunTransferCommand(const Invocation& inv, int direction, uint8_t* buffer, TransferJob& job,
-                       bool keepSkipped = false);
+                       bool& traceFailed, bool keepSkipped = false);
 
 // A short line for the terminal from the language file; fallback when the file has
 // no such key (a language file made for an older version).
@@ -77,9 +80,12 @@ std::string CliText(const char* key, const char* fallback);
 // Safe and parallel programming: the trace, backups, several radios at once.
 // Opens inv.trace into trace when it was given; 0, or ExitCantCreate after a message.
 int OpenTraceIfAsked(const Invocation& inv, FrameTrace& trace);
-// Keeps a successful read in the backup folder; a backup that cannot be written is
-// said on stderr, the read itself stands.
-void SaveReadBackup(const uint8_t* image, const std::string& label);
+// After the transfer: says once on stderr when lines of the trace could not be
+// written; true then.
+bool ReportTraceFailure(const FrameTrace& trace);
+// Keeps a successful read in the backup folder and returns its path; a backup that
+// cannot be written is said on stderr ("" returned), the read itself stands.
+std::string SaveReadBackup(const uint8_t* image, const std::string& label);
 // read --ports LIST DIR (direction 1) and write FILE --ports LIST (0): one worker per
 // port; progress lines on a terminal, a result line per radio on stdout.
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,

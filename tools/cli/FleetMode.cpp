@@ -47,6 +47,18 @@ std::string ProgressLine(const FleetRadio& r, const std::string& label,
     return "COM" + std::to_string(r.m_portNumber) + " " + r.m_device + "  " + text;
 }
 
+// Keeps the reason of a failed save for the radio's result line instead of printing it.
+class SaveReason : public UserPrompts {
+public:
+    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
+    void Notify(const std::string&, const std::string& textKey, PromptIcon,
+                const std::string& suffix) override
+    {
+        reason = (textKey.empty() ? "" : GetLangText(textKey)) + suffix;
+    }
+    std::string reason;
+};
+
 bool IsWritableFolder(const std::string& dir)
 {
     struct stat st {};
@@ -127,11 +139,16 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     g_fleet = nullptr;
 
     int status = fleet.ExitStatus();
+    // Every radio's transfer was finished; a radio's own failure says more than
+    // the trace's.
+    if (ReportTraceFailure(trace) && status == 0)
+        status = ExitCantCreate;
     for (size_t i = 0; i < fleet.Count(); ++i) {
         FleetRadio& r = fleet.Radio(i);
         std::string result = FleetResultText(r);
         if (direction != 0 && r.Succeeded()) {
-            SaveReadBackup(r.m_buffer.data(), "COM" + std::to_string(r.m_portNumber));
+            const std::string backup =
+                SaveReadBackup(r.m_buffer.data(), "COM" + std::to_string(r.m_portNumber));
             const std::string file = target + "/COM" + std::to_string(r.m_portNumber) + ".pgm";
             CVaroDoc doc;
             CliPrompts prompts;
@@ -139,10 +156,17 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
             doc.OnNewDocument(prompts, noPrompt);
             std::memcpy(doc.Image(), r.m_buffer.data(), ImageSize);
             doc.DeriveBandLimits();
-            if (doc.SaveFile(file, prompts)) {
+            SaveReason save;
+            if (doc.SaveFile(file, save)) {
                 result += " -> " + file;
             } else {
-                result = GetLangText("IDS_STATE_READFAILED") + " (" + file + ")";
+                // The read itself succeeded: the line says what failed and where the
+                // radio's bytes are kept all the same.
+                result = CliText("IDS_STATE_SAVEFAILED", "read, but the file could not be saved:") +
+                         " " + save.reason;
+                if (!backup.empty())
+                    result += "; " + CliText("IDS_STATE_BACKUPAT", "the data read are in the backup") +
+                              " " + backup;
                 status = std::max(status, ExitCantCreate);
             }
         }

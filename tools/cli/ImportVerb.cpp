@@ -6,10 +6,10 @@
 // empty every channel.
 #include "Cli.h"
 
-#include "config/Lang.h"
 #include "image/ChannelList.h"
 #include "image/ChannelListReport.h"
 #include "image/DataFile.h"
+#include "image/DocumentChanges.h"
 #include "image/VaroDoc.h"
 
 #include <cstdio>
@@ -57,8 +57,7 @@ int RunImport(Invocation& inv)
         return ExitDataErr;
     }
 
-    const ListStoreResult result = ApplyChannelList(doc.Image(), list, merge ? ListMode::Merge : ListMode::Replace,
-                                                    ChannelLock::FromSettings(g_settingsPath));
+    const ListStoreResult result = StoreImportedList(doc, list, merge ? ListMode::Merge : ListMode::Replace);
     if (result.refused) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(), ListRefusedText().c_str());
         return ExitDataErr;

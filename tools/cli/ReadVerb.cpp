@@ -42,7 +42,8 @@ int RunRead(Invocation& inv)
     doc.FixUpImage();
     std::vector<uint8_t> buffer(doc.Image(), doc.Image() + ImageSize);
     TransferJob job;
-    if (int rc = RunTransferCommand(inv, 1, buffer.data(), job, keepSkipped))
+    bool traceFailed = false;
+    if (int rc = RunTransferCommand(inv, 1, buffer.data(), job, traceFailed, keepSkipped))
         return rc;
 
     // Kept on request: a skipped block holds no byte from the radio, so it is stored
@@ -61,7 +62,7 @@ int RunRead(Invocation& inv)
         std::fprintf(stderr, "qx741-cli: %s %s\n",
                      CliText("IDS_CLI_KEPT", "these blocks were not read and hold 0xFF:").c_str(),
                      BlockListText(skipped).c_str());
-    return 0;
+    return traceFailed ? ExitCantCreate : 0;
 }
 
 }  // namespace varo::cli

@@ -1,9 +1,7 @@
-// --trace FILE for every verb that talks to the radio, and the backup every
-// complete read leaves behind.
+// --trace FILE for every verb that talks to the radio.
 #include "Cli.h"
 
 #include "config/Lang.h"
-#include "image/Backups.h"
 #include "link/FrameTrace.h"
 
 #include <cstdio>
@@ -22,12 +20,12 @@ int OpenTraceIfAsked(const Invocation& inv, FrameTrace& trace)
     return ExitCantCreate;
 }
 
-void SaveReadBackup(const uint8_t* image, const std::string& label)
+bool ReportTraceFailure(const FrameTrace& trace)
 {
-    std::string path, error;
-    if (!SaveBackup(image, label, path, error))
-        std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_ERROR_BACKUPSAVE").c_str(),
-                     error.c_str());
+    if (!trace.Failed())
+        return false;
+    std::fprintf(stderr, "qx741-cli: %s\n", TraceWriteFailureText(trace.Failure()).c_str());
+    return true;
 }
 
 }  // namespace varo::cli

@@ -116,28 +116,28 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
         std::fprintf(stderr, "qx741-cli: interrupted; the radio may still be in programming mode\n");
         return ExitInterrupted;
     }
+    if (state == TransferNoConnection && !job.m_port->IsOpen()) {
+        // The worker has ended and closed nothing it did not own: the port is free
+        // to be tried again, and the system says why it could not be used. Said
+        // first: it is the cause of whatever follows.
+        const std::string why = PortOpenProblem(portTried, job.m_settingsPath);
+        if (!why.empty())
+            std::fprintf(stderr, "qx741-cli: %s\n", why.c_str());
+    }
     if (state == TransferReadSkipped) {
         std::fprintf(stderr, "qx741-cli: %s %s (state %d)\nqx741-cli: %s\n", StateText(state).c_str(),
                      BlockListText(job.SkippedBlocks()).c_str(), state,
                      CliText("IDS_CLI_NOFILE", "no file written; --keep-skipped writes it with 0xFF "
                                                "in those blocks").c_str());
+    } else if (state == TransferWriteFailed && job.VerifyFailed()) {
+        // Every block was acknowledged: it was the read-back that found the fault.
+        std::fprintf(stderr, "qx741-cli: %s (state %d)\n", VerifyFailureText(job).c_str(), state);
     } else {
         std::fprintf(stderr, "qx741-cli: %s (state %d)\n", StateText(state).c_str(), state);
     }
-    if (const std::vector<int> differing = job.DifferingBlocks(); !differing.empty())
-        std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_PROMPT_VERIFYFAIL").c_str(),
-                     BlockListText(differing).c_str());
-    if (state == TransferNoConnection) {
+    if (state == TransferNoConnection)
         std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
                      PortDevicePath(portTried, job.m_settingsPath).c_str());
-        // The worker has ended and closed nothing it did not own: the port is free
-        // to be tried again, and the system says why it could not be used.
-        if (!job.m_port->IsOpen()) {
-            const std::string why = PortOpenProblem(portTried, job.m_settingsPath);
-            if (!why.empty())
-                std::fprintf(stderr, "qx741-cli: %s\n", why.c_str());
-        }
-    }
     return IsFailureState(state) ? ExitStatusOf(state) : 1;
 }
 
@@ -146,11 +146,12 @@ int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
     portTried = a.port > 0 ? a.port : ProgramSettings().Com();
     if (a.port > 0 && !port.Open(a.port, TransferBaud, g_settingsPath)) {
         // RunTransfer would fall back to "com"; the user asked for this port only.
+        // The cause first: nothing was sent, whatever the lines after it say.
         const std::string device = PortDevicePath(a.port, g_settingsPath);
-        std::fprintf(stderr, "qx741-cli: %s (state 1)\nqx741-cli: port %d (%s) cannot be opened\n"
-                     "qx741-cli: %s\n",
-                     StateText(TransferNoConnection).c_str(), a.port, device.c_str(),
-                     OpenFailureText(port.OpenError(), device).c_str());
+        std::fprintf(stderr, "qx741-cli: %s\nqx741-cli: port %d (%s) cannot be opened\n"
+                     "qx741-cli: %s (state 1)\n",
+                     OpenFailureText(port.OpenError(), device).c_str(), a.port, device.c_str(),
+                     StateText(TransferNoConnection).c_str());
         return TransferNoConnection;
     }
     return 0;
@@ -169,8 +170,9 @@ void InstallInterruptHandler()
 }  // namespace
 
 int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, TransferJob& job,
-                       bool keepSkipped)
+                       bool& traceFailed, bool keepSkipped)
 {
+    traceFailed = false;
     SerialPort port;
     int portTried = 0;
     FrameTrace trace;
@@ -184,7 +186,9 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
     g_cancel = &job.m_cancel;
     int state = Transfer(job);
     port.Close();
+    port.SetTrace(nullptr, "");
     g_cancel = nullptr;
+    traceFailed = ReportTraceFailure(trace);
     if (job.m_comNotStored.load())
         std::fprintf(stderr, "qx741-cli: %s\n", ComStoreFailureText(job.m_comFailure).c_str());
     if (state == TransferReadSkipped && keepSkipped)

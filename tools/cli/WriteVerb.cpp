@@ -28,7 +28,10 @@ int RunWrite(Invocation& inv)
     std::vector<uint8_t> buffer(doc.Image(), doc.Image() + ImageSize);
     TransferJob job;
     job.m_verify = verify;
-    return RunTransferCommand(inv, 0, buffer.data(), job);
+    bool traceFailed = false;
+    if (int rc = RunTransferCommand(inv, 0, buffer.data(), job, traceFailed))
+        return rc;
+    return traceFailed ? ExitCantCreate : 0;
 }
 
 }  // namespace varo::cli

@@ -138,6 +138,28 @@ TEST(Cli, UsageErrors)
     }
 }
 
+TEST(Cli, SetServiceCodeSaysWhichStepFailedInItsStatus)
+{
+    CliBench b;
+    b.CopyLanguages();
+    b.ini = WriteSettings(b.folder, 3, false, {});
+    const std::vector<uint8_t> before = ReadBytes(b.ini);
+    CliResult empty = b.Run({"set-service-code", ""});
+    EXPECT_EQ(empty.status, 64) << empty.err;
+    EXPECT_NE(empty.err.find("must not be empty"), std::string::npos) << empty.err;
+    CliResult full;
+    {
+        FileSizeLimit limit(100);  // setting.ini is rewritten whole: it cannot be
+        full = b.Run({"set-service-code", "Abc-123"});
+    }
+    EXPECT_EQ(full.status, 73) << full.err;
+    EXPECT_NE(full.err.find(b.ini), std::string::npos) << full.err;
+    EXPECT_EQ(ReadBytes(b.ini), before);
+    CliResult ok = b.Run({"set-service-code", "Abc-123"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_NE(ReadBytes(b.ini), before);
+}
+
 TEST(Cli, UnreadableOrForeignInput)
 {
     CliBench b;
@@ -401,6 +423,53 @@ TEST(Cli, NoConnectionSaysWhyTheChosenPortCannotBeOpened)
     CliResult r = b.Run({"read", b.folder.File("out.pgm")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(b.sim.Device() + " is busy"), std::string::npos) << r.err;
+}
+
+// A port that cannot be opened is reported with its reason first: nothing reached a
+// radio, so any text about the radio's answer comes after it, for one radio (chosen
+// with --port or by "com") and in the several-radios row.
+TEST(Cli, PortThatCannotBeOpenedIsReportedWithItsReasonFirst)
+{
+    CliBench b;
+    const std::string plain = b.folder.File("plain-file");
+    WriteText(plain, "not a tty");
+    b.Start({}, 3, {{5, b.folder.File("none5")}, {6, plain}});
+    SerialPort other;  // another program holds the radio's port
+    ASSERT_TRUE(other.OpenDevice(b.sim.Device(), 9600));
+    ASSERT_EQ(system(("mkdir " + b.folder.File("dir")).c_str()), 0);
+    struct Case {
+        int port;
+        std::string reason;
+    } cases[] = {
+        {3, b.sim.Device() + " is busy"},
+        {5, b.folder.File("none5") + " does not exist"},
+        {6, plain + " is not a serial device"},
+    };
+    const std::string noAnswer = b.Text("IDS_CLI_NOCONNECTION");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string n = std::to_string(c.port);
+        ProfileWriteString("setup", "com", n, b.ini);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--port", n, "read", b.folder.File("out.pgm")},
+              std::vector<std::string>{"read", b.folder.File("out.pgm")}}) {
+            CliResult r = b.Run(args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err.rfind("qx741-cli: " + c.reason, 0), 0u) << r.err;
+            const size_t answer = r.err.find(noAnswer);
+            EXPECT_TRUE(answer == std::string::npos || answer > r.err.find(c.reason)) << r.err;
+        }
+        CliResult fleet = b.Run({"read", "--ports", n, b.folder.File("dir")});
+        EXPECT_EQ(fleet.status, 1);
+        EXPECT_EQ(fleet.out.rfind("COM" + n + " " + (c.port == 3 ? b.sim.Device() : c.port == 5
+                                                                       ? b.folder.File("none5")
+                                                                       : plain) +
+                                      ": " + c.reason,
+                                  0),
+                  0u)
+            << fleet.out;
+    }
+    EXPECT_NE(access(b.folder.File("out.pgm").c_str(), F_OK), 0);
 }
 
 TEST(Cli, VersionAndPorts)

@@ -1,14 +1,18 @@
 // The tool's safe and parallel programming against virtual radios: write --verify,
 // the backup of every read, diff, --trace, and read/write --ports.
 #include "SimHelper.h"
+#include "support/FileSizeLimit.h"
 #include "image/DataFile.h"
 #include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,19 +126,36 @@ std::vector<uint8_t> ImageOf(const std::string& dataFile)
 
 }  // namespace
 
-TEST(SafeCli, WriteVerifyFailsOnARadioThatStoresNothingAndNamesTheBlocks)
+// A failed verify says it was the read-back, with the blocks it found, in the same
+// words for one radio and for each of several.
+TEST(SafeCli, WriteVerifyFailureSaysWhatTheReadBackFound)
 {
-    Bench b;
-    b.Start({{"--ignore-writes-from", "0xE00"}});
-    std::vector<uint8_t> image = Pattern(32);
-    Result r = b.Run({"--port", "3", "write", b.DataFile("w.pgm", image), "--verify"});
-    EXPECT_EQ(r.status, 7) << r.err;
-    EXPECT_NE(r.err.find("The radio does not hold what was written. These blocks differ: "
-                         "0xE00 0xE10 0xE20"),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("0xEF0"), std::string::npos);
-    EXPECT_EQ(r.err.find("0xDF0"), std::string::npos);
+    struct Case {
+        std::vector<std::string> radio;
+        std::string said;
+    } cases[] = {
+        {{"--ignore-writes-from", "0xE00"},
+         "Verify failed: the read-back found 16 blocks that differ: 0xE00 0xE10 0xE20 0xE30 0xE40 "
+         "0xE50 0xE60 0xE70 0xE80 0xE90 0xEA0 0xEB0 0xEC0 0xED0 0xEE0 0xEF0"},
+        {{"--ignore-writes-from", "0xEF0"}, "Verify failed: the read-back found 1 block that differs: 0xEF0"},
+        {{"--bad-header-at", "0x300"}, "Verify failed: these blocks could not be read back: 0x300"},
+        {{"--ignore-writes-from", "0xEF0", "--bad-header-at", "0x300"},
+         "Verify failed: the read-back found 1 block that differs: 0xEF0; these blocks could not be "
+         "read back: 0x300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        Bench b;
+        b.Start({c.radio, {}});
+        const std::string file = b.DataFile("w.pgm", Pattern(32));
+        Result one = b.Run({"--port", "3", "write", file, "--verify"});
+        EXPECT_EQ(one.status, 7);
+        EXPECT_EQ(one.err, "qx741-cli: " + c.said + " (state 7)\n");
+        Result several = b.Run({"write", file, "--ports", "3,4", "--verify"});
+        EXPECT_EQ(several.status, 7);
+        EXPECT_EQ(several.out, "COM3 " + b.sims[0]->Device() + ": " + c.said + "\nCOM4 " +
+                                   b.sims[1]->Device() + ": written and verified\n");
+    }
 }
 
 TEST(SafeCli, EveryCompleteReadLeavesABackupAndTheNewest100Stay)
@@ -221,6 +242,78 @@ TEST(SafeCli, TraceWritesTheFramesOfAReadOnlyWhenAsked)
     EXPECT_TRUE(ReadBytes(b.folder.File("r3.pgm")).empty());
 }
 
+// Fault fixed: a FIFO as the trace blocked before anything was sent, a link or a data
+// file was appended to, and a trace that could not be written was ignored (exit 0).
+TEST(SafeCli, TraceGoesOnlyIntoATraceFileAndAFailedTraceWriteIsExit73)
+{
+    Bench b;
+    b.Start({{}});
+    const std::string data = b.DataFile("w.pgm", Pattern(35));
+    const std::vector<uint8_t> victim(300, 0x5A);
+    WriteBytes(b.folder.File("victim.pgm"), victim);
+    ASSERT_EQ(mkfifo(b.folder.File("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(b.folder.File("victim.pgm").c_str(), b.folder.File("link").c_str()), 0);
+    ASSERT_EQ(symlink(b.folder.File("planted").c_str(), b.folder.File("dangling").c_str()), 0);
+    struct Case {
+        std::string trace;
+        const char* reason;  // in the message
+    } refused[] = {
+        {b.folder.File("fifo"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {b.folder.File("link"), "not a regular file"},
+        {b.folder.File("dangling"), "not a regular file"},
+        {b.folder.File("victim.pgm"), "is not a trace"},
+        {b.folder.Path(), "not a regular file"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.trace);
+        Result r = b.Run({"--port", "3", "--trace", c.trace, "write", data});
+        EXPECT_EQ(r.status, 73) << r.err;
+        EXPECT_NE(r.err.find(c.trace + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadBytes(b.folder.File("victim.pgm")), victim);
+    EXPECT_TRUE(ReadBytes(b.folder.File("planted")).empty()) << "no file made through the link";
+
+    // A trace file of its own (or an empty one) is added to.
+    const std::string trace = b.folder.File("trace.txt");
+    WriteText(trace, "");
+    for (int run = 1; run <= 2; ++run) {
+        Result r = b.Run({"--port", "3", "--trace", trace, "write", data});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = ReadLines(trace);
+        size_t headings = 0;
+        for (const std::string& l : lines)
+            headings += l.rfind("# qx741 trace ", 0) == 0;
+        EXPECT_EQ(headings, size_t(run));
+        EXPECT_EQ(lines[0].rfind("# qx741 trace ", 0), 0u);
+    }
+    EXPECT_TRUE(b.sims[0]->Device().size() > 0);
+
+    // Writes of the trace fail past 2000 bytes: the write still finishes, the failure
+    // is said once, and the exit status is 73.
+    const std::string full = b.folder.File("full.txt");
+    const std::vector<uint8_t> image = Pattern(36);
+    const std::string second = b.DataFile("w2.pgm", image);
+    Result r;
+    {
+        FileSizeLimit limit(2000);
+        r = b.Run({"--port", "3", "--trace", full, "write", second});
+    }
+    EXPECT_EQ(r.status, 73) << r.err;
+    const std::string said = "The trace could not be written; the transfer went on without it: " + full + ": ";
+    const size_t at = r.err.find(said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said once: " << r.err;
+    EXPECT_LE(ReadBytes(full).size(), 2000u);
+    CVaroDoc sent;
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(sent.OpenFile(second, prompts));
+    sent.FixUpImage();
+    const std::vector<uint8_t> memory = b.Memory(0);
+    EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 0xF00, sent.Image())) << "written in full";
+}
+
 TEST(SafeCli, WriteToFourRadiosWithOneFailing)
 {
     Bench b;
@@ -273,6 +366,44 @@ TEST(SafeCli, ReadSeveralRadiosIntoOneFileEach)
     };
     for (const Case& c : bad)
         EXPECT_EQ(b.Run(c.args).status, c.status) << c.args[c.args.size() - 1];
+}
+
+// Only a radio whose read succeeded gets its file: one whose read skipped blocks or
+// stayed incomplete fails (status 5) and leaves none. A read whose file cannot be
+// saved says so, and where the backup of its bytes is.
+TEST(SafeCli, FleetReadSavesFilesOnlyForRadiosThatSucceeded)
+{
+    Bench b;
+    b.Start({{"--bad-header-at", "0x340"}, {}, {"--incomplete-at", "0x200"}, {}});
+    const std::string out = b.folder.File("out");
+    ASSERT_EQ(system(("mkdir " + out).c_str()), 0);
+    Result r = b.Run({"read", "--ports", "3-5", out});
+    EXPECT_EQ(r.status, 5) << r.out << r.err;
+    EXPECT_EQ(r.out, "COM3 " + b.sims[0]->Device() + ": read failed; skipped blocks: 0x340\n"
+                     "COM4 " + b.sims[1]->Device() + ": read -> " + out + "/COM4.pgm\n"
+                     "COM5 " + b.sims[2]->Device() + ": read failed\n");
+    EXPECT_EQ(ImageOf(out + "/COM4.pgm"), b.radio);
+    for (const char* none : {"/COM3.pgm", "/COM5.pgm"})
+        EXPECT_NE(access((out + none).c_str(), F_OK), 0) << none;
+    ASSERT_EQ(b.BackupNames().size(), 1u) << "a backup only of the complete read";
+
+    // A folder where COM6.pgm should go: the read succeeded, the save did not.
+    ASSERT_EQ(system(("mkdir " + out + "/COM6.pgm").c_str()), 0);
+    r = b.Run({"read", "--ports", "6", out});
+    EXPECT_EQ(r.status, 73) << r.out << r.err;
+    const std::string said = "COM6 " + b.sims[3]->Device() + ": read, but the file could not be saved: " +
+                             out + "/COM6.pgm: ";
+    EXPECT_EQ(r.out.rfind(said, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("read failed"), std::string::npos) << r.out;
+    const std::vector<std::string> backups = b.BackupNames();
+    ASSERT_EQ(backups.size(), 2u);
+    std::string backup;
+    for (const std::string& name : backups)
+        if (r.out.find("; the data read are in the backup " + b.Backups() + "/" + name + "\n") !=
+            std::string::npos)
+            backup = b.Backups() + "/" + name;
+    ASSERT_FALSE(backup.empty()) << r.out;
+    EXPECT_EQ(ImageOf(backup), b.radio);
 }
 
 TEST(SafeCli, OneProgressLinePerRadioOnlyOnATerminal)

@@ -8,7 +8,7 @@
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
 #include "link/SerialPort.h"
-#include "service/CalibrationTransfer.h"
+#include "service/ServiceTransfer.h"
 #include "service/ServiceCode.h"
 #include "service/Sha256.h"
 #include "config/Lang.h"
@@ -176,10 +176,11 @@ TEST_F(ServiceTest, SetServiceCodeReplacesTheCode)
     // An empty code and an unwritable file are refused with a message.
     std::istringstream empty("\n");
     std::ostringstream err2;
-    EXPECT_NE(RunSetServiceCodeCommand({}, empty, out, err2, g_settingsPath), 0);
+    EXPECT_EQ(RunSetServiceCodeCommand({}, empty, out, err2, g_settingsPath), 64);
     EXPECT_FALSE(err2.str().empty());
+    EXPECT_EQ(RunSetServiceCodeCommand({""}, none, out, err2, g_settingsPath), 64);
     std::ostringstream err3;
-    EXPECT_NE(RunSetServiceCodeCommand({"X"}, none, out, err3, m_folder.File("no/setting.ini")), 0);
+    EXPECT_EQ(RunSetServiceCodeCommand({"X"}, none, out, err3, m_folder.File("no/setting.ini")), 73);
     EXPECT_NE(err3.str().find("no/setting.ini"), std::string::npos) << err3.str();
     EXPECT_TRUE(CheckServiceCode("Other1"));
 }
@@ -371,7 +372,7 @@ TEST_F(ServiceTest, WriteAllSends256ServiceFramesEndingAt0xFF0)
     StartRadio(std::vector<uint8_t>(ImageSize, 0x00));
     std::vector<uint8_t> image = Pattern(3);
     std::memcpy(m_doc.Image(), image.data(), ImageSize);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.WriteAll());
     EXPECT_FALSE(m_port.IsOpen());
     auto writes = FramesOf('W');
@@ -390,7 +391,7 @@ TEST_F(ServiceTest, UnacknowledgedWriteStopsWithThePortOpenAndNoEndByte)
 {
     StartRadio(std::vector<uint8_t>(ImageSize, 0x00), {"--nak-write-at", "0xF20"});
     FillImage(0x11);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     EXPECT_FALSE(t.WriteCalibrationAndBand());
     EXPECT_TRUE(m_port.IsOpen());
     m_port.Close();
@@ -412,7 +413,7 @@ TEST_F(ServiceTest, LiveTuningSendsFramesForPositions20And36AndNoneFor40)
     m_doc.SetModifiedFlag(false);
     int views = 0;
     m_doc.m_onUpdateAllViews = [&] { ++views; };
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.StartLiveTuning(20));
     EXPECT_TRUE(t.LiveTuning());
     EXPECT_TRUE(m_port.IsOpen());
@@ -442,7 +443,7 @@ TEST_F(ServiceTest, WriteWhileLiveTuningEndsItBeforeConnectingAgain)
 {
     std::vector<uint8_t> radio(ImageSize, 0x33);
     StartRadio(radio);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.StartLiveTuning(0));
     std::vector<uint8_t> image = Pattern(4);
     std::memcpy(m_doc.Image() + 0xF00, image.data() + 0xF00, 0x100);
@@ -473,38 +474,76 @@ TEST_F(ServiceTest, WriteWhileLiveTuningEndsItBeforeConnectingAgain)
     EXPECT_EQ(mem[0xEFF], 0x33);
 }
 
-TEST_F(ServiceTest, ShortReadReplyEndsTheReadAndKeepsTheBlocksReadSoFar)
+// Fault fixed: the service reads kept a reply with a wrong header as it came (one
+// stray byte shifted every calibration value), had no retry, and a short reply left
+// the blocks read so far in the image. Now: the normal read's checks and tries, and
+// a block that still fails stores nothing and is named.
+TEST_F(ServiceTest, ServiceReadsCheckEveryBlockAndStoreAllOrNothing)
 {
-    std::vector<uint8_t> radio = Pattern(5);
-    StartRadio(radio, {"--incomplete-at", "0x800"});
-    FillImage(0xEE);
-    m_doc.SetModifiedFlag(false);
-    int views = 0;
-    m_doc.m_onUpdateAllViews = [&] { ++views; };
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
-    EXPECT_FALSE(t.ReadAll());
-    EXPECT_FALSE(m_port.IsOpen());
-    EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), 0x800), 0);
-    for (int i = 0x800; i < ImageSize; ++i)
-        ASSERT_EQ(m_doc.Image()[i], 0xEE) << i;
-    EXPECT_EQ(m_prompts.Lines().back(), "IDS_ERROR|IDS_ERROR_PORTCONN|");
-    EXPECT_EQ(FramesOf('R').size(), 0x81u);  // no retry of 0x800
-    // Fault fixed: the changed image shows on the pages and counts as an edit.
-    EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(views, 1);
-}
-
-TEST_F(ServiceTest, WrongHeaderReplyIsStillStored)
-{
-    std::vector<uint8_t> radio = Pattern(9);
-    StartRadio(radio, {"--bad-header-at", "0xF20"});
-    FillImage(0xEE);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
-    ASSERT_TRUE(t.ReadCalibrationAndBand());
-    EXPECT_EQ(std::memcmp(m_doc.Image() + 0xF00, radio.data() + 0xF00, 0x100), 0);
-    EXPECT_EQ(m_doc.Image()[0xEFF], 0xEE);
-    EXPECT_EQ(FramesOf('R').size(), 16u);
-    EXPECT_EQ(m_prompts.Lines().back(), "IDS_PROMPT|IDS_PROMPT_READSUCC|");
+    struct {
+        std::vector<std::string> options;
+        bool readAll;
+        const char* failedBlock;  // nullptr: the read succeeds
+    } cases[] = {
+        {{}, false, nullptr},
+        {{"--stray-byte-at", "0xF20"}, false, nullptr},
+        {{"--double-at", "0xF30"}, false, nullptr},
+        {{"--bad-header-at", "0xF20", "--bad-header-times", "2"}, false, nullptr},
+        {{"--bad-header-at", "0xF20"}, false, "0xF20"},
+        {{"--incomplete-at", "0xF40"}, false, "0xF40"},
+        {{"--incomplete-at", "0x800"}, true, "0x800"},
+        {{"--bad-header-at", "0xFF0"}, true, "0xFF0"},
+    };
+    const std::vector<uint8_t> radio = Pattern(5);
+    WriteBytes(m_folder.File("radio.bin"), radio);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "plain" : c.options[0] + " " + c.options[1]);
+        const std::string log = m_folder.File("case.log");
+        std::remove(log.c_str());
+        RadioSim sim;
+        std::vector<std::string> args = {"--load", m_folder.File("radio.bin"), "--log", log};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_TRUE(sim.Start(args));
+        WriteText(g_settingsPath, SettingsText(sim.Device()));
+        FillImage(0xEE);
+        m_doc.SetModifiedFlag(false);
+        int views = 0;
+        m_doc.m_onUpdateAllViews = [&] { ++views; };
+        ScriptedPrompts prompts;
+        ServiceTransfer t(m_doc, m_port, prompts);
+        const bool ok = c.readAll ? t.ReadAll() : t.ReadCalibrationAndBand();
+        EXPECT_FALSE(m_port.IsOpen());
+        ASSERT_FALSE(prompts.shown.empty());
+        const int from = c.readAll ? 0 : 0xF00;
+        if (!c.failedBlock) {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(std::memcmp(m_doc.Image() + from, radio.data() + from,
+                                  std::size_t(ImageSize - from)), 0);
+            EXPECT_EQ(m_doc.Image()[from - 1], 0xEE);
+            EXPECT_TRUE(m_doc.IsModified());
+            EXPECT_EQ(views, 1);
+            EXPECT_EQ(prompts.Lines().back(), "IDS_PROMPT|IDS_PROMPT_READSUCC|");
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        for (int i = 0; i < ImageSize; ++i)
+            ASSERT_EQ(m_doc.Image()[i], 0xEE) << "nothing stored, byte " << i;
+        EXPECT_FALSE(m_doc.IsModified());
+        EXPECT_EQ(views, 0);
+        EXPECT_EQ(prompts.Lines().back(),
+                  std::string("IDS_ERROR|IDS_ERROR_SERVICEREAD| ") + c.failedBlock);
+        EXPECT_EQ(prompts.shown.back().icon, PromptIcon::Error);
+        // Three tries of the failing block, and nothing asked for after it.
+        sim.Stop();
+        const int failed = int(std::strtol(c.failedBlock, nullptr, 16));
+        std::vector<std::vector<uint8_t>> requests;
+        for (auto& f : ReadFrames(log))
+            if (f.size() == 4 && f[0] == 'R')
+                requests.push_back(f);
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.size(), std::size_t((failed - from) / 16 + 3));
+        EXPECT_EQ((requests.back()[1] << 8) | requests.back()[2], failed);
+    }
 }
 
 // Fault fixed: after the read the band was stored in setting.ini while the document
@@ -517,7 +556,7 @@ TEST_F(ServiceTest, BandReadFromTheRadioBecomesTheDocumentsBand)
     StartRadio(radio);
     m_doc.DeriveBandLimits();
     ASSERT_EQ(m_doc.Limits().Lower, ParseFreqText("136.00000"));  // the old dual-band entry
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadCalibrationAndBand());
     int views = 0;
     m_doc.m_onUpdateAllViews = [&] { ++views; };
@@ -540,7 +579,7 @@ TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
     std::vector<uint8_t> radio = Pattern(11);
     StartRadio(radio);
     FillImage(0xEE);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadAll());
     EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), ImageSize), 0);
     EXPECT_FALSE(m_port.IsOpen());
@@ -565,16 +604,28 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         ASSERT_TRUE(radio.Start(args));
         WriteText(g_settingsPath, SettingsText(radio.Device()));
         ScriptedPrompts prompts;
-        CCalibrationTransfer t(m_doc, m_port, prompts);
+        ServiceTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.ReadCalibrationAndBand());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.Lines()[0], c.box);
         EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Error) << c.box;
     }
+    // A port that cannot be opened says so first, before the text about the radio.
+    std::string lang = LanguageText(40);
+    lang.insert(lang.find("[String]\n") + 9, "IDS_PORT_ABSENT=%1 is not there\n");
+    WriteText(g_languagePath, lang);
+    WriteText(g_settingsPath, SettingsText(m_folder.File("no-such-tty")));
+    {
+        ScriptedPrompts prompts;
+        ServiceTransfer t(m_doc, m_port, prompts);
+        EXPECT_FALSE(t.ReadAll());
+        EXPECT_EQ(prompts.Lines(), std::vector<std::string>{"IDS_ERROR||" + m_folder.File("no-such-tty") +
+                                                            " is not there\n\nNo connection"});
+    }
     // The start of live tuning sets the flag even when the connection fails.
     ScriptedPrompts prompts;
-    CCalibrationTransfer t(m_doc, m_port, prompts);
+    ServiceTransfer t(m_doc, m_port, prompts);
     EXPECT_FALSE(t.StartLiveTuning(0));
     EXPECT_TRUE(t.LiveTuning());
 }
@@ -592,7 +643,7 @@ TEST_F(ServiceTest, FoundPortThatCannotBeStoredIsReported)
                                   .Set("ports", "2", "/nonexistent/tty")
                                   .Text());
     ASSERT_EQ(chmod(g_settingsPath.c_str(), 0444), 0);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadAll());
     EXPECT_EQ(std::memcmp(m_doc.Image(), radio.data(), ImageSize), 0);
     ASSERT_EQ(m_prompts.shown.size(), 2u);  // the warning, then the read's success
@@ -635,7 +686,7 @@ TEST_F(ServiceBackupTest, ServiceWritesBackUpTheRadiosCalibrationAreaFirst)
         const std::vector<uint8_t> image = Pattern(6);
         std::memcpy(m_doc.Image(), image.data(), ImageSize);
         const size_t before = ListBackups().size();
-        CCalibrationTransfer t(m_doc, m_port, m_prompts);
+        ServiceTransfer t(m_doc, m_port, m_prompts);
         ASSERT_TRUE(all ? t.WriteAll() : t.WriteCalibrationAndBand());
         const std::vector<std::string> backups = ListBackups();
         ASSERT_EQ(backups.size(), before + 1);
@@ -682,7 +733,7 @@ TEST_F(ServiceBackupTest, ServiceWriteDoesNotStartWhenItsBackupFails)
         }
         FillImage(0x22);
         ScriptedPrompts prompts;
-        CCalibrationTransfer t(m_doc, m_port, prompts);
+        ServiceTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.WriteAll());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
@@ -699,7 +750,7 @@ TEST_F(ServiceBackupTest, ServiceReadsAreKeptToo)
 {
     const std::vector<uint8_t> radio = Pattern(8);
     StartRadio(radio);
-    CCalibrationTransfer t(m_doc, m_port, m_prompts);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadAll());
     ASSERT_EQ(ListBackups().size(), 1u);
     EXPECT_EQ(BackupImage(ListBackups()[0]), radio);

@@ -72,9 +72,9 @@ QStringList CutTexts(QWidget* dialog) {
     return cut;
 }
 
-class EmbeddedPage : public CPageBase {
+class EmbeddedPage : public PageBase {
 public:
-    EmbeddedPage(CVaroDoc& doc, QWidget* parent) : CPageBase(doc, 150, parent) {}
+    EmbeddedPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, 150, parent) {}
     void ReloadFromDocument() override {}
 };
 

@@ -343,15 +343,15 @@ private slots:
         auto app = StartApp(folder);
         QVERIFY(app);
         app->MainFrame()->OnCommand(ID_HELP_HELP);
-        CHelpWindow* help = CHelpWindow::Instance();
+        HelpWindow* help = HelpWindow::Instance();
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->source().toLocalFile(), folder.File("english.html"));
         QVERIFY(help->toPlainText().contains(QStringLiteral("Connecting the cable")));
         app->NextLanguage();
         app->MainFrame()->OnCommand(ID_HELP_HELP);
-        QCOMPARE(CHelpWindow::Instance()->source().toLocalFile(), folder.File("chinese.html"));
-        CHelpWindow::Instance()->close();
+        QCOMPARE(HelpWindow::Instance()->source().toLocalFile(), folder.File("chinese.html"));
+        HelpWindow::Instance()->close();
 
         CAboutDlg about(app->MainFrame());
         QCOMPARE(about.windowTitle(), U8(GetLangResource(IDD_ABOUTBOX)));

@@ -13,6 +13,7 @@
 #include "image/VaroDoc.h"
 #include "link/FleetTransfer.h"
 #include "support/QtTestMain.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedFileChooser.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace varo;
 
@@ -70,9 +72,14 @@ private slots:
             QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(dlg->OkButton()->isEnabled(), 30000);
             QVERIFY(dlg->isVisible());  // a failed write keeps the dialog open
-            QVERIFY2(dlg->StatusText().startsWith(LangText("IDS_PROMPT_VERIFYFAIL")),
+            // The blocks from 0x400 on that the write changed: all but the erased ones.
+            int changed = 0;
+            for (int a = 0x400; a < 0xF00; a += 16)
+                changed += std::count(app->m_doc.Image() + a, app->m_doc.Image() + a + 16, 0xFF) < 16;
+            QVERIFY2(dlg->StatusText().startsWith(LangText("IDS_VERIFY_FAILED") + QLatin1Char(' ') +
+                                                  LangText("IDS_VERIFY_DIFFER").arg(changed) +
+                                                  QStringLiteral(" 0x400 ")),
                      qPrintable(dlg->StatusText()));
-            QVERIFY(dlg->StatusText().contains(QStringLiteral("\n0x400")));
             QVERIFY(!dlg->StatusText().contains(QStringLiteral("0x3F0")));
             QVERIFY(boxes.shown.isEmpty());
             // Turned off: remembered at once.
@@ -118,6 +125,81 @@ private slots:
         QCOMPARE(lines.size(), 1 + 6 + 256 * 4 + 2);
         QVERIFY2(lines[1].endsWith(QStringLiteral(" COM1 > 56 51 52 2D 32 34 30")), qPrintable(lines[1]));
         QVERIFY(app->m_port.Trace() == nullptr);  // attached only while the transfer ran
+    }
+
+    // Fault fixed: unticking the box while a write ran stored verify=0 for a write
+    // that went on verifying.
+    void verifyBoxIsDisabledWhileATransferRuns() {
+        Folder folder;
+        Sim sim;
+        QVERIFY(sim.Start({}));
+        folder.WriteSettings({{1, sim.Device()}});
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        auto dlg = app->MainFrame()->MakeProgressDlg(false);
+        QCheckBox* verify = dlg->VerifyBox();
+        dlg->show();
+        QVERIFY(verify->isChecked());
+        QVERIFY(verify->isEnabled());
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        QVERIFY(dlg->WorkerRunning());
+        QVERIFY(!verify->isEnabled());
+        QTest::mouseClick(verify, Qt::LeftButton, {}, QPoint(6, verify->height() / 2));
+        QTest::keyClick(verify, Qt::Key_Space);
+        QVERIFY(verify->isChecked());
+        QCOMPARE(ProfileGetInt("setup", "verify", 1, g_settingsPath), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->isHidden(), 30000);
+        QCOMPARE(dlg->Job().m_state.load(), int(TransferWriteDone));
+        QVERIFY(verify->isEnabled());  // the next transfer may choose again
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Fault fixed: trace=FIFO froze the window before anything was sent, and a trace
+    // whose writes failed went unmentioned.
+    void traceSettingTakesOnlyATraceFileAndAFailedWriteIsShown() {
+        Folder folder;
+        Sim sim;
+        QVERIFY(sim.Start({}));
+        folder.WriteSettings({{1, sim.Device()}});
+        const QString settings = folder.File("setting.ini");
+        const QString fifo = folder.File("fifo");
+        QCOMPARE(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+        const QString data = folder.File("data.pgm");
+        QVERIFY(WriteFile(data, QByteArray(4144, 'x')));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        for (const QString& refused : {fifo, data}) {
+            ProfileWriteString("setup", "trace", U8(refused), U8(settings));
+            boxes.shown.clear();
+            auto dlg = app->MainFrame()->MakeProgressDlg(false);
+            dlg->show();
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+            QVERIFY(!dlg->WorkerRunning());  // nothing went to the radio
+            QCOMPARE(boxes.shown.size(), 1);
+            QVERIFY2(boxes.Texts()[0].startsWith(LangText("IDS_ERROR_TRACE") + QLatin1Char('\n') +
+                                                 refused + QStringLiteral(": ")),
+                     qPrintable(boxes.Texts()[0]));
+        }
+        QCOMPARE(ReadFile(data), QByteArray(4144, 'x'));
+
+        const QString full = folder.File("full.txt");
+        ProfileWriteString("setup", "trace", U8(full), U8(settings));
+        boxes.shown.clear();
+        auto dlg = app->MainFrame()->MakeProgressDlg(false);
+        dlg->show();
+        {
+            FileSizeLimit limit(2000);
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(dlg->isHidden(), 30000);
+        }
+        QCOMPARE(dlg->Job().m_state.load(), int(TransferWriteDone));
+        QVERIFY(boxes.shown.isEmpty());
+        const QString said = app->MainFrame()->StatusMessage();
+        QVERIFY2(said.startsWith(LangText("IDS_ERROR_TRACEWRITE") + QLatin1Char(' ') + full +
+                                 QStringLiteral(": ")),
+                 qPrintable(said));
     }
 
     void compareWithFileListsTheDifferences() {

@@ -190,8 +190,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
             QCOMPARE(boxes.shown.size(), 1);
             QString text = LangText(boxKey.toLatin1().constData());
-            if (simArgs.isEmpty())  // the port could not be opened: the box says why
-                text += QStringLiteral("\n\n") + U8(OpenFailureText(ENOENT, U8(folder.File("none1"))));
+            if (simArgs.isEmpty())  // the port could not be opened: the box says why, first
+                text = U8(OpenFailureText(ENOENT, U8(folder.File("none1")))) + QStringLiteral("\n\n") + text;
             QCOMPARE(boxes.shown[0].text, text);
             QCOMPARE(boxes.shown[0].caption, LangText("IDS_ERROR"));
             QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);

@@ -1,43 +1,12 @@
 #pragma once
-// Edits of the channel table that decide bytes: the frequency commits of a cell
-// (on the rules of ChannelEdit.h) and the row commands (insert, move, sort, fill
-// down). None of them marks the document modified (the caller does, from the result).
+// Commands on whole channels: insert, exchange, move, sort, and the option fields
+// that a cell and a fill down store. Nothing here marks the document modified.
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "image/ChannelEdit.h"
 #include "image/MemoryImage.h"
 
 namespace varo {
-
-// How a stored frequency differs from the text typed.
-enum class FreqAdjust {
-    None,
-    AboveBand,  // replaced by the upper limit
-    BelowBand,  // replaced by the lower limit
-    InHole,     // inside the hole of a dual-band table: replaced by the lower limit
-    Snapped,    // put on the tuning grid
-};
-
-struct FreqCommit {
-    bool modified = false;               // the commit marks the document modified
-    FreqAdjust adjust = FreqAdjust::None;
-    std::string stored;                  // the committed column's text as now shown
-    // A receive commit whose transmit frequency, moved with it, would have left the
-    // band: where it would have gone, and the transmit text stored instead.
-    std::string txWanted;
-    std::string txStored;
-};
-
-// Receive cell of channel n committed with typed. A new channel (no offset yet)
-// starts simplex; a channel in use keeps its split: transmit moves by the same
-// amount (simplex stays simplex, an offset and its direction stay, transmit off
-// stays off), a transmit frequency pushed out of the band is clamped. "" clears
-// the channel.
-FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits);
-// Transmit cell of channel n committed with typed; "" switches transmit off.
-FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits);
 
 // Inserts an empty channel at n; channels n..last-1 move down one. Refused (false,
 // nothing changes) when channel last is in use or n lies outside 1..last.

@@ -1,8 +1,9 @@
-#include "service/CalibrationTransfer.h"
+#include "service/ServiceTransfer.h"
 
 #include "image/Backups.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
+#include "link/PortAccess.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "config/Lang.h"
@@ -93,13 +94,13 @@ bool BuildTuningFrame(int p, uint8_t value, uint8_t out[20])
     return true;
 }
 
-CCalibrationTransfer::CCalibrationTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
+ServiceTransfer::ServiceTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
                                            const std::string& settingsPath)
     : m_doc(doc), m_port(port), m_prompts(prompts), m_settingsPath(PathOr(settingsPath))
 {
 }
 
-bool CCalibrationTransfer::ServiceConnect()
+bool ServiceTransfer::ServiceConnect()
 {
     ComStoreFailure comFailure;
     ConnectResult r = ConnectRadio(m_port, m_settingsPath, nullptr, nullptr, nullptr, nullptr,
@@ -110,14 +111,23 @@ bool CCalibrationTransfer::ServiceConnect()
             m_prompts.Notify("IDS_PROMPT", "", PromptIcon::Warning, ComStoreFailureText(comFailure));
         return true;
     }
+    // A port that could not even be opened says why first: nothing reached a radio.
+    std::string why;
+    if (r == ConnectResult::NoConnection && !m_port.IsOpen())
+        why = PortOpenProblem(ProgramSettings(m_settingsPath).Com(), m_settingsPath);
     m_port.Close();
+    if (!why.empty()) {
+        m_prompts.Notify("IDS_ERROR", "", PromptIcon::Error,
+                         why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
+        return false;
+    }
     m_prompts.Notify("IDS_ERROR",
                      r == ConnectResult::ShortIdentification ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
                      PromptIcon::Error);
     return false;
 }
 
-void CCalibrationTransfer::SendTuningValue(int p)
+void ServiceTransfer::SendTuningValue(int p)
 {
     if (p < 0 || p >= CalibrationPositionCount())
         return;
@@ -128,26 +138,38 @@ void CCalibrationTransfer::SendTuningValue(int p)
     m_port.ReadByte(AnswerWaitMs);
 }
 
-// Service reads have no retry: a short reply ends the operation (the blocks read
-// so far stay), a wrong header is stored as it came.
-bool CCalibrationTransfer::ReadRange(int from, int to)
+// Every service read takes its blocks as the normal read does (input drained, the
+// reply's header and address checked, three tries): one stray byte must not shift
+// calibration values into the wrong positions, ready to be written back.
+int ServiceTransfer::ReadChecked(int from, int to, uint8_t* out)
 {
-    uint8_t* image = m_doc.Image();
     for (int a = from; a < to; a += TransferBlockSize) {
-        BlockReply reply = ReadBlock(m_port, a, image + a, ReadReplyTimeoutMs);
-        if (reply.received < 20) {
-            m_port.Close();
-            m_prompts.Notify("IDS_ERROR", "IDS_ERROR_PORTCONN", PromptIcon::Error);
-            return false;
-        }
+        const BlockReply reply = ReadBlockRetrying(m_port, a, out + a, ReadReplyTimeoutMs);
+        if (!reply.headerValid)
+            return a;
         SendAck(m_port, AnswerWaitMs);
     }
+    return -1;
+}
+
+// All or nothing: a broken read must not leave a mix of old and new calibration.
+bool ServiceTransfer::ReadRange(int from, int to)
+{
+    std::vector<uint8_t> read(m_doc.Image(), m_doc.Image() + ImageSize);
+    const int failed = ReadChecked(from, to, read.data());
+    if (failed >= 0) {
+        m_port.Close();
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_SERVICEREAD", PromptIcon::Error,
+                         " " + BlockListText({failed}));
+        return false;
+    }
+    std::memcpy(m_doc.Image() + from, read.data() + from, std::size_t(to - from));
     return true;
 }
 
 // Service writes use length byte 0x08 and have no retry; an unacknowledged block
 // ends the operation with the port left open and no end byte.
-bool CCalibrationTransfer::WriteRange(int from, int to)
+bool ServiceTransfer::WriteRange(int from, int to)
 {
     const uint8_t* image = m_doc.Image();
     for (int a = from; a < to; a += TransferBlockSize) {
@@ -162,7 +184,7 @@ bool CCalibrationTransfer::WriteRange(int from, int to)
 // A read that changed the image must show on the pages and count as an edit:
 // otherwise the pages' next commit writes their old texts back over the new bytes,
 // and New, Open or Exit would drop the values without asking.
-void CCalibrationTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
+void ServiceTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
 {
     if (std::memcmp(before.data(), m_doc.Image(), ImageSize) == 0)
         return;
@@ -171,7 +193,7 @@ void CCalibrationTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
     m_doc.UpdateAllViews();
 }
 
-void CCalibrationTransfer::StopLiveTuningBeforeWrite()
+void ServiceTransfer::StopLiveTuningBeforeWrite()
 {
     if (m_liveTuning) {
         SendEnd(m_port, -1);
@@ -179,7 +201,7 @@ void CCalibrationTransfer::StopLiveTuningBeforeWrite()
     }
 }
 
-bool CCalibrationTransfer::StartLiveTuning(int selected)
+bool ServiceTransfer::StartLiveTuning(int selected)
 {
     m_liveTuning = true;  // stays set even when the connection fails
     if (!ServiceConnect())
@@ -197,7 +219,7 @@ bool CCalibrationTransfer::StartLiveTuning(int selected)
 
 // One connection that reads from `from` to the end of the image; a complete read
 // ends the radio's programming mode and closes the port.
-bool CCalibrationTransfer::ReadSession(int from)
+bool ServiceTransfer::ReadSession(int from)
 {
     if (!ServiceConnect())
         return false;
@@ -217,7 +239,7 @@ bool CCalibrationTransfer::ReadSession(int from)
 
 // Every successful read from a radio is kept (the image now holds what was read);
 // a backup that cannot be written is said, but the read itself stands.
-void CCalibrationTransfer::KeepReadBackup(const std::string& label)
+void ServiceTransfer::KeepReadBackup(const std::string& label)
 {
     std::string path, error;
     if (SaveBackup(m_doc.Image(), label, path, error))
@@ -231,19 +253,13 @@ void CCalibrationTransfer::KeepReadBackup(const std::string& label)
 // about to be written). Read with the normal read's checks: a backup of wrongly
 // answered blocks would be worse than none. False (port closed, message shown)
 // when the read or the save failed: the write must not start.
-bool CCalibrationTransfer::BackupCalibrationArea()
+bool ServiceTransfer::BackupCalibrationArea()
 {
     std::vector<uint8_t> backup(m_doc.Image(), m_doc.Image() + ImageSize);
-    for (int a = CalibrationAreaBegin; a < ImageSize; a += TransferBlockSize) {
-        uint8_t data[TransferBlockSize];
-        const BlockReply reply = ReadBlockRetrying(m_port, a, data, ReadReplyTimeoutMs);
-        if (!reply.headerValid) {
-            m_port.Close();
-            m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPREAD", PromptIcon::Error);
-            return false;
-        }
-        std::memcpy(backup.data() + a, data, TransferBlockSize);
-        SendAck(m_port, AnswerWaitMs);
+    if (ReadChecked(CalibrationAreaBegin, ImageSize, backup.data()) >= 0) {
+        m_port.Close();
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_BACKUPREAD", PromptIcon::Error);
+        return false;
     }
     std::string path, error;
     if (!SaveBackup(backup.data(), "calibration", path, error)) {
@@ -257,7 +273,7 @@ bool CCalibrationTransfer::BackupCalibrationArea()
 }
 
 // The same for a write from `from` to the end of the image.
-bool CCalibrationTransfer::WriteSession(int from)
+bool ServiceTransfer::WriteSession(int from)
 {
     StopLiveTuningBeforeWrite();
     if (!ServiceConnect())
@@ -272,27 +288,27 @@ bool CCalibrationTransfer::WriteSession(int from)
     return true;
 }
 
-bool CCalibrationTransfer::ReadAll()
+bool ServiceTransfer::ReadAll()
 {
     return ReadSession(0);
 }
 
-bool CCalibrationTransfer::WriteAll()
+bool ServiceTransfer::WriteAll()
 {
     return WriteSession(0);
 }
 
-bool CCalibrationTransfer::ReadCalibrationAndBand()
+bool ServiceTransfer::ReadCalibrationAndBand()
 {
     return ReadSession(CalibrationAreaBegin);
 }
 
-bool CCalibrationTransfer::WriteCalibrationAndBand()
+bool ServiceTransfer::WriteCalibrationAndBand()
 {
     return WriteSession(CalibrationAreaBegin);
 }
 
-void CCalibrationTransfer::EndLiveTuning()
+void ServiceTransfer::EndLiveTuning()
 {
     if (!m_liveTuning)
         return;

@@ -19,10 +19,10 @@ bool BuildTuningFrame(int p, uint8_t value, uint8_t out20[20]);
 // Positions from which no tuning frame is sent.
 constexpr int TuningPositionCount = 38;
 
-class CCalibrationTransfer {
+class ServiceTransfer {
 public:
     // settingsPath empty = g_settingsPath (the "com"/"searchcom" keys and the port map).
-    CCalibrationTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
+    ServiceTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
                          const std::string& settingsPath = {});
 
     // Handshake, port search and identification; on failure closes the port and
@@ -50,6 +50,12 @@ public:
 private:
     bool BackupCalibrationArea();
     void KeepReadBackup(const std::string& label);
+    // Reads [from, to) into out + from, each block with the normal read's checks and
+    // acknowledged; -1 when all arrived, else the address of the block that still
+    // failed after three tries (nothing after it is asked for).
+    int ReadChecked(int from, int to, uint8_t* out);
+    // ReadChecked into a copy; only a complete read is stored into the image. A
+    // failure closes the port and names the block.
     bool ReadRange(int from, int to);
     bool WriteRange(int from, int to);
     bool ReadSession(int from);

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "image/ChannelEdit.h"
-#include "image/ChannelTableEdit.h"
+#include "image/ChannelCommit.h"
+#include "image/ChannelRows.h"
 #include "image/Codecs.h"
 
 using namespace varo;
