@@ -1,8 +1,12 @@
 #include "config/AtomicFile.h"
 
+#include "config/Lang.h"
+#include "config/Locations.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +75,56 @@ int CreateTemporary(const std::string& target, std::string& temp)
     return -1;
 }
 
+// Writes data into the new temporary file fd and flushes it; 0 or the errno of
+// the step that failed. fd is closed either way.
+int FillAndClose(int fd, const uint8_t* data, std::size_t size, FileSync sync)
+{
+    int err = 0;
+    if (!WriteAll(fd, data, size))
+        err = errno;
+    if (err == 0 && (sync ? sync(fd) : ::fsync(fd)) != 0)
+        err = errno ? errno : EIO;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    return err;
+}
+
+// Makes a rename durable; a failure here loses nothing.
+void SyncFolder(const std::string& folder)
+{
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// Gives temp the name path unless something has it: 0, or the errno (EEXIST
+// when the name is taken).
+int RenameNoReplace(const std::string& temp, const std::string& path)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // A file system without the flag says so; a hard link is as exclusive there.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+#endif
+    if (::link(temp.c_str(), path.c_str()) != 0)
+        return errno;
+    ::unlink(temp.c_str());
+    return 0;
+}
+
+std::string BackupFolderReason(const std::string& path)
+{
+    std::string text = GetLangText("IDS_ERROR_INBACKUPS");
+    if (text == "Not Found")
+        text = "this is the backup folder, which only the program's own backups go into; "
+               "choose another folder";
+    return path + ": " + text;
+}
+
 }  // namespace
 
 std::string FollowLinks(const std::string& path)
@@ -91,8 +145,12 @@ std::string FollowLinks(const std::string& path)
 }
 
 bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t size,
-                     std::string& error)
+                     std::string& error, FileSync sync)
 {
+    if (IsInBackupFolder(path)) {
+        error = BackupFolderReason(path);
+        return false;
+    }
     const std::string target = FollowLinks(path);
 
     struct stat st {};
@@ -132,12 +190,10 @@ bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t s
         if (::fchmod(fd, st.st_mode & 07777) != 0)
             err = errno;
     }
-    if (err == 0 && !WriteAll(fd, data, size))
-        err = errno;
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
+    if (err == 0)
+        err = FillAndClose(fd, data, size, sync);
+    else
+        ::close(fd);
     if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
         err = errno;
     if (err != 0) {
@@ -145,13 +201,36 @@ bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t s
         error = Reason(path, err);
         return false;
     }
-    // Make the rename itself durable; a failure here loses nothing.
-    const int dirFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
+    SyncFolder(FolderOf(target));
     return true;
+}
+
+CreateResult CreateFileAtomic(const std::string& path, const uint8_t* data, std::size_t size,
+                              std::string& error, FileSync sync)
+{
+    // Taken already: no temporary file is made for nothing. Only a hint, the
+    // rename below decides.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return CreateResult::NameTaken;
+    std::string temp;
+    const int fd = CreateTemporary(path, temp);
+    if (fd < 0) {
+        error = Reason(path, errno);
+        return CreateResult::Failed;
+    }
+    int err = FillAndClose(fd, data, size, sync);
+    if (err == 0)
+        err = RenameNoReplace(temp, path);
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        if (err == EEXIST)
+            return CreateResult::NameTaken;
+        error = Reason(path, err);
+        return CreateResult::Failed;
+    }
+    SyncFolder(FolderOf(path));
+    return CreateResult::Created;
 }
 
 }  // namespace varo

@@ -52,6 +52,22 @@ bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<uint8_
     return true;
 }
 
+// The folder part of a path ("." for a bare name).
+std::string FolderPart(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The folder's canonical path; "" when it does not exist.
+std::string Canonical(const std::string& folder)
+{
+    char buf[PATH_MAX];
+    return ::realpath(folder.c_str(), buf) ? std::string(buf) : std::string();
+}
+
 bool IsDirectory(const std::string& path)
 {
     struct stat st {};
@@ -146,6 +162,36 @@ void UseProgramLocations(const ProgramLocations& where)
 {
     SetProgramFolder(where.settingsFolder);
     g_shippedFolder = Trimmed(where.shippedFolder);
+}
+
+std::string BackupFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // The XDG rules ignore a relative value.
+    std::string base = xdg && xdg[0] == '/' ? Trimmed(xdg) : std::string();
+    if (base.empty()) {
+        const std::string home = Environment::FromProcess().home;
+        if (home.empty())
+            return "";
+        base = Trimmed(home) + "/.local/share";
+    }
+    return base + "/" + AppFolderName + "/backups";
+}
+
+bool IsBackupFolderOrBelow(const std::string& folder)
+{
+    const std::string backups = Canonical(BackupFolder());
+    const std::string canonical = Canonical(folder);
+    return !backups.empty() && !canonical.empty() &&
+           (canonical == backups || canonical.rfind(backups + "/", 0) == 0);
+}
+
+bool IsInBackupFolder(const std::string& path)
+{
+    // The folder a file would be written into exists, or the write fails anyway;
+    // both the name given and the file a link there ends at count.
+    return IsBackupFolderOrBelow(FolderPart(path)) ||
+           IsBackupFolderOrBelow(FolderPart(FollowLinks(path)));
 }
 
 std::string ExecutableFolder(const std::string& argv0)

@@ -46,4 +46,16 @@ void UseProgramLocations(const ProgramLocations& where);
 // The folder of the running executable (from /proc/self/exe, else argv0).
 std::string ExecutableFolder(const std::string& argv0);
 
+// The backup folder (image/Backups.h fills it): $XDG_DATA_HOME/qx741/backups, else
+// ~/.local/share/qx741/backups; not created. "" when neither XDG_DATA_HOME nor a
+// home folder is known.
+std::string BackupFolder();
+
+// True when the file path names (or the file a link at path ends at) lies in the
+// backup folder or below it, however the path spells it (links, "..", a relative
+// path). Only the backup writer puts files there: every other writer refuses.
+bool IsInBackupFolder(const std::string& path);
+// The same for a folder: the backup folder itself or one below it.
+bool IsBackupFolderOrBelow(const std::string& folder);
+
 }  // namespace varo

@@ -1,5 +1,6 @@
 #include "image/Backups.h"
 
+#include "config/AtomicFile.h"
 #include "image/DataFile.h"
 
 #include <algorithm>
@@ -10,43 +11,44 @@
 #include <ctime>
 #include <dirent.h>
 #include <mutex>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace varo {
 
 namespace {
 
-// Parallel reads save their backups at the same moment: one at a time, so that
-// names stay unique and the pruning of one does not race another's.
+// Parallel reads of one process save their backups at the same moment: one at a
+// time, so that the pruning of one does not race another's. Other processes are
+// kept apart by the exclusive creation of each file.
 std::mutex g_backupMutex;
 
-std::string HomeFolder()
+// Names a save tries before it gives up: a number of saves in one millisecond
+// that no sane use reaches.
+constexpr int MaxNameTries = 1000;
+
+bool IsFolder(const std::string& path)
 {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
-    return "";
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// mkdir -p; false with error when a component cannot be made.
+// mkdir -p; false with error when a component cannot be made. Anything but a
+// folder where one should be (a file, a dangling link) is "Not a directory".
 bool MakeFolders(const std::string& path, std::string& error)
 {
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos != path.size() && path[pos] != '/')
             continue;
         const std::string part = path.substr(0, pos);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            error = part + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = path + ": " + std::strerror(errno ? errno : ENOTDIR);
+        if (::mkdir(part.c_str(), 0755) == 0)
+            continue;
+        const int err = errno;
+        // An existing folder may also answer EACCES or EROFS: it is there all the same.
+        if (IsFolder(part))
+            continue;
+        error = part + ": " + std::strerror(err == EEXIST ? ENOTDIR : err);
         return false;
     }
     return true;
@@ -67,12 +69,22 @@ bool IsBackupName(const std::string& name)
     return true;
 }
 
+// The backups of the folder by name, oldest name first: regular files only (a
+// link or a folder of that name is not one of ours).
 std::vector<std::string> BackupNames(const std::string& folder)
 {
     std::vector<std::string> names;
     if (DIR* d = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(d)) {
-            if (IsBackupName(e->d_name))
+            if (!IsBackupName(e->d_name))
+                continue;
+            bool regular = e->d_type == DT_REG;
+            if (e->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                regular = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(st.st_mode);
+            }
+            if (regular)
                 names.push_back(e->d_name);
         }
         ::closedir(d);
@@ -81,12 +93,14 @@ std::vector<std::string> BackupNames(const std::string& folder)
     return names;
 }
 
-std::string TimeStamp()
+std::string TimeStamp(std::chrono::system_clock::time_point when)
 {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const long long ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
+        1000;
+    if (ms < 0)
+        ms += 1000;
     std::tm local{};
     localtime_r(&t, &local);
     char text[40];
@@ -108,26 +122,29 @@ std::string SafeLabel(const std::string& label)
     return out;
 }
 
-}  // namespace
-
-std::string BackupFolder()
+// Removes the oldest backups by name but the one just written (newName), so that
+// keep stay counting it.
+void Prune(const std::string& folder, const std::string& newName, int keep)
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // The XDG rules ignore a relative value.
-    std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : std::string();
-    if (base.empty()) {
-        const std::string home = HomeFolder();
-        if (home.empty())
-            return "";
-        base = home + "/.local/share";
-    }
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return base + "/qx741/backups";
+    if (keep < 0)
+        return;
+    std::vector<std::string> others = BackupNames(folder);
+    others.erase(std::remove(others.begin(), others.end(), newName), others.end());
+    const size_t othersKept = keep > 0 ? size_t(keep - 1) : 0;
+    for (size_t i = 0; others.size() - i > othersKept; ++i)
+        ::unlink((folder + "/" + others[i]).c_str());
 }
+
+}  // namespace
 
 bool SaveBackup(const uint8_t* image, const std::string& label, std::string& path,
                 std::string& error, int keep)
+{
+    return SaveBackupAt(std::chrono::system_clock::now(), image, label, path, error, keep);
+}
+
+bool SaveBackupAt(std::chrono::system_clock::time_point when, const uint8_t* image,
+                  const std::string& label, std::string& path, std::string& error, int keep)
 {
     const std::string folder = BackupFolder();
     if (folder.empty()) {
@@ -137,21 +154,28 @@ bool SaveBackup(const uint8_t* image, const std::string& label, std::string& pat
     std::lock_guard<std::mutex> lock(g_backupMutex);
     if (!MakeFolders(folder, error))
         return false;
-    // A name taken (two saves within a millisecond) waits for the next one, so that
-    // name order stays age order.
-    for (;;) {
-        path = folder + "/" + TimeStamp() + (label.empty() ? "" : "_" + SafeLabel(label)) + ".pgm";
-        if (::access(path.c_str(), F_OK) != 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     uint8_t header[FileHeaderSize] = {};
     WriteStandardHeader(header);
-    if (!WriteDataFile(path, header, image, error))
+    const std::vector<uint8_t> bytes = BuildDataFile(header, image);
+    const std::string base = TimeStamp(when) + (label.empty() ? "" : "_" + SafeLabel(label));
+    std::string name;
+    CreateResult result = CreateResult::NameTaken;
+    for (int n = 1; n <= MaxNameTries && result == CreateResult::NameTaken; ++n) {
+        name = base + (n > 1 ? "_" + std::to_string(n) : "") + ".pgm";
+        path = folder + "/" + name;
+        result = CreateFileAtomic(path, bytes.data(), bytes.size(), error);
+    }
+    if (result == CreateResult::NameTaken)
+        error = path + ": " + std::strerror(EEXIST);
+    if (result != CreateResult::Created)
         return false;
-    std::vector<std::string> names = BackupNames(folder);
-    for (size_t i = 0; keep >= 0 && names.size() - i > size_t(keep); ++i)
-        ::unlink((folder + "/" + names[i]).c_str());
+    Prune(folder, name, keep);
+    // Another process pruning at the same moment may have taken it after all.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
     return true;
 }
 

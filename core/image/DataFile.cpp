@@ -40,19 +40,44 @@ bool HasDataFileSignature(const uint8_t* data, std::size_t size)
            std::memcmp(data, DataFileSignature, SignatureSize) == 0;
 }
 
+DataFileFault CheckDataFile(const uint8_t* data, std::size_t size)
+{
+    if (size < std::size_t(DataFileSize))
+        return DataFileFault::TooShort;
+    if (!HasDataFileSignature(data, size))
+        return DataFileFault::NoSignature;
+    return DataFileFault::None;
+}
+
+std::string DataFileFaultText(const std::string& path, std::size_t size, DataFileFault fault)
+{
+    if (fault == DataFileFault::None)
+        return path;
+    const bool shortFile = fault == DataFileFault::TooShort;
+    std::string text = GetLangText(shortFile ? "IDS_ERROR_SHORTFILE" : "IDS_ERROR_NOSIGNATURE");
+    if (text == "Not Found")
+        text = shortFile ? "not a data file: it has %1 bytes, a data file has %2"
+                         : "not a data file (no \"%1\" signature)";
+    const std::string args[] = {shortFile ? std::to_string(size) : std::string(DataFileSignature),
+                                std::to_string(DataFileSize)};
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+            out += args[text[i + 1] - '1'];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return path + ": " + out;
+}
+
 bool ParseDataFile(const uint8_t* data, std::size_t size, uint8_t* header, uint8_t* image)
 {
-    if (!HasDataFileSignature(data, size))
+    if (CheckDataFile(data, size) != DataFileFault::None)
         return false;
-    const std::size_t headerBytes = size < std::size_t(FileHeaderSize) ? size : FileHeaderSize;
-    std::memcpy(header, data, headerBytes);
-    std::memset(image, 0xFF, ImageSize);
-    if (size > std::size_t(FileHeaderSize)) {
-        std::size_t imageBytes = size - FileHeaderSize;
-        if (imageBytes > std::size_t(ImageSize))
-            imageBytes = ImageSize;
-        std::memcpy(image, data + FileHeaderSize, imageBytes);
-    }
+    std::memcpy(header, data, FileHeaderSize);
+    std::memcpy(image, data + FileHeaderSize, ImageSize);
     return true;
 }
 
@@ -118,7 +143,8 @@ bool ReadDataFile(const std::string& path, uint8_t* header, uint8_t* image, std:
     if (!ReadFileBytes(path, DataFileSize, bytes, error))
         return false;
     if (!ParseDataFile(bytes.data(), bytes.size(), header, image)) {
-        error = path + ": not a radio program data file";
+        error = DataFileFaultText(path, bytes.size(),
+                                  CheckDataFile(bytes.data(), bytes.size()));
         return false;
     }
     return true;

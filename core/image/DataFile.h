@@ -23,10 +23,16 @@ void WriteStandardHeader(uint8_t* header);
 // True when the data starts with the 24-byte signature.
 bool HasDataFileSignature(const uint8_t* data, std::size_t size);
 
-// Parses the bytes of a data file. Without the signature returns false and
-// touches nothing. Otherwise header receives the first min(size, 48) bytes
-// (the rest of header stays as it was), image is set all 0xFF and then receives
-// the file's bytes 48..4143 that exist; bytes beyond 4144 are ignored.
+// Whether bytes are a data file: at least 4144 of them (a shorter file was cut
+// off, and would leave most of the image unset), starting with the signature.
+enum class DataFileFault { None, TooShort, NoSignature };
+DataFileFault CheckDataFile(const uint8_t* data, std::size_t size);
+// "<path>: <why it is not a data file>"; a short file's text names its size.
+std::string DataFileFaultText(const std::string& path, std::size_t size, DataFileFault fault);
+
+// Parses the bytes of a data file. When they are not one (CheckDataFile) returns
+// false and touches nothing. Otherwise header receives bytes 0..47 and image bytes
+// 48..4143; bytes beyond 4144 are ignored.
 bool ParseDataFile(const uint8_t* data, std::size_t size, uint8_t* header, uint8_t* image);
 
 // The 4144 bytes of a data file.

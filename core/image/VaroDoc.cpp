@@ -6,6 +6,7 @@
 #include "image/Codecs.h"
 #include "config/ProgramSettings.h"
 #include "config/Lang.h"
+#include "config/Locations.h"
 
 namespace varo {
 
@@ -247,11 +248,14 @@ bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
         return false;
     }
-    // The header as DeleteContents leaves it; a file shorter than the header
-    // keeps the rest of it.
+    // A file cut short would load as a partly erased image that Save or a write
+    // then makes permanent: it is refused before anything changes.
+    if (CheckDataFile(bytes.data(), bytes.size()) == DataFileFault::TooShort) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error,
+                       DataFileFaultText(path, bytes.size(), DataFileFault::TooShort));
+        return false;
+    }
     uint8_t header[FileHeaderSize];
-    std::memcpy(header, m_header, sizeof header);
-    WriteStandardHeader(header);
     uint8_t image[ImageSize];
     if (!ParseDataFile(bytes.data(), bytes.size(), header, image)) {
         // Not a data file: the document becomes a new untitled one and never
@@ -274,7 +278,9 @@ bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
     std::memcpy(m_header, header, sizeof m_header);
     std::memcpy(m_image, image, sizeof m_image);
     DeriveBandLimits();
-    SetPathName(path);
+    // A backup opens as an untitled copy of itself: Save asks for a name, and the
+    // backup keeps its date and contents.
+    SetPathName(IsInBackupFolder(path) ? std::string() : path);
     SetModifiedFlag(false);
     ClearHistory();
     UpdateAllViews();

@@ -72,12 +72,60 @@ bool ParseLegacy(const std::string& stored, std::string& salt, std::string& hash
     return true;
 }
 
-// An encoded Argon2id string that libsodium can read (its parameters parse).
+// The most a stored hash may cost to check: twice what the program writes
+// (ServiceCodeCost::Interactive), one lane as libsodium writes. A value asking for
+// more was not written by the program: checking it could take minutes or
+// gigabytes, so it counts as damaged and is never hashed.
+constexpr unsigned long long MaxPasses = 2 * crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr unsigned long long MaxMemoryKiB = 2 * crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
+constexpr unsigned long long MaxLanes = 1;
+
+// Reads "<name>=<decimal>" at text[at]; false for anything else or a number of
+// more than nine digits (far above any ceiling, and no overflow).
+bool ReadParameter(const std::string& text, std::size_t& at, const char* name,
+                   unsigned long long& value)
+{
+    const std::size_t nameSize = std::strlen(name);
+    if (text.compare(at, nameSize, name) != 0 || at + nameSize >= text.size() ||
+        text[at + nameSize] != '=')
+        return false;
+    at += nameSize + 1;
+    value = 0;
+    std::size_t digits = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
+        if (digits == 9)
+            return false;
+        value = value * 10 + unsigned(text[at] - '0');
+    }
+    return digits > 0;
+}
+
+// "$argon2id$[v=19$]m=<KiB>,t=<passes>,p=<lanes>$...": true when the cost lies
+// within the ceiling.
+bool CostWithinCeiling(const std::string& stored)
+{
+    std::size_t at = std::strlen(crypto_pwhash_argon2id_STRPREFIX);
+    unsigned long long version = 0, memory = 0, passes = 0, lanes = 0;
+    if (stored.compare(at, 2, "v=") == 0) {
+        if (!ReadParameter(stored, at, "v", version) || at >= stored.size() || stored[at] != '$')
+            return false;
+        ++at;
+    }
+    auto separator = [&](char c) { return at < stored.size() && stored[at++] == c; };
+    return ReadParameter(stored, at, "m", memory) && separator(',') &&
+           ReadParameter(stored, at, "t", passes) && separator(',') &&
+           ReadParameter(stored, at, "p", lanes) && separator('$') &&
+           memory <= MaxMemoryKiB && passes <= MaxPasses && lanes <= MaxLanes;
+}
+
+// An encoded Argon2id string that libsodium can read (its parameters parse) and
+// that costs no more than the ceiling to check.
 bool IsArgon2id(const std::string& stored)
 {
     if (stored.size() >= crypto_pwhash_STRBYTES ||
         stored.compare(0, std::strlen(crypto_pwhash_argon2id_STRPREFIX),
-                       crypto_pwhash_argon2id_STRPREFIX) != 0)
+                       crypto_pwhash_argon2id_STRPREFIX) != 0 ||
+        !CostWithinCeiling(stored))
         return false;
     // Returns -1 for a string it cannot parse, 0 or 1 otherwise.
     return crypto_pwhash_str_needs_rehash(stored.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,

@@ -30,7 +30,9 @@ std::string ServiceCodeHash(const std::string& code,
 std::string LegacyServiceCodeHash(const std::string& code, const std::string& saltHex);
 
 // True when the typed text is the service code, exactly (case-sensitive, byte for
-// byte). A missing or unreadable stored value means the factory code.
+// byte). A missing or unreadable stored value means the factory code, and so does
+// an Argon2id value whose cost is above twice that of Interactive (or more than
+// one lane): it is never hashed.
 // settingsPath empty = g_settingsPath.
 bool CheckServiceCode(const std::string& typed, const std::string& settingsPath = {});
 

@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t image[ImageSize];
     std::memset(header, 0xAB, sizeof header);
     const bool parsed = ParseDataFile(data, size, header, image);
-    if (parsed != HasDataFileSignature(data, size))
+    // Only a whole file with the signature is a data file.
+    if (parsed != (size >= size_t(DataFileSize) && HasDataFileSignature(data, size)))
         std::abort();
 
     const std::string path = TempFolder() + "/input.pgm";

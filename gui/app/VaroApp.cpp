@@ -198,7 +198,8 @@ QString CVaroApp::AskFileName(bool save) {
 
 QString CVaroApp::StartFolder() const {
     const QString last = AppSettings().value(QString::fromLatin1(LastFolderKey)).toString();
-    if (!last.isEmpty() && QFileInfo(last).isDir())
+    // The backup folder is never where the user's own files are asked for.
+    if (!last.isEmpty() && QFileInfo(last).isDir() && !IsBackupFolderOrBelow(U8(last)))
         return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
@@ -207,6 +208,9 @@ QString CVaroApp::StartFolder() const {
 }
 
 void CVaroApp::RememberFolder(const QString& file) {
+    // Opening a backup does not make its folder the one the next dialog starts in.
+    if (IsInBackupFolder(U8(file)))
+        return;
     QSettings s = AppSettings();
     s.setValue(QString::fromLatin1(LastFolderKey), QFileInfo(file).absolutePath());
     s.sync();

@@ -141,38 +141,45 @@ void PressOk(CProgressDlg* dlg) {
     QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
 }
 
+// The helpers below wait for each child process until it ends, never for a fixed
+// time: on a loaded machine any such time can lapse while the child is still
+// working, and the lapse failed the test. A child that hangs is ended by ctest's
+// time-out of the whole test.
+
+// The standard output of a tool that ends by itself; empty when it did not run.
+QString ToolOutput(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 // pdfinfo's page count, -1 when it fails.
 int PdfPages(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(15000))
-        return -1;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+    for (const QString& line : ToolOutput(QStringLiteral("pdfinfo"), {pdf}).split('\n'))
         if (line.startsWith(QStringLiteral("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
 }
 
 QString PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    return p.waitForFinished(15000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+    return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-// Runs the installed program's print switch into a PDF file; its exit code.
-int PrintToPdf(const Folder& folder, const QString& pgm, const QString& pdf) {
+// Runs the installed program's print switch into a PDF file; its exit code, -1
+// when it did not end normally. What it said on stderr goes into *said.
+int PrintToPdf(const Folder& folder, const QString& pgm, const QString& pdf, QString* said = nullptr) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QX741_AUTO_ANSWER"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QX741_PATH), {QStringLiteral("--folder"), folder.Path(), QStringLiteral("/pt"), pgm, pdf});
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const bool ended = p.waitForFinished(-1);
+    if (said)
+        *said = QString::fromLocal8Bit(p.readAllStandardError());
+    return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 // Index just past the line of text holding all of needles in order, from `from`; -1 when none.
@@ -422,7 +429,8 @@ private slots:
 
         // The demo file: nine channels, one page.
         const QString demoPdf = folder.File("demo.pdf");
-        QCOMPARE(PrintToPdf(folder, QStringLiteral(VARO_DEMO_FILE), demoPdf), 0);
+        QString said;
+        QVERIFY2(PrintToPdf(folder, QStringLiteral(VARO_DEMO_FILE), demoPdf, &said) == 0, qPrintable(said));
         QCOMPARE(PdfPages(demoPdf), 1);
         const QString demo = PdfText(demoPdf);
         for (const QStringList& line : QList<QStringList>{
@@ -452,8 +460,9 @@ private slots:
         // which this overwrites): pages of 20, 30 and 10.
         const QString sixty = folder.File("sixty.pgm");
         {
+            // Only the document is needed here: no window has to become active.
             Boxes boxes;
-            auto app = StartActive(folder);
+            auto app = StartApp(folder);
             QVERIFY(app);
             CVaroDoc& doc = app->m_doc;
             for (int k = 1; k <= 60; ++k) {
@@ -467,7 +476,7 @@ private slots:
             QVERIFY(doc.SaveFile(sixty.toStdString(), *std::make_unique<QtPrompts>()));
         }
         const QString sixtyPdf = folder.File("sixty.pdf");
-        QCOMPARE(PrintToPdf(folder, sixty, sixtyPdf), 0);
+        QVERIFY2(PrintToPdf(folder, sixty, sixtyPdf, &said) == 0, qPrintable(said));
         QCOMPARE(PdfPages(sixtyPdf), 3);
         const QString text = PdfText(sixtyPdf);
         const QStringList pages = text.split('\f');

@@ -109,9 +109,10 @@ int LoadInput(const std::string& file, CVaroDoc& doc)
         std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
         return ExitNoInput;
     }
-    if (!HasDataFileSignature(bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "qx741-cli: %s: not a data file (no \"%s\" signature)\n",
-                     file.c_str(), std::string(DataFileSignature).c_str());
+    if (const DataFileFault fault = CheckDataFile(bytes.data(), bytes.size());
+        fault != DataFileFault::None) {
+        std::fprintf(stderr, "qx741-cli: %s\n",
+                     DataFileFaultText(file, bytes.size(), fault).c_str());
         return ExitDataErr;
     }
     CliPrompts prompts;

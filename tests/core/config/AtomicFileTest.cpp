@@ -165,6 +165,84 @@ TEST_P(AtomicWrite, RefusesWhatIsNotARegularFile)
     EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"fifo", "folder"}));
 }
 
+// A flush that fails (an I/O error, a full disk that reports late) fails the write:
+// the file there stays as it was, a new one is not made, no temporary file is left.
+TEST(AtomicFlush, AFailedFsyncFailsTheWriteAndKeepsTheTarget)
+{
+    const FileSync failing = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    struct Case {
+        const char* name;
+        bool exists;
+        bool create;  // CreateFileAtomic instead of WriteFileAtomic
+    } cases[] = {{"replace", true, false}, {"new file", false, false}, {"new, exclusive", false, true}};
+    const uint8_t data[] = "new bytes";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string path = dir.File("target.pgm");
+        if (c.exists)
+            WriteText(path, Before);
+        std::string error;
+        const bool ok = c.create
+                            ? CreateFileAtomic(path, data, sizeof data, error, failing) ==
+                                  CreateResult::Created
+                            : WriteFileAtomic(path, data, sizeof data, error, failing);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error, path + ": Input/output error");
+        EXPECT_EQ(dir.Entries(), c.exists ? std::vector<std::string>{"target.pgm"}
+                                          : std::vector<std::string>{});
+        if (c.exists) {
+            EXPECT_EQ(ReadText(path), Before);
+        }
+    }
+    // The flush given is the one that runs, once, before the file takes its name.
+    static int calls;
+    static bool namedYet;
+    static std::string watched;
+    const FileSync counting = [](int fd) {
+        ++calls;
+        namedYet = ::access(watched.c_str(), F_OK) == 0;
+        return ::fsync(fd);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        watched = dir.File("target.pgm");
+        calls = 0;
+        std::string error;
+        const bool ok = c.create ? CreateFileAtomic(watched, data, sizeof data, error, counting) ==
+                                       CreateResult::Created
+                                 : WriteFileAtomic(watched, data, sizeof data, error, counting);
+        EXPECT_TRUE(ok) << error;
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(namedYet);
+    }
+}
+
+// An exclusive creation takes a free name only.
+TEST(AtomicCreate, ATakenNameIsNameTaken)
+{
+    TempFolder dir;
+    WriteText(dir.File("file"), Before);
+    ASSERT_EQ(::symlink(dir.File("nowhere").c_str(), dir.File("dangling").c_str()), 0);
+    const uint8_t data[] = "x";
+    for (const char* name : {"file", "dangling"}) {
+        std::string error;
+        EXPECT_EQ(CreateFileAtomic(dir.File(name), data, sizeof data, error), CreateResult::NameTaken)
+            << name;
+    }
+    EXPECT_EQ(ReadText(dir.File("file")), Before);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"dangling", "file"}));
+    std::string error;
+    EXPECT_EQ(CreateFileAtomic(dir.File("free"), data, sizeof data, error), CreateResult::Created);
+    EXPECT_EQ(dir.Read("free"), std::vector<uint8_t>(data, data + sizeof data));
+    EXPECT_EQ(CreateFileAtomic(dir.File("no/folder"), data, sizeof data, error), CreateResult::Failed);
+    EXPECT_EQ(error, dir.File("no/folder") + ": No such file or directory");
+}
+
 TEST(FollowLinks, EndsAtTheFileNamed)
 {
     TempFolder dir;

@@ -49,27 +49,39 @@ TEST(DataFile, BuildThenParseIsByteForByte)
     EXPECT_EQ(i2, image);
 }
 
+// Only a whole file is a data file: one cut short would leave most of the image
+// unset. Longer files are cut at 4144 bytes.
 TEST(DataFile, Lengths)
 {
-    struct Case { std::size_t size; bool ok; std::size_t imageBytes; std::size_t headerBytes; } cases[] = {
-        {0, false, 0, 0},        {23, false, 0, 0},      {24, true, 0, 24},
-        {47, true, 0, 47},       {48, true, 0, 48},      {49, true, 1, 48},
-        {4143, true, 4095, 48},  {4144, true, 4096, 48}, {9000, true, 4096, 48},
+    struct Case { std::size_t size; DataFileFault fault; } cases[] = {
+        {0, DataFileFault::TooShort},     {23, DataFileFault::TooShort},
+        {24, DataFileFault::TooShort},    {30, DataFileFault::TooShort},
+        {48, DataFileFault::TooShort},    {2048, DataFileFault::TooShort},
+        {4143, DataFileFault::TooShort},  {4144, DataFileFault::None},
+        {9000, DataFileFault::None},
     };
     for (const auto& c : cases) {
         const auto file = FileWithSignature(c.size);
         std::vector<uint8_t> header(FileHeaderSize, 0xAA), image(ImageSize, 0x11);
-        EXPECT_EQ(ParseDataFile(file.data(), file.size(), header.data(), image.data()), c.ok) << c.size;
-        if (!c.ok) {
-            EXPECT_EQ(header, std::vector<uint8_t>(FileHeaderSize, 0xAA));
-            EXPECT_EQ(image, std::vector<uint8_t>(ImageSize, 0x11));
+        EXPECT_EQ(CheckDataFile(file.data(), file.size()), c.fault) << c.size;
+        const bool ok = c.fault == DataFileFault::None;
+        EXPECT_EQ(ParseDataFile(file.data(), file.size(), header.data(), image.data()), ok) << c.size;
+        if (!ok) {
+            EXPECT_EQ(header, std::vector<uint8_t>(FileHeaderSize, 0xAA)) << c.size;
+            EXPECT_EQ(image, std::vector<uint8_t>(ImageSize, 0x11)) << c.size;
+            EXPECT_EQ(DataFileFaultText("s.pgm", c.size, c.fault),
+                      "s.pgm: not a data file: it has " + std::to_string(c.size) +
+                          " bytes, a data file has 4144");
             continue;
         }
-        for (std::size_t i = 0; i < FileHeaderSize; ++i)
-            ASSERT_EQ(header[i], i < c.headerBytes ? file[i] : 0xAA) << c.size << " header " << i;
-        for (std::size_t i = 0; i < ImageSize; ++i)
-            ASSERT_EQ(image[i], i < c.imageBytes ? file[48 + i] : 0xFF) << c.size << " image " << i;
+        EXPECT_EQ(header, std::vector<uint8_t>(file.begin(), file.begin() + 48)) << c.size;
+        EXPECT_EQ(image, std::vector<uint8_t>(file.begin() + 48, file.begin() + 4144)) << c.size;
     }
+    // Long enough but foreign: the signature is what is missing.
+    const std::vector<uint8_t> junk(DataFileSize, 'x');
+    EXPECT_EQ(CheckDataFile(junk.data(), junk.size()), DataFileFault::NoSignature);
+    EXPECT_EQ(DataFileFaultText("j.pgm", junk.size(), DataFileFault::NoSignature),
+              "j.pgm: not a data file (no \"QX742 Radio Program data\" signature)");
 }
 
 TEST(DataFile, SignatureMustMatchExactly)

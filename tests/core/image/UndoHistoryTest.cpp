@@ -188,7 +188,8 @@ TEST_F(UndoTest, NewAndOpenStartAnEmptyHistory)
 {
     const std::string path = m_dir.File("file.pgm");
     ASSERT_TRUE(m_doc.SaveFile(path, m_prompts));
-    m_dir.Write("bad.pgm", std::string(200, 'x'));
+    m_dir.Write("bad.pgm", std::string(4144, 'x'));
+    m_dir.Write("short.pgm", std::string("QX742 Radio Program data v1.08") + std::string(100, '\0'));
 
     struct Case { const char* what; bool (*run)(CVaroDoc&, ScriptedPrompts&, const std::string&); bool cleared; };
     const Case cases[] = {
@@ -200,6 +201,8 @@ TEST_F(UndoTest, NewAndOpenStartAnEmptyHistory)
              return d.OpenFile(f + ".bad", p); }, false},
         {"open wrong signature", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
              return d.OpenFile(f.substr(0, f.rfind('/')) + "/bad.pgm", p); }, true},
+        {"open short file", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
+             return d.OpenFile(f.substr(0, f.rfind('/')) + "/short.pgm", p); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -362,23 +362,48 @@ TEST_F(DocTest, OpenStartsFromTheNewDocumentsGap)
     }
 }
 
-TEST_F(DocTest, OpenShortFiles)
+// A file cut short is no data file: the error names its size and the document
+// (image, name, modified flag, undo history) stays as it was. A longer file is
+// cut at 4144 bytes.
+TEST_F(DocTest, OpenShortFileKeepsTheDocument)
 {
-    struct Case { const char* name; std::size_t size; std::size_t imageBytes; } cases[] = {
-        {"header only", 48, 0}, {"half an image", 48 + 2000, 2000}, {"too long", 6000, 4096},
+    struct Case { const char* name; std::size_t size; bool opens; } cases[] = {
+        {"signature only", 30, false}, {"header only", 48, false},
+        {"half an image", 48 + 2000, false}, {"one byte short", 4143, false},
+        {"whole", 4144, true}, {"too long", 6000, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Bytes file(c.size, 0x12);
         std::memcpy(file.data(), "QX742 Radio Program data v1.08", 30);
         m_dir.Write("short.pgm", file);
         CVaroDoc doc = NewDoc();
-        ASSERT_TRUE(doc.OpenFile(m_dir.File("short.pgm"), m_prompts)) << c.name;
-        for (std::size_t i = 0; i < std::size_t(ImageSize); ++i)
-            ASSERT_EQ(doc.Image()[i], i < c.imageBytes ? 0x12 : 0xFF) << c.name << ' ' << i;
-        // BandInfo matches no entry: entry 0 gives the band.
-        EXPECT_EQ(doc.Limits().Lower, 13600000) << c.name;
+        {
+            UndoStep step(doc, FixedStepName("edit"));
+            doc.Record(7).SetRxFreqText("145.5", doc.Limits());
+        }
+        doc.SetPathName(m_dir.File("previous.pgm"));
+        doc.SetModifiedFlag();
+        const Bytes before = Slice(doc.Image(), 0, ImageSize);
+        m_prompts.shown.clear();
+        EXPECT_EQ(doc.OpenFile(m_dir.File("short.pgm"), m_prompts), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(m_prompts.shown.empty());
+            EXPECT_EQ(Slice(doc.Image(), 0, ImageSize), Bytes(file.begin() + 48, file.begin() + 4144));
+            EXPECT_EQ(doc.PathName(), m_dir.File("short.pgm"));
+            continue;
+        }
+        ASSERT_EQ(m_prompts.shown.size(), 1u);
+        EXPECT_EQ(m_prompts.shown[0].caption, "IDS_ERROR");
+        EXPECT_EQ(m_prompts.shown[0].icon, PromptIcon::Error);
+        EXPECT_EQ(m_prompts.shown[0].suffix, m_dir.File("short.pgm") + ": not a data file: it has " +
+                                                 std::to_string(c.size) + " bytes, a data file has 4144");
+        EXPECT_EQ(Slice(doc.Image(), 0, ImageSize), before);
+        EXPECT_EQ(doc.PathName(), m_dir.File("previous.pgm"));
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_TRUE(doc.CanUndo());
+        EXPECT_EQ(m_dir.Read("short.pgm"), file);
     }
-    EXPECT_TRUE(m_prompts.shown.empty());
 }
 
 TEST_F(DocTest, OpenWrongSignatureLeavesANewUntitledDocument)

@@ -295,6 +295,39 @@ TEST(Cli, KeepSkippedWritesTheFileWithErasedBlocks)
     EXPECT_TRUE(std::equal(b.radio.begin(), b.radio.begin() + 0x340, image));
 }
 
+// A file cut short is no data file: every verb that reads one exits 65 naming its
+// size, and a write sends nothing (before, the radio was left erased and a verified
+// write said "written and verified").
+TEST(Cli, ShortFileIsNoDataFile)
+{
+    CliBench b;
+    b.Start();
+    CVaroDoc doc;
+    const std::string whole = b.folder.File("whole.pgm");
+    ASSERT_NO_FATAL_FAILURE(b.SaveNewDocument(doc, whole));
+    const std::vector<uint8_t> bytes = ReadBytes(whole);
+    struct Case { const char* name; std::size_t size; } sizes[] = {
+        {"signature only", 30}, {"header only", 48}, {"one byte short", 4143}};
+    for (const auto& size : sizes) {
+        const std::string cut = b.folder.File(std::string("cut-") + std::to_string(size.size) + ".pgm");
+        WriteBytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(size.size)));
+        const std::string said = cut + ": not a data file: it has " + std::to_string(size.size) +
+                                 " bytes, a data file has 4144";
+        const std::vector<std::vector<std::string>> verbs = {
+            {"write", cut, "--verify"}, {"write", cut}, {"show", cut},
+            {"diff", whole, cut}, {"diff", cut, whole}};
+        for (const auto& args : verbs) {
+            SCOPED_TRACE(std::string(size.name) + ": " + args[0] + " " + args.back());
+            CliResult r = b.Run(args);
+            EXPECT_EQ(r.status, 65) << r.err;
+            EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.find("written"), std::string::npos) << r.out;
+        }
+    }
+    b.sim.Stop();
+    EXPECT_EQ(ReadBytes(b.folder.File("saved.raw")), b.radio) << "nothing was written";
+}
+
 TEST(Cli, WriteFailureIsTheToolsOwnLine)
 {
     CliBench b;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -126,6 +127,44 @@ TEST_F(ServiceTest, MissingOrGarbledCodeFallsBackToTheFactoryCode)
     }
     // The fallback is the factory code exactly (each check costs one Argon2id hash).
     EXPECT_FALSE(CheckServiceCode("qm3915"));
+}
+
+// A stored hash asking for more work or memory than twice what the program writes
+// is a damaged value: never hashed (one with t=4000000 would take minutes), the
+// factory code opens as for any damaged value. Up to the ceiling a real hash still
+// checks. Each value here is a real hash of "Dealer-5", so a check that ignored
+// the ceiling would accept that code.
+TEST_F(ServiceTest, StoredCodeWithAnAbsurdCostIsADamagedValue)
+{
+    auto withCost = [](unsigned long long passes, std::size_t bytes) {
+        return ServiceCodeHash("Dealer-5", ServiceCodeCost{passes, bytes});
+    };
+    auto replaced = [](std::string hash, const std::string& from, const std::string& to) {
+        const std::size_t at = hash.find(from);
+        return at == std::string::npos ? std::string() : hash.replace(at, from.size(), to);
+    };
+    const std::string atCeiling = withCost(4, 8192);
+    struct Case {
+        const char* name;
+        std::string stored;
+        bool dealerCode;  // else the factory code opens
+    } cases[] = {
+        {"what the program writes", withCost(2, 8192), true},
+        {"at the ceiling", atCeiling, true},
+        {"one pass above", withCost(5, 8192), false},
+        {"four million passes", replaced(atCeiling, "t=4,", "t=4000000,"), false},
+        {"memory above", replaced(atCeiling, "m=8,", "m=131073,"), false},
+        {"four terabytes", replaced(atCeiling, "m=8,", "m=4194304000,"), false},
+        {"two lanes", replaced(atCeiling, "p=1$", "p=2$"), false},
+        {"no version, cost above", replaced(replaced(atCeiling, "v=19$", ""), "t=4,", "t=5,"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.stored.empty());
+        WriteText(g_settingsPath, "[service]\ncode=" + c.stored + "\n");
+        EXPECT_EQ(CheckServiceCode("Dealer-5"), c.dealerCode) << c.stored;
+        EXPECT_EQ(CheckServiceCode("QM3915"), !c.dealerCode) << c.stored;
+    }
 }
 
 TEST_F(ServiceTest, EarlierSaltedDigestIsAcceptedUntilTheCodeIsSetAgain)
@@ -744,6 +783,35 @@ TEST_F(ServiceBackupTest, ServiceWriteDoesNotStartWhenItsBackupFails)
         setenv("XDG_DATA_HOME", m_folder.File("data").c_str(), 1);
     }
     EXPECT_TRUE(ListBackups().empty());
+}
+
+// After the clock was set back, older backups carry later names: the calibration
+// backup the write waits for is still the one that stays, and the write goes ahead
+// only with it kept.
+TEST_F(ServiceBackupTest, TheCalibrationBackupStaysWhenTheClockWasSetBack)
+{
+    const std::string folder = m_folder.File("data/qx741/backups");
+    ASSERT_EQ(system(("mkdir -p " + folder).c_str()), 0);
+    for (int i = 0; i < BackupsKept; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/2099-01-01_00-00-%02d.%03d.pgm", i / 10, i % 10);
+        WriteBytes(folder + name, {1});
+    }
+    const std::vector<uint8_t> radio = Pattern(9);
+    StartRadio(radio);
+    const std::vector<uint8_t> image = Pattern(10);
+    std::memcpy(m_doc.Image(), image.data(), ImageSize);
+    ServiceTransfer t(m_doc, m_port, m_prompts);
+    ASSERT_TRUE(t.WriteAll());
+    ASSERT_FALSE(t.LastBackup().empty());
+    const std::vector<uint8_t> saved = BackupImage(t.LastBackup());
+    ASSERT_EQ(saved.size(), size_t(ImageSize)) << "the backup just made is there";
+    EXPECT_TRUE(std::equal(radio.begin() + 0xF00, radio.end(), saved.begin() + 0xF00));
+    const std::vector<std::string> backups = ListBackups();
+    EXPECT_EQ(backups.size(), size_t(BackupsKept));
+    EXPECT_NE(std::find(backups.begin(), backups.end(), t.LastBackup()), backups.end());
+    EXPECT_EQ(std::find(backups.begin(), backups.end(), folder + "/2099-01-01_00-00-00.000.pgm"),
+              backups.end()) << "the oldest name of the others went";
 }
 
 TEST_F(ServiceBackupTest, ServiceReadsAreKeptToo)

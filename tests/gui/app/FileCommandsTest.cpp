@@ -120,6 +120,45 @@ private slots:
         QVERIFY(!app->OnFileSaveAs());
     }
 
+    // File > Open of a file cut short: the error names the file and its size, and
+    // the document stays as it was (edits, name, modified flag).
+    void openShortFileKeepsTheDocument_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("signature only") << 30;
+        QTest::newRow("header only") << 48;
+        QTest::newRow("one byte short") << 4143;
+    }
+    void openShortFileKeepsTheDocument() {
+        QFETCH(int, size);
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        const QString mine = folder.File("mine.pgm");
+        QVERIFY(doc.SaveFile(U8(mine), *std::make_unique<QtPrompts>()));
+        const QByteArray whole = ReadFile(mine);
+        const QString cut = folder.File("cut.pgm");
+        QVERIFY(WriteFile(cut, whole.left(size)));
+        doc.Image()[0x900] = 0x41;
+        doc.SetModifiedFlag();
+        const QByteArray edited = ImageBytes(doc);
+
+        ScriptedFileChooser files(*app, [&](bool) { return cut; });
+        boxes.answers = {QMessageBox::No};  // save the changes first? No
+        app->MainFrame()->Action(ID_FILE_OPEN)->trigger();
+        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(boxes.shown[1].icon, PromptIcon::Error);
+        QCOMPARE(boxes.shown[1].text, QStringLiteral("%1: not a data file: it has %2 bytes, a data file has 4144")
+                                          .arg(QFileInfo(cut).absoluteFilePath()).arg(size));
+        QCOMPARE(ImageBytes(doc), edited);
+        QCOMPARE(U8(doc.PathName()), QFileInfo(mine).absoluteFilePath());
+        QVERIFY(doc.IsModified());
+        QCOMPARE(ReadFile(cut), whole.left(size));
+        QVERIFY(!app->RecentFiles().contains(QFileInfo(cut).absoluteFilePath()));
+    }
+
     void openGoodBadAndMissing() {
         Folder folder;
         folder.WriteSettings();

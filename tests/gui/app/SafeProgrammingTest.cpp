@@ -16,7 +16,12 @@
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedFileChooser.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,6 +50,15 @@ private:
 
 QByteArray FileImage(const QString& dataFile) {
     return ReadFile(dataFile).mid(FileHeaderSize);
+}
+
+// A menu command as the user picks it: the frame's action, when it is enabled.
+bool Pick(CVaroApp& app, int id) {
+    QAction* a = app.MainFrame()->Action(id);
+    if (!a || !a->isEnabled())
+        return false;
+    a->trigger();
+    return true;
 }
 
 }  // namespace
@@ -262,8 +276,79 @@ private slots:
         QVERIFY(QString::fromStdString(path).startsWith(U8(BackupFolder())));
         ScriptedFileChooser pick(*app, [&](bool) { return U8(path); });
         app->MainFrame()->OnCommand(ID_FILE_OPEN_BACKUP);
+        QCOMPARE(pick.LastStart(), U8(BackupFolder()));
         QCOMPARE(app->m_doc.Image()[0x100], uint8_t(0x5A));
-        QCOMPARE(U8(app->m_doc.PathName()), U8(path));
+        QCOMPARE(U8(app->m_doc.PathName()), QString());  // an untitled copy of the backup
+    }
+
+    // A backup opens as an untitled copy, from File > Open backup... or File > Open:
+    // Save asks for a name away from the backup folder, Save As into the backup folder
+    // is refused, and the backup keeps its date and bytes.
+    void aBackupOpensAsAnUntitledCopy_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("open backup") << ID_FILE_OPEN_BACKUP;
+        QTest::newRow("open") << ID_FILE_OPEN;
+    }
+    void aBackupOpensAsAnUntitledCopy() {
+        QFETCH(int, command);
+        DataHome home;
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        std::vector<uint8_t> image(ImageSize, 0x5A);
+        std::string backup, error;
+        QVERIFY(SaveBackup(image.data(), "", backup, error));
+        const QByteArray backupBytes = ReadFile(U8(backup));
+        const QDateTime backupTime = QFileInfo(U8(backup)).lastModified();
+        const QString backups = U8(BackupFolder());
+
+        QString answer = U8(backup);
+        ScriptedFileChooser chooser(*app, [&](bool) { return answer; });
+        QVERIFY(Pick(*app, command));
+        QCOMPARE(ImageBytes(doc), backupBytes.mid(FileHeaderSize));
+        QCOMPARE(U8(doc.PathName()), QString());
+        QVERIFY(!doc.IsModified());
+        QVERIFY(boxes.shown.isEmpty());
+
+        // An edit, then Save: no overwrite question, a name is asked
+        // for, in the user's folder and not the backup folder.
+        doc.Image()[0x900] = 0x41;
+        doc.SetModifiedFlag();
+        answer.clear();
+        QVERIFY(Pick(*app, ID_FILE_SAVE));
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY2(!chooser.LastStart().startsWith(backups), qPrintable(chooser.LastStart()));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(chooser.LastStart(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+        QVERIFY(Pick(*app, ID_FILE_OPEN));  // cancelled: the next dialog starts there too
+        QVERIFY2(!chooser.LastStart().startsWith(backups), qPrintable(chooser.LastStart()));
+
+        // Save As into the backup folder, over the backup or beside it: refused.
+        for (const QString& into : {U8(backup), backups + QStringLiteral("/mine.pgm")}) {
+            boxes.shown.clear();
+            answer = into;
+            QVERIFY(Pick(*app, ID_FILE_SAVE_AS));
+            QCOMPARE(boxes.shown.size(), 1);
+            QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
+            QVERIFY2(boxes.shown[0].text.contains(LangText("IDS_ERROR_INBACKUPS")), qPrintable(boxes.shown[0].text));
+            QCOMPARE(U8(doc.PathName()), QString());
+            QVERIFY(doc.IsModified());
+        }
+        QCOMPARE(QDir(backups).entryList(QDir::Files), QStringList{QFileInfo(U8(backup)).fileName()});
+        QCOMPARE(ReadFile(U8(backup)), backupBytes);
+        QCOMPARE(QFileInfo(U8(backup)).lastModified(), backupTime);
+
+        // Anywhere else the copy is saved as any document.
+        boxes.shown.clear();
+        answer = folder.File("copy.pgm");
+        QVERIFY(Pick(*app, ID_FILE_SAVE_AS));
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(U8(doc.PathName()), QFileInfo(answer).absoluteFilePath());
+        QCOMPARE(FileImage(answer), ImageBytes(doc));
+        QCOMPARE(uint8_t(FileImage(answer)[0x900]), uint8_t(0x41));
     }
 
     void writeToSeveralRadiosWithOneFailing() {
