@@ -1,10 +1,19 @@
-// Figures of the application shell: start-up to the first shown window, one full
-// RefreshAll (menus, band limits, every page reloaded), and the resident memory
-// after start-up. Runs on the offscreen platform unless a display is given.
+// Figures of the application shell measured inside the process: start-up from
+// main() to the first shown window, one full RefreshAll (menus, band limits, every
+// page reloaded), the resident memory after start-up, and how often the settings
+// and language files were checked against the disk at start-up, for one import of
+// 128 channels and for a RefreshAll. Runs on the offscreen platform unless a display
+// is given. (The start-up against a bare Qt program, from exec to the first
+// painted frame under a virtual X server, is bench/startup.)
 #include "BenchApp.h"
 #include "common/QtPrompts.h"
 #include "app/VaroApp.h"
 #include "app/MainFrame.h"
+#include "image/DocumentChanges.h"
+#include "config/Profile.h"
+#include "image/ChannelList.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,6 +49,27 @@ int main(int argc, char* argv[]) {
     const double startupMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long rssKb = VmRssKb();
+    const uint64_t startupChecks = ProfileDiskChecks();
+
+    // One import of a list of 128 channels, as File > Import runs it once the file
+    // is read: parse, store in one step, show the pages anew, repaint.
+    std::vector<uint8_t> source(ImageSize, 0xFF);
+    for (int n = 1; n <= ChannelCount; ++n)
+        ChannelRecord(source.data(), n).SetRxFreqText(FormatFreq(app.m_doc.Limits().Lower + 2500 * n),
+                                                     app.m_doc.Limits());
+    std::vector<int> all;
+    for (int n = 1; n <= ChannelCount; ++n)
+        all.push_back(n);
+    const std::string listText = WriteChannelList(source.data(), all);
+    QCoreApplication::processEvents();
+    uint64_t checks = ProfileDiskChecks();
+    const ChannelList list = ParseChannelList(listText, app.m_doc.Limits());
+    const int stored = StoreImportedList(app.m_doc, list, ListMode::Replace);
+    const uint64_t importChecks = ProfileDiskChecks() - checks;
+    QCoreApplication::processEvents();
+    checks = ProfileDiskChecks();
+    app.RefreshAll();
+    const uint64_t refreshChecks = ProfileDiskChecks() - checks;
 
     const int runs = 20;
     QElapsedTimer t;
@@ -54,5 +84,12 @@ int main(int argc, char* argv[]) {
     std::printf("start-up to shown window: %.1f ms (aim < 250 ms)\n", startupMs);
     std::printf("RefreshAll:               %.2f ms (mean of %d, with repaint)\n", refreshMs, runs);
     std::printf("VmRSS after start-up:     %.1f MB (aim < 60 MB)\n", rssKb / 1024.0);
+    std::printf("file checks against the disk (settings and language files):\n");
+    std::printf("  start-up:               %llu\n", (unsigned long long)startupChecks);
+    std::printf("  one import of %d channels (parse, store, pages shown anew): %llu\n", stored,
+                (unsigned long long)importChecks);
+    std::printf("  one RefreshAll:         %llu (a lookup touches no file; the files are checked once\n"
+                "                          per pass of the event loop)\n",
+                (unsigned long long)refreshChecks);
     return 0;
 }

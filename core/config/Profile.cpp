@@ -1,11 +1,13 @@
 // INI reader and writer with the behaviour of the classic profile functions.
 //
-// Reads go through a per-thread cache of parsed files. Each read costs one
-// stat(): a file whose size, modification or status-change time (ns), inode or
-// device changed is read again. Timestamps come from a coarse clock, so a file rewritten in place
-// within the same clock tick keeps its mtime; a parse of a file whose mtime is
-// that recent is therefore not trusted and the bytes are compared again on the
-// next read until the file is old enough (the "racy timestamp" rule).
+// Reads go through a per-thread cache of parsed files (and of files found
+// missing), checked against the disk once per turn (NoticeFileChanges): a file
+// whose size, modification or status-change time (ns), inode or device changed
+// is read again. Within a turn a read touches no file. Timestamps come from a
+// coarse clock, so a file rewritten in place within the same clock tick keeps its
+// mtime; a parse of a file whose mtime is that recent is therefore not trusted and
+// the bytes are compared again at the next check until the file is old enough
+// (the "racy timestamp" rule).
 #include "config/Profile.h"
 
 #include "config/AtomicFile.h"
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <atomic>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,40 +196,64 @@ struct CacheEntry {
     long long mtimeNs = 0;
     long long ctimeNs = 0;
     bool racy = true;  // mtime too close to the time of reading to trust
-    std::shared_ptr<ParsedFile> file;
+    std::shared_ptr<ParsedFile> file;  // nullptr: missing or unreadable
+    uint64_t checkedTurn = 0;
 };
+
+// Turn 0 is never current, so a new entry is always checked once.
+std::atomic<uint64_t> g_turn{1};
+std::atomic<uint64_t> g_diskChecks{0};
 
 thread_local std::unordered_map<std::string, CacheEntry> t_cache;
 
-// The parsed file as it is on disk now; nullptr when it cannot be read.
-const ParsedFile* LoadProfile(const std::string& path) {
+// Brings entry up to the file on disk now.
+void Check(const std::string& path, CacheEntry& entry, uint64_t turn)
+{
+    entry.checkedTurn = turn;
+    g_diskChecks.fetch_add(1, std::memory_order_relaxed);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        t_cache.erase(path);
-        return nullptr;
+        entry.file = nullptr;
+        return;
     }
-    if (t_cache.size() >= MaxCachedFiles && !t_cache.count(path)) t_cache.clear();
-    CacheEntry& entry = t_cache[path];
-    bool same = entry.file && entry.dev == st.st_dev && entry.ino == st.st_ino &&
-                entry.size == st.st_size && entry.mtimeNs == MtimeNs(st) && entry.ctimeNs == CtimeNs(st);
-    if (same && !entry.racy) return entry.file.get();
+    const bool same = entry.file && entry.dev == st.st_dev && entry.ino == st.st_ino &&
+                      entry.size == st.st_size && entry.mtimeNs == MtimeNs(st) &&
+                      entry.ctimeNs == CtimeNs(st);
+    if (same && !entry.racy)
+        return;
 
-    long long readTime = NowNs();
+    const long long readTime = NowNs();
     std::string raw;
     int err = 0;
     if (!ReadWholeFile(path, raw, err)) {
-        t_cache.erase(path);
-        return nullptr;
+        entry.file = nullptr;
+        return;
     }
-    if (!(entry.file && raw == entry.file->raw)) entry.file = Parse(std::move(raw));
+    if (!(entry.file && raw == entry.file->raw))
+        entry.file = Parse(std::move(raw));
     entry.dev = st.st_dev;
     entry.ino = st.st_ino;
     entry.size = st.st_size;
     entry.mtimeNs = MtimeNs(st);
     entry.ctimeNs = CtimeNs(st);
-    long long changed = entry.mtimeNs > entry.ctimeNs ? entry.mtimeNs : entry.ctimeNs;
+    const long long changed = entry.mtimeNs > entry.ctimeNs ? entry.mtimeNs : entry.ctimeNs;
     entry.racy = readTime - changed < RacyWindowNs;
-    return entry.file.get();
+}
+
+// The parsed file as it was on disk at this turn's check; nullptr when it could
+// not be read.
+const ParsedFile* LoadProfile(const std::string& path) {
+    const uint64_t turn = g_turn.load(std::memory_order_relaxed);
+    auto it = t_cache.find(path);
+    if (it != t_cache.end() && it->second.checkedTurn == turn)
+        return it->second.file.get();
+    if (it == t_cache.end()) {
+        if (t_cache.size() >= MaxCachedFiles)
+            t_cache.clear();
+        it = t_cache.emplace(path, CacheEntry()).first;
+    }
+    Check(path, it->second, turn);
+    return it->second.file.get();
 }
 
 const std::string* FindValue(const ParsedFile* file, const std::string& section,
@@ -432,6 +459,16 @@ bool ProfileWriteString(const std::string& section, const std::string& key,
         return Fail(error, reason);
     return true;
 }
+
+void NoticeFileChanges() {
+    const uint64_t turn = g_turn.fetch_add(1) + 1;
+    // This thread's files are checked now, so that its reads in the turn touch
+    // nothing; other threads check theirs at their next read.
+    for (auto& [path, entry] : t_cache)
+        Check(path, entry, turn);
+}
+
+uint64_t ProfileDiskChecks() { return g_diskChecks.load(); }
 
 bool ProfileFileExists(const std::string& path) {
     struct stat st {};

@@ -3,6 +3,13 @@
 // Section and key names compare without regard to case; values are UTF-8 byte
 // strings passed through unconverted. A missing file, section or key all count
 // as a missing key.
+//
+// A file is read once and then checked against the disk once per turn: reads
+// within a turn touch no file, and a file changed on disk (or created, or
+// removed) is noticed when the next turn begins. The program begins a turn at
+// every pass of its event loop, the command-line tool once for its command.
+// ProfileWriteString's own changes are seen at once.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +43,13 @@ std::vector<std::string> ProfileGetList(const std::string& section, const std::s
 bool ProfileWriteString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& path,
                         std::string* error = nullptr);
+
+// Begins a new turn: the files this thread has read are checked against the
+// disk now, those of other threads at their next read.
+void NoticeFileChanges();
+
+// How many times a file has been checked against the disk (for the benchmarks).
+uint64_t ProfileDiskChecks();
 
 // True when path names an existing regular file.
 bool ProfileFileExists(const std::string& path);

@@ -23,6 +23,7 @@
 #include "common/Relabel.h"
 #include "app/VaroView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -112,6 +113,11 @@ bool CVaroApp::InitInstance(const QStringList& args) {
     m_bNoClearPrompt = true;
 
     m_frame = std::make_unique<CMainFrame>(*this);
+    // Each pass of the event loop is a turn: the settings and language files are
+    // checked against the disk as it begins, and a lookup touches no file.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_frame.get(),
+                         [] { NoticeFileChanges(); });
     m_view = new CVaroView(m_doc, m_frame.get());
     m_frame->SetView(m_view);
     m_doc.m_onUpdateAllViews = [this] {

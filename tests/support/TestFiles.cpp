@@ -1,5 +1,7 @@
 #include "support/TestFiles.h"
 
+#include "config/Profile.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -73,8 +75,12 @@ std::vector<std::string> TempFolder::Entries() const
 
 void WriteText(const std::string& path, const std::string& text)
 {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f << text;
+    }
+    // A file written by a test stands for one edited between two commands.
+    NoticeFileChanges();
 }
 
 std::string ReadText(const std::string& path)
@@ -93,8 +99,11 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    NoticeFileChanges();
 }
 
 std::vector<std::string> ReadLines(const std::string& path)

@@ -27,6 +27,8 @@ private:
     std::string m_path;  // empty when the folder could not be made
 };
 
+// The writes stand for files edited between two commands: they begin a new turn
+// of the profile functions' checks (config/Profile.h).
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 std::vector<uint8_t> ReadBytes(const std::string& path);

@@ -3,6 +3,9 @@
 
 #include "support/TestFiles.h"
 
+#include <future>
+#include <fstream>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -138,11 +141,23 @@ TEST(ProfileRead, NumberedListEndsAtGap) {
 
 // The very next read sees a change on disk, even one that keeps the size and
 // is written in place within the same clock tick.
-TEST(ProfileCache, SeesChangeByNextRead) {
+// Within a turn the file read first is used without a look at the disk; a change
+// of any kind is seen once the next turn begins.
+TEST(ProfileCache, SeesAChangeAtTheNextTurn) {
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     WriteText(path, "[s]\nk=1\n");
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "1");
+    // Sees value now, and only the old one before the turn began.
+    const auto seenAtNextTurn = [&](const std::string& old, const std::string& value) {
+        const uint64_t checks = ProfileDiskChecks();
+        EXPECT_EQ(ProfileString("s", "k", "gone", 10, path), old);
+        EXPECT_EQ(ProfileGetInt("s", "k", -1, path), old == "gone" ? -1 : std::atoi(old.c_str()));
+        EXPECT_EQ(ProfileDiskChecks(), checks) << "a read within the turn looked at the disk";
+        NoticeFileChanges();
+        EXPECT_EQ(ProfileString("s", "k", "gone", 10, path), value);
+    };
+    std::string last = "1";
     for (int i = 2; i <= 9; ++i) {
         // Rewritten in place: same inode, same size.
         int fd = ::open(path.c_str(), O_WRONLY);
@@ -150,16 +165,21 @@ TEST(ProfileCache, SeesChangeByNextRead) {
         std::string text = "[s]\nk=" + std::to_string(i) + "\n";
         ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), ssize_t(text.size()));
         ::close(fd);
-        EXPECT_EQ(ProfileString("s", "k", "", 10, path), std::to_string(i));
+        seenAtNextTurn(last, std::to_string(i));
+        last = std::to_string(i);
     }
     // Replaced by another file of the same size.
-    WriteText(tmp.File("other.ini"), "[s]\nk=X\n");
+    {
+        std::ofstream other(tmp.File("other.ini"), std::ios::binary);
+        other << "[s]\nk=X\n";
+    }
     ASSERT_EQ(::rename(tmp.File("other.ini").c_str(), path.c_str()), 0);
-    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "X");
+    seenAtNextTurn(last, "X");
     // An old file rewritten in place with its old mtime put back.
     WriteText(path, "[s]\nk=A\n");
     const timespec old[2] = {{946684800, 0}, {946684800, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    NoticeFileChanges();
     EXPECT_EQ(ProfileString("s", "k", "", 10, path), "A");
     {
         int fd = ::open(path.c_str(), O_WRONLY);
@@ -168,9 +188,41 @@ TEST(ProfileCache, SeesChangeByNextRead) {
         ::close(fd);
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
     }
-    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "B");
+    seenAtNextTurn("A", "B");
     ::unlink(path.c_str());
-    EXPECT_EQ(ProfileString("s", "k", "gone", 10, path), "gone");
+    seenAtNextTurn("B", "gone");
+    // Created again: a missing file is looked for again at the next turn, not at
+    // every read.
+    {
+        std::ofstream again(path, std::ios::binary);
+        again << "[s]\nk=7\n";
+    }
+    seenAtNextTurn("gone", "7");
+}
+
+// A thread's first read of a turn checks the file, whichever thread began it.
+TEST(ProfileCache, AnotherThreadChecksAtItsFirstReadOfTheTurn) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    WriteText(path, "[s]\nk=1\n");
+    std::promise<void> firstRead, turnBegun;
+    std::string seen[2];
+    std::thread t([&] {
+        seen[0] = ProfileString("s", "k", "", 10, path);
+        firstRead.set_value();
+        turnBegun.get_future().wait();
+        seen[1] = ProfileString("s", "k", "", 10, path);
+    });
+    firstRead.get_future().wait();
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f << "[s]\nk=22\n";
+    }
+    NoticeFileChanges();
+    turnBegun.set_value();
+    t.join();
+    EXPECT_EQ(seen[0], "1");
+    EXPECT_EQ(seen[1], "22");
 }
 
 TEST(ProfileCache, EachThreadSeesWrites) {

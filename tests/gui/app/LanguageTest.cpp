@@ -5,6 +5,7 @@
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
 #include "config/Lang.h"
+#include "config/Profile.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/LanguageDlg.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -160,6 +162,37 @@ private slots:
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("english.lang"));
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Within one pass of the event loop texts come from the file as read, without
+    // a look at the disk, however many are looked up; a language file changed on
+    // disk is seen from the next pass on.
+    void languageFileIsCheckedOncePerTurn() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        const QString en = folder.File("english.lang");
+        QCoreApplication::processEvents();
+        const uint64_t checks = ProfileDiskChecks();
+        app->RefreshAll();  // menus, tabs, every page
+        QCOMPARE(ProfileDiskChecks(), checks);
+
+        QByteArray text = ReadFile(en);
+        const QByteArray line = "Menu_File=" + LangOf(en, "Menu_File").toUtf8();
+        QVERIFY(text.contains(line));
+        text.replace(line, "Menu_File=&Changed");
+        QVERIFY(WriteFile(en, text));
+        app->RefreshAll();
+        QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
+        QVERIFY(frame->menuBar()->actions().at(0)->text() != QStringLiteral("&Changed"));
+        QCOMPARE(ProfileDiskChecks(), checks);
+
+        QCoreApplication::processEvents();
+        QVERIFY(ProfileDiskChecks() > checks);
+        app->RefreshAll();
+        QCOMPARE(frame->menuBar()->actions().at(0)->text(), QStringLiteral("&Changed"));
     }
 
     void languageDialogChoosesAndKeeps() {
