@@ -2,6 +2,7 @@
 
 #include "pages/ChannelPage.h"
 
+#include "image/DocumentChanges.h"
 #include "image/VaroDoc.h"
 #include "dialogs/FleetDlg.h"
 #include "dialogs/ProgressDlg.h"
@@ -425,7 +426,15 @@ std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
     connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
     connect(dlg.get(), &CProgressDlg::traceFailed, this, &CMainFrame::ShowStatusMessage);
-    connect(dlg.get(), &CProgressDlg::imageReplaced, this, &CMainFrame::RelabelMenus);
+    CProgressDlg* shown = dlg.get();
+    connect(shown, &CProgressDlg::readFinished, this,
+            [this, shown](const uint8_t* buffer, const std::vector<int>& skippedBlocks) {
+                const ReadEntered entered = EnterFinishedRead(m_app.m_doc, buffer, skippedBlocks);
+                RelabelMenus();
+                if (!entered.backupError.empty())
+                    QtPrompts(shown).Notify("IDS_ERROR", "IDS_ERROR_BACKUPSAVE", PromptIcon::Warning,
+                                            "\n" + entered.backupError);
+            });
     StoreVerifyChoice(dlg.get());
     return dlg;
 }

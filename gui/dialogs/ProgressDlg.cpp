@@ -1,7 +1,6 @@
 #include "dialogs/ProgressDlg.h"
 
 #include "config/ProgramSettings.h"
-#include "image/Backups.h"
 #include "image/VaroDoc.h"
 #include "link/FrameTrace.h"
 #include "link/PortAccess.h"
@@ -140,13 +139,6 @@ bool CProgressDlg::AskKeepSkippedRead() {
     return QtPrompts::ShowBox(this, box) == QMessageBox::Yes;
 }
 
-void CProgressDlg::SaveReadBackup() {
-    std::string path, error;
-    if (!SaveBackup(m_buffer, "", path, error))
-        QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_BACKUPSAVE", PromptIcon::Warning,
-                               "\n" + error);
-}
-
 void CProgressDlg::OnTimer() {
     const int state = m_job.m_state.load();
     const int progress = m_job.m_progress.load();
@@ -211,23 +203,15 @@ void CProgressDlg::OnTimer() {
         break;
     case TransferReadDone:
         StopTransfer();
-        SaveReadBackup();
-        std::memcpy(m_doc.Image(), m_buffer, sizeof m_buffer);
-        m_doc.DeriveBandLimits();
-        m_doc.UpdateAllViews();
-        emit imageReplaced();
+        emit readFinished(m_buffer, {});
         done(QDialog::Accepted);
         break;
     case TransferReadSkipped:
-        // The named blocks hold the document's old bytes, not the radio's: taking the
-        // buffer is the user's choice, and then unsaved work.
+        // The named blocks hold nothing from the radio: taking the read is the user's
+        // choice, and then unsaved work.
         StopTransfer();
         if (AskKeepSkippedRead()) {
-            std::memcpy(m_doc.Image(), m_buffer, sizeof m_buffer);
-            m_doc.DeriveBandLimits();
-            m_doc.UpdateAllViews();
-            emit imageReplaced();
-            m_doc.SetModifiedFlag(true);
+            emit readFinished(m_buffer, m_job.SkippedBlocks());
             done(QDialog::Accepted);
         } else {
             SetStatus(LangText("IDS_PROMPT_READFAIL"));

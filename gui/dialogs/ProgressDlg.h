@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -42,8 +43,10 @@ public:
     bool WorkerRunning() const { return m_worker.joinable(); }
 
 signals:
-    // A read replaced the document's image (band limits and views already follow).
-    void imageReplaced();
+    // A read ended that is to become the document: complete, or with the blocks
+    // skippedBlocks not read when the user chose to keep it. buffer holds the 4096
+    // bytes read until the slot returns.
+    void readFinished(const uint8_t* buffer, const std::vector<int>& skippedBlocks);
     // The port search is trying, or has found, this port.
     void portTried(int port);
     // The search found the radio but setting.ini could not store its port.
@@ -67,8 +70,6 @@ private:
     // After a read that skipped blocks: asks whether to keep what was read; true
     // when the user chose to (the default keeps the document as it was).
     bool AskKeepSkippedRead();
-    // Keeps a complete read in the backup folder; says so only when that fails.
-    void SaveReadBackup();
 
     bool m_read;
     CVaroDoc& m_doc;

@@ -13,6 +13,7 @@ namespace varo {
 
 class CVaroDoc;
 class FrameTrace;
+struct ReadEntered;
 
 namespace cli {
 
@@ -83,9 +84,9 @@ int OpenTraceIfAsked(const Invocation& inv, FrameTrace& trace);
 // After the transfer: says once on stderr when lines of the trace could not be
 // written; true then.
 bool ReportTraceFailure(const FrameTrace& trace);
-// Keeps a successful read in the backup folder and returns its path; a backup that
-// cannot be written is said on stderr ("" returned), the read itself stands.
-std::string SaveReadBackup(const uint8_t* image, const std::string& label);
+// Says on stderr when a read could not be kept in the backup folder (the read
+// itself stands); returns the backup's path, "" when none was written.
+std::string ReportBackup(const ReadEntered& entered);
 // read --ports LIST DIR (direction 1) and write FILE --ports LIST (0): one worker per
 // port; progress lines on a terminal, a result line per radio on stdout.
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,

@@ -6,6 +6,7 @@
 
 #include "config/Lang.h"
 #include "image/MemoryImage.h"
+#include "image/DocumentChanges.h"
 #include "image/VaroDoc.h"
 #include "link/FleetTransfer.h"
 #include "link/FrameTrace.h"
@@ -147,15 +148,13 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
         FleetRadio& r = fleet.Radio(i);
         std::string result = FleetResultText(r);
         if (direction != 0 && r.Succeeded()) {
-            const std::string backup =
-                SaveReadBackup(r.m_buffer.data(), "COM" + std::to_string(r.m_portNumber));
             const std::string file = target + "/COM" + std::to_string(r.m_portNumber) + ".pgm";
             CVaroDoc doc;
             CliPrompts prompts;
             bool noPrompt = true;
             doc.OnNewDocument(prompts, noPrompt);
-            std::memcpy(doc.Image(), r.m_buffer.data(), ImageSize);
-            doc.DeriveBandLimits();
+            const std::string backup = ReportBackup(
+                EnterFinishedRead(doc, r.m_buffer.data(), {}, "COM" + std::to_string(r.m_portNumber)));
             SaveReason save;
             if (doc.SaveFile(file, save)) {
                 result += " -> " + file;

@@ -1,21 +1,19 @@
-// The backup every complete read leaves behind.
+// The backup every complete read leaves behind: said only when it could not be kept.
 #include "Cli.h"
 
 #include "config/Lang.h"
-#include "image/Backups.h"
+#include "image/DocumentChanges.h"
 
 #include <cstdio>
 
 namespace varo::cli {
 
-std::string SaveReadBackup(const uint8_t* image, const std::string& label)
+std::string ReportBackup(const ReadEntered& entered)
 {
-    std::string path, error;
-    if (SaveBackup(image, label, path, error))
-        return path;
-    std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_ERROR_BACKUPSAVE").c_str(),
-                 error.c_str());
-    return {};
+    if (!entered.backupError.empty())
+        std::fprintf(stderr, "qx741-cli: %s %s\n", GetLangText("IDS_ERROR_BACKUPSAVE").c_str(),
+                     entered.backupError.c_str());
+    return entered.backupPath;
 }
 
 }  // namespace varo::cli

@@ -2,6 +2,7 @@
 // only after a complete read (or, when asked, after one that skipped blocks).
 #include "Cli.h"
 
+#include "image/DocumentChanges.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
 
@@ -47,15 +48,10 @@ int RunRead(Invocation& inv)
         return rc;
 
     // Kept on request: a skipped block holds no byte from the radio, so it is stored
-    // as erased memory rather than as the new document's defaults.
+    // as erased memory rather than as the new document's defaults. The radio's
+    // bytes are kept in the backups even when the file below cannot be written.
     const std::vector<int> skipped = job.SkippedBlocks();
-    for (int address : skipped)
-        std::memset(buffer.data() + address, 0xFF, TransferBlockSize);
-    std::memcpy(doc.Image(), buffer.data(), ImageSize);
-    doc.DeriveBandLimits();
-    // The radio's bytes are kept even when the file below cannot be written.
-    if (skipped.empty())
-        SaveReadBackup(buffer.data(), "");
+    ReportBackup(EnterFinishedRead(doc, buffer.data(), skipped));
     if (!doc.SaveFile(file, prompts))
         return ExitCantCreate;
     if (!skipped.empty())

@@ -208,8 +208,9 @@ private slots:
     }
 
     // A read that skipped a block is a failure the user may still accept: the warning
-    // names the block; only Yes takes the read (and makes the document modified), No
-    // and the default (Enter on the real box) keep the document as it was.
+    // names the block; only Yes takes the read (and makes the document modified, with
+    // 0xFF in the block not read), No and the default (Enter on the real box) keep the
+    // document as it was.
     void skippedBlocksAskBeforeKeeping_data() {
         QTest::addColumn<QString>("answer");  // "yes", "no", or "enter" on the real box
         QTest::newRow("keep") << "yes";
@@ -260,7 +261,8 @@ private slots:
         if (answer == QLatin1String("yes")) {
             QVERIFY(dlg.isHidden());
             QVERIFY(app->m_doc.IsModified());
-            QCOMPARE(block200, QByteArray(16, 0x5A));  // the skipped block keeps its bytes
+            // What was not read holds 0xFF, as the tool's file does, not the document's old bytes.
+            QCOMPARE(block200, QByteArray(16, char(0xFF)));
             QCOMPARE(app->m_doc.Image()[0x210], uint8_t(0xFF));  // the rest is the radio's
         } else {
             QVERIFY(dlg.isVisible());
