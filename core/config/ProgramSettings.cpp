@@ -19,6 +19,7 @@ const char* const KeySearchCom = "searchcom";
 const char* const KeyVerify = "verify";
 const char* const KeyLanguage = "language";
 const char* const KeyTrace = "trace";
+const char* const KeyClipboardKeys = "clipboardkeys";
 const char* const KeyCompander = "compander";
 const char* const KeyHighChannels = "channel";
 const char* const KeyServiceCode = "code";
@@ -69,6 +70,11 @@ bool ProgramSettings::SearchCom() const {
 }
 SettingStored ProgramSettings::SetSearchCom(bool on) const {
     return Store(Setup, KeySearchCom, on ? "1" : "0", m_path);
+}
+
+bool ProgramSettings::StandardClipboardKeys() const { return ProfileGetInt(Setup, KeyClipboardKeys, 0, m_path) != 0; }
+SettingStored ProgramSettings::SetStandardClipboardKeys(bool on) const {
+    return Store(Setup, KeyClipboardKeys, on ? "1" : "0", m_path);
 }
 
 bool ProgramSettings::Verify() const { return ProfileGetInt(Setup, KeyVerify, 1, m_path) != 0; }

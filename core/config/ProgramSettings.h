@@ -40,6 +40,10 @@ public:
     // caller checks that it is a bare file name).
     std::string Language() const;
     SettingStored SetLanguage(const std::string& title) const;
+    // "Standard clipboard keys": Ctrl+C copies and Ctrl+Shift+C opens the port
+    // dialog (off when not set).
+    bool StandardClipboardKeys() const;
+    SettingStored SetStandardClipboardKeys(bool on) const;
     // The file that receives every frame of a transfer; "" = no trace.
     std::string Trace() const;
     // The channel table has a compander column unless the value is exactly "0".

@@ -157,4 +157,37 @@ int FillDown(uint8_t* image, int from, const std::vector<int>& targets, ChannelF
     return changed;
 }
 
+ChannelChange FirstChannelChange(const uint8_t* before, const uint8_t* after) {
+    static constexpr ChannelField Fields[] = {ChannelField::RxTone, ChannelField::TxTone, ChannelField::Power,
+                                              ChannelField::Bcl,    ChannelField::Narrow, ChannelField::ScanAdd,
+                                              ChannelField::Reverse, ChannelField::PttId, ChannelField::Compander};
+    for (int n = 1; n <= ChannelCount; ++n) {
+        const uint8_t* a = before + RecordSize * n;
+        const uint8_t* b = after + RecordSize * n;
+        const bool recordSame = std::memcmp(a, b, RecordSize) == 0;
+        const bool nameSame = std::memcmp(ChannelNameBytes(before, n), ChannelNameBytes(after, n), ChannelNameSize) == 0;
+        if (recordSame && nameSame) continue;
+        ChannelChange change;
+        change.channel = n;
+        // The records are only read here.
+        const ChannelRecord ra(const_cast<uint8_t*>(before), n), rb(const_cast<uint8_t*>(after), n);
+        if (ra.RxFreqEmpty() != rb.RxFreqEmpty() || std::memcmp(a + ChannelRecord::RxFreqAt, b + ChannelRecord::RxFreqAt, 4) != 0)
+            return change;
+        if (TransmitFreqText(ra) != TransmitFreqText(rb)) {
+            change.part = ChannelPart::TxFreq;
+            return change;
+        }
+        for (ChannelField f : Fields) {
+            if (ChannelFieldValue(ra, f) != ChannelFieldValue(rb, f)) {
+                change.part = ChannelPart::Field;
+                change.field = f;
+                return change;
+            }
+        }
+        if (!nameSame) change.part = ChannelPart::Name;
+        return change;
+    }
+    return {};
+}
+
 }  // namespace varo

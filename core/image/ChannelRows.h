@@ -34,4 +34,15 @@ void SetChannelField(ChannelRecord& r, ChannelField f, int v);
 // tones only into channels that transmit). Returns the number of channels changed.
 int FillDown(uint8_t* image, int from, const std::vector<int>& targets, ChannelField field);
 
+// The first channel two images differ in, and the part of it shown first in the
+// table (the receive frequency when the channel came into use or went out of it,
+// or only bytes no column shows changed): undo and redo bring that cell into view.
+enum class ChannelPart { RxFreq, TxFreq, Field, Name };
+struct ChannelChange {
+    int channel = 0;  // 1..128; 0 when no channel differs
+    ChannelPart part = ChannelPart::RxFreq;
+    ChannelField field = ChannelField::RxTone;  // when part is Field
+};
+ChannelChange FirstChannelChange(const uint8_t* before, const uint8_t* after);
+
 }  // namespace varo

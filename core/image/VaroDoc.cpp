@@ -178,8 +178,11 @@ bool CVaroDoc::Travel(bool forward)
     SetFlagAndNotify(m_stateId != m_savedId);
     const std::vector<int> channels = ChangedChannels(before, state);
     m_updateChannels = &channels;
+    m_restoredChannel = FirstChannelChange(before.image.data(), state.image.data());
+    m_updateRestore = true;
     UpdateAllViews(ChangedAreas(before, state));
     m_updateChannels = nullptr;
+    m_updateRestore = false;
     HistoryChanged();
     return true;
 }
@@ -201,13 +204,24 @@ void CVaroDoc::ClearHistory()
 
 void CVaroDoc::SetPathName(const std::string& path)
 {
-    if (path.empty()) {
-        m_pathName.clear();
-        return;
+    std::string name;
+    if (!path.empty()) {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(path, ec);
+        name = ec ? path : full.lexically_normal().string();
     }
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(path, ec);
-    m_pathName = ec ? path : full.lexically_normal().string();
+    if (name == m_pathName)
+        return;
+    m_pathName = std::move(name);
+    if (m_onPathChanged)
+        m_onPathChanged();
+}
+
+std::string CVaroDoc::DisplayName() const
+{
+    if (m_pathName.empty())
+        return GetLangText("IDS_UNTITLED");
+    return std::filesystem::path(m_pathName).filename().string();
 }
 
 void CVaroDoc::UpdateAllViews(unsigned areas)

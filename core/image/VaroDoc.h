@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/ChannelRows.h"
 #include "image/DataFile.h"
 #include "image/MemoryImage.h"
 #include "image/UndoHistory.h"
@@ -62,10 +63,15 @@ public:
 
     const std::string& PathName() const { return m_pathName; }  // "" = untitled
     void SetPathName(const std::string& path);  // stored as an absolute path; "" = untitled
+    // The document's name for the title and the save question: the file name, or
+    // the language file's text for an untitled document.
+    std::string DisplayName() const;
 
     // Set by the GUI. UpdateAllViews calls m_onUpdateAllViews when set.
     std::function<void()> m_onUpdateAllViews;
     std::function<void()> m_onModifiedChanged;
+    // Called when the path name changes (open, save under another name, new).
+    std::function<void()> m_onPathChanged;
     // Called after each change of the history (a step, Undo, Redo, cleared).
     std::function<void()> m_onHistoryChanged;
     // areas: what changed (ImageArea bits), readable by the views through
@@ -76,6 +82,10 @@ public:
     // that a table shows only those anew. Null in any other update (anything may
     // have changed).
     const std::vector<int>* UpdateChannels() const { return m_updateChannels; }
+    // While the views update after an undo or redo: true, and the first channel
+    // it changed (channel 0 when none), so that the views can show the change.
+    bool UpdateIsRestore() const { return m_updateRestore; }
+    const ChannelChange& RestoredChannel() const { return m_restoredChannel; }
 
     // New document. With noClearPrompt set, clears the flag and asks nothing;
     // otherwise asks IDS_WARN_CLEAR (caption IDS_PROMPT). Cancel changes nothing
@@ -128,6 +138,8 @@ private:
 
     unsigned m_updateAreas = AreaAll;
     const std::vector<int>* m_updateChannels = nullptr;
+    bool m_updateRestore = false;
+    ChannelChange m_restoredChannel;
     UndoHistory m_history;
     int m_stepDepth = 0;
     StepName m_stepName;

@@ -31,11 +31,15 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <algorithm>
 #include <iterator>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
 
 // Q_INIT_RESOURCE declares the resource function, which lives outside any namespace.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
@@ -79,6 +83,7 @@ const MenuKey MenuItemKeys[] = {
     {ID_PROGRAM_WRITE_SEVERAL, "Menu_Program_WriteSeveral"},
     {ID_SETTING_PORT, "Menu_Setting_Port"},
     {ID_SETTING_LANGUAGE, "Menu_Setting_Language"},
+    {ID_SETTING_STANDARD_KEYS, "Menu_Setting_StandardKeys"},
     {ID_APP_ABOUT, "Menu_App_About"},
 };
 const char* const TopMenuKeys[] = {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"};
@@ -153,16 +158,25 @@ CMainFrame::CMainFrame(CVaroApp& app, QWidget* parent) : QMainWindow(parent), m_
     CreateStatusBar();
     setAcceptDrops(true);
     qApp->installEventFilter(new FileDropFilter(this));
-    setMaximumSize(1200, 800);
-    // Placed at 1200 x 800 and centred; the view's first update may shrink it.
-    resize(1200, 800);
-    setWindowTitle(LangText("IDS_WINDOWNAME"));
+    // No largest size: a maximised window gives the table the whole screen. Placed
+    // at 1200 x 800 (less on a smaller screen) and centred; the view's first update
+    // may shrink it.
+    QSize size(1200, 800);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+    resize(size);
+    SetStandardClipboardKeys(ProgramSettings().StandardClipboardKeys());
+    UpdateTitle();
     ShowComPort(ProgramSettings().Com());
 }
 
 CMainFrame::~CMainFrame() {
-    if (m_view)
-        m_view->Document().m_onHistoryChanged = nullptr;
+    if (m_view) {
+        CVaroDoc& doc = m_view->Document();
+        doc.m_onHistoryChanged = nullptr;
+        doc.m_onModifiedChanged = nullptr;
+        doc.m_onPathChanged = nullptr;
+    }
 }
 
 QAction* CMainFrame::AddItem(QMenu* menu, int id, const char* text) {
@@ -223,6 +237,8 @@ void CMainFrame::CreateMenus() {
     QMenu* setting = m_topMenus[3] = bar->addMenu(QStringLiteral("&Setting"));
     AddItem(setting, ID_SETTING_PORT, "&Communication Port\tCtrl+C");
     AddItem(setting, ID_SETTING_LANGUAGE, "&Language\tCtrl+L");
+    QAction* keys = AddItem(setting, ID_SETTING_STANDARD_KEYS, "Standard Clip&board Keys");
+    keys->setCheckable(true);
 
     QMenu* help = m_topMenus[4] = bar->addMenu(QStringLiteral("&Help"));
     AddItem(help, ID_APP_ABOUT, "&About...");
@@ -256,19 +272,96 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateAccelerators() {
-    for (const AcceleratorEntry& e : g_accelerators) {
+    qDeleteAll(m_accelerators);
+    m_accelerators.clear();
+    for (const AcceleratorEntry& e : AcceleratorTable(m_keys)) {
         auto* a = new QAction(this);
         SetCommandId(a, e.command);
         a->setShortcut(QKeySequence(e.key));
         a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [this, id = e.command] { OnCommand(id); });
+        if (e.command == ID_SETTING_PORT)
+            connect(a, &QAction::triggered, this, &CMainFrame::OnPortKey);
+        else
+            connect(a, &QAction::triggered, this, [this, id = e.command] { OnCommand(id); });
         addAction(a);
+        m_accelerators << a;
     }
+}
+
+void CMainFrame::SetStandardClipboardKeys(bool on) {
+    m_keys.standardClipboard = on;
+    setProperty(StandardClipboardKeysProperty, on);
+    if (QAction* a = m_actions.value(ID_SETTING_STANDARD_KEYS, nullptr)) {
+        const QSignalBlocker block(a);
+        a->setChecked(on);
+    }
+    CreateAccelerators();
+    RelabelMenus();
+}
+
+void CMainFrame::OnStandardKeysToggled(bool on) {
+    if (!QtPrompts(this).Stored(ProgramSettings().SetStandardClipboardKeys(on))) {
+        // Not stored: the keys stay as the settings file has them.
+        SetStandardClipboardKeys(!on);
+        return;
+    }
+    SetStandardClipboardKeys(on);
+}
+
+void CMainFrame::OnPortKey() {
+    // Users of other programs press Ctrl+C to copy rows; once a session the status
+    // bar says where copy is, before the port dialog opens.
+    CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
+    if (!m_keys.standardClipboard && !m_copyHintShown && page && m_view->Tabs()->currentWidget() == page &&
+        page->HasRowSelection()) {
+        m_copyHintShown = true;
+        ShowStatusMessage(LangText("IDS_COPY_KEY_HINT"));
+    }
+    OnCommand(ID_SETTING_PORT);
+}
+
+void CMainFrame::PlaceOn(QScreen* target) {
+    if (!target)
+        return;
+    setScreen(target);
+    const QRect free = target->availableGeometry();
+    // The title bar and borders the window system adds stay on the screen too.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = free.size() - frame;
+    resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
+    QRect r = frameGeometry();
+    r.moveCenter(free.center());
+    // A window larger than the screen keeps its title bar on it.
+    r.moveTop(std::max(r.top(), free.top()));
+    r.moveLeft(std::max(r.left(), free.left()));
+    move(r.topLeft());
+}
+
+void CMainFrame::SwitchPage(int delta) {
+    QTabWidget* tabs = m_view ? m_view->Tabs() : nullptr;
+    if (!tabs || tabs->count() == 0)
+        return;
+    tabs->setCurrentIndex((tabs->currentIndex() + delta + tabs->count()) % tabs->count());
+}
+
+void CMainFrame::UpdateTitle() {
+    const CVaroDoc* doc = m_view ? &m_view->Document() : nullptr;
+    QString name = doc ? U8(doc->DisplayName()) : LangText("IDS_UNTITLED");
+    // "[*]" is the modified mark's place; a file name holding it shows it as text.
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(name + QStringLiteral("[*] \u2014 ") + LangText("IDS_WINDOWNAME"));
+    setWindowModified(doc && doc->IsModified());
 }
 
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
+    // A message stays until the next one: a label of the bar, which the menus'
+    // status tips cover only while they are shown.
+    m_message = new QLabel(bar);
+    m_message->setObjectName(QStringLiteral("MessagePane"));
+    m_message->setTextFormat(Qt::PlainText);
+    bar->addWidget(m_message, 1);
     m_portPane = new QLabel(QStringLiteral("COMX"), bar);
     m_portPane->setObjectName(QStringLiteral("PortPane"));
     m_portPane->setMinimumWidth(m_portPane->fontMetrics().horizontalAdvance(QStringLiteral("COMX")) + 16);
@@ -286,15 +379,23 @@ void CMainFrame::CreateStatusBar() {
 void CMainFrame::SetView(CVaroView* view) {
     m_view = view;
     setCentralWidget(view);
-    if (view)
-        view->Document().m_onHistoryChanged = [this] { UpdateUndoItems(); };
+    if (view) {
+        CVaroDoc& doc = view->Document();
+        doc.m_onHistoryChanged = [this] { UpdateUndoItems(); };
+        doc.m_onModifiedChanged = [this] { UpdateTitle(); };
+        doc.m_onPathChanged = [this] { UpdateTitle(); };
+    }
     UpdateUndoItems();
+    UpdateTitle();
 }
 
 void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
 QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
-void CMainFrame::ShowStatusMessage(const QString& text) { statusBar()->showMessage(text); }
-QString CMainFrame::StatusMessage() const { return statusBar()->currentMessage(); }
+void CMainFrame::ShowStatusMessage(const QString& text) {
+    statusBar()->clearMessage();
+    m_message->setText(text);
+}
+QString CMainFrame::StatusMessage() const { return m_message->text(); }
 
 void CMainFrame::RelabelMenus() {
     static_assert(std::size(TopMenuKeys) == TopMenuCount, "one key per top-level menu");
@@ -302,11 +403,12 @@ void CMainFrame::RelabelMenus() {
         m_topMenus[i]->setTitle(LangText(TopMenuKeys[i]));
     for (const MenuKey& k : MenuItemKeys)
         if (QAction* a = m_actions.value(k.id, nullptr))
-            a->setText(LangText(k.key));
+            a->setText(MenuTextWithKey(LangText(k.key), k.id, m_keys));
     for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
         if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
-            a->setText(LangText(c.key));
+            a->setText(MenuTextWithKey(LangText(c.key), c.id, m_keys));
     UpdateUndoItems();
+    UpdateTitle();
     menuBar()->update();
 }
 
@@ -515,6 +617,9 @@ void CMainFrame::OnCommand(int id) {
     }
     case ID_SETTING_PORT: app->OnSettingComPort(); break;
     case ID_SETTING_LANGUAGE: app->OnSettingLanguage(); break;
+    case ID_SETTING_STANDARD_KEYS: OnStandardKeysToggled(!m_keys.standardClipboard); break;
+    case ID_NEXT_PAGE: SwitchPage(1); break;
+    case ID_PREV_PAGE: SwitchPage(-1); break;
     case ID_HELP_HELP: app->OnHelp(); break;
     case ID_NEXT_LANGUAGE: app->NextLanguage(); break;
     case ID_EDIT_UNDO: OnEditUndo(false); break;

@@ -1,6 +1,9 @@
 #pragma once
 // The main window: menu 128, toolbar 128, accelerator table 128 and the status
 // bar with the port and Num Lock panes. Commands arrive here by number.
+#include "common/Accelerators.h"
+
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
 #include <memory>
@@ -8,6 +11,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScreen;
 class QToolBar;
 
 namespace varo {
@@ -31,6 +35,17 @@ public:
     // Status-bar port pane: "COM<n>".
     void ShowComPort(int n);
     QString PortPaneText() const;
+    // Sizes the window for screen (as it is, but never larger than the screen's
+    // free area nor smaller than the smallest size the pages need) and centres it
+    // there.
+    void PlaceOn(QScreen* screen);
+    // "file name[*] — window name", the file name the language file's untitled
+    // text for a new document, with the modified mark when there are changes.
+    void UpdateTitle();
+    // The "Standard clipboard keys" setting: Ctrl+C copies, Ctrl+Shift+C opens
+    // the port dialog; the menus show the keys in force.
+    void SetStandardClipboardKeys(bool on);
+    bool StandardClipboardKeys() const { return m_keys.standardClipboard; }
     // A message in the status bar that stays until the next one.
     void ShowStatusMessage(const QString& text);
     QString StatusMessage() const;
@@ -88,14 +103,21 @@ private:
     void OnProgramWriteSeveral();
 
     void OnEditUndo(bool redo);
+    void OnPortKey();
+    void OnStandardKeysToggled(bool on);
+    void SwitchPage(int delta);
 
     static constexpr int TopMenuCount = 5;
     static constexpr int EditMenuIndex = 1;
     QMap<int, QAction*> m_actions;
+    QList<QAction*> m_accelerators;
+    AcceleratorKeys m_keys;
+    bool m_copyHintShown = false;
     QMenu* m_topMenus[TopMenuCount] = {};
     QAction* m_recentActions[4] = {};
     QAction* m_recentSeparator = nullptr;
     QToolBar* m_toolBar = nullptr;
+    QLabel* m_message = nullptr;  // the message that stays; status tips cover it for a while
     QLabel* m_portPane = nullptr;
     QLabel* m_numLockPane = nullptr;
     CVaroApp& m_app;

@@ -147,14 +147,10 @@ bool CVaroApp::InitInstance(const QStringList& args) {
         return false;
     }
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = m_frame->frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        m_frame->move(r.topLeft());
-    }
+    m_frame->PlaceOn(QGuiApplication::primaryScreen());
     m_frame->show();
     m_frame->repaint();
-    m_frame->setWindowTitle(LangText("IDS_WINDOWNAME"));
+    m_frame->UpdateTitle();
     return true;
 }
 
@@ -225,11 +221,8 @@ void CVaroApp::RememberFolder(const QString& file) {
 bool CVaroApp::SaveModified() {
     if (!m_doc.IsModified())
         return true;
-    const QString name = m_doc.PathName().empty()
-                             ? QStringLiteral("Untitled")
-                             : QFileInfo(U8(m_doc.PathName())).fileName();
     QtPrompts prompts(m_frame.get());
-    switch (prompts.AskSaveChanges(name)) {
+    switch (prompts.AskSaveChanges(U8(m_doc.DisplayName()))) {
     case QtPrompts::SaveAnswer::Yes: {
         std::string path = m_doc.PathName();
         if (path.empty()) {

@@ -47,8 +47,8 @@ QString CVaroView::TabText(int tab) {
 }
 
 void CVaroView::SetTitle() {
-    if (QWidget* frame = window())
-        frame->setWindowTitle(LangText("IDS_WINDOWNAME"));
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->UpdateTitle();
 }
 
 void CVaroView::OnInitialUpdate() {
@@ -66,9 +66,8 @@ void CVaroView::OnInitialUpdate() {
                     result.stored = stored;
                     ChannelListReportDlg::ShowIfAny(list, result, this);
                 });
-        connect(m_channelPage, &CChannelPage::StatusMessage, this, [this](const QString& text) {
-            if (auto* frame = qobject_cast<CMainFrame*>(window())) frame->ShowStatusMessage(text);
-        });
+        if (frame)
+            connect(m_channelPage, &CChannelPage::StatusMessage, frame, &CMainFrame::ShowStatusMessage);
         m_tabs->AddPage(m_channelPage, TabText(0));
         created = true;
     }
@@ -135,6 +134,20 @@ void CVaroView::OnUpdate() {
         const QString text = TabText(i);
         if (m_tabs->tabText(i) != text)
             m_tabs->setTabText(i, text);
+    }
+    // Undo and redo show what they changed: the page of the step, and on the
+    // channel table the changed cell.
+    if (m_doc.UpdateIsRestore()) {
+        if (areas & AreaChannels) {
+            m_tabs->setCurrentWidget(m_channelPage);
+            m_channelPage->ShowChannelChange(m_doc.RestoredChannel());
+        } else if (areas & AreaSettings) {
+            m_tabs->setCurrentWidget(m_functionPage);
+        } else if (areas & AreaVfo) {
+            m_tabs->setCurrentWidget(m_vfoPage);
+        } else if (areas & AreaFm) {
+            m_tabs->setCurrentWidget(m_fmPage);
+        }
     }
     if (shows(AreaChannels) && !channels)
         m_channelPage->update();

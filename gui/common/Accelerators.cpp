@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
+#include <iterator>
 
 namespace varo {
 
@@ -35,15 +36,56 @@ const AcceleratorEntry g_accelerators[AcceleratorCount] = {
     {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
     {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO},
+    // Pages, as in other tabbed programs. A keyboard sends Shift+Tab as Backtab.
+    {Qt::CTRL | Qt::Key_Tab, ID_NEXT_PAGE},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, ID_PREV_PAGE},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, ID_PREV_PAGE},
+    {Qt::CTRL | Qt::Key_PageDown, ID_NEXT_PAGE},
+    {Qt::CTRL | Qt::Key_PageUp, ID_PREV_PAGE},
 };
 
-int AcceleratorCommand(QKeyCombination key) {
+const char* const StandardClipboardKeysProperty = "varoStandardClipboardKeys";
+
+std::vector<AcceleratorEntry> AcceleratorTable(AcceleratorKeys keys) {
+    std::vector<AcceleratorEntry> table(std::begin(g_accelerators), std::end(g_accelerators));
+    if (keys.standardClipboard) {
+        for (AcceleratorEntry& e : table)
+            if (e.key == (Qt::CTRL | Qt::Key_C))
+                e.command = ID_EDIT_COPY;
+        table.push_back({Qt::CTRL | Qt::SHIFT | Qt::Key_C, ID_SETTING_PORT});
+    }
+    return table;
+}
+
+int AcceleratorCommand(QKeyCombination key, AcceleratorKeys keys) {
     // The keypad flag does not make a different key (Insert and Delete on the keypad).
     const QKeyCombination plain(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key());
-    for (const AcceleratorEntry& e : g_accelerators)
+    for (const AcceleratorEntry& e : AcceleratorTable(keys))
         if (e.key == plain)
             return e.command;
     return 0;
+}
+
+QKeySequence CommandKey(int command, AcceleratorKeys keys) {
+    for (const AcceleratorEntry& e : AcceleratorTable(keys))
+        if (e.command == command)
+            return QKeySequence(e.key);
+    return QKeySequence();
+}
+
+QString MenuTextWithKey(const QString& text, int command, AcceleratorKeys keys) {
+    if (!keys.standardClipboard || (command != ID_EDIT_COPY && command != ID_SETTING_PORT))
+        return text;
+    const QKeySequence key = CommandKey(command, keys);
+    const int tab = text.indexOf(QLatin1Char('\t'));
+    return (tab < 0 ? text : text.left(tab)) + QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
+}
+
+AcceleratorKeys KeysOfWindow(const QWidget* w) {
+    AcceleratorKeys keys;
+    if (const QWidget* top = w ? w->window() : nullptr)
+        keys.standardClipboard = top->property(StandardClipboardKeysProperty).toBool();
+    return keys;
 }
 
 bool IsEditingCommand(int command) {
@@ -92,7 +134,7 @@ public:
         if (!w || (w != m_page && !m_page->isAncestorOf(w)))
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        const int command = AcceleratorCommand(key->keyCombination());
+        const int command = AcceleratorCommand(key->keyCombination(), KeysOfWindow(m_page));
         if (command == 0)
             return false;
         if (IsEditingCommand(command) && IsOpenEditor(w)) {

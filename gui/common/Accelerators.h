@@ -3,6 +3,8 @@
 // table goes to the window's commands, except the editing keys pressed inside an
 // open editor, which edit its text.
 #include <QKeySequence>
+#include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -12,13 +14,32 @@ struct AcceleratorEntry {
     QKeyCombination key;
     int command;
 };
-constexpr int AcceleratorCount = 20;
-// The table, in resource order, then the redo keys. The pane keys have no
-// handler: their keys are swallowed.
+constexpr int AcceleratorCount = 25;
+// The table, in resource order, then the redo keys and the page keys. The pane
+// keys have no handler: their keys are swallowed.
 extern const AcceleratorEntry g_accelerators[AcceleratorCount];
 
-// The command of key in the table, or 0.
-int AcceleratorCommand(QKeyCombination key);
+// With the "Standard clipboard keys" setting on, Ctrl+C copies and the port
+// dialog moves to Ctrl+Shift+C; every other key stays.
+struct AcceleratorKeys {
+    bool standardClipboard = false;
+};
+// The keys in force, key by key; a command may have several keys.
+std::vector<AcceleratorEntry> AcceleratorTable(AcceleratorKeys keys);
+// The command of key in the table in force, or 0.
+int AcceleratorCommand(QKeyCombination key, AcceleratorKeys keys = {});
+// The first key of command in the table in force (menus show it); empty when none.
+QKeySequence CommandKey(int command, AcceleratorKeys keys);
+
+// A menu item's language text with the key in force after the tab, for the
+// commands whose key the setting moves; other texts as they are.
+QString MenuTextWithKey(const QString& text, int command, AcceleratorKeys keys);
+// The keys in force in w's window.
+AcceleratorKeys KeysOfWindow(const QWidget* w);
+
+// The window tells the key filter of its pages which keys are in force through
+// this property (a bool: the standard clipboard keys).
+extern const char* const StandardClipboardKeysProperty;
 
 // Whether command is one an open editor does for itself (copy, cut, paste, undo,
 // redo): its keys belong to the editor while one has the focus.

@@ -413,9 +413,7 @@ void CTestModeDlg::reject()
 void CTestModeDlg::DefaultOpenData()
 {
     if (m_doc.IsModified()) {
-        QString name = m_doc.PathName().empty() ? QStringLiteral("Untitled")
-                                                : QFileInfo(U8(m_doc.PathName())).fileName();
-        QtPrompts::SaveAnswer a = m_prompts->AskSaveChanges(name);
+        QtPrompts::SaveAnswer a = m_prompts->AskSaveChanges(U8(m_doc.DisplayName()));
         if (a == QtPrompts::SaveAnswer::Cancel)
             return;
         if (a == QtPrompts::SaveAnswer::Yes) {

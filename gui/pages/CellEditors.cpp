@@ -6,9 +6,12 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QFrame>
+#include <QLayout>
 #include <QKeyEvent>
 #include <QListView>
 #include <QStringList>
+#include <algorithm>
 
 namespace varo {
 
@@ -152,8 +155,39 @@ void CCellToneCombo::ShowMatchingRows() {
     auto* list = qobject_cast<QListView*>(view());
     if (!list) return;
     const bool narrowing = PopupOpen() && !m_typed.isEmpty();
-    for (int i = 0, n = count(); i < n; ++i)
-        list->setRowHidden(i, narrowing && !itemText(i).startsWith(m_typed, Qt::CaseInsensitive));
+    int shown = 0, rowHeight = 0;
+    for (int i = 0, n = count(); i < n; ++i) {
+        const bool hidden = narrowing && !itemText(i).startsWith(m_typed, Qt::CaseInsensitive);
+        list->setRowHidden(i, hidden);
+        if (!hidden && shown++ == 0) rowHeight = list->sizeHintForRow(i);
+    }
+    // The drop-down fits the entries left: a list narrowed to two entries is two
+    // rows tall, on the side of the cell it opened on.
+    QWidget* popup = list->window();
+    if (!PopupOpen() || popup == window() || rowHeight <= 0) return;
+    // The drop-down as the list opened it is left alone until typing narrows it.
+    if (m_popupFrame < 0) {
+        if (!narrowing) return;
+        // The frames around the rows (the list's own sizes lag behind a resize
+        // of its window, so they are not measured).
+        m_popupFrame = 2 * list->frameWidth();
+        if (auto* frame = qobject_cast<QFrame*>(popup)) m_popupFrame += 2 * frame->frameWidth();
+        if (QLayout* layout = popup->layout())
+            m_popupFrame += layout->contentsMargins().top() + layout->contentsMargins().bottom();
+    }
+    const int rows = std::max(1, std::min(shown, maxVisibleItems()));
+    // A scroll area's own smallest height is some rows tall.
+    list->setMinimumHeight(rowHeight);
+    const int height = rows * rowHeight + m_popupFrame;
+    const QRect now = popup->geometry();
+    const bool above = now.top() < mapToGlobal(QPoint(0, 0)).y();
+    QRect fitted(now.left(), now.top(), now.width(), height);
+    if (above) fitted.moveBottom(now.bottom());
+    popup->setGeometry(fitted);
+    // The window system resizes the drop-down later; the list takes its new
+    // height now, so that the chosen entry is scrolled into the rows shown.
+    list->resize(list->width(), rows * rowHeight + list->height() - list->viewport()->height());
+    list->scrollTo(list->currentIndex());
 }
 
 void CCellToneCombo::ReportTypedChoice() {
@@ -186,6 +220,7 @@ bool CCellToneCombo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CCellToneCombo::showPopup() {
+    m_popupFrame = -1;
     CCellComboBox::showPopup();
     ShowMatchingRows();
 }

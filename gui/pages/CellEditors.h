@@ -91,6 +91,7 @@ private:
     void ReportTypedChoice();
     void ShowMatchingRows();
     QString m_typed;
+    int m_popupFrame = -1;  // the frames around the drop-down's rows; -1 until typing first narrowed it
 };
 
 // Line edit used over a cell: shows the cell's text selected, takes only the

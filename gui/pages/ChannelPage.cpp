@@ -21,9 +21,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cstring>
@@ -31,7 +33,7 @@
 namespace varo {
 
 namespace {
-constexpr int AdjustTipMilliseconds = 4000;
+constexpr int AdjustTipMilliseconds = 8000;
 
 // A column named in a step: its heading as the language file has it when the
 // name is shown, in lower case.
@@ -135,8 +137,27 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
         });
         connect(list, &CCellComboBox::FocusLost, this, [this, list] { CommitTone(list); });
     }
+    // The notice of a changed frequency is a window of its own: a tool tip hides
+    // at the key release or focus change that follows the commit, before anyone
+    // has seen it.
+    m_notice = new QLabel(this, Qt::ToolTip);
+    m_notice->setObjectName(QStringLiteral("AdjustNotice"));
+    m_notice->setForegroundRole(QPalette::ToolTipText);
+    m_notice->setBackgroundRole(QPalette::ToolTipBase);
+    m_notice->setPalette(QToolTip::palette());
+    m_notice->setAutoFillBackground(true);
+    m_notice->setFrameShape(QFrame::Box);
+    m_notice->setMargin(4);
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(AdjustTipMilliseconds);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
     connect(m_table, &QWidget::customContextMenuRequested, this, &CChannelPage::ShowContextMenu);
     connect(m_table, &ChannelTable::KeyCommand, this, &CChannelPage::OnKeyCommand);
+    connect(m_table, &ChannelTable::LayoutChanged, this, [this] {
+        m_model->Reload(m_table->fontMetrics(), m_table->horizontalHeader()->fontMetrics(), palette());
+        m_table->ApplyColumnLayout();
+    });
     RouteKeysToAccelerators(this);
     ReloadFromDocument();
 }
@@ -160,7 +181,7 @@ void CChannelPage::ReloadFromDocument() {
     for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(settings.Band(bands[i], 30)));
     FillToneList(m_rxTone);
     FillToneList(m_txTone);
-    m_model->Reload(m_table->fontMetrics(), palette());
+    m_model->Reload(m_table->fontMetrics(), m_table->horizontalHeader()->fontMetrics(), palette());
     m_table->ApplyColumnLayout();
 }
 
@@ -183,7 +204,13 @@ QWidget* CChannelPage::EditorOfColumn(int col) const {
     }
 }
 
+void CChannelPage::hideEvent(QHideEvent* e) {
+    m_notice->hide();
+    PageBase::hideEvent(e);
+}
+
 QWidget* CChannelPage::OpenEditor(const QModelIndex& index, const QRect& rect) {
+    m_notice->hide();
     m_model->ReadTexts();
     m_editRow = ChannelTableModel::ChannelOf(index);
     m_editCol = index.column();
@@ -275,9 +302,16 @@ void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const Fre
     if (lines.isEmpty())
         return;
     m_lastTip = lines.join(QLatin1Char('\n'));
+    // At the cell, under it, for some seconds; the status bar keeps the text.
     const QRect cell = m_table->CellRect(n, col);
     QWidget* vp = m_table->viewport();
-    QToolTip::showText(vp->mapToGlobal(cell.bottomLeft()), m_lastTip, vp, cell, AdjustTipMilliseconds);
+    m_notice->setText(m_lastTip);
+    m_notice->adjustSize();
+    m_notice->move(vp->mapToGlobal(cell.bottomLeft() + QPoint(0, 2)));
+    m_notice->show();
+    m_notice->raise();
+    m_noticeTimer->start();
+    emit StatusMessage(lines.join(QStringLiteral("; ")));
 }
 
 void CChannelPage::CommitFrequency(QStyledItemDelegate::EndEditHint hint) {
@@ -367,6 +401,25 @@ void CChannelPage::ReportKept(const std::vector<int>& channels) {
     if (!kept.empty()) emit StatusMessage(LangText("IDS_CHANNELS_KEPT_LOCKED").arg(U8(ChannelRangesText(kept))));
 }
 
+bool CChannelPage::HasRowSelection() const { return m_table->HasRowSelection(); }
+
+void CChannelPage::ShowChannelChange(const ChannelChange& change) {
+    if (change.channel < 1) return;
+    int col = ColRxFreq;
+    switch (change.part) {
+    case ChannelPart::RxFreq: col = ColRxFreq; break;
+    case ChannelPart::TxFreq: col = ColTxFreq; break;
+    case ChannelPart::Name: col = ColName; break;
+    case ChannelPart::Field:
+        for (int c = 0; c < ColumnCount; ++c)
+            if (ChannelField f; FieldOfColumn(c, f) && f == change.field) col = c;
+        break;
+    }
+    if (m_table->isColumnHidden(col)) col = ColRxFreq;
+    m_table->SetCurrentCell(change.channel, col);
+    m_table->ScrollToCell(change.channel, col);
+}
+
 bool CChannelPage::CanRun(int id) const {
     const int n = m_table->CurrentChannel();
     switch (id) {
@@ -404,6 +457,24 @@ bool CChannelPage::OnEditCommand(int id) {
     if (m_openEditor) m_table->setFocus(Qt::OtherFocusReason);
     if (m_openEditor) CloseEditorWithoutCommit();
     if (!CanRun(id)) return true;
+    // A command on whole channels highlights them first: the focused cell's row
+    // when nothing is selected, every channel for a sort of the whole table.
+    switch (id) {
+    case ID_EDIT_COPY: case ID_EDIT_CUT: case ID_EDIT_CLEAR: case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN:
+        m_table->HighlightChannels(m_table->SelectedChannels());
+        break;
+    case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:
+        if (EditableSelection().size() < 2) {
+            std::vector<int> all;
+            for (int n = 1; n <= LastEditableChannel(); ++n) all.push_back(n);
+            m_table->HighlightChannels(all);
+        } else {
+            m_table->HighlightChannels(m_table->SelectedChannels());
+        }
+        break;
+    default:
+        break;
+    }
     switch (id) {
     case ID_EDIT_COPY: CopyChannels(); break;
     case ID_EDIT_CUT: {
@@ -451,7 +522,7 @@ void CChannelPage::ShowContextMenu(const QPoint& pos) {
             menu.addSeparator();
             continue;
         }
-        QAction* a = menu.addAction(LangText(c.key));
+        QAction* a = menu.addAction(MenuTextWithKey(LangText(c.key), c.id, KeysOfWindow(this)));
         a->setEnabled(CanRun(c.id));
         const int id = c.id;
         connect(a, &QAction::triggered, this, [this, id] { OnEditCommand(id); });
@@ -534,13 +605,11 @@ void CChannelPage::MoveSelection(int delta) {
 }
 
 void CChannelPage::SortSelection(int key) {
-    std::vector<int> selected = m_table->SelectedChannels();
-    std::vector<int> channels = Lock().Open(selected);
+    std::vector<int> channels = EditableSelection();
     if (channels.size() < 2) {
         // One channel is no order: the command sorts the whole table.
-        selected.clear();
-        for (int n = 1; n <= ChannelCount; ++n) selected.push_back(n);
-        channels = Lock().Open(selected);
+        channels.clear();
+        for (int n = 1; n <= LastEditableChannel(); ++n) channels.push_back(n);
     }
     const auto sortKey = ChannelSortKey(key);
     {
@@ -548,7 +617,13 @@ void CChannelPage::SortSelection(int key) {
         SortChannels(m_doc.Image(), channels, sortKey);
     }
     ShowChangedChannels();
-    ReportKept(selected);
+    // A sort of every open channel is one of the whole table, the locked ones kept.
+    std::vector<int> asked = m_table->SelectedChannels();
+    if (int(channels.size()) == LastEditableChannel()) {
+        asked.clear();
+        for (int n = 1; n <= ChannelCount; ++n) asked.push_back(n);
+    }
+    ReportKept(asked);
 }
 
 void CChannelPage::FillDown() {

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPoint;
+class QTimer;
 
 namespace varo {
 
@@ -28,6 +29,7 @@ class CCellToneCombo;
 class ChannelCellDelegate;
 class ChannelTable;
 struct FreqCommit;
+struct ChannelChange;
 
 class CChannelPage : public PageBase {
     Q_OBJECT
@@ -87,6 +89,10 @@ public:
         const char* key;
     };
     static const std::vector<CommandEntry>& Commands();
+    // Whether some channel's whole row is highlighted.
+    bool HasRowSelection() const;
+    // Focuses and scrolls to the cell of a change (after an undo or redo).
+    void ShowChannelChange(const ChannelChange& change);
     // Whether command id can run on the focused cell and the selection now.
     bool CanRun(int id) const;
 
@@ -94,12 +100,18 @@ signals:
     // A paste of rows: its list (with the rows left out or changed) and the number of
     // channels stored, for the window to report as an import's is reported.
     void ListPasted(const ChannelList& list, int stored);
-    // A line for the status bar (locked channels a row command kept as they were).
+    // A line for the window's status bar (how a committed frequency was changed,
+    // which locked channels a row command kept as they were).
     void StatusMessage(const QString& text);
 
 public:
-    // The text of the last tool tip that said how a committed frequency was changed.
+    // The text of the last notice that said how a committed frequency was changed.
     const QString& LastAdjustTip() const { return m_lastTip; }
+    // That notice, shown at the cell after its editor closed (hidden when none is shown).
+    QLabel* AdjustNotice() const { return m_notice; }
+
+protected:
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void ShowContextMenu(const QPoint& pos);
@@ -148,6 +160,8 @@ private:
     QWidget* m_openEditor = nullptr;  // the editor the table shows, if any
     bool m_committing = false;
     QString m_lastTip;
+    QLabel* m_notice = nullptr;
+    QTimer* m_noticeTimer = nullptr;
 };
 
 }  // namespace varo

@@ -88,17 +88,13 @@ ChannelTable::ChannelTable(QWidget* parent) : QTableView(parent) {
     top->setHighlightSections(false);
     top->setTextElideMode(Qt::ElideNone);
     top->setMinimumSectionSize(0);
-    top->setFixedHeight(ChannelTableModel::HeadingHeight);
 
     QHeaderView* numbers = verticalHeader();
     numbers->setSectionResizeMode(QHeaderView::Fixed);
     numbers->setSectionsMovable(false);
     numbers->setSectionsClickable(true);
     numbers->setMinimumSectionSize(1);
-    numbers->setDefaultSectionSize(ChannelTableModel::ChannelRowHeight);
     numbers->setDefaultAlignment(Qt::AlignCenter);
-    numbers->setFixedWidth(ChannelTableModel::NumberColumnWidth);
-    verticalScrollBar()->setSingleStep(ChannelTableModel::ChannelRowHeight);
 
     // The corner above the row numbers shows their heading, as the printout does.
     m_corner = new QLabel(this);
@@ -126,6 +122,11 @@ void ChannelTable::ApplyColumnLayout() {
     ChannelTableModel* m = Model();
     if (!m) return;
     m_corner->setText(m->Heading(ChannelTableModel::NumberColumn));
+    m_corner->setWordWrap(m->HeadingWraps(ChannelTableModel::NumberColumn));
+    horizontalHeader()->setFixedHeight(m->HeadingHeight());
+    verticalHeader()->setDefaultSectionSize(m->ChannelRowHeight());
+    verticalHeader()->setFixedWidth(m->NumberColumnWidth());
+    verticalScrollBar()->setSingleStep(m->ChannelRowHeight());
     for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) {
         const int w = m->ColumnWidth(c);
         setColumnHidden(c, w == 0);
@@ -178,22 +179,42 @@ void ChannelTable::SelectChannels(int first, int last) {
                              QItemSelectionModel::ClearAndSelect);
 }
 
+void ChannelTable::HighlightChannels(const std::vector<int>& channels) {
+    ChannelTableModel* m = Model();
+    if (!m) return;
+    QItemSelection rows;
+    for (int n : channels)
+        if (n >= 1 && n <= m->rowCount()) rows.select(m->IndexOf(n, 0), m->IndexOf(n, ChannelTableModel::ColumnCount - 1));
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+bool ChannelTable::HasRowSelection() const {
+    return selectionModel() && !selectionModel()->selectedRows().isEmpty();
+}
+
 int ChannelTable::TotalColumnWidth() const {
-    int w = ChannelTableModel::NumberColumnWidth;
-    if (ChannelTableModel* m = Model())
-        for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) w += m->ColumnWidth(c);
+    ChannelTableModel* m = Model();
+    if (!m) return 0;
+    int w = m->NumberColumnWidth();
+    for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) w += m->ColumnWidth(c);
     return w;
 }
 
-int ChannelTable::HeadingHeight() const { return ChannelTableModel::HeadingHeight; }
-int ChannelTable::ChannelRowHeight() const { return ChannelTableModel::ChannelRowHeight; }
+int ChannelTable::HeadingHeight() const { return Model() ? Model()->HeadingHeight() : 0; }
+int ChannelTable::ChannelRowHeight() const { return Model() ? Model()->ChannelRowHeight() : 0; }
+
+void ChannelTable::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    // A larger or smaller font (a change of the desktop's, say) sizes the columns anew.
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) emit LayoutChanged();
+}
 
 void ChannelTable::PrintHeadingRows(QPainter& painter) const {
     const ChannelTableModel* m = Model();
     if (!m) return;
     auto flags = [m](int c) { return m->HeadingWraps(c) ? WrapFlags : CellFlags; };
     std::vector<PrintedCell> cells;
-    cells.push_back({ChannelTableModel::NumberColumnWidth, m->Heading(ChannelTableModel::NumberColumn),
+    cells.push_back({m->NumberColumnWidth(), m->Heading(ChannelTableModel::NumberColumn),
                      flags(ChannelTableModel::NumberColumn)});
     for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) cells.push_back({m->ColumnWidth(c), m->Heading(c), flags(c)});
     PrintCellRow(painter, cells, 0, HeadingHeight(), true, false);
@@ -203,7 +224,7 @@ void ChannelTable::PrintChannelRow(QPainter& painter, int n) const {
     const ChannelTableModel* m = Model();
     if (!m || n < 1 || n > m->rowCount()) return;
     std::vector<PrintedCell> cells;
-    cells.push_back({ChannelTableModel::NumberColumnWidth, QString::number(n), CellFlags});
+    cells.push_back({m->NumberColumnWidth(), QString::number(n), CellFlags});
     for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) cells.push_back({m->ColumnWidth(c), m->CellText(n, c), CellFlags});
     PrintCellRow(painter, cells, 0, ChannelRowHeight(), false, n > 1);
 }
@@ -238,7 +259,16 @@ void ChannelTable::keyPressEvent(QKeyEvent* e) {
     default:
         break;
     }
+    // Rows chosen by their numbers stay whole rows when Shift and the arrow or
+    // page keys extend them, so the highlight shows the channels a command takes.
+    const bool extendsRows = (mods & Qt::ShiftModifier) && HasRowSelection();
     QTableView::keyPressEvent(e);
+    if (extendsRows && selectionModel()) {
+        QItemSelection rows;
+        for (const QItemSelectionRange& r : selectionModel()->selection())
+            rows.select(model()->index(r.top(), 0), model()->index(r.bottom(), model()->columnCount() - 1));
+        selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 QModelIndex ChannelTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

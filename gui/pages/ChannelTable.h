@@ -69,6 +69,11 @@ public:
     // Channels with a selected cell, in order; the current channel when none is.
     std::vector<int> SelectedChannels() const;
     void SelectChannels(int first, int last);
+    // Highlights the whole rows of channels (the focused cell stays), so that a
+    // command on whole channels shows what it acts on.
+    void HighlightChannels(const std::vector<int>& channels);
+    // Whether some channel's whole row is highlighted.
+    bool HasRowSelection() const;
 
     // Printing: the layout figures and the drawing at the painter's origin.
     int TotalColumnWidth() const;  // number column and every shown column
@@ -82,8 +87,11 @@ public:
 signals:
     // Keys the page turns into commands (Delete, Alt+Up, Alt+Down).
     void KeyCommand(int key, Qt::KeyboardModifiers modifiers);
+    // The font or style changed: the page measures the columns again.
+    void LayoutChanged();
 
 protected:
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     // Home and End go to the first and last row in the focused column (Ctrl+Home and
     // Ctrl+End, to the first and last cell, as the view has them).

@@ -10,11 +10,25 @@
 
 #include <QFontMetrics>
 #include <QPalette>
+#include <QRect>
+#include <algorithm>
 
 namespace varo {
 
 namespace {
-constexpr int ColumnWidths[ChannelTableModel::ColumnCount] = {90, 80, 90, 80, 65, 80, 65, 80, 65, 65, 80, 80};
+// The smallest sizes, those of the 9-point font the table was drawn for.
+constexpr int MinimumWidths[ChannelTableModel::ColumnCount] = {90, 80, 90, 80, 65, 80, 65, 80, 65, 65, 80, 80};
+constexpr int MinimumNumberWidth = 40;
+constexpr int MinimumHeadingHeight = 40;
+constexpr int MinimumRowHeight = 21;
+
+// The width of the widest word of text.
+int WidestWord(const QFontMetrics& fm, const QString& text) {
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
 
 }  // namespace
 
@@ -42,25 +56,51 @@ void ChannelTableModel::ReadTexts() {
     m_texts.lock = ChannelLock::FromSettings(settings.Path());
 }
 
-void ChannelTableModel::Reload(const QFontMetrics& fm, const QPalette& palette) {
+void ChannelTableModel::Reload(const QFontMetrics& fm, const QFontMetrics& headingFm, const QPalette& palette) {
     ReadTexts();
     m_gray = palette.color(QPalette::Disabled, QPalette::WindowText);
     m_buttonFace = palette.color(QPalette::Button);
     m_readOnlyBack = palette.color(QPalette::Disabled, QPalette::Window);
-    const bool english = ProgramSettings().Language().rfind('e', 0) == 0;
+    // The widest text each column can show.
+    const QString freq = QStringLiteral("888.88888");
+    int toneWidth = fm.horizontalAdvance(m_texts.off);
+    for (int i = 0; i < ToneCount; ++i) toneWidth = std::max(toneWidth, fm.horizontalAdvance(U8(ToneLabel(i, m_texts.offStd))));
+    int content[ColumnCount] = {};
+    for (int c = 0; c < ColumnCount; ++c) {
+        switch (c) {
+        case ColRxFreq: case ColTxFreq: content[c] = fm.horizontalAdvance(freq); break;
+        case ColRxTone: case ColTxTone: content[c] = toneWidth; break;
+        case ColName: content[c] = fm.horizontalAdvance(QString(ChannelNameSize, QLatin1Char('W'))); break;
+        default: content[c] = std::max(fm.horizontalAdvance(OptionText(c, 0)), fm.horizontalAdvance(OptionText(c, 1)));
+        }
+    }
     // Heading keys count the number column as 0; a missing key keeps the heading
     // of the column before.
     std::string heading = GetLangValue("ChText", "IDS_ChText0", "", 30);
     m_numberHeading = U8(heading);
-    m_numberHeadingWraps = fm.horizontalAdvance(m_numberHeading) > NumberColumnWidth - 6;
+    m_numberWidth = std::max({MinimumNumberWidth, fm.horizontalAdvance(QStringLiteral("888")) + 2 * TextMargin,
+                              WidestWord(headingFm, m_numberHeading) + 2 * TextMargin});
+    m_numberHeadingWraps = headingFm.horizontalAdvance(m_numberHeading) > m_numberWidth - 2 * TextMargin;
+    int headingHeight = MinimumHeadingHeight;
+    const auto wrappedHeight = [&headingFm](const QString& text, int width) {
+        return headingFm.boundingRect(QRect(0, 0, width, 10000), Qt::AlignCenter | Qt::TextWordWrap, text).height();
+    };
+    headingHeight = std::max(headingHeight, wrappedHeight(m_numberHeading, m_numberWidth - 2 * TextMargin) + 2 * TextMargin);
     for (int c = 0; c < ColumnCount; ++c) {
         heading = GetLangValue("ChText", "IDS_ChText" + std::to_string(c + 1), heading, 30);
-        m_headings[c] = (c == ColCompander && m_texts.companderOff) ? QString() : U8(heading);
-        // Beyond the columns that always wrap, a heading wider than its column wraps
-        // too, so a longer translation is not cut off.
-        m_headingWraps[c] = c <= ColTxTone || (english && (c == ColNarrow || c == ColReverse)) ||
-                            fm.horizontalAdvance(U8(heading)) > ColumnWidths[c] - 6;
+        const QString text = U8(heading);
+        m_headings[c] = (c == ColCompander && m_texts.companderOff) ? QString() : text;
+        // Every word of the heading fits on a line of its own, and every cell text.
+        m_widths[c] = std::max({MinimumWidths[c], content[c] + 2 * TextMargin, WidestWord(headingFm, text) + 2 * TextMargin});
+        // The receive and transmit headings always take two lines; a heading
+        // wider than its column wraps at its words.
+        const int inner = m_widths[c] - 2 * TextMargin;
+        m_headingWraps[c] = c <= ColTxTone || headingFm.horizontalAdvance(text) > inner;
+        if (!m_headings[c].isEmpty())
+            headingHeight = std::max(headingHeight, wrappedHeight(text, inner) + 2 * TextMargin);
     }
+    m_headingHeight = headingHeight;
+    m_rowHeight = std::max(MinimumRowHeight, fm.height() + 6);
     // Rows and columns never change: the cells and headings are only shown anew,
     // so the focused cell and the selection stay.
     emit dataChanged(index(0, 0), index(ChannelCount - 1, ColumnCount - 1));
@@ -129,8 +169,9 @@ bool ChannelTableModel::HeadingWraps(int col) const {
 }
 
 int ChannelTableModel::ColumnWidth(int col) const {
+    if (col == NumberColumn) return m_numberWidth;
     if (col < 0 || col >= ColumnCount) return 0;
-    return (col == ColCompander && m_texts.companderOff) ? 0 : ColumnWidths[col];
+    return (col == ColCompander && m_texts.companderOff) ? 0 : m_widths[col];
 }
 
 QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {

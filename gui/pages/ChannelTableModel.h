@@ -34,9 +34,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Reads the language texts and settings again and shows every channel anew.
-    // fm measures the headings (a heading wider than its column wraps); palette
-    // gives the grey and button-face colours.
-    void Reload(const QFontMetrics& fm, const QPalette& palette);
+    // The sizes come from the fonts and the texts: cells measures the widest text
+    // a column can show, headings the headings (a heading wraps at its words, and
+    // every word fits its column); palette gives the grey and button-face colours.
+    void Reload(const QFontMetrics& cells, const QFontMetrics& headings, const QPalette& palette);
+    // Space a header section or a cell keeps around its text, each side.
+    static constexpr int TextMargin = 6;
     // Re-reads the settings and texts the cells depend on (before an edit or commit).
     void ReadTexts();
     // Channels first..last (1-based) changed in the image.
@@ -59,11 +62,12 @@ public:
     const ChannelLock& Lock() const { return m_texts.lock; }
     // Entry 0 and entry 1 of a two-choice column.
     QString OptionText(int col, int value) const;
-    // The column's width in pixels (0 for the hidden compander column).
+    // The column's width in pixels (0 for the hidden compander column);
+    // NumberColumn gives the row numbers' width.
     int ColumnWidth(int col) const;
-    static constexpr int NumberColumnWidth = 40;
-    static constexpr int HeadingHeight = 40;
-    static constexpr int ChannelRowHeight = 21;
+    int NumberColumnWidth() const { return m_numberWidth; }
+    int HeadingHeight() const { return m_headingHeight; }
+    int ChannelRowHeight() const { return m_rowHeight; }
 
 private:
     struct Texts {
@@ -77,6 +81,11 @@ private:
     QString m_numberHeading;
     bool m_numberHeadingWraps = false;
     bool m_headingWraps[ColumnCount] = {};
+    // Sizes at the font of the last Reload; until then those of a 9-point font.
+    int m_widths[ColumnCount] = {90, 80, 90, 80, 65, 80, 65, 80, 65, 65, 80, 80};
+    int m_numberWidth = 40;
+    int m_headingHeight = 40;
+    int m_rowHeight = 21;
     QColor m_gray, m_buttonFace, m_readOnlyBack;
 };
 

@@ -111,6 +111,7 @@ CFunctionPage::CFunctionPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dia
     connect(m_pttIdCode, &CDtmfEdit::FocusLost, this, &CFunctionPage::CommitPttIdCode);
     connect(m_powerOnName, &CCellNameEdit::FocusLost, this, &CFunctionPage::CommitPowerOnName);
     RouteKeysToAccelerators(this);
+    ScrollWhenSmall();
     ReloadFromDocument();
 }
 

@@ -2,6 +2,9 @@
 // Common base of the four editing pages hosted by the view's tab control.
 #include "common/Relabel.h"
 
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace varo {
@@ -22,6 +25,23 @@ public:
     virtual bool OnEditCommand(int /*id*/) { return false; }
 
 protected:
+    // Puts the page's laid-out controls into a scroll area filling the page, so
+    // that a window smaller than the form (a small screen, a large scale) still
+    // reaches every control. Call once the layout is complete.
+    void ScrollWhenSmall()
+    {
+        auto* inner = new QWidget;
+        inner->setLayout(layout());  // takes the layout and its controls from the page
+        auto* area = new QScrollArea(this);
+        area->setObjectName(QStringLiteral("PageScroll"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(inner);
+        auto* fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(area);
+    }
+
     CVaroDoc& m_doc;
 };
 

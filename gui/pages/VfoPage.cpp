@@ -109,6 +109,7 @@ CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, par
     }
     RelabelDialog(this, DialogId);
     RouteKeysToAccelerators(this);
+    ScrollWhenSmall();
     ReloadFromDocument();
 }
 

@@ -143,7 +143,7 @@ private slots:
                  LangOf(zh, "Menu_Edit_Undo").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
         QCOMPARE(frame->Action(ID_SETTING_PORT)->text(),
                  LangOf(zh, "Menu_Setting_Port").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
-        QCOMPARE(frame->windowTitle(), LangOf(zh, "IDS_WINDOWNAME"));
+        QCOMPARE(TitleShown(frame), ShownTitle(zh));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(view->Tabs()->tabText(i), CVaroView::TabText(i));
         QCOMPARE(view->Tabs()->tabText(2), QStringLiteral("     ") + LangOf(zh, "IDS_VFOFREQ") + QStringLiteral("     "));
@@ -218,7 +218,7 @@ private slots:
         }
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
         QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
-        QCOMPARE(app->MainFrame()->windowTitle(), LangOf(zh, "IDS_WINDOWNAME"));
+        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(zh));
         QCOMPARE(app->View()->Tabs()->tabText(1), QStringLiteral("     ") + LangOf(zh, "IDS_FUNCTION") + QStringLiteral("     "));
 
         // The current file is not in the folder: nothing selected, OK keeps the language.
@@ -373,7 +373,7 @@ private slots:
         auto app = StartApp(folder);
         QVERIFY(app);
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
-        QCOMPARE(app->MainFrame()->windowTitle(), LangOf(folder.File("chinese.lang"), "IDS_WINDOWNAME"));
+        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("chinese.lang")));
         QVERIFY(boxes.shown.isEmpty());
     }
 

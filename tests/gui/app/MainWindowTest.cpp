@@ -81,8 +81,8 @@ private slots:
             QCOMPARE(U8(app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
             QCOMPARE(ImageBytes(app->m_doc), saved);
             QVERIFY(app->MainFrame()->isVisible());
-            QCOMPARE(app->MainFrame()->windowTitle(), LangOf(folder.File("english.lang"), "IDS_WINDOWNAME"));
-            QVERIFY(app->MainFrame()->maximumSize() == QSize(1200, 800));
+            QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("english.lang"), QStringLiteral("start.pgm")));
+            QCOMPARE(app->MainFrame()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
             QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM1"));
         }
         {
@@ -112,7 +112,7 @@ private slots:
              ID_EDIT_SORT_BY_NAME, ID_EDIT_FILL_DOWN},
             {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, ID_PROGRAM_WRITE_SEVERAL, 0,
              ID_PROGRAM_TESTMODE},
-            {ID_SETTING_PORT, ID_SETTING_LANGUAGE},
+            {ID_SETTING_PORT, ID_SETTING_LANGUAGE, ID_SETTING_STANDARD_KEYS},
             {ID_APP_ABOUT},
         };
         const QList<QAction*> top = frame->menuBar()->actions();

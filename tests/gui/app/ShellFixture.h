@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 namespace varo {
@@ -40,6 +41,20 @@ inline std::function<void(QWidget*)> NoteAndReject(QString& opened) {
 // The text of a [String] key in the given language file.
 inline QString LangOf(const QString& langFile, const char* key) {
     return U8(ProfileString("String", key, "Not Found", 1000, U8(langFile)));
+}
+
+// The main window's title as the window system shows it: "file name — window
+// name", an untitled document under the language file's text, "*" after the
+// name while there are unsaved changes.
+inline QString ShownTitle(const QString& langFile, const QString& fileName = QString(), bool modified = false) {
+    const QString name = fileName.isEmpty() ? LangOf(langFile, "IDS_UNTITLED") : fileName;
+    return name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" \u2014 ") +
+           LangOf(langFile, "IDS_WINDOWNAME");
+}
+
+// The title the window system shows for w.
+inline QString TitleShown(const QWidget* w) {
+    return w->windowHandle() ? w->windowHandle()->title() : QString();
 }
 
 }  // namespace varo

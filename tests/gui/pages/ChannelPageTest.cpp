@@ -12,7 +12,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QListView>
-#include <QToolTip>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <cstring>
@@ -216,19 +217,23 @@ private slots:
 
     void companderSetting_data() {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<bool>("locked");
-        QTest::newRow("0 removes the column") << "0" << 0 << "" << "" << true;
-        QTest::newRow("00 locks the cells") << "00" << 80 << "Compander" << "Off" << true;
-        QTest::newRow("1 is usable") << "1" << 80 << "Compander" << "Off" << false;
+        QTest::newRow("0 removes the column") << "0" << false << "" << "" << true;
+        QTest::newRow("00 locks the cells") << "00" << true << "Compander" << "Off" << true;
+        QTest::newRow("1 is usable") << "1" << true << "Compander" << "Off" << false;
     }
     void companderSetting() {
         QFETCH(QString, value);
+        QFETCH(QString, heading);
         m_env->SetSetting("setup", "compander", value.toUtf8().constData());
         OpenPage();
-        QTEST(Table()->columnWidth(C::ColCompander), "width");
+        QTEST(!Table()->isColumnHidden(C::ColCompander) && Table()->columnWidth(C::ColCompander) > 0, "shown");
+        // A shown column is as wide as its heading, whatever the font.
+        QVERIFY(Table()->columnWidth(C::ColCompander) >=
+                Table()->horizontalHeader()->fontMetrics().horizontalAdvance(heading));
         QTEST(m_page->Model()->Heading(C::ColCompander), "heading");
         QTEST(Text(1, C::ColCompander), "cell");
         QTEST(ReadOnly(1, C::ColCompander), "locked");
@@ -529,30 +534,78 @@ private slots:
         for (int i = 0; i < list->count(); ++i)
             if (!view->isRowHidden(i)) shown << list->itemText(i);
         QCOMPARE(shown, (QStringList{"D754N", "D754I"}));
+        // The drop-down shrinks to the two entries, and grows again when the typed
+        // text is taken back.
+        QWidget* popup = view->window();
+        const int row = view->sizeHintForRow(0);
+        const int frame = 2 * view->frameWidth() + 2;
+        QVERIFY2(popup->height() <= 2 * row + frame, qPrintable(QString::number(popup->height())));
+        QVERIFY(popup->height() >= 2 * row);
+        const QRect current = view->visualRect(view->currentIndex());
+        QVERIFY(current.top() >= 0 && current.bottom() < view->viewport()->height());
+        QTest::keyClick(list->view(), Qt::Key_Backspace);
+        QTest::keyClick(list->view(), Qt::Key_Backspace);
+        QVERIFY(popup->height() >= std::min(list->count(), list->maxVisibleItems()) * row);
+        QTest::keyClicks(list->view(), "75");
+        QVERIFY(popup->height() <= 2 * row + frame);
         QTest::keyClick(list->view(), Qt::Key_Down);
         QTest::keyClick(list->view(), Qt::Key_Return);
         QTRY_VERIFY(!list->isVisible());
         QCOMPARE(Text(1, C::ColTxTone), QStringLiteral("D754I"));
     }
 
-    // A tool tip at the cell says how a committed frequency differs from the typed one.
-    void toolTipAfterAClamp_data() {
+    // A notice at the cell says how a committed frequency differs from the typed
+    // one, and stays after the editor closed, however it was left (the key's
+    // release and the focus change that follow once hid a tool tip at once); the
+    // status bar gets the same text.
+    void adjustNoticeAfterAClamp_data() {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("ending");  // a key, or 0 for a click on another cell
         QTest::addColumn<QString>("tip");
-        QTest::newRow("above the band") << int(C::ColRxFreq) << "600" << "600 is above the band: stored 479.99500";
-        QTest::newRow("below the band") << int(C::ColTxFreq) << "100" << "100 is below the band: stored 136.00000";
-        QTest::newRow("off the grid") << int(C::ColRxFreq) << "145.0126" << "145.0126 is not on the tuning grid: stored 145.01250";
-        QTest::newRow("as typed: no tip") << int(C::ColRxFreq) << "145.5" << "";
+        QTest::newRow("above the band, Enter") << int(C::ColRxFreq) << "600" << int(Qt::Key_Return)
+                                              << "600 is above the band: stored 479.99500";
+        QTest::newRow("above the band, Tab") << int(C::ColRxFreq) << "600" << int(Qt::Key_Tab)
+                                            << "600 is above the band: stored 479.99500";
+        QTest::newRow("above the band, a click elsewhere") << int(C::ColRxFreq) << "600" << 0
+                                                          << "600 is above the band: stored 479.99500";
+        QTest::newRow("below the band") << int(C::ColTxFreq) << "100" << int(Qt::Key_Return)
+                                        << "100 is below the band: stored 136.00000";
+        QTest::newRow("off the grid") << int(C::ColRxFreq) << "145.0126" << int(Qt::Key_Enter)
+                                      << "145.0126 is not on the tuning grid: stored 145.01250";
+        QTest::newRow("as typed: no notice") << int(C::ColRxFreq) << "145.5" << int(Qt::Key_Return) << "";
     }
-    void toolTipAfterAClamp() {
+    void adjustNoticeAfterAClamp() {
         QFETCH(int, col);
         QFETCH(QString, typed);
+        QFETCH(int, ending);
         QFETCH(QString, tip);
+        QSignalSpy status(m_page.get(), &CChannelPage::StatusMessage);
         ClickCell(1, col);
-        TypeAndPress(typed);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, typed);
+        if (ending) QTest::keyClick(editor, Qt::Key(ending));
+        else ClickCell(5, C::ColName);
+        QCoreApplication::processEvents();
         QCOMPARE(m_page->LastAdjustTip(), tip);
-        if (!tip.isEmpty()) QTRY_COMPARE(QToolTip::text(), tip);
+        QLabel* notice = m_page->AdjustNotice();
+        QCOMPARE(notice->isVisible(), !tip.isEmpty());
+        if (tip.isEmpty()) {
+            QCOMPARE(status.count(), 0);
+            return;
+        }
+        QCOMPARE(notice->text(), tip);
+        // Under the cell it speaks of.
+        const QRect cell = Table()->CellRect(1, col);
+        const QPoint under = Table()->viewport()->mapToGlobal(cell.bottomLeft());
+        QVERIFY(qAbs(notice->geometry().top() - under.y()) <= 4);
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status[0][0].toString(), tip);
+        // The next edit takes it away.
+        ClickCell(3, C::ColRxFreq);
+        QVERIFY(!notice->isVisible());
     }
 
     // A repeater channel whose receive frequency moves up: its transmit frequency

@@ -1,0 +1,485 @@
+// The main window on virtual screens of several sizes and scales, driven through
+// real widgets: maximised, its smallest size, the table's headings, the title,
+// the page keys, the menus' mnemonics and the clipboard keys.
+#include "ShellFixture.h"
+#include "app/MainFrame.h"
+#include "app/VaroView.h"
+#include "common/CommandIds.h"
+#include "config/Lang.h"
+#include "dialogs/ComPortDlg.h"
+#include "image/ChannelCommit.h"
+#include "image/Codecs.h"
+#include "image/VaroDoc.h"
+#include "pages/CellEditors.h"
+#include "pages/ChannelPage.h"
+#include "pages/ChannelTable.h"
+#include "pages/ChannelTableModel.h"
+#include "pages/FunctionPage.h"
+#include "pages/VfoPage.h"
+#include "support/ScriptedFileChooser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSet>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace varo;
+
+namespace {
+
+// The virtual screens: a large one, a laptop's, and a 1600 x 1000 one at scale 2.
+const char* const ScreenConfig = R"({"screens": [
+  {"name": "Large", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96},
+  {"name": "Laptop", "x": 2560, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96},
+  {"name": "HiDpi", "x": 3926, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96}
+]})";
+
+QScreen* ScreenNamed(const QString& name) {
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == name)
+            return s;
+    return nullptr;
+}
+
+std::unique_ptr<CVaroApp> StartIn(const Folder& folder, const char* language) {
+    folder.WriteSettings();
+    ProfileWriteString("setup", "language", language, U8(folder.File("setting.ini")));
+    auto app = StartApp(folder);
+    if (!app)
+        return nullptr;
+    CMainFrame* frame = app->MainFrame();
+    QApplication::setActiveWindow(frame);
+    frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame))
+        return nullptr;
+    return app;
+}
+
+// The mnemonic letter of a menu text ("Mo&ve Up" -> "V"), empty when none.
+QString Mnemonic(const QString& text) {
+    return QKeySequence::mnemonic(text).toString().section(QLatin1Char('+'), -1).toUpper();
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QApplication::setFont(m_font); }
+
+    // Maximised on a large screen, the window takes the screen and the table
+    // shows as many channels as fit.
+    void maximisedWindowGivesTheTableTheScreen() {
+        Folder folder;
+        auto app = StartIn(folder, "english");
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        QScreen* large = ScreenNamed(QStringLiteral("Large"));
+        QVERIFY(large);
+        frame->PlaceOn(large);
+        frame->showMaximized();
+        QTRY_COMPARE(frame->frameGeometry().size(), large->availableGeometry().size());
+        ChannelTable* table = app->View()->ChannelPage()->Table();
+        QTRY_VERIFY(table->viewport()->height() > large->availableGeometry().height() * 3 / 4);
+        const int rows = table->viewport()->height() / table->ChannelRowHeight();
+        QVERIFY2(rows >= 60, qPrintable(QString::number(rows)));
+        QVERIFY(table->viewport()->width() >= table->TotalColumnWidth() - table->verticalHeader()->width());
+    }
+
+    // The window fits a laptop screen at scale 1 and a 1600 x 1000 screen at
+    // scale 2 (800 x 500 in the pages' units) in both languages, title bar on it.
+    void smallestSizeFitsTheScreen_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("1366x768, English") << "Laptop" << "english";
+        QTest::newRow("1366x768, Chinese") << "Laptop" << "chinese";
+        QTest::newRow("1600x1000 at scale 2, English") << "HiDpi" << "english";
+        QTest::newRow("1600x1000 at scale 2, Chinese") << "HiDpi" << "chinese";
+    }
+    void smallestSizeFitsTheScreen() {
+        QFETCH(QString, screen);
+        QFETCH(QString, language);
+        Folder folder;
+        auto app = StartIn(folder, language.toLatin1().constData());
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        QScreen* target = ScreenNamed(screen);
+        QVERIFY(target);
+        const QRect free = target->availableGeometry();
+        QVERIFY2(frame->minimumSizeHint().width() <= free.width() &&
+                     frame->minimumSizeHint().height() <= free.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(frame->minimumSizeHint().width())
+                                .arg(frame->minimumSizeHint().height())
+                                .arg(free.width())
+                                .arg(free.height())));
+        frame->PlaceOn(target);
+        QTRY_COMPARE(frame->screen(), target);
+        QVERIFY2(free.contains(frame->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(frame->frameGeometry().x())
+                                .arg(frame->frameGeometry().y())
+                                .arg(frame->frameGeometry().width())
+                                .arg(frame->frameGeometry().height())));
+        // Every page keeps its controls inside the window.
+        QTabWidget* tabs = app->View()->Tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QWidget* page = tabs->currentWidget();
+            QTRY_VERIFY(page->isVisible());
+            QVERIFY(page->minimumSizeHint().width() <= page->width() || page->minimumSizeHint().width() <= 0);
+        }
+    }
+
+    // No heading of the table is clipped: in both languages, at the shipped font
+    // and a larger one, on screens at scale 1 and 2.
+    void headingsFitTheirColumns_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("screen");
+        for (const char* language : {"english", "chinese"})
+            for (int points : {0, 14})
+                for (const char* screen : {"Large", "HiDpi"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt, %3")
+                                                 .arg(QLatin1String(language))
+                                                 .arg(points)
+                                                 .arg(QLatin1String(screen))))
+                        << language << points << screen;
+    }
+    void headingsFitTheirColumns() {
+        QFETCH(QString, language);
+        QFETCH(int, points);
+        QFETCH(QString, screen);
+        Folder folder;
+        auto app = StartIn(folder, language.toLatin1().constData());
+        QVERIFY(app);
+        app->MainFrame()->PlaceOn(ScreenNamed(screen));
+        ChannelTable* table = app->View()->ChannelPage()->Table();
+        if (points > 0) {
+            QFont larger = QApplication::font();
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+            QTRY_COMPARE(table->horizontalHeader()->font().pointSize(), points);
+        }
+        QHeaderView* header = table->horizontalHeader();
+        const QFontMetrics fm = header->fontMetrics();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        // The column widths follow the font once it arrived.
+        QTRY_VERIFY(header->sectionSize(ChannelTableModel::ColCompander) >=
+                    fm.horizontalAdvance(table->Model()->Heading(ChannelTableModel::ColCompander)));
+        for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) {
+            if (table->isColumnHidden(c))
+                continue;
+            const QString heading = table->Model()->Heading(c);
+            const QRect room(0, 0, header->sectionSize(c) - 2 * margin, header->height() - 2 * margin);
+            const QRect needed = fm.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, heading);
+            QVERIFY2(room.contains(needed), qPrintable(QStringLiteral("%1: %2x%3 in %4x%5")
+                                                           .arg(heading)
+                                                           .arg(needed.width())
+                                                           .arg(needed.height())
+                                                           .arg(room.width())
+                                                           .arg(room.height())));
+            // The widest cell text fits as well.
+            const QString cell = c == ChannelTableModel::ColRxFreq ? QStringLiteral("479.99500")
+                                                                  : table->Model()->OptionText(c, 0);
+            QVERIFY(table->fontMetrics().horizontalAdvance(cell) < table->columnWidth(c));
+        }
+        // The row numbers' heading in its corner.
+        const QString corner = table->CornerText();
+        QVERIFY(fm.horizontalAdvance(corner) <= table->verticalHeader()->width());
+    }
+
+    // The title names the file, with "*" while there are unsaved changes, and
+    // the language file's text for an untitled document.
+    void titleNamesTheFile() {
+        Folder folder;
+        auto app = StartIn(folder, "english");
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        const QString en = folder.File("english.lang"), zh = folder.File("chinese.lang");
+        QCOMPARE(TitleShown(frame), ShownTitle(en));
+        QCOMPARE(TitleShown(frame), QStringLiteral("Untitled \u2014 QX741 Radio Programming Software"));
+
+        // A cell typed into marks the title.
+        ChannelPage(*app)->Table()->setFocus();
+        ClickCell(*app, 1, ChannelTableModel::ColRxFreq);
+        QVERIFY(ChannelPage(*app)->FreqEdit()->isVisible());
+        QTest::keyClicks(ChannelPage(*app)->FreqEdit(), QStringLiteral("145.5"));
+        QTest::keyClick(ChannelPage(*app)->FreqEdit(), Qt::Key_Return);
+        QVERIFY(app->m_doc.IsModified());
+        QCOMPARE(TitleShown(frame), ShownTitle(en, QString(), true));
+
+        // Saved under a name: the name, unmarked; a change marks it; undo back to
+        // the saved state takes the mark away.
+        const QString saved = folder.File("repeaters.pgm");
+        ScriptedFileChooser chooser(*app, [saved](bool) { return saved; });
+        QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(QFile::exists(saved));
+        QCOMPARE(TitleShown(frame), ShownTitle(en, QStringLiteral("repeaters.pgm")));
+        ClickCell(*app, 2, ChannelTableModel::ColRxFreq);
+        QTest::keyClicks(ChannelPage(*app)->FreqEdit(), QStringLiteral("146.5"));
+        QTest::keyClick(ChannelPage(*app)->FreqEdit(), Qt::Key_Return);
+        QCOMPARE(TitleShown(frame), ShownTitle(en, QStringLiteral("repeaters.pgm"), true));
+        QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(TitleShown(frame), ShownTitle(en, QStringLiteral("repeaters.pgm")));
+
+        // The language switch relabels the title; New makes it untitled again.
+        app->NextLanguage();
+        QCOMPARE(TitleShown(frame), ShownTitle(zh, QStringLiteral("repeaters.pgm")));
+        Boxes boxes;
+        boxes.answers = {QMessageBox::Ok};
+        QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(TitleShown(frame), ShownTitle(zh));
+        QCOMPARE(TitleShown(frame).section(QLatin1Char(' '), 0, 0), QStringLiteral("无标题"));
+
+        // An opened file names the title.
+        QVERIFY(app->OpenDocumentFile(saved));
+        QCOMPARE(TitleShown(frame), ShownTitle(zh, QStringLiteral("repeaters.pgm")));
+    }
+
+    // Ctrl+Tab and Ctrl+PageDown go to the next page, Ctrl+Shift+Tab and
+    // Ctrl+PageUp to the previous one, round the end, from the table, from an open
+    // editor and from a control of another page.
+    void pageKeysSwitchPages_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("step");
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+PageDown") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+        QTest::newRow("Ctrl+Shift+Backtab") << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                            << -1;
+        QTest::newRow("Ctrl+PageUp") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << -1;
+    }
+    void pageKeysSwitchPages() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, step);
+        Folder folder;
+        auto app = StartIn(folder, "english");
+        QVERIFY(app);
+        QTabWidget* tabs = app->View()->Tabs();
+        const auto press = [&] {
+            QWidget* w = QApplication::focusWidget();
+            QTest::keyClick(w ? w : app->MainFrame(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        // From the table, four times round the four pages.
+        ChannelPage(*app)->Table()->setFocus();
+        QTRY_VERIFY(ChannelPage(*app)->Table()->hasFocus());
+        QList<int> seen;
+        for (int i = 0; i < 4; ++i) {
+            press();
+            seen << tabs->currentIndex();
+        }
+        const QList<int> expected = step > 0 ? QList<int>{1, 2, 3, 0} : QList<int>{3, 2, 1, 0};
+        QCOMPARE(seen, expected);
+        // From an open in-cell editor: the page changes and the typed text is stored.
+        ClickCell(*app, 3, ChannelTableModel::ColRxFreq);
+        QVERIFY(ChannelPage(*app)->FreqEdit()->isVisible());
+        QTest::keyClicks(ChannelPage(*app)->FreqEdit(), QStringLiteral("145.5"));
+        press();
+        QCOMPARE(tabs->currentIndex(), step > 0 ? 1 : 3);
+        QCOMPARE(ChannelPage(*app)->Model()->CellText(3, ChannelTableModel::ColRxFreq), QStringLiteral("145.50000"));
+        // From an edit field of the VFO page.
+        tabs->setCurrentIndex(2);
+        QLineEdit* rx = app->View()->VfoPage()->RxEdit(CVfoPage::F1);
+        rx->setFocus();
+        QTRY_VERIFY(rx->hasFocus());
+        press();
+        QCOMPARE(tabs->currentIndex(), step > 0 ? 3 : 1);
+    }
+
+    // Every menu has a mnemonic for each item and no letter twice, in both
+    // language files; the menu bar's titles too.
+    void menusHaveUniqueMnemonics_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "english";
+        QTest::newRow("Chinese") << "chinese";
+    }
+    void menusHaveUniqueMnemonics() {
+        QFETCH(QString, language);
+        Folder folder;
+        auto app = StartIn(folder, language.toLatin1().constData());
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        QStringList titles;
+        for (QAction* top : frame->menuBar()->actions()) {
+            titles << Mnemonic(top->text());
+            QMenu* menu = top->menu();
+            QVERIFY(menu);
+            emit menu->aboutToShow();  // Undo and Redo take their texts here
+            QStringList letters;
+            for (QAction* a : menu->actions()) {
+                const int id = CommandId(a);
+                if (a->isSeparator() || !a->isVisible() || (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 4))
+                    continue;
+                const QString letter = Mnemonic(a->text());
+                QVERIFY2(!letter.isEmpty(), qPrintable(a->text()));
+                QVERIFY2(!letters.contains(letter), qPrintable(a->text() + QStringLiteral(" repeats ") + letter));
+                letters << letter;
+            }
+        }
+        QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), titles.size());
+    }
+
+    // Ctrl+C stays the port dialog; the first time it is pressed with rows
+    // selected the status bar says where copy is, and only that time.
+    void ctrlCSaysWhereCopyIs() {
+        Folder folder;
+        auto app = StartIn(folder, "english");
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        ChannelPage(*app)->Table()->setFocus();
+        QTRY_VERIFY(ChannelPage(*app)->Table()->hasFocus());
+        QString opened;
+        // No rows selected: the dialog alone.
+        {
+            ModalWatch<QWidget> watch(NoteAndReject(opened));
+            QVERIFY(Activate(frame));
+            QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier);
+            QTRY_VERIFY(watch.Seen());
+        }
+        QCOMPARE(opened, QStringLiteral("varo::CComPortDlg"));
+        QCOMPARE(frame->StatusMessage(), QString());
+        // Rows chosen by their numbers: the hint, then the dialog.
+        ClickNumber(*app, 2);
+        QString hintWhenOpened;
+        {
+            ModalWatch<QWidget> watch([&](QWidget* w) {
+                hintWhenOpened = frame->StatusMessage();
+                NoteAndReject(opened)(w);
+            });
+            QVERIFY(Activate(frame));
+            QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier);
+            QTRY_VERIFY(watch.Seen());
+        }
+        QCOMPARE(hintWhenOpened, LangOf(folder.File("english.lang"), "IDS_COPY_KEY_HINT"));
+        QVERIFY(hintWhenOpened.contains(QStringLiteral("Ctrl+Insert")));
+        // It stays while a menu's items are hovered, until the next message.
+        QMenu* edit = frame->EditMenu();
+        edit->popup(QPoint(0, 0));
+        QTRY_VERIFY(edit->isVisible());
+        edit->setActiveAction(frame->Action(ID_EDIT_UNDO));
+        edit->hide();
+        QCOMPARE(frame->StatusMessage(), hintWhenOpened);
+        frame->ShowStatusMessage(QString());
+        {
+            ModalWatch<QWidget> watch(NoteAndReject(opened));
+            QVERIFY(Activate(frame));
+            QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier);
+            QTRY_VERIFY(watch.Seen());
+        }
+        QCOMPARE(frame->StatusMessage(), QString());
+    }
+
+    // Settings > Standard Clipboard Keys: Ctrl+C copies the rows, Ctrl+V pastes
+    // them, Ctrl+Shift+C opens the port dialog; the menus show those keys; the
+    // choice is kept in [setup] and read at the next start.
+    void standardClipboardKeys() {
+        Folder folder;
+        auto app = StartIn(folder, "english");
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        QAction* setting = frame->Action(ID_SETTING_STANDARD_KEYS);
+        QVERIFY(setting && setting->isCheckable() && !setting->isChecked());
+        QVERIFY(frame->Action(ID_EDIT_COPY)->text().endsWith(QStringLiteral("\tCtrl+Ins")));
+        setting->trigger();
+        QVERIFY(setting->isChecked());
+        QCOMPARE(ProfileGetInt("setup", "clipboardkeys", 0, g_settingsPath), 1);
+        QVERIFY(frame->Action(ID_EDIT_COPY)->text().endsWith(QStringLiteral("\tCtrl+C")));
+        QVERIFY(frame->Action(ID_SETTING_PORT)->text().endsWith(QStringLiteral("\tCtrl+Shift+C")));
+
+        CVaroDoc& doc = app->m_doc;
+        CommitRxFreq(doc.Image(), 1, "145.5", doc.Limits());
+        CommitRxFreq(doc.Image(), 2, "433.025", doc.Limits());
+        EncodeNameChars("ONE", ChannelNameSize, ChannelNameBytes(doc.Image(), 1));
+        doc.UpdateAllViews();
+        ClickNumber(*app, 1);
+        ClickNumber(*app, 2, Qt::ShiftModifier);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("\tONE\t145.500000")));
+        ClickNumber(*app, 40);
+        QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_V, Qt::ControlModifier);
+        const QByteArray one(reinterpret_cast<const char*>(doc.Image() + RecordSize * 1), 2 * RecordSize);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(doc.Image() + RecordSize * 40), 2 * RecordSize).toHex(),
+                 one.toHex());
+        QString opened;
+        {
+            ModalWatch<QWidget> watch(NoteAndReject(opened));
+            QVERIFY(Activate(frame));
+            QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            QTRY_VERIFY(watch.Seen());
+        }
+        QCOMPARE(opened, QStringLiteral("varo::CComPortDlg"));
+        // Inside an open editor Ctrl+C copies its text.
+        ClickCell(*app, 1, ChannelTableModel::ColName);
+        ChannelPage(*app)->NameEdit()->selectAll();
+        QTest::keyClick(ChannelPage(*app)->NameEdit(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ONE"));
+        QTest::keyClick(ChannelPage(*app)->NameEdit(), Qt::Key_Escape);
+
+        // Kept for the next start.
+        app.reset();
+        app = StartApp(folder);
+        QVERIFY(app);
+        QVERIFY(app->MainFrame()->Action(ID_SETTING_STANDARD_KEYS)->isChecked());
+        QVERIFY(app->MainFrame()->Action(ID_EDIT_COPY)->text().endsWith(QStringLiteral("\tCtrl+C")));
+        app->MainFrame()->Action(ID_SETTING_STANDARD_KEYS)->trigger();
+        QCOMPARE(ProfileGetInt("setup", "clipboardkeys", 1, g_settingsPath), 0);
+        QVERIFY(app->MainFrame()->Action(ID_SETTING_PORT)->text().endsWith(QStringLiteral("\tCtrl+C")));
+    }
+
+private:
+    QFont m_font = QApplication::font();
+
+    static bool Activate(QWidget* frame) {
+        QApplication::setActiveWindow(frame);
+        frame->activateWindow();
+        return QTest::qWaitForWindowActive(frame);
+    }
+    static CChannelPage* ChannelPage(CVaroApp& app) { return app.View()->ChannelPage(); }
+    static void ClickCell(CVaroApp& app, int n, int col) {
+        ChannelTable* table = ChannelPage(app)->Table();
+        app.View()->Tabs()->setCurrentIndex(0);
+        table->ScrollToCell(n, col);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->CellRect(n, col).center());
+    }
+    static void ClickNumber(CVaroApp& app, int n, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ChannelTable* table = ChannelPage(app)->Table();
+        table->ScrollToCell(n, 0);
+        QHeaderView* h = table->verticalHeader();
+        const QPoint at(h->width() / 2, h->sectionViewportPosition(n - 1) + h->sectionSize(n - 1) / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, at);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    // Screens of the sizes users have, whatever platform the caller named.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ScreenConfig) < 0)
+        return 2;
+    f.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    qputenv("QT_SCREEN_SCALE_FACTORS", "Large=1;Laptop=1;HiDpi=2");
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowTest.moc"
