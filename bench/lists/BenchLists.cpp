@@ -108,7 +108,7 @@ int main()
         auto t0 = Clock::now();
         ChannelList list = ParseChannelList(text, Band);
         auto t1 = Clock::now();
-        stored = ApplyChannelList(target.data(), list, ListMode::Replace, ChannelLock()).stored;
+        stored = ApplyChannelList(target.data(), list, ListMode::Replace, ChannelLocks{}).stored;
         auto t2 = Clock::now();
         parseTime.Add(Micros(t1 - t0));
         importTime.Add(Micros(t2 - t0));

@@ -193,7 +193,7 @@ void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
 
 }  // namespace
 
-ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLock& lock)
+ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLocks& lock)
 {
     ListStoreResult result;
     result.replace = mode == ListMode::Replace;
@@ -206,7 +206,7 @@ ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mod
     }
     std::vector<RowLeftOut> locked;
     for (std::size_t i = 0; i < list.rows.size(); ++i)
-        if (lock.Locked(list.rows[i].channel))
+        if (lock.ChannelLocked(list.rows[i].channel))
             locked.push_back({i, ListReason::ChannelLocked, list.rows[i].channel});
     LeaveOutRows(list, locked);
 
@@ -230,7 +230,7 @@ ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mod
         for (int n = 1; n <= ChannelCount; ++n) {
             if (named[n] || !wasInUse[n])
                 continue;
-            if (lock.Locked(n))
+            if (lock.ChannelLocked(n))
                 ++result.keptLocked;
             else
                 ClearChannel(image, n);
@@ -241,7 +241,7 @@ ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mod
     return result;
 }
 
-int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const ChannelLock& lock)
+int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const ChannelLocks& lock)
 {
     if (!list.IsList() || firstChannel < 1 || firstChannel > ChannelCount)
         return 0;
@@ -250,7 +250,7 @@ int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const 
         const int n = firstChannel + list.rows[i].ordinal;
         if (n > ChannelCount)
             out.push_back({i, ListReason::NoChannelLeft, 0});
-        else if (lock.Locked(n))
+        else if (lock.ChannelLocked(n))
             out.push_back({i, ListReason::ChannelLocked, n});
     }
     LeaveOutRows(list, out);

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "image/ChannelLock.h"
+#include "image/ChannelEdit.h"
 #include "image/MemoryImage.h"
 
 namespace varo {
@@ -44,7 +44,7 @@ enum class ListReason {
     BadSkip,         // Skip not "", "S" or "P"
     BadPower,        // Power neither High/Low/H/L nor a watt figure
     OpenQuote,       // a quoted cell runs to the end of the text
-    ChannelLocked,   // the row's channel is locked (ChannelLock)
+    ChannelLocked,   // the row's channel is locked (ChannelLocks)
     LeftOutEnd,
     // stored with a change
     NameCut,         // longer than 8 characters (detail: the name stored)
@@ -138,14 +138,14 @@ struct ListStoreResult {
 // columns do not carry (compander, BCL, reverse, PTT ID, step). A row aimed at a
 // channel the lock keeps moves from list.rows to list.notes (ChannelLocked), and
 // Replace never empties a locked channel. Nothing else of the image changes.
-ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLock& lock);
+ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLocks& lock);
 
 // Stores the rows of a list at firstChannel, firstChannel + 1, ... in text order,
 // whatever their Location: data row k goes to firstChannel + k, so a row left out
 // leaves its channel as it was. Rows that would land beyond channel 128 (NoChannelLeft)
 // or on a locked channel (ChannelLocked) move from list.rows to list.notes, so none is
 // dropped unsaid. Returns the number of channels stored.
-int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const ChannelLock& lock);
+int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const ChannelLocks& lock);
 
 // Channels 1..128 whose receive frequency is set, in order.
 std::vector<int> ChannelsInUse(const uint8_t* image);

@@ -1,6 +1,7 @@
 #include "image/DocumentChanges.h"
 
-#include "config/Lang.h"
+#include "config/ProgramSettings.h"
+#include "config/ProgramSettings.h"
 #include "image/Backups.h"
 #include "image/VaroDoc.h"
 
@@ -18,7 +19,7 @@ ListStoreResult StoreImportedList(CVaroDoc& doc, ChannelList& list, ListMode mod
     ListStoreResult result;
     {
         UndoStep step(doc, LangStepName("IDS_STEP_IMPORT"));
-        result = ApplyChannelList(doc.Image(), list, mode, ChannelLock::FromSettings(g_settingsPath));
+        result = ApplyChannelList(doc.Image(), list, mode, ReadChannelLocks(ProgramSettings()));
     }
     if (!result.refused)
         doc.UpdateAllViews();
@@ -28,7 +29,7 @@ ListStoreResult StoreImportedList(CVaroDoc& doc, ChannelList& list, ListMode mod
 int StorePastedList(CVaroDoc& doc, ChannelList& list, int firstChannel)
 {
     UndoStep step(doc, LangStepName("IDS_STEP_PASTE", {FixedStepName(std::to_string(firstChannel))}));
-    return PasteChannelList(doc.Image(), list, firstChannel, ChannelLock::FromSettings(g_settingsPath));
+    return PasteChannelList(doc.Image(), list, firstChannel, ReadChannelLocks(ProgramSettings()));
 }
 
 ReadEntered EnterFinishedRead(CVaroDoc& doc, const uint8_t* buffer, const std::vector<int>& skippedBlocks,

@@ -1,7 +1,7 @@
 #pragma once
 // Changes that reach the document from outside its pages, each through one call: it
 // is one undo step (which marks the document modified when a byte changed). The
-// lists keep the channels that the settings lock (ChannelLock) as they are.
+// lists keep the channels that the settings lock (ChannelLocks) as they are.
 #include "image/ChannelList.h"
 
 #include <cstdint>

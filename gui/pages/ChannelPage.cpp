@@ -387,7 +387,7 @@ const std::vector<CChannelPage::CommandEntry>& CChannelPage::Commands() {
     return commands;
 }
 
-const ChannelLock& CChannelPage::Lock() const {
+const ChannelLocks& CChannelPage::Lock() const {
     m_model->ReadTexts();
     return m_model->Lock();
 }
@@ -426,7 +426,7 @@ bool CChannelPage::CanRun(int id) const {
     case ID_EDIT_COPY:
         return !m_table->SelectedChannels().empty();
     case ID_EDIT_PASTE: case ID_EDIT_INSERT_CHANNEL:
-        return n >= 1 && !Lock().Locked(n);
+        return n >= 1 && !Lock().ChannelLocked(n);
     // Commands that change the selected channels need one that is not locked.
     case ID_EDIT_CUT: case ID_EDIT_CLEAR:
     case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN: case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:

@@ -117,7 +117,7 @@ private:
     void ShowContextMenu(const QPoint& pos);
     void OnKeyCommand(int key, Qt::KeyboardModifiers modifiers);
     // Channels the row commands may change (channels 100-128 are locked by "channel" = 0).
-    const ChannelLock& Lock() const;
+    const ChannelLocks& Lock() const;
     int LastEditableChannel() const;
     std::vector<int> EditableSelection() const;
     // Says in the status bar which of the given channels are locked and were kept.

@@ -3,7 +3,7 @@
 // channel 1), one column per channel field. It reads every cell from the image
 // and keeps no copy; whoever changes the image tells it which channels to show
 // again. The view, printing and the clipboard read the same texts.
-#include "image/ChannelLock.h"
+#include "image/ChannelEdit.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -58,8 +58,9 @@ public:
     // Locked cells (compander locked, channels 100-128 locked) are drawn on the button face.
     bool IsLocked(int n, int col) const;
     bool CompanderHidden() const { return m_texts.companderOff; }
-    // The lock of channels 100-128 as the settings had it when the texts were read.
-    const ChannelLock& Lock() const { return m_texts.lock; }
+    // The locks (channels 100-128, the compander) as the settings had them when the
+    // texts were read.
+    const ChannelLocks& Lock() const { return m_texts.lock; }
     // Entry 0 and entry 1 of a two-choice column.
     QString OptionText(int col, int value) const;
     // The column's width in pixels (0 for the hidden compander column);
@@ -73,8 +74,8 @@ private:
     struct Texts {
         QString off, on, low, high, wide, narrow, add;
         std::string offStd;
-        bool companderOff = false, companderLocked = false;
-        ChannelLock lock;
+        bool companderOff = false;
+        ChannelLocks lock;
     } m_texts;
     CVaroDoc& m_doc;
     QString m_headings[ColumnCount];

@@ -10,6 +10,7 @@
 
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/ChannelListReport.h"
@@ -163,7 +164,7 @@ TEST(ChannelListTest, EachRowIsStoredWholeOrLeftOutWithItsReason)
         ASSERT_TRUE(list.IsList());
         Image img;
         const Image before;
-        const int stored = ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLock()).stored;
+        const int stored = ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{}).stored;
         if (c.outcome != Stored) {
             ASSERT_EQ(list.notes.size(), 1u);
             EXPECT_EQ(list.notes[0].reason, c.outcome);
@@ -204,7 +205,7 @@ TEST(ChannelListTest, TransmitOffIsStoredAsTheMemoryMapSays)
 {
     Image img;
     ChannelList list = ParseChannelList(std::string(Header) + "3,,146.52,off,,,,,,,,,,,\n", Vhf);
-    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLock());
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     ChannelRecord rec = img.Rec(3);
     EXPECT_EQ(rec.OffsetDirection(), 1);
     EXPECT_EQ(Bytes(rec.TxOffsetBytes(), rec.TxOffsetBytes() + 4), Bytes(rec.RxFreqBytes(), rec.RxFreqBytes() + 4));
@@ -226,7 +227,7 @@ TEST(ChannelListTest, TheHoleOfADualBandRadioLeavesTheRowOut)
     EXPECT_EQ(list.notes[1].reason, ListReason::TxOutOfBand);
     EXPECT_EQ(list.notes[1].location, "5");
     Image img;
-    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLock());
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Rec(3).RxFreqText(), "446.00625");
     EXPECT_EQ(TransmitFreqText(img.Rec(4)), "446.00000");
 }
@@ -241,7 +242,7 @@ TEST(ChannelListTest, LocationsFromZeroCountFromZeroAndTheReportSaysSo)
                                         Vhf);
     EXPECT_TRUE(list.zeroBased);
     Image img;
-    EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLock()).stored, 3);
+    EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{}).stored, 3);
     EXPECT_EQ(img.Name(1), "FIRST");
     EXPECT_EQ(img.Name(2), "SECOND");
     EXPECT_EQ(img.Name(128), "LAST");
@@ -267,7 +268,7 @@ TEST(ChannelListTest, AChannelGivenTwiceKeepsTheFirstRow)
     EXPECT_EQ(list.notes[0].line, 3);
     EXPECT_EQ(list.notes[0].detail, "2");
     Image img;
-    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLock());
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Name(7), "ONE");
 }
 
@@ -287,7 +288,7 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
     ChannelList list = ParseChannelList(text, Vhf);
 
     Image merged = base;
-    EXPECT_EQ(ApplyChannelList(merged.bytes, list, ListMode::Merge, ChannelLock()).stored, 2);
+    EXPECT_EQ(ApplyChannelList(merged.bytes, list, ListMode::Merge, ChannelLocks{}).stored, 2);
     EXPECT_EQ(merged.Channel(1), base.Channel(1));
     EXPECT_EQ(merged.Channel(3), base.Channel(3));
     EXPECT_EQ(merged.Name(2), "NEW2");
@@ -309,7 +310,7 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
         EXPECT_EQ(merged.Channel(n), base.Channel(n)) << n;
 
     Image replaced = base;
-    EXPECT_EQ(ApplyChannelList(replaced.bytes, list, ListMode::Replace, ChannelLock()).stored, 2);
+    EXPECT_EQ(ApplyChannelList(replaced.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 2);
     EXPECT_EQ(replaced.Channel(2), merged.Channel(2));
     EXPECT_EQ(replaced.Channel(5), merged.Channel(5));
     EXPECT_EQ(replaced.Channel(1),
@@ -338,18 +339,18 @@ TEST(ChannelListTest, LockedChannelsAreNeverChanged)
                              "127,REPEATER12,146.56,,,,,,,,,,,,\n";  // its name change is not noted
     const struct {
         ListMode mode;
-        ChannelLock lock;
+        ChannelLocks lock;
         std::vector<const char*> names;  // channels 98, 99, 100, 101, 127, 128 after
         int leftOut, emptied, keptLocked;
     } cases[] = {
-        {ListMode::Merge, ChannelLock(true), {"OLD98", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 0, 0},
-        {ListMode::Replace, ChannelLock(true), {"", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 1, 1},
-        {ListMode::Merge, ChannelLock(false), {"OLD98", "NEW99", "NEW100", "OLD101", "REPEATER", ""}, 0, 1, 0},
-        {ListMode::Replace, ChannelLock(false), {"", "NEW99", "NEW100", "", "REPEATER", ""}, 0, 3, 0},
+        {ListMode::Merge, ChannelLocks{true, false}, {"OLD98", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 0, 0},
+        {ListMode::Replace, ChannelLocks{true, false}, {"", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 1, 1},
+        {ListMode::Merge, ChannelLocks{}, {"OLD98", "NEW99", "NEW100", "OLD101", "REPEATER", ""}, 0, 1, 0},
+        {ListMode::Replace, ChannelLocks{}, {"", "NEW99", "NEW100", "", "REPEATER", ""}, 0, 3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode == ListMode::Merge ? "merge" : "replace") +
-                     (c.lock.HighLocked() ? ", locked" : ", open"));
+                     (c.lock.highChannels ? ", locked" : ", open"));
         ChannelList list = ParseChannelList(text, Vhf);
         Image img = base;
         const ListStoreResult r = ApplyChannelList(img.bytes, list, c.mode, c.lock);
@@ -362,8 +363,8 @@ TEST(ChannelListTest, LockedChannelsAreNeverChanged)
         EXPECT_EQ(r.stored, 4 - c.leftOut);
         EXPECT_EQ(r.emptied, c.emptied);
         EXPECT_EQ(r.keptLocked, c.keptLocked);
-        if (c.lock.HighLocked()) {
-            for (int n = ChannelLock::FirstLockable; n <= ChannelCount; ++n)
+        if (c.lock.highChannels) {
+            for (int n = FirstLockableChannel; n <= ChannelCount; ++n)
                 EXPECT_EQ(img.Channel(n), base.Channel(n)) << n;
             ASSERT_EQ(list.notes.size(), 3u);
             const int lines[] = {3, 4, 5}, channels[] = {100, 128, 127};
@@ -381,7 +382,7 @@ TEST(ChannelListTest, LockedChannelsAreNeverChanged)
     ChannelList rows = ParseChannelList("Name\tFrequency\nA\t146.52\nB\t146.54\nC\t146.56\n", Vhf,
                                         ListPlacement::InOrder);
     Image img = base;
-    EXPECT_EQ(PasteChannelList(img.bytes, rows, 98, ChannelLock(true)), 2);
+    EXPECT_EQ(PasteChannelList(img.bytes, rows, 98, ChannelLocks{true, false}), 2);
     EXPECT_EQ(img.Name(99), "B");
     EXPECT_EQ(img.Channel(100), base.Channel(100));
     ASSERT_EQ(rows.notes.size(), 1u);
@@ -402,11 +403,11 @@ TEST(ChannelListTest, TheLockComesFromTheChannelSetting)
         ProfileWriteString("setup", "com", "1", ini);
         if (c.value)
             ProfileWriteString("setup", "channel", c.value, ini);
-        const ChannelLock lock = ChannelLock::FromSettings(ini);
-        EXPECT_EQ(lock.HighLocked(), c.locked);
-        EXPECT_EQ(lock.Locked(99), false);
-        EXPECT_EQ(lock.Locked(100), c.locked);
-        EXPECT_EQ(lock.Locked(128), c.locked);
+        const ChannelLocks lock = ReadChannelLocks(ProgramSettings(ini));
+        EXPECT_EQ(lock.highChannels, c.locked);
+        EXPECT_EQ(lock.ChannelLocked(99), false);
+        EXPECT_EQ(lock.ChannelLocked(100), c.locked);
+        EXPECT_EQ(lock.ChannelLocked(128), c.locked);
         EXPECT_EQ(lock.LastOpen(), c.locked ? 99 : 128);
     }
     std::remove(ini.c_str());
@@ -446,7 +447,7 @@ TEST(ChannelListTest, ReplaceCountsWhatItEmptiesAndRefusesAListWithoutRows)
         ChannelList list = ParseChannelList(c.text, Vhf);
         ASSERT_TRUE(list.IsList());
         Image img = base;
-        const ListStoreResult r = ApplyChannelList(img.bytes, list, c.mode, ChannelLock());
+        const ListStoreResult r = ApplyChannelList(img.bytes, list, c.mode, ChannelLocks{});
         EXPECT_EQ(r.refused, c.refused);
         EXPECT_EQ(r.stored, c.stored);
         EXPECT_EQ(r.emptied, c.emptied);
@@ -459,7 +460,7 @@ TEST(ChannelListTest, ReplaceCountsWhatItEmptiesAndRefusesAListWithoutRows)
     g_languagePath = std::string(RES_DIR) + "/english.lang";
     ChannelList list = ParseChannelList(std::string(Header) + "2,NEW,146.52,,,,,,,,,,,,\n", Vhf);
     Image img = base;
-    const ListStoreResult r = ApplyChannelList(img.bytes, list, ListMode::Replace, ChannelLock(true));
+    const ListStoreResult r = ApplyChannelList(img.bytes, list, ListMode::Replace, ChannelLocks{true, false});
     EXPECT_EQ(ListSummaryText(list, r),
               "Channels stored: 1. Rows left out: 0. Rows stored with a change: 0. Channels emptied: 2. "
               "Locked channels kept as they were: 1.");
@@ -534,7 +535,7 @@ TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
     ASSERT_TRUE(list.IsList());
     EXPECT_TRUE(list.notes.empty()) << ListNoteText(list.notes[0]);
     Image imported;
-    EXPECT_EQ(ApplyChannelList(imported.bytes, list, ListMode::Replace, ChannelLock()).stored, 13);
+    EXPECT_EQ(ApplyChannelList(imported.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 13);
     for (int n = 1; n <= ChannelCount; ++n)
         EXPECT_EQ(imported.Channel(n), original.Channel(n)) << n;
     EXPECT_EQ(WriteChannelList(imported.bytes, ChannelsInUse(imported.bytes)), csv);
@@ -545,7 +546,7 @@ TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
     ChannelList fromTabs = ParseChannelList(tsv, DualBand);
     EXPECT_EQ(fromTabs.separator, '\t');
     Image pasted;
-    ApplyChannelList(pasted.bytes, fromTabs, ListMode::Replace, ChannelLock());
+    ApplyChannelList(pasted.bytes, fromTabs, ListMode::Replace, ChannelLocks{});
     for (int n = 1; n <= ChannelCount; ++n)
         EXPECT_EQ(pasted.Channel(n), original.Channel(n)) << n;
 }
@@ -574,7 +575,7 @@ TEST(ChannelListTest, QuotingBomCrlfAndColumnsInAnyOrder)
     EXPECT_EQ(list.rows[1].name, "C\"D");
     ASSERT_EQ(list.notes.size(), 3u);  // three names end at a character the radio lacks
     Image img;
-    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLock());
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Name(1), "A");
     EXPECT_EQ(img.Rec(1).TxTone(), T1000);
     EXPECT_EQ(img.Name(3), "PLAIN");
@@ -617,8 +618,8 @@ TEST(ChannelListTest, TextsThatAreNotListsChangeNothing)
         Image img;
         img.Set(1, "145.5", "145.5", 0, 0, "KEEP");
         const Image before = img;
-        EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Replace, ChannelLock()).stored, 0);
-        EXPECT_EQ(PasteChannelList(img.bytes, list, 1, ChannelLock()), 0);
+        EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 0);
+        EXPECT_EQ(PasteChannelList(img.bytes, list, 1, ChannelLocks{}), 0);
         EXPECT_EQ(Bytes(img.bytes, img.bytes + ImageSize), Bytes(before.bytes, before.bytes + ImageSize));
     }
 }
@@ -638,7 +639,7 @@ TEST(ChannelListTest, PasteFillsChannelsDownwardsWhateverTheLocation)
     ChannelList list = ParseChannelList(tsv, Vhf, ListPlacement::InOrder);
     ASSERT_TRUE(list.IsList());
     EXPECT_EQ(list.separator, '\t');
-    EXPECT_EQ(PasteChannelList(img.bytes, list, 126, ChannelLock()), 2);
+    EXPECT_EQ(PasteChannelList(img.bytes, list, 126, ChannelLocks{}), 2);
     EXPECT_EQ(img.Name(126), "FIRST");
     EXPECT_EQ(img.Channel(127), before.Channel(127));  // its row was left out
     EXPECT_EQ(img.Name(128), "THIRD");
