@@ -103,7 +103,7 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
              ChannelRecord(i, 5).SetStepIndex(2);
              i[5 * RecordSize + 13] = 0x7F;
          },
-         {"channel 5 step 0" + arrow + "2", "byte 0x05D FF" + arrow + "7F"}},
+         {"channel 5 step 5 kHz" + arrow + "10 kHz", "byte 0x05D FF" + arrow + "7F"}},
         {"byte after a changed power-on name",
          [](uint8_t* i) {
              EncodeNameChars("HI", PowerOnNameSize, PowerOnNameBytes(i));
