@@ -126,10 +126,8 @@ std::string DirectionText(const ChannelRecord& rec, const std::string& transmitT
 // cannot hold (a corrupt record) is named, where the page shows nothing.
 std::string TransmitText(const ChannelRecord& rec)
 {
-    bool valid = true;
-    if (rec.OffsetDirection() == 1 || rec.OffsetDirection() == 2)
-        TransmitFreqText(rec, valid);
-    return valid ? TransmitFreqText(rec) : CliText("IDS_CLI_INVALID", "invalid");
+    const TransmitFreq t = ChannelTransmit(rec);
+    return t.valid ? TransmitFreqText(rec) : CliText("IDS_CLI_INVALID", "invalid");
 }
 
 void PrintChannels(uint8_t* image, const std::string& off)

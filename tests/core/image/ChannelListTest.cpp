@@ -11,6 +11,7 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "config/ProgramSettings.h"
+#include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/ChannelListReport.h"
@@ -57,7 +58,7 @@ struct Image {
     {
         ChannelRecord rec = Rec(n);
         rec.SetRxFreqText(rx, DualBand);
-        SetTransmitFromTexts(rec, rec.RxFreqText(), SnappedFreqText(tx, DualBand));
+        SetTransmit(rec, rec.RxFreq(), *tx ? SnapToGrid(ParseFreqText(tx), DualBand) : -1);
         rec.SetRxTone(rxTone);
         rec.SetTxTone(txTone);
         rec.SetNarrow(narrow);

@@ -54,7 +54,7 @@ struct ListBench {
         for (int n = 1; n <= 3; ++n) {
             ChannelRecord rec = doc.Record(n);
             rec.SetRxFreqText(freqs[n - 1], doc.Limits());
-            SetTransmitFromTexts(rec, rec.RxFreqText(), txs[n - 1]);
+            SetTransmit(rec, rec.RxFreq(), ParseFreqText(txs[n - 1]));
             rec.SetTxTone(n);
             EncodeNameChars(names[n - 1], ChannelNameSize, ChannelNameBytes(doc.Image(), n));
         }
@@ -228,7 +228,7 @@ TEST(CliList, ImportNeverChangesALockedChannel)
         ASSERT_TRUE(doc.OpenFile(b.data, prompts));
         for (int n : {100, 101}) {
             doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
-            SetTransmitFromTexts(doc.Record(n), doc.Record(n).RxFreqText(), "146.50000");
+            SetTransmit(doc.Record(n), 14650000, 14650000);
             EncodeNameChars("KEEP" + std::to_string(n), ChannelNameSize, ChannelNameBytes(doc.Image(), n));
         }
         doc.FixUpImage();

@@ -6,6 +6,7 @@
 #include "common/QtPrompts.h"
 #include "config/Profile.h"
 #include "dialogs/ChannelListReportDlg.h"
+#include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/Codecs.h"
@@ -157,7 +158,7 @@ private slots:
         CVaroDoc& doc = app->m_doc;
         for (int n : {100, 128}) {
             doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
-            SetTransmitFromTexts(doc.Record(n), doc.Record(n).RxFreqText(), "146.50000");
+            SetTransmit(doc.Record(n), 14650000, 14650000);
             EncodeNameChars("KEEP", ChannelNameSize, ChannelNameBytes(doc.Image(), n));
         }
         doc.UpdateAllViews();
