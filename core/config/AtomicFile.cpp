@@ -1,6 +1,5 @@
 #include "config/AtomicFile.h"
 
-#include "config/Lang.h"
 #include "config/Locations.h"
 
 #include <atomic>
