@@ -84,6 +84,7 @@ const MenuKey MenuItemKeys[] = {
     {ID_SETTING_PORT, "Menu_Setting_Port"},
     {ID_SETTING_LANGUAGE, "Menu_Setting_Language"},
     {ID_SETTING_STANDARD_KEYS, "Menu_Setting_StandardKeys"},
+    {ID_HELP_HELP, "Menu_Help_Contents"},
     {ID_APP_ABOUT, "Menu_App_About"},
 };
 const char* const TopMenuKeys[] = {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"};
@@ -241,6 +242,8 @@ void CMainFrame::CreateMenus() {
     keys->setCheckable(true);
 
     QMenu* help = m_topMenus[4] = bar->addMenu(QStringLiteral("&Help"));
+    AddItem(help, ID_HELP_HELP, "&Contents\tF1");
+    help->addSeparator();
     AddItem(help, ID_APP_ABOUT, "&About...");
 }
 
@@ -312,7 +315,7 @@ void CMainFrame::OnPortKey() {
     // Users of other programs press Ctrl+C to copy rows; once a session the status
     // bar says where copy is, before the port dialog opens.
     CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
-    if (!m_keys.standardClipboard && !m_copyHintShown && page && m_view->Tabs()->currentWidget() == page &&
+    if (!m_keys.standardClipboard && !m_copyHintShown && page && m_view->ShownPage() == page &&
         page->HasRowSelection()) {
         m_copyHintShown = true;
         ShowStatusMessage(LangText("IDS_COPY_KEY_HINT"));
@@ -416,7 +419,7 @@ void CMainFrame::UpdateChannelItems() {
     // The channel commands can run only on the channel page, and each only on a
     // selection it applies to.
     CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
-    const bool shown = page && m_view->Tabs()->currentWidget() == page;
+    const bool shown = page && m_view->ShownPage() == page;
     for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
         if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
             a->setEnabled(shown && page->CanRun(c.id));

@@ -8,17 +8,20 @@
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
 #include "config/Lang.h"
+#include "config/Version.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/LanguageDlg.h"
 #include "image/VaroDoc.h"
 #include "pages/ChannelPage.h"
+#include "pages/FunctionPage.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +29,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -95,6 +99,42 @@ private slots:
         }
     }
 
+    // A page that was never shown is built, from the document as it is then, when
+    // its tab is clicked; undo and redo before that reach the document alone.
+    void hiddenPageBuiltWhenItsTabIsFirstClicked() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroView* view = app->View();
+        CVaroDoc& doc = app->m_doc;
+        QVERIFY(!view->PageBuilt(1));
+        const int before = doc.SettingsBlock().SquelchLevel();
+        {
+            UndoStep step(doc, FixedStepName("squelch"));
+            doc.SettingsBlock().SetSquelchLevel(before == 3 ? 4 : 3);
+        }
+        doc.UpdateAllViews();
+        QVERIFY(doc.Undo());
+        QVERIFY(doc.Redo());
+        const int level = doc.SettingsBlock().SquelchLevel();
+        QVERIFY(level != before);
+        QVERIFY(!view->PageBuilt(1));
+
+        QTabBar* bar = view->Tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+        QCOMPARE(view->Tabs()->currentIndex(), 1);
+        QVERIFY(view->PageBuilt(1));
+        QComboBox* squelch = view->FunctionPage()->List(1026);
+        QVERIFY(squelch && squelch->isVisible());
+        QCOMPARE(squelch->currentIndex(), level);
+        QCOMPARE(view->ShownPage(), static_cast<PageBase*>(view->FunctionPage()));
+        QVERIFY(!view->PageBuilt(2) && !view->PageBuilt(3));
+        // Once built it follows the document as every page does.
+        QVERIFY(doc.Undo());
+        QCOMPARE(squelch->currentIndex(), before);
+    }
+
     void menuToolbarAndPanesInOrder() {
         Folder folder;
         folder.WriteSettings();
@@ -113,7 +153,7 @@ private slots:
             {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, ID_PROGRAM_WRITE_SEVERAL, 0,
              ID_PROGRAM_TESTMODE},
             {ID_SETTING_PORT, ID_SETTING_LANGUAGE, ID_SETTING_STANDARD_KEYS},
-            {ID_APP_ABOUT},
+            {ID_HELP_HELP, 0, ID_APP_ABOUT},
         };
         const QList<QAction*> top = frame->menuBar()->actions();
         QCOMPARE(top.size(), 5);
@@ -130,10 +170,10 @@ private slots:
                     QCOMPARE(CommandId(items[i]), menus[m][i]);
             }
         }
-        // Help and next language are toolbar commands only.
+        // Next language is a toolbar command only.
         for (QAction* t : top)
             for (QAction* a : t->menu()->actions())
-                QVERIFY(CommandId(a) != ID_HELP_HELP && CommandId(a) != ID_NEXT_LANGUAGE);
+                QVERIFY(CommandId(a) != ID_NEXT_LANGUAGE);
         // Status bar: the port pane, then the Num Lock pane.
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         auto* port = frame->findChild<QLabel*>(QStringLiteral("PortPane"));
@@ -145,7 +185,12 @@ private slots:
         QVERIFY(tabs);
         QCOMPARE(tabs->PageCount(), 4);
         QCOMPARE(tabs->currentIndex(), 0);
-        QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(app->View()->ChannelPage()));
+        // The tab shown holds the channel page; the other pages wait for their tab.
+        QVERIFY(tabs->currentWidget()->isAncestorOf(app->View()->ChannelPage()));
+        QCOMPARE(app->View()->ShownPage(), static_cast<PageBase*>(app->View()->ChannelPage()));
+        QVERIFY(app->View()->ChannelPage()->isVisible());
+        for (int tab = 1; tab < 4; ++tab)
+            QVERIFY(!app->View()->PageBuilt(tab));
     }
 
     // Each key of the window reaches exactly one command; a key outside the table none.
@@ -342,21 +387,38 @@ private slots:
         folder.WriteSettings();
         auto app = StartApp(folder);
         QVERIFY(app);
-        app->MainFrame()->OnCommand(ID_HELP_HELP);
+        CMainFrame* frame = app->MainFrame();
+        // Help > Contents, with F1 from anywhere in the window.
+        QCOMPARE(frame->Action(ID_HELP_HELP)->text(),
+                 LangText("Menu_Help_Contents").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QVERIFY(!HelpWindow::Instance());
+        QTest::keyClick(frame, Qt::Key_F1);
         HelpWindow* help = HelpWindow::Instance();
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->source().toLocalFile(), folder.File("english.html"));
         QVERIFY(help->toPlainText().contains(QStringLiteral("Connecting the cable")));
+        // Named as the main window is.
+        QCOMPARE(help->windowTitle(),
+                 LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME"));
+        // An open help window follows the language.
         app->NextLanguage();
-        app->MainFrame()->OnCommand(ID_HELP_HELP);
-        QCOMPARE(HelpWindow::Instance()->source().toLocalFile(), folder.File("chinese.html"));
+        QCOMPARE(help->source().toLocalFile(), folder.File("chinese.html"));
+        QCOMPARE(help->windowTitle(),
+                 LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME"));
+        QVERIFY(help->windowTitle().contains(U8(ProfileString("String", "IDS_WINDOWNAME", "", 100,
+                                                               U8(folder.File("chinese.lang"))))));
+        frame->Action(ID_HELP_HELP)->trigger();
+        QCOMPARE(HelpWindow::Instance(), help);
         HelpWindow::Instance()->close();
 
         CAboutDlg about(app->MainFrame());
         QCOMPARE(about.windowTitle(), U8(GetLangResource(IDD_ABOUTBOX)));
         QCOMPARE(qobject_cast<QLabel*>(FindCtrl(&about, IDC_ABOUT_TEXT))->text(),
-                 U8(GetLangResource(IDC_ABOUT_TEXT)));
+                 U8(GetLangResource(IDC_ABOUT_TEXT)).replace(QStringLiteral("%1"),
+                                                            QLatin1String(ProgramVersion())));
     }
 };
 
