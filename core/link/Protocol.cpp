@@ -86,6 +86,7 @@ void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int d
     m_state.store(TransferIdle);
     m_cancel.store(0);
     m_foundPort.store(-1);
+    m_failedAt.store(-1);
     for (auto& word : m_skipped)
         word.store(0);
     for (auto& word : m_differing)
@@ -417,6 +418,7 @@ void RunTransfer(TransferJob& job)
             accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal, 50);
         }
         if (!accepted) {
+            job.m_failedAt.store(address);
             job.m_state.store(TransferWriteFailed);
             return;
         }

@@ -57,6 +57,7 @@ struct TransferJob {
     std::atomic<int> m_progress{0};   // percent, or the port number while searching
     std::atomic<int> m_cancel{0};     // 1 asks the worker to stop
     std::atomic<int> m_foundPort{-1}; // port found by the search until written to "com"
+    std::atomic<int> m_failedAt{-1};  // address of the block a write gave up on, -1 = none
     // One bit per 16-byte block (bit k = address 16k) that was answered three times
     // with a wrong header and skipped; its bytes in the buffer are the old ones.
     std::atomic<uint64_t> m_skipped[TransferReadBlocks / 64] = {};

@@ -528,6 +528,7 @@ std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
     connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
     connect(dlg.get(), &CProgressDlg::traceFailed, this, &CMainFrame::ShowStatusMessage);
+    connect(dlg.get(), &CProgressDlg::transferSucceeded, this, &CMainFrame::ShowStatusMessage);
     CProgressDlg* shown = dlg.get();
     connect(shown, &CProgressDlg::readFinished, this,
             [this, shown](const uint8_t* buffer, const std::vector<int>& skippedBlocks) {

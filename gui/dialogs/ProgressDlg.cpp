@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -86,8 +87,10 @@ void CProgressDlg::StopTransfer() {
         m_worker.join();
     m_port.Close();
     // Said once, when the transfer has ended: it went on without the trace.
-    if (m_trace && m_trace->WriteFailed())
-        emit traceFailed(U8(TraceWriteFailureText(m_trace->WriteFailure())));
+    if (m_trace && m_trace->WriteFailed()) {
+        m_notices << U8(TraceWriteFailureText(m_trace->WriteFailure()));
+        emit traceFailed(m_notices.last());
+    }
     m_trace.reset();
     if (m_verify)
         m_verify->setEnabled(true);
@@ -111,6 +114,8 @@ void CProgressDlg::OnOK() {
     m_job.Reset(&m_port, g_settingsPath, m_read ? 1 : 0, m_buffer);
     m_job.m_verify = m_verify && m_verify->isChecked();
     m_comReported = false;
+    m_lastPortTried = 0;
+    m_notices.clear();
     SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
     m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
     m_ok->setEnabled(false);
@@ -148,12 +153,15 @@ void CProgressDlg::OnTimer() {
     // Port numbers start at 1: a progress of 0 is the first block's percentage,
     // written just before the state leaves 11.
     const bool searching = state == TransferSearching && m_job.m_state.load() == TransferSearching;
-    if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0)
+    if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0) {
+        m_lastPortTried = progress;
         emit portTried(progress);
+    }
     // Set before any later state, so the last tick of a transfer still sees it.
     if (m_job.m_comNotStored.load() && !m_comReported) {
         m_comReported = true;
-        emit comNotStored(U8(ComStoreFailureText(m_job.m_comFailure)));
+        m_notices << U8(ComStoreFailureText(m_job.m_comFailure));
+        emit comNotStored(m_notices.last());
     }
     switch (state) {
     case TransferIdle:
@@ -204,6 +212,7 @@ void CProgressDlg::OnTimer() {
     case TransferReadDone:
         StopTransfer();
         emit readFinished(m_buffer, {});
+        ReportSuccess();
         done(QDialog::Accepted);
         break;
     case TransferReadSkipped:
@@ -222,11 +231,25 @@ void CProgressDlg::OnTimer() {
         SetStatus(LangText("IDS_SEARCHCOMPORT") + QString(progress % 16, QLatin1Char('.')));
         break;
     case TransferWriteDone:
+        StopTransfer();
+        ReportSuccess();
+        done(QDialog::Accepted);
+        break;
     default:
         StopTransfer();
         done(QDialog::Accepted);
         break;
     }
+}
+
+void CProgressDlg::ReportSuccess() {
+    // The port the radio answered on: the last one the search tried, or the stored one.
+    const int com = m_lastPortTried > 0 ? m_lastPortTried : ProgramSettings(m_job.m_settingsPath).Com();
+    const char* key = m_read ? "IDS_READ_DONE" : m_job.m_verify ? "IDS_WRITE_VERIFIED" : "IDS_WRITE_DONE";
+    // What the transfer had to say on the way stays in front of the line.
+    QStringList parts = m_notices;
+    parts << LangText(key).arg(com).arg(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    emit transferSucceeded(parts.join(QStringLiteral("; ")));
 }
 
 }  // namespace varo

@@ -4,6 +4,7 @@
 #include "link/Protocol.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,9 @@ signals:
     // skippedBlocks not read when the user chose to keep it. buffer holds the 4096
     // bytes read until the slot returns.
     void readFinished(const uint8_t* buffer, const std::vector<int>& skippedBlocks);
+    // A read or write succeeded: the line that says so, for the status bar
+    // ("Read from COM3 at 14:02", "Written to COM3 and verified at 14:05").
+    void transferSucceeded(const QString& line);
     // The port search is trying, or has found, this port.
     void portTried(int port);
     // The search found the radio but setting.ini could not store its port.
@@ -65,7 +69,8 @@ private slots:
     void OnTimer();
 
 private:
-    void StopTransfer();  // stop the timer, end the worker, close the port
+    void StopTransfer();
+    void ReportSuccess();  // stop the timer, end the worker, close the port
     void SetStatus(const QString& text);
     // After a read that skipped blocks: asks whether to keep what was read; true
     // when the user chose to (the default keeps the document as it was).
@@ -85,6 +90,8 @@ private:
     uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
     bool m_comReported = false;
+    int m_lastPortTried = 0;  // the port the search tried last, 0 when it did not run
+    QStringList m_notices;    // the warnings of this transfer, for its closing line
 };
 
 }  // namespace varo
