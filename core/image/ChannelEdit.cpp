@@ -1,5 +1,7 @@
 #include "image/ChannelEdit.h"
 
+#include "config/ProgramSettings.h"
+
 #include "image/ChannelTexts.h"
 #include "image/Codecs.h"
 
@@ -53,6 +55,14 @@ std::string TransmitFreqText(const ChannelRecord& rec)
     }
     bool valid = true;
     return TransmitFreqText(rec, valid);
+}
+
+ChannelLocks ReadChannelLocks(const ProgramSettings& settings)
+{
+    ChannelLocks locks;
+    locks.highChannels = settings.HighChannelsLocked();
+    locks.compander = settings.CompanderLocked();
+    return locks;
 }
 
 bool ChannelInUse(const uint8_t* image, int n)

@@ -46,6 +46,18 @@ void SetTransmitFromTexts(ChannelRecord rec, const std::string& rxText, const st
 // the receive text itself for direction 0.
 std::string TransmitFreqText(const ChannelRecord& rec);
 
+// The channels and fields a dealer's setting.ini locks against change: channels
+// 100-128, and the compander of every channel (ProgramSettings says which). The
+// table and the configuration file both ask here.
+constexpr int FirstLockableChannel = 100;
+struct ChannelLocks {
+    bool highChannels = false;
+    bool compander = false;
+    bool ChannelLocked(int n) const { return highChannels && n >= FirstLockableChannel; }
+};
+class ProgramSettings;
+ChannelLocks ReadChannelLocks(const ProgramSettings& settings);
+
 // Channel n (1..128) has a receive frequency; false for any other n.
 bool ChannelInUse(const uint8_t* image, int n);
 

@@ -41,60 +41,25 @@ constexpr ListReason Passed = ListReason::LeftOutEnd;
 ListReason CheckFrequency(RowCheck& c)
 {
     const std::string freq = c.cells[ColFrequency];
-    int64_t rx = 0;
-    bool exact = true;
-    if (!ParseMHz(freq, rx, exact))
-        return c.Fail(ListReason::BadFrequency, freq);
-    if (!InBand(rx, c.lim))
-        return c.Fail(ListReason::FreqOutOfBand, freq);
-    if (InBandHole(rx, c.lim))
-        return c.Fail(ListReason::FreqInGap, freq);
-    const int32_t rxSnapped = SnapToGrid(int32_t(rx), c.lim);
-    if (!InBand(rxSnapped, c.lim) || InBandHole(rxSnapped, c.lim))
-        return c.Fail(ListReason::FreqOutOfBand, freq);
-    if (rxSnapped != rx || !exact)
-        c.Changed(ListReason::FreqSnapped, MHzText(rxSnapped));
-    c.row.rxCount = rxSnapped;
+    bool moved = false;
+    const ListReason r = CheckListReceive(freq, c.lim, c.row.rxCount, moved);
+    if (r != Passed)
+        return c.Fail(r, freq);
+    if (moved)
+        c.Changed(ListReason::FreqSnapped, MHzText(c.row.rxCount));
     return Passed;
 }
 
 // Transmit frequency from Duplex and Offset, against the receive frequency checked.
 ListReason CheckTransmit(RowCheck& c)
 {
-    const std::string duplex = c.cells[ColDuplex], offsetCell = c.cells[ColOffset];
-    int64_t offset = 0;
-    bool offsetExact = true;
-    const bool split = EqualNoCase(duplex, "split");
-    if (!offsetCell.empty() && !ParseMHz(offsetCell, offset, offsetExact))
-        return c.Fail(ListReason::BadOffset, offsetCell);
-    if (split && offsetCell.empty())
-        return c.Fail(ListReason::BadOffset, offsetCell);
-    const int32_t rx = c.row.rxCount;
-    int64_t tx = rx;
-    if (duplex.empty()) {
-        tx = rx;
-    } else if (duplex == "+" || duplex == "-") {
-        // The offset is stored as given, as the TxOffset field always is.
-        tx = duplex == "+" ? rx + offset : rx - offset;
-        if (!InBand(tx, c.lim) || InBandHole(tx, c.lim))
-            return c.Fail(ListReason::TxOutOfBand, MHzText(std::max<int64_t>(tx, 0)));
-        if (!offsetExact)
-            c.Changed(ListReason::TxSnapped, MHzText(tx));
-    } else if (split) {
-        // As a typed transmit frequency: on the grid, then direction and offset derived.
-        if (!InBand(offset, c.lim) || InBandHole(offset, c.lim))
-            return c.Fail(ListReason::TxOutOfBand, offsetCell);
-        tx = SnapToGrid(int32_t(offset), c.lim);
-        if (!InBand(tx, c.lim) || InBandHole(tx, c.lim))
-            return c.Fail(ListReason::TxOutOfBand, offsetCell);
-        if (tx != offset || !offsetExact)
-            c.Changed(ListReason::TxSnapped, MHzText(tx));
-    } else if (EqualNoCase(duplex, "off")) {
-        tx = -1;
-    } else {
-        return c.Fail(ListReason::BadDuplex, duplex);
-    }
-    c.row.txCount = int32_t(tx);
+    bool moved = false;
+    const ListReason r = CheckListTransmit(c.row.rxCount, c.cells[ColDuplex], c.cells[ColOffset], c.lim,
+                                           c.row.txCount, moved, c.detail);
+    if (r != Passed)
+        return r;
+    if (moved)
+        c.Changed(ListReason::TxSnapped, MHzText(c.row.txCount));
     return Passed;
 }
 
@@ -202,6 +167,17 @@ ListReason CheckPower(RowCheck& c)
     return Passed;
 }
 
+// The name as the name editor stores it; what it loses is reported. Never leaves
+// the row out.
+ListReason CheckName(RowCheck& c)
+{
+    c.row.name = c.cells.Raw(ColName);
+    std::string stored;
+    for (ListReason loss : CheckListName(c.row.name, ChannelNameSize, stored))
+        c.Changed(loss, stored);
+    return Passed;
+}
+
 // Characters of a UTF-8 text.
 std::size_t CharCount(const std::string& s)
 {
@@ -210,29 +186,6 @@ std::size_t CharCount(const std::string& s)
         if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
             ++n;
     return n;
-}
-
-// The name as the name editor stores it; what it loses is reported. Never leaves
-// the row out.
-ListReason CheckName(RowCheck& c)
-{
-    c.row.name = c.cells.Raw(ColName);
-    uint8_t bytes[ChannelNameSize];
-    EncodeNameChars(c.row.name, ChannelNameSize, bytes);
-    const std::string stored = DecodeNameChars(bytes, ChannelNameSize);
-    // Letters fold to capitals; every other difference is a loss. Eight characters
-    // stored means the name was whole up to the cut.
-    std::string upper = c.row.name;
-    for (char& ch : upper)
-        if (ch >= 'a' && ch <= 'z')
-            ch = char(ch - 'a' + 'A');
-    if (upper != stored) {
-        if (stored.size() < ChannelNameSize)
-            c.Changed(ListReason::NameEnded, stored);
-        if (CharCount(c.row.name) > ChannelNameSize)
-            c.Changed(ListReason::NameCut, stored);
-    }
-    return Passed;
 }
 
 }  // namespace
@@ -264,31 +217,128 @@ void StoreListRow(uint8_t* image, int n, const ListRow& row)
         ClearChannel(image, n);
         return;
     }
+    StoreListFrequencies(image, n, row.rxCount, row.txCount);
     ChannelRecord rec(image, n);
-    const bool wasEmpty = rec.RxFreqEmpty();
-    const std::string oldName = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
-    if (wasEmpty)
-        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions,
-                    sizeof NewChannelOptions);
-    // The counts are on the grid already: packed as they are.
-    const BandLimits none{0, 0, 0, 0};
-    const std::string rxText = FormatFreq(row.rxCount);
-    const auto rx = FreqTextToBcd(rxText, false, none);
-    std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
-    SetTransmitFromTexts(rec, rxText, row.txCount < 0 ? std::string() : FormatFreq(row.txCount));
     rec.SetRxTone(row.rxTone);
     rec.SetTxTone(row.txTone);
     rec.SetNarrow(row.narrow);
     rec.SetScanAdd(row.scanAdd);
     rec.SetHighPower(row.highPower);
+    StoreListName(image, n, row.name);
+}
 
+bool ParseListMHz(const std::string& text, int64_t& count, bool& exact)
+{
+    return ParseMHz(text, count, exact);
+}
+
+ListReason CheckListReceive(const std::string& text, const BandLimits& lim, int32_t& count, bool& moved)
+{
+    int64_t rx = 0;
+    bool exact = true;
+    if (!ParseMHz(text, rx, exact))
+        return ListReason::BadFrequency;
+    if (!InBand(rx, lim))
+        return ListReason::FreqOutOfBand;
+    if (InBandHole(rx, lim))
+        return ListReason::FreqInGap;
+    const int32_t snapped = SnapToGrid(int32_t(rx), lim);
+    if (!InBand(snapped, lim) || InBandHole(snapped, lim))
+        return ListReason::FreqOutOfBand;
+    moved = snapped != rx || !exact;
+    count = snapped;
+    return Passed;
+}
+
+ListReason CheckListTransmit(int32_t rxCount, const std::string& duplex, const std::string& offsetText,
+                             const BandLimits& lim, int32_t& txCount, bool& moved, std::string& detail)
+{
+    int64_t offset = 0;
+    bool offsetExact = true;
+    moved = false;
+    detail = offsetText;
+    const bool split = EqualNoCase(duplex, "split");
+    if (!offsetText.empty() && !ParseMHz(offsetText, offset, offsetExact))
+        return ListReason::BadOffset;
+    if (split && offsetText.empty())
+        return ListReason::BadOffset;
+    int64_t tx = rxCount;
+    if (duplex.empty()) {
+        tx = rxCount;
+    } else if (duplex == "+" || duplex == "-") {
+        // The offset is stored as given, as the TxOffset field always is.
+        tx = duplex == "+" ? rxCount + offset : rxCount - offset;
+        if (!InBand(tx, lim) || InBandHole(tx, lim)) {
+            detail = MHzText(std::max<int64_t>(tx, 0));
+            return ListReason::TxOutOfBand;
+        }
+        moved = !offsetExact;
+    } else if (split) {
+        // As a typed transmit frequency: on the grid, then direction and offset derived.
+        if (!InBand(offset, lim) || InBandHole(offset, lim))
+            return ListReason::TxOutOfBand;
+        tx = SnapToGrid(int32_t(offset), lim);
+        if (!InBand(tx, lim) || InBandHole(tx, lim))
+            return ListReason::TxOutOfBand;
+        moved = tx != offset || !offsetExact;
+    } else if (EqualNoCase(duplex, "off")) {
+        tx = -1;
+    } else {
+        detail = duplex;
+        return ListReason::BadDuplex;
+    }
+    txCount = int32_t(tx);
+    detail.clear();
+    return Passed;
+}
+
+std::vector<ListReason> CheckListName(const std::string& name, int size, std::string& stored)
+{
+    const std::vector<uint8_t> bytes = EncodeNameChars(name, size);
+    stored = DecodeNameChars(bytes.data(), size);
+    // Letters fold to capitals; every other difference is a loss. All characters
+    // stored means the name was whole up to the cut.
+    std::string upper = name;
+    for (char& ch : upper)
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - 'a' + 'A');
+    std::vector<ListReason> losses;
+    if (upper != stored) {
+        if (stored.size() < std::size_t(size))
+            losses.push_back(ListReason::NameEnded);
+        if (CharCount(name) > std::size_t(size))
+            losses.push_back(ListReason::NameCut);
+    }
+    return losses;
+}
+
+void StoreListFrequencies(uint8_t* image, int n, int32_t rxCount, int32_t txCount)
+{
+    if (n < 1 || n > ChannelCount)
+        return;
+    ChannelRecord rec(image, n);
+    // A channel coming into use starts from a new document's options.
+    if (rec.RxFreqEmpty())
+        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions, sizeof NewChannelOptions);
+    // The counts are on the grid already: packed as they are.
+    const BandLimits none{0, 0, 0, 0};
+    const std::string rxText = FormatFreq(rxCount);
+    const auto rx = FreqTextToBcd(rxText, false, none);
+    std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
+    SetTransmitFromTexts(rec, rxText, txCount < 0 ? std::string() : FormatFreq(txCount));
+}
+
+void StoreListName(uint8_t* image, int n, const std::string& text)
+{
+    if (n < 1 || n > ChannelCount)
+        return;
     uint8_t* name = ChannelNameBytes(image, n);
     uint8_t bytes[ChannelNameSize];
-    EncodeNameChars(row.name, ChannelNameSize, bytes);
+    EncodeNameChars(text, ChannelNameSize, bytes);
     const std::string newName = DecodeNameChars(bytes, ChannelNameSize);
     // A name that reads as before keeps its bytes (so an export read back changes
     // nothing); an empty one is stored cleared, as a new document has it.
-    if (newName != oldName) {
+    if (newName != DecodeNameChars(name, ChannelNameSize)) {
         if (newName.empty())
             std::memcpy(name, ClearedChannelName, ChannelNameSize);
         else

@@ -1,5 +1,7 @@
 #include "image/Codecs.h"
 
+#include <strings.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -195,6 +197,16 @@ std::string ToneLabel(int i, const std::string& noneText)
     if (i >= 155 && i <= 258)
         return DcsInvertedLabels[i - 155];
     return noneText;
+}
+
+ToneIndex ToneFromLabel(const std::string& label, const std::string& noneText)
+{
+    if (strcasecmp(label.c_str(), noneText.c_str()) == 0)
+        return 0;
+    for (int i = 1; i < ToneCount; ++i)
+        if (strcasecmp(label.c_str(), ToneLabel(i, noneText).c_str()) == 0)
+            return i;
+    return -1;
 }
 
 std::string FmValueToText(int v)

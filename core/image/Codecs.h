@@ -37,6 +37,8 @@ std::string BandLimitText(int side, const BandLimits& limits);
 
 // Label of a ToneIndex; 0 (and any index outside 0..258) gives noneText.
 std::string ToneLabel(int i, const std::string& noneText);
+// The ToneIndex a label names (case ignored): noneText gives 0; -1 when no tone has it.
+ToneIndex ToneFromLabel(const std::string& label, const std::string& noneText);
 
 // FM values 0..430 <-> "65.0".."108.0"; any other value gives "".
 std::string FmValueToText(int v);

@@ -3,6 +3,8 @@
 // channel 1), one column per channel field. It reads every cell from the image
 // and keeps no copy; whoever changes the image tells it which channels to show
 // again. The view, printing and the clipboard read the same texts.
+#include "image/ChannelEdit.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -61,7 +63,7 @@ public:
     // The column's width in pixels (0 for the hidden compander column);
     // NumberColumn gives the row numbers' width.
     int ColumnWidth(int col) const;
-    static constexpr int FirstLockableChannel = 100;  // "channel" = 0 locks channels 100-128
+    static constexpr int FirstLockableChannel = varo::FirstLockableChannel;
     int NumberColumnWidth() const { return m_numberWidth; }
     int HeadingHeight() const { return m_headingHeight; }
     int ChannelRowHeight() const { return m_rowHeight; }

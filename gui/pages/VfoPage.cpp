@@ -3,6 +3,7 @@
 #include "image/ChannelEdit.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
+#include "image/VfoEdit.h"
 #include "pages/CellEditors.h"
 #include "common/Accelerators.h"
 #include "config/Lang.h"
@@ -21,7 +22,6 @@ namespace varo {
 
 namespace {
 constexpr int FreqTextLimit = 9;
-constexpr int MaxStepIndex = 5;
 
 // Control numbers per VFO: F1, F2.
 constexpr int GroupIds[2] = {1092, 1115};
@@ -210,47 +210,10 @@ void CVfoPage::ShowVfoFrequencies(int vfo) {
     m_tx[vfo]->setText(t);
 }
 
-QString CVfoPage::LimitToBand(const QString& text, bool isReceive) const {
-    const BandLimits& lim = m_doc.Limits();
-    // An empty receive field would program a VFO at 0 MHz; it takes the lower
-    // limit like any text below the band. An empty transmit field means no transmit.
-    if (text.isEmpty()) return isReceive ? U8(BandLimitText(-1, lim)) : text;
-    const int side = CheckBand(U8(text), lim);
-    return side != 0 ? U8(BandLimitText(side, lim)) : text;
-}
-
-int32_t CVfoPage::RoundToStep(int32_t v, int stepIndex) {
-    if (stepIndex < 0 || stepIndex > MaxStepIndex) stepIndex = 0;
-    const int32_t g = ((v + 75) / 625) * 625;
-    const int32_t q = v / 500;
-    const int32_t r = v - 500 * q;
-    const int32_t d = 500 * (q + 1) - v;
-    if (stepIndex == 1 || stepIndex == 3) {
-        if (v / 100 == g / 100) return g;
-        return r > d ? 500 * (q + 1) : g;
-    }
-    return r > d ? 500 * (q + 1) : 500 * q;
-}
-
 void CVfoPage::CommitVfoFrequencies(int vfo) {
     UndoStep undoStep(m_doc, StepNameOf(vfo, LangStepName("IDS_STEP_VFO_FREQ")));
-    ChannelRecord rec(m_doc.Image(), RecordIndex(vfo));
-    const BandLimits& lim = m_doc.Limits();
-    const int step = rec.StepIndex();
-    std::string rx = U8(LimitToBand(m_rx[vfo]->text(), true));
-    std::string tx = U8(LimitToBand(m_tx[vfo]->text(), false));
-
-    const auto txBcd = FreqTextToBcd(tx, true, lim);
-    tx = FormatFreq(RoundToStep(ParseFreqText(BcdToFreqText(txBcd.data())), step));
-
-    rec.SetRxFreqText(rx, lim);
-    rx = rec.RxFreqText();
-    rec.SetRxFreqText(FormatFreq(RoundToStep(ParseFreqText(rx), step)), lim);
-    rx = rec.RxFreqText();
-
-    const TransmitSplit split = SplitTransmit(rx, tx);
-    rec.SetTxOffsetText(split.offset);
-    rec.SetOffsetDirection(split.direction);
+    varo::CommitVfoFrequencies(ChannelRecord(m_doc.Image(), RecordIndex(vfo)), U8(m_rx[vfo]->text()),
+                               U8(m_tx[vfo]->text()), m_doc.Limits());
     m_doc.SetModifiedFlag();
 }
 

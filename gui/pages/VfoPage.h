@@ -31,10 +31,6 @@ public:
     void ShowVfoFrequencies(int vfo);
     void CommitVfoFrequencies(int vfo);
 
-    // Rounds a count (10 Hz) to the VFO's step: the 6.25 kHz grid for step
-    // positions 1 and 3, the nearest 5 kHz otherwise.
-    static int32_t RoundToStep(int32_t v, int stepIndex);
-
     QLineEdit* RxEdit(int vfo) const { return m_rx[vfo]; }
     QLineEdit* TxEdit(int vfo) const { return m_tx[vfo]; }
     QComboBox* List(int vfo, Role role) const { return m_lists[vfo][role]; }
@@ -48,7 +44,6 @@ private:
     static StepName StepNameOf(int vfo, StepName field);
     void FillAndSelect(int vfo, Role role);
     void StoreList(int vfo, Role role, int position);
-    QString LimitToBand(const QString& text, bool isReceive) const;
 
     QGroupBox* m_group[2] = {};
     QLineEdit* m_rx[2] = {};

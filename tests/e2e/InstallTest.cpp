@@ -98,6 +98,7 @@ private slots:
             "usr/share/doc/qx741/99-qx741-cable.rules.example",
             "usr/share/doc/qx741/README.md",
             "usr/share/doc/qx741/examples/demo.pgm",
+            "usr/share/doc/qx741/examples/example.yaml",
             "usr/share/icons/hicolor/scalable/apps/org.varo.qx741.svg",
             "usr/share/man/man1/qx741-cli.1",
             "usr/share/man/man1/qx741.1",

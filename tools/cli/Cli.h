@@ -61,8 +61,13 @@ public:
 
 std::string FolderOf(const std::string& path);
 
-// Opens a data file into doc; 0, or the exit status after a message.
+// Opens a data file into doc, or a configuration file (.yaml, .yml) as a new document
+// with the file applied; 0, or the exit status after a message.
 int LoadInput(const std::string& file, CVaroDoc& doc);
+// Applies a configuration file to doc (onBase: to its image as it is, merge or
+// replace the channels; else to a new document). Its notes and errors go to stderr
+// as FILE:LINE:COLUMN lines; 0, or ExitNoInput / ExitDataErr (then a base is as it was).
+int ApplyConfigurationFile(const std::string& file, CVaroDoc& doc, bool onBase, bool merge);
 
 // Reads the radio into buffer (direction 1) or writes buffer to it (0) over the port the
 // user chose; 0 when that succeeded, else the failure is reported and its exit status
@@ -89,8 +94,9 @@ bool ReportTraceFailure(const FrameTrace& trace);
 std::string ReportBackup(const ReadEntered& entered);
 // read --ports LIST DIR (direction 1) and write FILE --ports LIST (0): one worker per
 // port; progress lines on a terminal, a result line per radio on stdout.
+// write --ports LIST --each UNITS.csv: every radio gets target with its row applied.
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,
-             const std::string& target, bool verify);
+             const std::string& target, bool verify, const std::string& each = {});
 
 // The verbs; each gets the invocation with its own arguments.
 int RunRead(Invocation& inv);

@@ -2,11 +2,13 @@
 #include "Cli.h"
 
 #include "config/Lang.h"
+#include "configuration/Configuration.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 
 #include "config/Locations.h"
 #include "config/Profile.h"
+#include "config/ProgramSettings.h"
 
 #include <cstdio>
 
@@ -101,8 +103,40 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+int ApplyConfigurationFile(const std::string& file, CVaroDoc& doc, bool onBase, bool merge)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(file, MaxConfigurationBytes + 1, bytes, error)) {
+        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+        return ExitNoInput;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const ConfigVocabulary words = LoadConfigVocabulary();
+    const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
+    const ConfigResult result =
+        onBase ? ApplyConfiguration(doc.Image(), doc.Limits(), text, merge ? ConfigMode::Merge : ConfigMode::Replace,
+                                    locks, words)
+               : ApplyConfigurationToNew(doc, text, locks, words);
+    for (const ConfigNote& note : result.notes)
+        std::fprintf(stderr, "%s\n", ConfigNoteText(file, note).c_str());
+    if (result.HasErrors()) {
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", file.c_str(),
+                     CliText("IDS_CLI_CONFIG_REFUSED", "nothing was written").c_str());
+        return ExitDataErr;
+    }
+    return 0;
+}
+
 int LoadInput(const std::string& file, CVaroDoc& doc)
 {
+    if (IsConfigurationPath(file)) {
+        const int rc = ApplyConfigurationFile(file, doc, false, false);
+        // As a data file made from it would hold it.
+        if (rc == 0)
+            doc.FixUpImage();
+        return rc;
+    }
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadFileBytes(file, DataFileSize + 1, bytes, error)) {

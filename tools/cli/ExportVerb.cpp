@@ -1,7 +1,9 @@
-// qx741-cli export FILE.pgm OUT.csv: the channels in use of a data file as a channel
-// list (OUT "-" is standard output).
+// qx741-cli export FILE.pgm OUT.csv|OUT.yaml: the channels in use of a data file as a
+// channel list, or its whole configuration (chosen by OUT's extension; OUT "-" is
+// standard output, a channel list unless --yaml).
 #include "Cli.h"
 
+#include "configuration/Configuration.h"
 #include "image/ChannelList.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
@@ -15,6 +17,7 @@ namespace varo::cli {
 
 int RunExport(Invocation& inv)
 {
+    const bool yamlOut = TakeFlag(inv.args, "--yaml");
     if (!ExpectOperands(inv, inv.args, 2))
         return ExitUsage;
     if (int rc = LoadProgramFolder(inv))
@@ -24,7 +27,10 @@ int RunExport(Invocation& inv)
     CVaroDoc doc;
     if (int rc = LoadInput(file, doc))
         return rc;
-    const std::string text = WriteChannelList(doc.Image(), ChannelsInUse(doc.Image()));
+    const bool configuration = out == "-" ? yamlOut : IsConfigurationPath(out);
+    const std::string text = configuration
+                                 ? WriteConfiguration(doc.Image(), doc.Limits(), LoadConfigVocabulary())
+                                 : WriteChannelList(doc.Image(), ChannelsInUse(doc.Image()));
     if (out == "-") {
         // A closed or full standard output is a failure, not a silent success.
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {

@@ -5,12 +5,18 @@
 #include "Cli.h"
 
 #include "config/Lang.h"
+#include "config/ProgramSettings.h"
+#include "configuration/Configuration.h"
+#include "configuration/UnitValues.h"
+#include "image/ChannelEdit.h"
+#include "image/DataFile.h"
 #include "image/MemoryImage.h"
 #include "image/DocumentChanges.h"
 #include "image/VaroDoc.h"
 #include "link/FleetTransfer.h"
 #include "link/FrameTrace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -74,8 +80,47 @@ bool IsWritableFolder(const std::string& dir)
 
 }  // namespace
 
+// The image of every radio: FILE with the radio's row of UNITS.csv applied; every
+// problem of the table and of its values is said before anything is written.
+int ImagesPerRadio(const std::string& each, const std::vector<int>& ports, const CVaroDoc& base,
+                   std::vector<std::vector<uint8_t>>& images, UnitTable& table)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(each, MaxConfigurationBytes + 1, bytes, error)) {
+        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+        return ExitNoInput;
+    }
+    table = ReadUnitTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), ports);
+    std::vector<ConfigNote> notes = table.problems;
+    const ConfigVocabulary words = LoadConfigVocabulary();
+    const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
+    CVaroDoc doc;
+    for (const UnitRow& row : table.rows) {
+        std::memcpy(doc.Image(), base.Image(), ImageSize);
+        const ConfigResult r = ApplyConfigTree(doc.Image(), base.Limits(), row.values, ConfigMode::Merge, locks, words);
+        notes.insert(notes.end(), r.notes.begin(), r.notes.end());
+        doc.FixUpImage();
+        images.emplace_back(doc.Image(), doc.Image() + ImageSize);
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const ConfigNote& a, const ConfigNote& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    bool refused = false;
+    for (const ConfigNote& n : notes) {
+        std::fprintf(stderr, "%s\n", ConfigNoteText(each, n).c_str());
+        refused = refused || n.IsError();
+    }
+    if (refused) {
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", each.c_str(),
+                     CliText("IDS_CLI_CONFIG_REFUSED", "nothing was written").c_str());
+        return ExitDataErr;
+    }
+    return 0;
+}
+
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,
-             const std::string& target, bool verify)
+             const std::string& target, bool verify, const std::string& each)
 {
     std::vector<int> ports;
     std::string error;
@@ -91,10 +136,15 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     if (int rc = LoadProgramFolder(inv))
         return rc;
     std::vector<uint8_t> image(ImageSize, 0xFF);
+    std::vector<std::vector<uint8_t>> images;  // per radio, with --each
+    UnitTable table;
     if (direction == 0) {
         CVaroDoc doc;
         if (int rc = LoadInput(target, doc))
             return rc;
+        if (!each.empty())
+            if (int rc = ImagesPerRadio(each, ports, doc, images, table))
+                return rc;
         doc.FixUpImage();
         std::memcpy(image.data(), doc.Image(), ImageSize);
     } else if (!IsWritableFolder(target)) {
@@ -112,7 +162,10 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
-    fleet.Start(direction, direction == 0 ? image.data() : nullptr, verify,
+    // With --each every radio starts from its own image (the rows are in port order).
+    for (size_t i = 0; i < images.size() && i < fleet.Count(); ++i)
+        fleet.Radio(i).m_buffer = images[i];
+    fleet.Start(direction, direction == 0 && images.empty() ? image.data() : nullptr, verify,
                 trace.IsOpen() ? &trace : nullptr);
 
     const bool tty = isatty(2);
@@ -169,6 +222,8 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
                 status = std::max(status, ExitCantCreate);
             }
         }
+        if (i < table.rows.size() && !table.rows[i].cells.empty())
+            result += " (" + UnitValuesText(table.rows[i]) + ")";
         std::printf("COM%d %s: %s\n", r.m_portNumber, r.m_device.c_str(), result.c_str());
     }
     std::fflush(stdout);

@@ -1,9 +1,11 @@
-// qx741-cli import LIST.csv OUT.pgm [--base BASE.pgm] [--merge]: a channel list into a
-// data file, starting from a new document or from BASE. The whole list is read and
-// checked before anything is stored; the report of rows left out or changed goes to
-// stderr.
+// qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge]: a channel
+// list or a configuration into a data file, starting from a new document or from BASE.
+// The whole input is read and checked before anything is stored; the report of rows
+// left out or changed (of a configuration: every problem by line and column, and then
+// nothing is written) goes to stderr.
 #include "Cli.h"
 
+#include "configuration/Configuration.h"
 #include "image/ChannelList.h"
 #include "image/ChannelListReport.h"
 #include "image/DataFile.h"
@@ -38,6 +40,13 @@ int RunImport(Invocation& inv)
     } else {
         bool noPrompt = true;
         doc.OnNewDocument(prompts, noPrompt);
+    }
+
+    if (IsConfigurationPath(listPath)) {
+        if (int rc = ApplyConfigurationFile(listPath, doc, true, merge))
+            return rc;
+        doc.FixUpImage();
+        return doc.SaveFile(out, prompts) ? 0 : ExitCantCreate;
     }
 
     std::vector<uint8_t> bytes;

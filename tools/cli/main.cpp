@@ -30,20 +30,23 @@ const Verb Verbs[] = {
      "--keep-skipped: also after blocks were skipped, stored as 0xFF); with --ports\n"
      "every radio at once into DIR/COM<n>.pgm. Every complete read is also kept in\n"
      "$XDG_DATA_HOME/qx741/backups (the newest 100)"},
-    {"write", RunWrite, true, "write FILE.pgm [--verify] [--ports LIST]",
+    {"write", RunWrite, true, "write FILE.pgm [--verify] [--ports LIST [--each UNITS.csv]]",
      "write a data file to the radio (0x000-0xEFF; the calibration area stays);\n"
      "--verify reads it back and compares; --ports LIST (3,4,7-10) writes to\n"
-     "every radio at once"},
+     "every radio at once; --each UNITS.csv gives each port its own values\n"
+     "(a Port column and one column per configuration key)"},
     {"show", RunShow, false, "show FILE.pgm",
      "print what the pages show of a data file (channels, VFOs, FM radio, settings)"},
     {"diff", RunDiff, false, "diff A.pgm B.pgm",
      "print the fields that differ between two data files; exit 0 when equal, 1 when not"},
-    {"import", RunImport, false, "import LIST.csv OUT.pgm [--base BASE.pgm] [--merge]",
-     "a channel list (CSV) into a new data file, starting from a new\n"
-     "document or BASE; without --merge every channel the list does not\n"
-     "name is emptied; the report of rows left out goes to stderr"},
-    {"export", RunExport, false, "export FILE.pgm OUT.csv",
-     "the channels in use as a channel list (OUT - is standard output)"},
+    {"import", RunImport, false, "import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge]",
+     "a channel list (CSV) or a configuration (YAML) into a new data file,\n"
+     "starting from a new document or BASE; without --merge every channel\n"
+     "the input does not name is emptied; the report goes to stderr"},
+    {"export", RunExport, false, "export FILE.pgm OUT.csv|OUT.yaml [--yaml]",
+     "the channels in use as a channel list, or (OUT.yaml, OUT.yml) the whole\n"
+     "configuration; OUT - is standard output (a list, or with --yaml the\n"
+     "configuration)"},
     {"set-service-code", RunSetServiceCode, false, "set-service-code [NEWCODE]",
      "store a new service code in setting.ini (without NEWCODE:\n"
      "the first line of standard input)"},
@@ -63,10 +66,14 @@ const char OptionsHelp[] =
     "  --trace FILE  append every frame sent and received to FILE (milliseconds,\n"
     "                port, > sent or < received, bytes in hex)\n"
     "\n"
+    "\n"
+    "Wherever a data file is read (write, show, diff, import --base), a configuration\n"
+    "file (FILE.yaml, FILE.yml) may stand instead: a new document with it applied.\n"
+    "\n"
     "exit status: 0 success; 1 no connection; 2 wrong identification; 5 read failed;\n"
-    "7 write failed; 64 usage; 65 not a data file or not a channel list, or rows of\n"
-    "a list left out; 66 cannot read input; 73 cannot write output; 78 no setting.ini;\n"
-    "130 interrupted\n";
+    "7 write failed; 64 usage; 65 not a data file or not a channel list, rows of\n"
+    "a list left out, or a configuration with errors (FILE:LINE:COLUMN on stderr);\n"
+    "66 cannot read input; 73 cannot write output; 78 no setting.ini; 130 interrupted\n";
 
 void PrintUsage(FILE* to)
 {

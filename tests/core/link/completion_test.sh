@@ -51,7 +51,8 @@ check "FILES:pgm " qx741-cli --folder /x read ""
 check "FILES:pgm " qx741-cli show ""
 check "" qx741-cli ports ""
 check "--keep-skipped " qx741-cli read --k
-check "--ports --verify " qx741-cli write a.pgm --
+check "--each --ports --verify " qx741-cli write a.pgm --
+check "FILES:csv " qx741-cli write a.pgm --ports 3,4 --each ""
 check "FILES:-d " qx741-cli read --ports 3,4 ""
 check "FILES:pgm " qx741-cli diff a.pgm ""
 check "FILES " qx741-cli --trace ""
@@ -61,5 +62,6 @@ check "FILES:pgm " qx741-cli import list.csv --base ""
 check "--base --merge " qx741-cli import list.csv out.pgm --
 check "FILES:pgm " qx741-cli export ""
 check "FILES:csv " qx741-cli export a.pgm ""
+check "--yaml " qx741-cli export a.pgm - --y
 [ "$fail" -eq 0 ] && echo "completion: all cases passed"
 exit "$fail"

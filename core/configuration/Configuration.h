@@ -1,0 +1,75 @@
+#pragma once
+// The whole configuration of a radio as a YAML text: every channel in use, the
+// function settings, both VFOs, the FM radio, the PTT ID code and the power-on name
+// (never the calibration area). Keys are stable English names; values are what a
+// user would write: MHz as the pages show them, tones as "88.5", "D023N" or "off",
+// options as on/off or their English list text, numbers where the page shows numbers.
+//
+// Reading changes a copy of the image: every value goes through the rules the pages
+// and the channel lists use, every problem is collected with its line and column,
+// and the image is changed only when there was none. A value that reads as the image
+// already shows it changes nothing, so an exported file read back onto the same
+// image leaves every byte as it was.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "configuration/ConfigTree.h"
+#include "image/ChannelEdit.h"
+#include "image/MemoryImage.h"
+
+namespace varo {
+
+// The first key of every file, with the version of the format as its value.
+constexpr const char* ConfigurationVersionKey = "qx741_configuration";
+constexpr int ConfigurationVersion = 1;
+
+// True for a path ending in .yaml or .yml (any case): a configuration, not a data file.
+bool IsConfigurationPath(const std::string& path);
+
+// The English texts of the option lists, read once from the English language file.
+struct ConfigVocabulary {
+    std::vector<std::vector<std::string>> settingLists;  // per SettingLists entry
+    std::vector<std::string> steps;                      // VFO step list
+    std::vector<std::string> fmWorkModes;
+};
+// From english.lang as FindLanguageFile finds it.
+ConfigVocabulary LoadConfigVocabulary();
+
+// The key of a function-page list or check box (by control id), "" when none.
+std::string SettingKey(int controlId);
+
+// The text of the whole configuration of image.
+std::string WriteConfiguration(const uint8_t* image, const BandLimits& limits,
+                               const ConfigVocabulary& words);
+
+enum class ConfigMode {
+    Replace,  // a channels key (or fm.channels) empties every channel it does not name
+    Merge,    // channels not named stay as they are
+};
+
+struct ConfigResult {
+    std::vector<ConfigNote> notes;  // errors and notes, in the order of the text
+    bool changed = false;           // the image was changed
+    bool HasErrors() const;
+    int ErrorCount() const;
+};
+
+// Checks the tree against image and its band and, when there is no error, applies it.
+// The tree must be a map (the version key, when present, is checked).
+ConfigResult ApplyConfigTree(uint8_t* image, const BandLimits& limits, const ConfigNode& root,
+                             ConfigMode mode, const ChannelLocks& locks, const ConfigVocabulary& words);
+
+// Reads a YAML text (the version line is required) and applies it as above.
+ConfigResult ApplyConfiguration(uint8_t* image, const BandLimits& limits, std::string_view text,
+                                ConfigMode mode, const ChannelLocks& locks,
+                                const ConfigVocabulary& words);
+
+// A new document (model entry 0 and defaults, as File > New makes it) with the
+// configuration applied: what opening or writing a configuration file starts from.
+class CVaroDoc;
+ConfigResult ApplyConfigurationToNew(CVaroDoc& doc, std::string_view text, const ChannelLocks& locks,
+                                     const ConfigVocabulary& words);
+
+}  // namespace varo

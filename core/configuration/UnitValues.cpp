@@ -1,0 +1,140 @@
+#include "configuration/UnitValues.h"
+
+#include "image/CsvReader.h"
+
+#include <algorithm>
+#include <map>
+
+namespace varo {
+
+namespace {
+
+// "COM3" or "3" -> 3; 0 when neither.
+int PortNumber(const std::string& cell)
+{
+    std::string s = cell;
+    if (s.size() > 3 && EqualNoCase(s.substr(0, 3), "COM"))
+        s = s.substr(3);
+    if (s.empty() || s.size() > 3 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int n = std::stoi(s);
+    return n >= 1 && n <= 255 ? n : 0;
+}
+
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = path.find('.', start);
+        parts.push_back(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos)
+            return parts;
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
+UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
+{
+    UnitTable table;
+    auto problem = [&](int line, int column, const std::string& path, ConfigReason r, const std::string& detail) {
+        table.problems.push_back({line, column, path, r, detail, {}});
+    };
+    const CsvReader reader(text);
+    if (text.size() > MaxConfigurationBytes || !reader.IsText()) {
+        problem(1, 1, "", ConfigReason::NotText, {});
+        return table;
+    }
+    std::vector<CsvRecord> records = reader.Records(',');
+    records.erase(std::remove_if(records.begin(), records.end(), [](const CsvRecord& r) { return r.IsBlank(); }),
+                  records.end());
+    int portColumn = -1;
+    std::map<std::string, int> columnOf;
+    std::vector<int> keyColumns;
+    if (!records.empty()) {
+        const CsvRecord& header = records.front();
+        for (std::size_t c = 0; c < header.cells.size(); ++c) {
+            const std::string name = TrimCell(header.cells[c]);
+            if (EqualNoCase(name, "Port") && portColumn < 0) {
+                portColumn = int(c);
+                continue;
+            }
+            if (name.empty())
+                continue;
+            if (columnOf.count(name)) {
+                problem(header.line, int(c) + 1, name, ConfigReason::DuplicateKey,
+                        std::to_string(header.line));
+                continue;
+            }
+            columnOf[name] = int(c);
+            keyColumns.push_back(int(c));
+            table.keys.push_back(name);
+        }
+    }
+    if (portColumn < 0) {
+        problem(records.empty() ? 1 : records.front().line, 1, "Port", ConfigReason::NoPort, {});
+        return table;
+    }
+    const CsvRecord& header = records.front();
+    std::map<int, int> lineOfPort;
+    std::vector<UnitRow> rows;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const CsvRecord& r = records[i];
+        const std::string portCell =
+            std::size_t(portColumn) < r.cells.size() ? TrimCell(r.cells[std::size_t(portColumn)]) : std::string();
+        const int port = PortNumber(portCell);
+        if (!port) {
+            problem(r.line, portColumn + 1, "Port", ConfigReason::NoPort, portCell);
+            continue;
+        }
+        if (std::find(ports.begin(), ports.end(), port) == ports.end()) {
+            problem(r.line, portColumn + 1, "Port", ConfigReason::PortNotListed, "COM" + std::to_string(port));
+            continue;
+        }
+        if (lineOfPort.count(port)) {
+            problem(r.line, portColumn + 1, "Port", ConfigReason::DuplicateKey, std::to_string(lineOfPort[port]));
+            continue;
+        }
+        lineOfPort[port] = r.line;
+        UnitRow row;
+        row.port = port;
+        row.line = r.line;
+        row.values.kind = ConfigNode::Kind::Map;
+        row.values.line = r.line;
+        row.values.column = 1;
+        for (int c : keyColumns) {
+            const std::string value = std::size_t(c) < r.cells.size() ? TrimCell(r.cells[std::size_t(c)]) : std::string();
+            if (value.empty())
+                continue;
+            const std::string path = TrimCell(header.cells[std::size_t(c)]);
+            ConfigNode* node = &row.values;
+            for (const std::string& part : SplitPath(path))
+                node = &node->Child(part, r.line, c + 1);
+            node->kind = ConfigNode::Kind::Scalar;
+            node->text = value;
+            row.cells.emplace_back(path, value);
+        }
+        rows.push_back(std::move(row));
+    }
+    for (int port : ports)
+        if (!lineOfPort.count(port))
+            problem(header.line, portColumn + 1, "Port", ConfigReason::PortWithoutRow, "COM" + std::to_string(port));
+    // In the order of the ports given.
+    for (int port : ports)
+        for (UnitRow& row : rows)
+            if (row.port == port)
+                table.rows.push_back(std::move(row));
+    return table;
+}
+
+std::string UnitValuesText(const UnitRow& row)
+{
+    std::string text;
+    for (const auto& [key, value] : row.cells)
+        text += (text.empty() ? "" : ", ") + key + "=" + value;
+    return text;
+}
+
+}  // namespace varo

@@ -1,0 +1,38 @@
+#pragma once
+// Values per radio of a fleet: a CSV table with a Port column and one column per
+// configuration key, named by its dotted path (power_on_name, ptt_id_code,
+// channels.5.name, settings.squelch_level). Each row becomes a configuration tree
+// for its port, applied over the file every radio gets; a blank cell sets nothing.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "configuration/ConfigTree.h"
+
+namespace varo {
+
+struct UnitRow {
+    int port = 0;
+    int line = 0;
+    ConfigNode values;  // the row's keys, each at its cell (line, cell number)
+    std::vector<std::pair<std::string, std::string>> cells;  // key path and value, in column order
+};
+
+struct UnitTable {
+    std::vector<std::string> keys;  // the key columns, in order
+    std::vector<UnitRow> rows;      // in the order of the ports given
+    std::vector<ConfigNote> problems;
+    bool Ok() const { return problems.empty(); }
+};
+
+// Reads the table for the ports given. A table that is not text or has no Port
+// column, a row without a port number or for a port not in ports, a second row for a
+// port, a port without a row and a key column named twice are problems (line and
+// cell number); the values themselves are checked when applied.
+UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports);
+
+// "power_on_name=UNIT1, channels.5.name=ALPHA": what a row sets, for the result line.
+std::string UnitValuesText(const UnitRow& row);
+
+}  // namespace varo
