@@ -7,18 +7,30 @@ class QWidget;
 
 namespace varo {
 
+// What a file dialog is asked for: its title and its filter say so, in the current
+// language.
+enum class FilePurpose { Open, OpenBackup, Compare, SaveAs, ImportChannels, ExportChannels };
+QString FileDialogTitle(FilePurpose purpose);
+// "Radio program data files (*.pgm)", "Channel lists (*.csv)", each followed by
+// "All files (*)".
+QString FileDialogFilter(FilePurpose purpose);
+
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
     // "" when the user cancelled.
     // startFolder: where the dialog opens (the folder last used, else the documents).
-    virtual QString OpenFileName(QWidget* parent, const QString& startFolder) = 0;
+    // purpose: Open, OpenBackup or Compare.
+    virtual QString OpenFileName(QWidget* parent, const QString& startFolder, FilePurpose purpose) = 0;
     // start: the name proposed, the document's file name in that folder (or the
     // folder alone for a document without a name).
     virtual QString SaveFileName(QWidget* parent, const QString& start) = 0;
     // Channel lists (CSV); a chooser that does not tell them apart answers as for
     // data files.
-    virtual QString OpenListName(QWidget* parent) { return OpenFileName(parent, QString()); }
+    virtual QString OpenListName(QWidget* parent)
+    {
+        return OpenFileName(parent, QString(), FilePurpose::ImportChannels);
+    }
     virtual QString SaveListName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
 };
 
@@ -26,7 +38,7 @@ public:
 // suffix gets ".pgm".
 class DialogFileChooser : public FileChooser {
 public:
-    QString OpenFileName(QWidget* parent, const QString& startFolder) override;
+    QString OpenFileName(QWidget* parent, const QString& startFolder, FilePurpose purpose) override;
     QString SaveFileName(QWidget* parent, const QString& start) override;
     // The same for channel lists: ".csv".
     QString OpenListName(QWidget* parent) override;
