@@ -161,14 +161,14 @@ void CVaroView::OnUpdate() {
     // channel table the changed cell.
     if (m_doc.UpdateIsRestore()) {
         if (areas & AreaChannels) {
-            m_tabs->setCurrentWidget(m_channelPage);
+            m_tabs->setCurrentIndex(0);
             m_channelPage->ShowChannelChange(m_doc.RestoredChannel());
         } else if (areas & AreaSettings) {
-            m_tabs->setCurrentWidget(m_functionPage);
+            m_tabs->setCurrentIndex(1);
         } else if (areas & AreaVfo) {
-            m_tabs->setCurrentWidget(m_vfoPage);
+            m_tabs->setCurrentIndex(2);
         } else if (areas & AreaFm) {
-            m_tabs->setCurrentWidget(m_fmPage);
+            m_tabs->setCurrentIndex(3);
         }
     }
     if (shows(AreaChannels) && !channels)
