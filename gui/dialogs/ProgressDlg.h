@@ -4,7 +4,6 @@
 #include "link/Protocol.h"
 
 #include <QDialog>
-#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -53,8 +52,9 @@ signals:
     void transferSucceeded(const QString& line);
     // The port search is trying, or has found, this port.
     void portTried(int port);
-    // The search found the radio but setting.ini could not store its port.
-    void comNotStored(const QString& message);
+    // The transfer has ended and a search had found the radio on this port (to be
+    // stored as the port of the cable).
+    void portFound(int port);
     // Lines of the trace could not be written; the transfer went on without them.
     void traceFailed(const QString& message);
     // "Verify after writing" was switched.
@@ -89,9 +89,7 @@ private:
     TransferJob m_job;
     uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
-    bool m_comReported = false;
-    int m_lastPortTried = 0;  // the port the search tried last, 0 when it did not run
-    QStringList m_notices;    // the warnings of this transfer, for its closing line
+    int m_foundOn = -1;  // the port a search found the radio on, -1 when none
 };
 
 }  // namespace varo
