@@ -4,6 +4,7 @@
 // runs one core worker per port; Cancel stops every worker after its current block
 // and waits for all of them before anything else happens.
 #include <QDialog>
+#include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,7 @@ private:
     QTableWidget* m_table = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_cancel = nullptr;
+    QString m_cancelText;  // the button's text while workers run
     QTimer m_timer;
     std::unique_ptr<FrameTrace> m_trace;
     std::unique_ptr<FleetTransfer> m_fleet;
