@@ -20,10 +20,14 @@ public:
     // data files.
     virtual QString OpenListName(QWidget* parent) { return OpenFileName(parent, QString()); }
     virtual QString SaveListName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
+    // Configuration files (YAML), as above.
+    virtual QString OpenConfigName(QWidget* parent) { return OpenFileName(parent, QString()); }
+    virtual QString SaveConfigName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
 };
 
-// The desktop's open and save dialogs for data files; a name typed without a
-// suffix gets ".pgm".
+// The desktop's open and save dialogs for data files (Open also offers
+// configurations, which it opens as new documents); a name typed without a suffix
+// gets ".pgm".
 class DialogFileChooser : public FileChooser {
 public:
     QString OpenFileName(QWidget* parent, const QString& startFolder) override;
@@ -31,6 +35,9 @@ public:
     // The same for channel lists: ".csv".
     QString OpenListName(QWidget* parent) override;
     QString SaveListName(QWidget* parent, const QString& start) override;
+    // And for configurations: ".yaml".
+    QString OpenConfigName(QWidget* parent) override;
+    QString SaveConfigName(QWidget* parent, const QString& start) override;
 };
 
 }  // namespace varo

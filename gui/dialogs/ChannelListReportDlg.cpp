@@ -18,13 +18,23 @@ void ChannelListReportDlg::ShowIfAny(const ChannelList& list, int stored, QWidge
     dlg.exec();
 }
 
-ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, int stored, QWidget* parent)
-    : QDialog(parent) {
-    setWindowTitle(LangText("IDS_LIST_REPORT"));
+namespace {
+QStringList Lines(const ChannelList& list) {
     QStringList lines;
     for (const std::string& line : ListReportLines(list))
         lines << U8(line);
-    m_summary = new QLabel(U8(ListSummaryText(list, stored)), this);
+    return lines;
+}
+}  // namespace
+
+ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, int stored, QWidget* parent)
+    : ChannelListReportDlg(LangText("IDS_LIST_REPORT"), U8(ListSummaryText(list, stored)), Lines(list), parent) {}
+
+ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, const QStringList& lines,
+                                           QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    m_summary = new QLabel(summary, this);
     m_summary->setWordWrap(true);
     m_lines = new QPlainTextEdit(this);
     m_lines->setReadOnly(true);

@@ -1,9 +1,12 @@
 #pragma once
 // What a channel-list import stored, left out and changed: the summary line and one
-// line per row of the report, read-only and selectable so it can be copied.
+// line per row of the report, read-only and selectable so it can be copied. A
+// configuration's import shows its problems and notes in the same dialog.
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
+
 class QPlainTextEdit;
 
 namespace varo {
@@ -15,6 +18,9 @@ class ChannelListReportDlg : public QDialog {
 public:
     // The report of list, of which stored channels were stored.
     ChannelListReportDlg(const ChannelList& list, int stored, QWidget* parent = nullptr);
+    // A report given as its title, summary and lines.
+    ChannelListReportDlg(const QString& title, const QString& summary, const QStringList& lines,
+                         QWidget* parent = nullptr);
     // Shows the report modally when it has a line (a row left out or changed, or the
     // counting from 0); a list stored whole needs none.
     static void ShowIfAny(const ChannelList& list, int stored, QWidget* parent);
