@@ -1,6 +1,8 @@
 // Program folder, settings path and lookups in the current language file.
 #include "config/Lang.h"
 
+#include <algorithm>
+
 #include "config/Profile.h"
 #include "config/ProgramSettings.h"
 
@@ -82,6 +84,21 @@ std::string GetLangText(const std::string& key) {
 std::string GetLangTextOr(const std::string& key, const std::string& fallback) {
     const std::string text = GetLangText(key);
     return text == "Not Found" ? fallback : text;
+}
+
+std::string LanguageQtLocale() {
+    const std::string value = GetLangValue("Face", "qtlocale", "", 16);
+    // "ll" or "ll_CC": the value becomes part of a file name, so nothing else passes.
+    const auto letters = [](const std::string& s) {
+        return !s.empty() && s.size() <= 3 &&
+               std::all_of(s.begin(), s.end(), [](char c) {
+                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+               });
+    };
+    const std::size_t bar = value.find('_');
+    if (bar == std::string::npos)
+        return letters(value) ? value : std::string();
+    return letters(value.substr(0, bar)) && letters(value.substr(bar + 1)) ? value : std::string();
 }
 
 std::string GetLangResource(int number) {

@@ -26,6 +26,11 @@ std::string GetLangText(const std::string& key);
 // version).
 std::string GetLangTextOr(const std::string& key, const std::string& fallback);
 
+// The Qt locale the current language file names ("qtlocale" of section "Face",
+// such as "zh_CN"), for Qt's own texts; "" when it names none or the value is not
+// a locale name (letters, one "_" between language and country).
+std::string LanguageQtLocale();
+
 // "Resource" section, key = the decimal number (signed); "" when missing or empty.
 // Value cut to 1023 bytes, no escapes replaced.
 std::string GetLangResource(int number);

@@ -3,6 +3,7 @@
 #include "config/Lang.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
+#include "image/SettingFields.h"
 
 #include <cstdio>
 #include <functional>
@@ -65,6 +66,45 @@ const SettingField SettingFields[] = {
     {"IDS_CMP_TOPKEYLONG", 0xF, &Settings::TopKeyLong},
 };
 
+// The setting as the pages show it: the entry of its list, "On"/"Off" for a check
+// box (the way the box shows it), the number where no page names the value.
+std::string SettingText(Getter get, uint8_t* image)
+{
+    const Settings s(image);
+    const int v = (s.*get)();
+    for (int k = 0; k < SettingListCount; ++k) {
+        if (SettingLists[k].get != get)
+            continue;
+        const std::vector<std::string> entries = SettingListEntries(SettingLists[k]);
+        return v >= 0 && v < int(entries.size()) ? entries[size_t(v)] : std::to_string(v);
+    }
+    for (int k = 0; k < SettingCheckCount; ++k)
+        if (SettingChecks[k].get == get)
+            return GetLangText((v != 0) != SettingChecks[k].inverted ? "IDS_ON" : "IDS_OFF");
+    if (get == &Settings::RadiogramWorkMode) {
+        const std::vector<std::string> entries = LoadOptionList("RadiogramWorkMode");
+        return v >= 0 && v < int(entries.size()) ? entries[size_t(v)] : std::to_string(v);
+    }
+    return std::to_string(v);
+}
+
+// "+" or "\u2212" for a transmit frequency above or below the receive frequency, as
+// the transmit frequency the pages show has it; nothing for simplex.
+std::string DirectionText(int direction)
+{
+    switch (direction) {
+    case 1: return "\xE2\x88\x92";
+    case 2: return "+";
+    default: return "";
+    }
+}
+
+std::string EntryText(const char* section, int v)
+{
+    const std::vector<std::string> entries = LoadOptionList(section);
+    return v >= 0 && v < int(entries.size()) ? entries[size_t(v)] : std::to_string(v);
+}
+
 std::string Hex(int v, int digits)
 {
     char text[16];
@@ -118,7 +158,7 @@ public:
         Field(name("IDS_CMP_COMPANDER"), at + 8, 1, [&](uint8_t* i) { return OnOff(rec(i).Compander()); });
         const int opt = at + ChannelRecord::OptionsAt;
         Field(name("IDS_CMP_OFFSETDIRECTION"), opt, 1,
-              [&](uint8_t* i) { return std::to_string(rec(i).OffsetDirection()); });
+              [&](uint8_t* i) { return DirectionText(rec(i).OffsetDirection()); });
         Field(name("IDS_CMP_FREQREVERSE"), opt, 1, [&](uint8_t* i) { return OnOff(rec(i).FreqReverse()); });
         Field(name("IDS_CMP_POWER"), opt, 1, [&](uint8_t* i) {
             return GetLangText(rec(i).HighPower() ? "IDS_HIGH" : "IDS_LOW");
@@ -130,7 +170,7 @@ public:
         Field(name("IDS_CMP_SCANADD"), opt, 1, [&](uint8_t* i) { return OnOff(rec(i).ScanAdd()); });
         Field(name("IDS_CMP_CHPTTID"), opt, 1, [&](uint8_t* i) { return OnOff(rec(i).PttIdEnable()); });
         Field(name("IDS_CMP_STEP"), at + ChannelRecord::StepAt, 1,
-              [&](uint8_t* i) { return std::to_string(rec(i).StepIndex()); });
+              [&](uint8_t* i) { return EntryText("Step", rec(i).StepIndex()); });
         if (withName)
             NameField(name("IDS_CMP_NAME"), channel);
     }
@@ -186,7 +226,7 @@ std::vector<FieldDifference> CompareImages(const uint8_t* before, const uint8_t*
             [](uint8_t* i) { return FmValueToText(FmValue(i, FmFrequencyBase, 1)); });
     for (const SettingField& f : SettingFields)
         c.Field(GetLangText(f.key), SettingsOffset + f.byte, 1,
-                [&f](uint8_t* i) { return std::to_string((Settings(i).*f.get)()); });
+                [&f](uint8_t* i) { return SettingText(f.get, i); });
     c.Field(GetLangText("IDS_CMP_MODELTAG"), ModelTagOffset, ModelTagSize, [](uint8_t* i) {
         std::string text;
         for (int k = 0; k < ModelTagSize; ++k) {

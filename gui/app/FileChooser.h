@@ -7,21 +7,36 @@ class QWidget;
 
 namespace varo {
 
+// What a file dialog is asked for: its title and its filter say so, in the current
+// language.
+enum class FilePurpose { Open, OpenBackup, Compare, SaveAs, ImportChannels, ExportChannels, ImportConfig, ExportConfig };
+QString FileDialogTitle(FilePurpose purpose);
+// "Radio program data files (*.pgm)", "Channel lists (*.csv)", "Configurations
+// (*.yaml *.yml)", each followed by "All files (*)" (Open offers the first and the third).
+QString FileDialogFilter(FilePurpose purpose);
+
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
     // "" when the user cancelled.
     // startFolder: where the dialog opens (the folder last used, else the documents).
-    virtual QString OpenFileName(QWidget* parent, const QString& startFolder) = 0;
+    // purpose: Open, OpenBackup or Compare.
+    virtual QString OpenFileName(QWidget* parent, const QString& startFolder, FilePurpose purpose) = 0;
     // start: the name proposed, the document's file name in that folder (or the
     // folder alone for a document without a name).
     virtual QString SaveFileName(QWidget* parent, const QString& start) = 0;
     // Channel lists (CSV); a chooser that does not tell them apart answers as for
     // data files.
-    virtual QString OpenListName(QWidget* parent) { return OpenFileName(parent, QString()); }
+    virtual QString OpenListName(QWidget* parent)
+    {
+        return OpenFileName(parent, QString(), FilePurpose::ImportChannels);
+    }
     virtual QString SaveListName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
     // Configuration files (YAML), as above.
-    virtual QString OpenConfigName(QWidget* parent) { return OpenFileName(parent, QString()); }
+    virtual QString OpenConfigName(QWidget* parent)
+    {
+        return OpenFileName(parent, QString(), FilePurpose::ImportConfig);
+    }
     virtual QString SaveConfigName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
 };
 
@@ -30,7 +45,7 @@ public:
 // gets ".pgm".
 class DialogFileChooser : public FileChooser {
 public:
-    QString OpenFileName(QWidget* parent, const QString& startFolder) override;
+    QString OpenFileName(QWidget* parent, const QString& startFolder, FilePurpose purpose) override;
     QString SaveFileName(QWidget* parent, const QString& start) override;
     // The same for channel lists: ".csv".
     QString OpenListName(QWidget* parent) override;

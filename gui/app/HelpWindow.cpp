@@ -20,18 +20,25 @@ HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
 
 HelpWindow* HelpWindow::Instance() { return g_helpWindow.data(); }
 
-HelpWindow* HelpWindow::ShowHelpFile(const QString& path) {
+HelpWindow* HelpWindow::ShowHelpFile(const QString& path, const QString& title) {
     if (!QFileInfo(path).isFile())
         return nullptr;
     if (!g_helpWindow)
         g_helpWindow = new HelpWindow;
     g_helpWindow->setSource(QUrl::fromLocalFile(path));
-    const QString title = g_helpWindow->documentTitle();
-    g_helpWindow->setWindowTitle(title.isEmpty() ? QFileInfo(path).fileName() : title);
+    g_helpWindow->setWindowTitle(title);
     g_helpWindow->show();
     g_helpWindow->raise();
     g_helpWindow->activateWindow();
     return g_helpWindow;
+}
+
+void HelpWindow::FollowLanguage(const QString& path, const QString& title) {
+    if (!g_helpWindow || !g_helpWindow->isVisible())
+        return;
+    if (QFileInfo(path).isFile())
+        g_helpWindow->setSource(QUrl::fromLocalFile(path));
+    g_helpWindow->setWindowTitle(title);
 }
 
 }  // namespace varo

@@ -86,6 +86,7 @@ const MenuKey MenuItemKeys[] = {
     {ID_SETTING_PORT, "Menu_Setting_Port"},
     {ID_SETTING_LANGUAGE, "Menu_Setting_Language"},
     {ID_SETTING_STANDARD_KEYS, "Menu_Setting_StandardKeys"},
+    {ID_HELP_HELP, "Menu_Help_Contents"},
     {ID_APP_ABOUT, "Menu_App_About"},
 };
 const char* const TopMenuKeys[] = {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"};
@@ -245,6 +246,8 @@ void CMainFrame::CreateMenus() {
     keys->setCheckable(true);
 
     QMenu* help = m_topMenus[4] = bar->addMenu(QStringLiteral("&Help"));
+    AddItem(help, ID_HELP_HELP, "&Contents\tF1");
+    help->addSeparator();
     AddItem(help, ID_APP_ABOUT, "&About...");
 }
 

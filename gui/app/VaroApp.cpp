@@ -112,6 +112,7 @@ bool CVaroApp::InitInstance(const QStringList& args) {
         return false;
     }
     g_languagePath = ChooseLanguagePath(SystemLocaleName());
+    m_qtTranslations.Apply();
     m_bNoClearPrompt = true;
 
     m_frame = std::make_unique<CMainFrame>(*this);
@@ -189,10 +190,10 @@ void CVaroApp::AddToRecentFileList(const QString& path) {
         m_frame->UpdateRecentFileMenu(files);
 }
 
-QString CVaroApp::AskFileName(bool save) {
+QString CVaroApp::AskFileName(FilePurpose purpose) {
     QWidget* parent = m_frame.get();
-    if (!save)
-        return m_fileChooser->OpenFileName(parent, StartFolder());
+    if (purpose != FilePurpose::SaveAs)
+        return m_fileChooser->OpenFileName(parent, StartFolder(), purpose);
     // Save As proposes the document's own name in the folder last used.
     QString start = StartFolder();
     if (!m_doc.PathName().empty())
@@ -228,7 +229,7 @@ bool CVaroApp::SaveModified() {
     case QtPrompts::SaveAnswer::Yes: {
         std::string path = m_doc.PathName();
         if (path.empty()) {
-            const QString chosen = AskFileName(true);
+            const QString chosen = AskFileName(FilePurpose::SaveAs);
             if (chosen.isEmpty())
                 return false;
             path = U8(chosen);
@@ -262,7 +263,7 @@ void CVaroApp::OnFileNew() {
 }
 
 void CVaroApp::OnFileOpen() {
-    const QString path = AskFileName(false);
+    const QString path = AskFileName(FilePurpose::Open);
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -273,13 +274,13 @@ void CVaroApp::OnFileOpenBackup() {
         prompts.Notify("IDS_PROMPT", "IDS_BACKUP_NONE", PromptIcon::Information);
         return;
     }
-    const QString path = m_fileChooser->OpenFileName(m_frame.get(), U8(BackupFolder()));
+    const QString path = m_fileChooser->OpenFileName(m_frame.get(), U8(BackupFolder()), FilePurpose::OpenBackup);
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
 
 void CVaroApp::OnFileCompare() {
-    const QString path = AskFileName(false);
+    const QString path = AskFileName(FilePurpose::Compare);
     if (path.isEmpty())
         return;
     // The file is read as the tool's diff reads it; the open document stays as it is.
@@ -321,7 +322,7 @@ bool CVaroApp::OnFileSave() {
         return false;
     m_doc.FixUpImage();
     if (m_doc.PathName().empty()) {
-        const QString path = AskFileName(true);
+        const QString path = AskFileName(FilePurpose::SaveAs);
         if (path.isEmpty())
             return false;
         return DoSave(U8(path));
@@ -330,7 +331,7 @@ bool CVaroApp::OnFileSave() {
 }
 
 bool CVaroApp::OnFileSaveAs() {
-    const QString path = AskFileName(true);
+    const QString path = AskFileName(FilePurpose::SaveAs);
     if (path.isEmpty())
         return false;
     return DoSave(U8(path));
@@ -463,17 +464,32 @@ void CVaroApp::OnAppAbout() {
     dlg.exec();
 }
 
-void CVaroApp::OnHelp() {
+namespace {
+
+// The current language's help file: the language file's name with ".html", beside
+// it, else among the shipped files (a language file of the user's own may come
+// without its help file).
+QString HelpFilePath() {
     std::string path = g_languagePath;
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.find_last_of("/\\");
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         path.resize(dot);
     path += ".html";
-    // A language file of the user's own may come without its help file.
     if (!QFileInfo::exists(U8(path)))
         path = g_shippedFolder + "/" + U8(QFileInfo(U8(path)).fileName());
-    HelpWindow::ShowHelpFile(U8(path));
+    return U8(path);
+}
+
+// Named as the main window is, so the two are told apart and belong together.
+QString HelpTitle() {
+    return LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME");
+}
+
+}  // namespace
+
+void CVaroApp::OnHelp() {
+    HelpWindow::ShowHelpFile(HelpFilePath(), HelpTitle());
 }
 
 std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg(DeviceLister devices) {
@@ -537,6 +553,8 @@ void CVaroApp::NextLanguage() {
 }
 
 void CVaroApp::RefreshAll() {
+    m_qtTranslations.Apply();
+    HelpWindow::FollowLanguage(HelpFilePath(), HelpTitle());
     if (m_frame)
         m_frame->RelabelMenus();
     m_doc.DeriveBandLimits();

@@ -2,6 +2,7 @@
 // The application object: start-up, the one document, the one serial port, the
 // main frame and the file and language commands.
 #include "app/FileChooser.h"
+#include "common/QtTranslations.h"
 #include "dialogs/ComPortDlg.h"
 #include "image/VaroDoc.h"
 #include "link/SerialPort.h"
@@ -81,7 +82,8 @@ public:
     // Switches to the language file at path and stores title as the choice; a
     // failed store is reported over parent and the language still changes.
     void UseLanguage(const std::string& title, const std::string& path, QWidget* parent);
-    // Menus relabelled, band limits derived again, every view updated.
+    // Qt's own texts in the new language, menus relabelled, band limits derived
+    // again, every view updated.
     void RefreshAll();
 
     QStringList RecentFiles() const;
@@ -99,7 +101,8 @@ public:
     void SetFileChooser(FileChooser* chooser);
 
 private:
-    QString AskFileName(bool save);
+    // The name of a data file to open (Open, Compare) or to save as (SaveAs).
+    QString AskFileName(FilePurpose purpose);
     // Where Open and Save As start: the folder last used, else the user's documents.
     QString StartFolder() const;
     void RememberFolder(const QString& file);
@@ -109,6 +112,7 @@ private:
     // The report of a configuration read from path; shown when it has a line.
     void ShowConfigReport(const QString& path, const ConfigResult& result);
 
+    QtTranslations m_qtTranslations;  // follow the language file
     DialogFileChooser m_fileDialogs;
     FileChooser* m_fileChooser = &m_fileDialogs;
     std::unique_ptr<CMainFrame> m_frame;

@@ -34,6 +34,7 @@ const AcceleratorEntry g_accelerators[AcceleratorCount] = {
     {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
     {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
     {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+    {QKeyCombination(Qt::Key_F1), ID_HELP_HELP},
     {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO},
     // Pages, as in other tabbed programs. A keyboard sends Shift+Tab as Backtab.

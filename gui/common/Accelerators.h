@@ -14,9 +14,9 @@ struct AcceleratorEntry {
     QKeyCombination key;
     int command;
 };
-constexpr int AcceleratorCount = 25;
-// The table, in resource order, then the redo keys and the page keys. The pane
-// keys have no handler: their keys are swallowed.
+constexpr int AcceleratorCount = 26;
+// The table, in resource order, then help, the redo keys and the page keys. The
+// pane keys have no handler: their keys are swallowed.
 extern const AcceleratorEntry g_accelerators[AcceleratorCount];
 
 // With the "Standard clipboard keys" setting on, Ctrl+C copies and the port

@@ -3,7 +3,8 @@
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 #include "pages/CellEditors.h"
-#include "pages/GridCtrl.h"
+#include "pages/ChannelTable.h"
+#include "pages/FmTable.h"
 #include "common/Accelerators.h"
 #include "config/Lang.h"
 #include "common/Relabel.h"
@@ -12,19 +13,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace varo {
 
 namespace {
-constexpr int CellFlags = Qt::AlignCenter;
-constexpr int NumberColumnWidth = 70;
-constexpr int FrequencyColumnWidth = 170;
-constexpr int HeadingHeight = 28;
-constexpr int ChannelRowHeight = 21;
-
 void HideControl(QWidget* w) {
     w->setVisible(false);
     w->setEnabled(false);
@@ -53,15 +47,23 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
     fields->addWidget(m_workMode, 1, 1);
     fields->setColumnStretch(2, 1);
 
-    m_grid = new CGridCtrl(this);
-    SetCtrlId(m_grid, IDC_GRID);
-    m_grid->SetDefaultFlags(CellFlags);
-    m_grid->setMinimumWidth(NumberColumnWidth + FrequencyColumnWidth + 24);
-    m_grid->setMaximumWidth(NumberColumnWidth + FrequencyColumnWidth + 24);
-    m_cellEdit = new CCellFreqEdit(m_grid->viewport());
+    m_model = new FmTableModel(m_doc, this);
+    m_table = new FmTable(this);
+    SetCtrlId(m_table, IDC_GRID);
+    m_table->SetTableModel(m_model);
+    m_delegate = static_cast<ChannelCellDelegate*>(m_table->itemDelegate());
+    // The channel numbers, the frequency column, the frame and a scroll bar.
+    const int width = FmTableModel::NumberColumnWidth + FmTableModel::FreqColumnWidth + 24;
+    m_table->setMinimumWidth(width);
+    m_table->setMaximumWidth(width);
+    // The editor lives on the table's viewport so that it moves with a scrolled cell.
+    m_cellEdit = new CCellFreqEdit(m_table->viewport());
     SetCtrlId(m_cellEdit, IDC_CELL_EDIT);
-    m_cellEdit->SetFocusTarget(m_grid);
+    m_cellEdit->SetFocusTarget(m_table);
     m_cellEdit->HideEditor();
+    m_delegate->m_open = [this](const QModelIndex& index, const QRect& rect) { return OpenCellEditor(index, rect); };
+    m_delegate->m_commit = [this](QWidget*, QStyledItemDelegate::EndEditHint hint) { CommitChannel(hint); };
+    m_delegate->m_hide = [this](QWidget*) { m_cellEdit->HideEditor(); };
 
     // Kept from the page's template; nothing shows or uses them.
     m_hiddenCellList = new CCellComboBox(this);
@@ -77,15 +79,14 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
         HideControl(w);
 
     auto* gridRow = new QHBoxLayout;
-    gridRow->addWidget(m_grid);
+    gridRow->addWidget(m_table);
     gridRow->addStretch(1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(fields);
     main->addLayout(gridRow, 1);
 
     connect(m_freqEdit, &CCellFreqEdit::FocusLost, this, &CFmPage::CommitFrequency);
-    connect(m_cellEdit, &CCellFreqEdit::FocusLost, this, &CFmPage::CommitChannel);
-    connect(m_grid, &CGridCtrl::BeginEdit, this, &CFmPage::BeginCellEdit);
+    connect(m_cellEdit, &CCellFreqEdit::FocusLost, this, [this] { CommitChannel(); });
     connect(m_workMode, &QComboBox::activated, this, [this](int pos) {
         UndoStep step(m_doc, ResourceStepName(IDC_WORK_MODE_LABEL));
         m_doc.SettingsBlock().SetRadiogramWorkMode(pos != 0 ? 1 : 0);
@@ -97,38 +98,11 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
 
 CFmPage::~CFmPage() {
     // A focus loss while the children go must not reach a page that is half gone.
+    m_delegate->m_open = nullptr;
+    m_delegate->m_commit = nullptr;
+    m_delegate->m_hide = nullptr;
     m_freqEdit->disconnect(this);
     m_cellEdit->disconnect(this);
-}
-
-bool CFmPage::SetUpGrid() {
-    if (!m_grid->SetRowCount(RowCount) || !m_grid->SetColumnCount(2) || !m_grid->SetFixedRowCount(1) ||
-        !m_grid->SetFixedColumnCount(1)) {
-        QMessageBox::critical(this, QString(), QStringLiteral("Out of memory."));
-        return false;
-    }
-    m_grid->SetColumnWidth(0, NumberColumnWidth);
-    m_grid->SetColumnWidth(1, FrequencyColumnWidth);
-    m_grid->SetRowHeight(0, HeadingHeight);
-    for (int r = 1; r < RowCount; ++r) m_grid->SetRowHeight(r, ChannelRowHeight);
-    return true;
-}
-
-void CFmPage::FillGrid() {
-    m_grid->SetRedraw(false, false);
-    QString heading;  // a missing key keeps the heading of the column before
-    for (int c = 0; c < 2; ++c) {
-        const std::string text = GetLangValue("RadiogramText", "IDS_RadiogramText" + std::to_string(c), "", 30);
-        if (!text.empty()) heading = U8(text);
-        m_grid->SetItem(0, c, heading, CellFlags);
-    }
-    for (int n = 1; n <= FmChannelCount; ++n) {
-        m_grid->SetItem(n, 0, QString::number(n), CellFlags);
-        m_cellEdit->HideEditor();
-        m_grid->SetItem(n, 1, U8(FmValueToText(FmValue(m_doc.Image(), FmChannelBase, n))), CellFlags);
-        m_grid->RedrawRow(n);
-    }
-    m_grid->SetRedraw(true, true);
 }
 
 void CFmPage::FillHiddenLists() {
@@ -142,8 +116,10 @@ void CFmPage::FillHiddenLists() {
 }
 
 void CFmPage::ReloadFromDocument() {
+    CloseCellEditorWithoutCommit();
     RelabelDialog(this, DialogId);
-    if (m_grid->GetRowCount() == RowCount || SetUpGrid()) FillGrid();
+    m_model->Reload();
+    m_table->ApplyHeadings();
     FillHiddenLists();
     m_freqEdit->setText(U8(FmValueToText(FmValue(m_doc.Image(), FmFrequencyBase, 1))));
     // Editing may already have begun (the edit kept the focus across the reload).
@@ -163,23 +139,33 @@ void CFmPage::CommitFrequency() {
     m_doc.SetModifiedFlag();
 }
 
-void CFmPage::BeginCellEdit(int row, int, const QString& text, const QRect& globalRect) {
-    const QRect rect(m_grid->viewport()->mapFromGlobal(globalRect.topLeft()), globalRect.size());
-    m_editRow = row;
-    m_grid->SetEditorActive(true);
-    m_cellEdit->ShowOverCell(rect, text);
+QWidget* CFmPage::OpenCellEditor(const QModelIndex& index, const QRect& rect) {
+    m_editRow = FmTableModel::ChannelOf(index);
+    m_cellEdit->ShowOverCell(rect, m_model->CellText(m_editRow));
+    return m_cellEdit;
 }
 
-void CFmPage::CommitChannel() {
-    m_grid->SetEditorActive(false);
+void CFmPage::CommitChannel(QStyledItemDelegate::EndEditHint hint) {
+    if (m_committing) return;
+    m_committing = true;
     const int n = m_editRow;
-    UndoStep step(m_doc, LangStepName("IDS_STEP_FM_CHANNEL", {FixedStepName(std::to_string(n))}));
-    const int v = FmTextToValue(U8(m_cellEdit->text()));
-    SetFmValue(m_doc.Image(), FmChannelBase, n, v);
-    m_grid->SetItemText(n, 1, U8(FmValueToText(FmValue(m_doc.Image(), FmChannelBase, n))));
-    m_doc.SetModifiedFlag();
-    m_grid->RedrawRow(n);
-    m_cellEdit->HideEditor();
+    {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_FM_CHANNEL", {FixedStepName(std::to_string(n))}));
+        SetFmValue(m_doc.Image(), FmChannelBase, n, FmTextToValue(U8(m_cellEdit->text())));
+        m_doc.SetModifiedFlag();
+    }
+    m_model->RefreshChannel(n);
+    // The view hides the editor and, by hint, opens the next channel's.
+    if (m_table->IsEditorActive()) m_delegate->Finish(m_cellEdit, hint);
+    else m_cellEdit->HideEditor();
+    m_committing = false;
+}
+
+void CFmPage::CloseCellEditorWithoutCommit() {
+    if (!m_table->IsEditorActive() || m_committing) return;
+    m_committing = true;
+    m_delegate->Finish(m_cellEdit);
+    m_committing = false;
 }
 
 }  // namespace varo

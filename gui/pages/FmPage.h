@@ -1,9 +1,11 @@
 #pragma once
 // The FM broadcast receiver: its current frequency, its work mode and 24 stored
-// FM channels in a grid. Each change is written into the image at once.
+// FM channels in a table (pages/FmTable.h). Each change is written into the image
+// at once.
 #include "pages/PageBase.h"
 
 #include <QString>
+#include <QStyledItemDelegate>
 
 class QComboBox;
 class QLabel;
@@ -13,7 +15,9 @@ namespace varo {
 
 class CCellComboBox;
 class CCellFreqEdit;
-class CGridCtrl;
+class ChannelCellDelegate;
+class FmTable;
+class FmTableModel;
 
 class CFmPage : public PageBase {
     Q_OBJECT
@@ -29,32 +33,37 @@ public:
         IDC_HIDDEN_CELL_LIST = 1078,
         IDC_HIDDEN_FREQ_LIST = 1091,
     };
-    static constexpr int RowCount = 25;
-
     CFmPage(CVaroDoc& doc, QWidget* parent);
     ~CFmPage() override;
     void ReloadFromDocument() override;
-    CGridCtrl* Grid() const { return m_grid; }
+    FmTable* Table() const { return m_table; }
+    FmTableModel* Model() const { return m_model; }
 
     CCellFreqEdit* FreqEdit() const { return m_freqEdit; }
     CCellFreqEdit* CellEdit() const { return m_cellEdit; }
     QComboBox* WorkModeList() const { return m_workMode; }
 
 private:
-    bool SetUpGrid();
-    void FillGrid();
     void FillHiddenLists();
-    void BeginCellEdit(int row, int col, const QString& text, const QRect& globalRect);
+    QWidget* OpenCellEditor(const QModelIndex& index, const QRect& rect);
     void CommitFrequency();
-    void CommitChannel();
+    // Stores the cell editor's text into the channel it was opened on; the view
+    // then closes the editor and, by hint, opens the next channel's.
+    void CommitChannel(QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
+    void CloseCellEditorWithoutCommit();
 
-    CGridCtrl* m_grid = nullptr;
+    FmTableModel* m_model = nullptr;
+    FmTable* m_table = nullptr;
+    ChannelCellDelegate* m_delegate = nullptr;
     CCellFreqEdit* m_freqEdit = nullptr;
     CCellFreqEdit* m_cellEdit = nullptr;
     QComboBox* m_workMode = nullptr;
     CCellComboBox* m_hiddenCellList = nullptr;
     QComboBox* m_hiddenFreqList = nullptr;
     int m_editRow = 0;  // FM channel being edited
+    // Closing the editor inside a commit reports a focus loss again; that one must
+    // not commit a second time.
+    bool m_committing = false;
 };
 
 }  // namespace varo

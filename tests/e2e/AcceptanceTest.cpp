@@ -10,7 +10,7 @@
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
 #include "pages/ChannelTable.h"
-#include "pages/GridCtrl.h"
+#include "pages/FmTable.h"
 #include "pages/VfoPage.h"
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/TestModeDlg.h"
@@ -130,7 +130,7 @@ QStringList Shown(CVaroApp& app) {
     CFmPage* fm = view->FmPage();
     s << QStringLiteral("fm.freq=") + fm->FreqEdit()->text()
       << QStringLiteral("fm.mode=") + fm->WorkModeList()->currentText()
-      << QStringLiteral("fm.ch1=") + fm->Grid()->GetItemText(1, 1);
+      << QStringLiteral("fm.ch1=") + fm->Model()->CellText(1);
     return s;
 }
 
@@ -303,7 +303,7 @@ private slots:
         const QString mode = fm->WorkModeList()->currentText();
         StepList(fm->WorkModeList());
         QVERIFY(fm->WorkModeList()->currentText() != mode);
-        ClickCell(fm->Grid(), 1, 1);
+        ClickFmCell(fm->Table(), 1);
         QLineEdit* cell = Focused<CCellFreqEdit>();
         QVERIFY(cell);
         QCOMPARE(cell, static_cast<QLineEdit*>(fm->CellEdit()));
@@ -312,7 +312,7 @@ private slots:
             QTest::keyClick(cell, Qt::Key_Backspace);
         QTest::keyClicks(cell, QStringLiteral("101.7"));
         QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_COMPARE(fm->Grid()->GetItemText(1, 1), QStringLiteral("101.7"));
+        QTRY_COMPARE(fm->Model()->CellText(1), QStringLiteral("101.7"));
         QVERIFY(doc.IsModified());
         QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.CaptionedTexts().join('\n')));
         // What the pages stored: channel 2 at 145.50000 MHz without offset, the last

@@ -240,8 +240,10 @@ private slots:
         for (const char* field : {"Package: qx741\n", "Version: " VARO_VERSION "\n", "Section: hamradio\n",
                                   "Maintainer: QX741 maintainers <maintainers@qx741.example>\n"})
             QVERIFY2(r.out.contains(QLatin1String(field)), qPrintable(r.out));
-        // Computed from the linked libraries, plus the SVG plugins Qt loads by name.
-        for (const char* lib : {"libsodium23", "libserialport0", "libqt6widgets6", "libqt6svg6", "libc6"})
+        // Computed from the linked libraries, plus the SVG plugins Qt loads by name and
+        // Qt's own translations.
+        for (const char* lib : {"libsodium23", "libserialport0", "libqt6widgets6", "libqt6svg6", "libc6",
+                                "qt6-translations-l10n"})
             QVERIFY2(r.out.contains(QLatin1String(lib)), qPrintable(r.out));
         r = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), deb, QStringLiteral("postinst")});
         QVERIFY2(r.code == 0, qPrintable(r.err));

@@ -1,19 +1,18 @@
 #pragma once
-// A user's click on a cell of a grid or of the channel table, shared by the page
-// and whole-program tests.
+// A user's click on a cell of the FM list or of the channel table, shared by the
+// page and whole-program tests.
 #include "pages/ChannelTable.h"
-#include "pages/GridCtrl.h"
+#include "pages/FmTable.h"
 
 #include <QTest>
 
 namespace varo {
 
-// Scrolls the cell into view, then clicks its middle.
-inline void ClickCell(CGridCtrl* grid, int row, int col)
+// Scrolls FM channel n's cell into view, then clicks its middle.
+inline void ClickFmCell(FmTable* table, int n)
 {
-    grid->EnsureCellVisible(row, col);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      grid->CellRect(row, col).center());
+    table->ScrollToChannel(n);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->CellRect(n).center());
 }
 
 // Scrolls channel n's cell into view, then clicks its middle.

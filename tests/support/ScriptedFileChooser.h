@@ -21,7 +21,7 @@ public:
     ScriptedFileChooser(const ScriptedFileChooser&) = delete;
     ScriptedFileChooser& operator=(const ScriptedFileChooser&) = delete;
 
-    QString OpenFileName(QWidget*, const QString& startFolder) override
+    QString OpenFileName(QWidget*, const QString& startFolder, FilePurpose) override
     {
         m_lastStart = startFolder;
         return m_answer(false);

@@ -27,6 +27,13 @@ std::vector<uint8_t> Base()
     return image;
 }
 
+// Entry k of a list of the language file.
+std::string Entry(const char* section, size_t k)
+{
+    const std::vector<std::string> entries = LoadOptionList(section);
+    return k < entries.size() ? entries[k] : "?";
+}
+
 class CompareTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,6 +75,24 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
          {"channel 5 name (empty)" + arrow + "AB"}},
         {"FM frequency", [](uint8_t* i) { SetFmValue(i, FmFrequencyBase, 1, 0); },
          {"FM frequency (empty)" + arrow + "65.0"}},
+        // Values as the pages show them: list entries, check boxes, the sign of the shift.
+        {"offset direction", [](uint8_t* i) { ChannelRecord(i, 5).SetOffsetDirection(2); },
+         {"channel 5 offset direction (empty)" + arrow + "+"}},
+        {"offset direction reversed",
+         [](uint8_t* i) {
+             ChannelRecord(i, 5).SetOffsetDirection(1);
+             ChannelRecord(i, 6).SetRxFreqText("145.50000", {13600000, 48000000, 0, 0});
+         },
+         {"channel 5 offset direction (empty)" + arrow + "\xE2\x88\x92",
+          "channel 6 receive frequency (empty)" + arrow + "145.50000"}},
+        {"step", [](uint8_t* i) { ChannelRecord(i, 5).SetStepIndex(3); },
+         {"channel 5 step 5 kHz" + arrow + "12.5 kHz"}},
+        {"scan type list", [](uint8_t* i) { Settings(i).SetScanType(0); },
+         {"scan type " + Entry("ScanType", 2) + arrow + Entry("ScanType", 0)}},
+        {"transmit time limit", [](uint8_t* i) { Settings(i).SetTxTimeLimit(12); },
+         {"transmit time limit Off" + arrow + "180"}},
+        {"beep, a box checked when the bit is 0", [](uint8_t* i) { Settings(i).SetBeep(0); },
+         {"key beep Off" + arrow + "On"}},
         {"unnamed bytes", [](uint8_t* i) { i[0xE80] = 0x12; i[0xE81] = 0x00; },
          {"byte 0xE80 FF" + arrow + "12", "byte 0xE81 FF" + arrow + "00"}},
         {"unused bit of a named byte", [](uint8_t* i) { i[5 * RecordSize + 13] = 0x7F; },

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <cerrno>
 #include <memory>
@@ -145,9 +146,15 @@ private slots:
         auto app = StartApp(folder);
         QVERIFY(app);
         CAboutDlg about;
-        QCOMPARE(about.ProgramVersionLabel()->text(),
-                 LangText("IDS_ABOUT_VERSION").replace(QStringLiteral("%1"), QLatin1String(ProgramVersion())));
-        QVERIFY(about.ProgramVersionLabel()->text().contains(QLatin1String(ProgramVersion())));
+        // One version line: the build's version in the language file's text.
+        QCOMPARE(about.VersionLabel()->text(),
+                 U8(GetLangResource(IDC_ABOUT_TEXT)).replace(QStringLiteral("%1"), QLatin1String(ProgramVersion())));
+        QVERIFY(about.VersionLabel()->text().contains(QLatin1String(ProgramVersion())));
+        QStringList versions;
+        for (QLabel* l : about.findChildren<QLabel*>())
+            if (l->text().contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))))
+                versions << l->text();
+        QCOMPARE(versions, QStringList{about.VersionLabel()->text()});
     }
 
     void portDialogShowsDevicesAndMapsOne() {

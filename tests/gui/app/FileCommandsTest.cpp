@@ -10,10 +10,13 @@
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
+#include "image/Backups.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
@@ -27,6 +30,66 @@ using namespace varo;
 class FileCommandsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Every file dialog is titled after what it is for, and its filter comes from
+    // the language file, in each language.
+    void fileDialogsAreNamedAfterTheirPurpose_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("titleKey");
+        QTest::addColumn<QString>("filterKey");
+        QTest::addColumn<bool>("chinese");
+        const struct {
+            const char* name;
+            int command;
+            const char* title;
+            const char* filter;
+        } rows[] = {
+            {"open", ID_FILE_OPEN, "IDS_FILE_OPEN_TITLE", "IDS_FILE_FILTER"},
+            {"save as", ID_FILE_SAVE_AS, "IDS_FILE_SAVEAS_TITLE", "IDS_FILE_FILTER"},
+            {"open backup", ID_FILE_OPEN_BACKUP, "IDS_FILE_BACKUP_TITLE", "IDS_FILE_FILTER"},
+            {"compare", ID_FILE_COMPARE, "IDS_COMPARE_TITLE", "IDS_FILE_FILTER"},
+            {"import channels", ID_FILE_IMPORT_CHANNELS, "IDS_LIST_IMPORT_TITLE", "IDS_LIST_FILTER"},
+            {"export channels", ID_FILE_EXPORT_CHANNELS, "IDS_LIST_EXPORT_TITLE", "IDS_LIST_FILTER"},
+        };
+        for (bool chinese : {false, true})
+            for (const auto& r : rows)
+                QTest::newRow(qPrintable(QString::fromLatin1(r.name) + (chinese ? " zh" : " en")))
+                    << r.command << QString::fromLatin1(r.title) << QString::fromLatin1(r.filter) << chinese;
+    }
+    void fileDialogsAreNamedAfterTheirPurpose() {
+        QFETCH(int, command);
+        QFETCH(QString, titleKey);
+        QFETCH(QString, filterKey);
+        QFETCH(bool, chinese);
+        QTemporaryDir dataHome;
+        const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        if (chinese)
+            app->NextLanguage();
+        QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(),
+                 chinese ? QStringLiteral("chinese.lang") : QStringLiteral("english.lang"));
+        std::string backup, error;
+        QVERIFY(SaveBackup(app->m_doc.Image(), "", backup, error));  // Open backup needs one
+        QString title;
+        QStringList filters;
+        ModalWatch<QFileDialog> watch([&](QFileDialog* dlg) {
+            title = dlg->windowTitle();
+            filters = dlg->nameFilters();
+            dlg->reject();
+        });
+        app->MainFrame()->Action(command)->trigger();
+        qputenv("XDG_DATA_HOME", oldHome);
+        QVERIFY(watch.Seen());
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(title, LangText(titleKey.toLatin1().constData()));
+        QCOMPARE(filters, (QStringList{LangText(filterKey.toLatin1().constData()), LangText("IDS_FILTER_ALL")}));
+        QVERIFY(!title.isEmpty() && title != QLatin1String("Not Found"));
+    }
+
     void newAskedBothWays() {
         Folder folder;
         folder.WriteSettings();

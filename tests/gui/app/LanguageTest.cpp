@@ -21,6 +21,10 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -34,6 +38,7 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace varo;
 
@@ -161,6 +166,68 @@ private slots:
         app->NextLanguage();  // two files: back to English
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("english.lang"));
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Qt's own texts follow the language file: the buttons of a message box (one
+    // already open too), the context menu of an edit field, the file dialog.
+    void qtOwnTextsFollowTheLanguage() {
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        const auto chinese = [](const QString& text) {
+            for (QChar c : text)
+                if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+                    return true;
+            return false;
+        };
+        QMessageBox open(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        open.show();
+        const auto texts = [&open] {
+            QStringList out;
+            QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
+                            QMessageBox::Yes | QMessageBox::Cancel);
+            out << box.button(QMessageBox::Yes)->text() << box.button(QMessageBox::Cancel)->text()
+                << open.button(QMessageBox::No)->text();
+            QLineEdit edit;
+            std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+            out << menu->actions().at(0)->text();
+            QFileDialog dialog(nullptr, QStringLiteral("t"));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            out << dialog.labelText(QFileDialog::LookIn) << dialog.labelText(QFileDialog::Reject);
+            return out;
+        };
+        const QStringList english = texts();
+        for (const QString& t : english)
+            QVERIFY2(!chinese(t), qPrintable(t));
+        QCOMPARE(english[0], QStringLiteral("&Yes"));
+
+        // Chosen in the language dialog, as a user does.
+        const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(folder.File("chinese.lang"))));
+        {
+            auto owned = app->MakeLanguageDlg();
+            owned->List()->setCurrentIndex(owned->List()->findText(zhName));
+            owned->show();
+            QTest::mouseClick(qobject_cast<QPushButton*>(FindCtrl(owned.get(), IDC_OK)), Qt::LeftButton);
+        }
+        QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
+        // An open box is told through Qt's language-change event.
+        QTRY_VERIFY(chinese(open.button(QMessageBox::No)->text()));
+        for (const QString& t : texts())
+            QVERIFY2(chinese(t), qPrintable(t));
+
+        app->NextLanguage();  // back to English
+        QTRY_VERIFY(!chinese(open.button(QMessageBox::No)->text()));
+        QCOMPARE(texts(), english);
+
+        // A language file that names no Qt locale (one of the user's own) leaves
+        // Qt's texts English.
+        QVERIFY(WriteFile(folder.File("mine.lang"), "[Face]\ndisp=Mine\n\n[String]\nIDS_WINDOWNAME=Mine\n"));
+        app->UseLanguage("mine", U8(folder.File("mine.lang")), app->MainFrame());
+        QCOMPARE(texts(), english);
         QVERIFY(boxes.shown.isEmpty());
     }
 

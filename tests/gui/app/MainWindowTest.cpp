@@ -8,6 +8,7 @@
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
 #include "config/Lang.h"
+#include "config/Version.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/LanguageDlg.h"
@@ -113,7 +114,7 @@ private slots:
             {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, ID_PROGRAM_WRITE_SEVERAL, 0,
              ID_PROGRAM_TESTMODE},
             {ID_SETTING_PORT, ID_SETTING_LANGUAGE, ID_SETTING_STANDARD_KEYS},
-            {ID_APP_ABOUT},
+            {ID_HELP_HELP, 0, ID_APP_ABOUT},
         };
         const QList<QAction*> top = frame->menuBar()->actions();
         QCOMPARE(top.size(), 5);
@@ -130,10 +131,10 @@ private slots:
                     QCOMPARE(CommandId(items[i]), menus[m][i]);
             }
         }
-        // Help and next language are toolbar commands only.
+        // Next language is a toolbar command only.
         for (QAction* t : top)
             for (QAction* a : t->menu()->actions())
-                QVERIFY(CommandId(a) != ID_HELP_HELP && CommandId(a) != ID_NEXT_LANGUAGE);
+                QVERIFY(CommandId(a) != ID_NEXT_LANGUAGE);
         // Status bar: the port pane, then the Num Lock pane.
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         auto* port = frame->findChild<QLabel*>(QStringLiteral("PortPane"));
@@ -342,21 +343,38 @@ private slots:
         folder.WriteSettings();
         auto app = StartApp(folder);
         QVERIFY(app);
-        app->MainFrame()->OnCommand(ID_HELP_HELP);
+        CMainFrame* frame = app->MainFrame();
+        // Help > Contents, with F1 from anywhere in the window.
+        QCOMPARE(frame->Action(ID_HELP_HELP)->text(),
+                 LangText("Menu_Help_Contents").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QVERIFY(!HelpWindow::Instance());
+        QTest::keyClick(frame, Qt::Key_F1);
         HelpWindow* help = HelpWindow::Instance();
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->source().toLocalFile(), folder.File("english.html"));
         QVERIFY(help->toPlainText().contains(QStringLiteral("Connecting the cable")));
+        // Named as the main window is.
+        QCOMPARE(help->windowTitle(),
+                 LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME"));
+        // An open help window follows the language.
         app->NextLanguage();
-        app->MainFrame()->OnCommand(ID_HELP_HELP);
-        QCOMPARE(HelpWindow::Instance()->source().toLocalFile(), folder.File("chinese.html"));
+        QCOMPARE(help->source().toLocalFile(), folder.File("chinese.html"));
+        QCOMPARE(help->windowTitle(),
+                 LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME"));
+        QVERIFY(help->windowTitle().contains(U8(ProfileString("String", "IDS_WINDOWNAME", "", 100,
+                                                               U8(folder.File("chinese.lang"))))));
+        frame->Action(ID_HELP_HELP)->trigger();
+        QCOMPARE(HelpWindow::Instance(), help);
         HelpWindow::Instance()->close();
 
         CAboutDlg about(app->MainFrame());
         QCOMPARE(about.windowTitle(), U8(GetLangResource(IDD_ABOUTBOX)));
         QCOMPARE(qobject_cast<QLabel*>(FindCtrl(&about, IDC_ABOUT_TEXT))->text(),
-                 U8(GetLangResource(IDC_ABOUT_TEXT)));
+                 U8(GetLangResource(IDC_ABOUT_TEXT)).replace(QStringLiteral("%1"),
+                                                            QLatin1String(ProgramVersion())));
     }
 };
 

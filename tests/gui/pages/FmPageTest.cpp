@@ -1,4 +1,4 @@
-// The FM radio page: the FM frequency edit, the work mode and the 24-channel grid.
+// The FM radio page: the FM frequency edit, the work mode and the 24-channel table.
 #include "PagesFixture.h"
 #include "support/QtTestMain.h"
 
@@ -31,14 +31,16 @@ private slots:
     }
 
     void newDocument() {
-        CGridCtrl* g = m_page->Grid();
-        QCOMPARE(g->GetRowCount(), 25);
-        QCOMPARE(g->GetColumnWidth(1), 170);
-        QCOMPARE(g->GetItemText(0, 0), QStringLiteral("CH"));
-        QCOMPARE(g->GetItemText(0, 1), QStringLiteral("FM Frequency (MHz)"));
-        QCOMPARE(g->GetItemText(1, 1), QStringLiteral("65.0"));
-        QCOMPARE(g->GetItemText(2, 1), QString());
-        QCOMPARE(g->GetItemText(24, 0), QStringLiteral("24"));
+        FmTable* t = m_page->Table();
+        FmTableModel* m = m_page->Model();
+        QCOMPARE(m->rowCount(), 24);
+        QCOMPARE(m->columnCount(), 1);
+        QCOMPARE(t->columnWidth(0), 170);
+        QCOMPARE(t->CornerText(), QStringLiteral("CH"));
+        QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("FM Frequency (MHz)"));
+        QCOMPARE(m->CellText(1), QStringLiteral("65.0"));
+        QCOMPARE(m->CellText(2), QString());
+        QCOMPARE(m->headerData(23, Qt::Vertical).toString(), QStringLiteral("24"));
         QCOMPARE(m_page->FreqEdit()->text(), QStringLiteral("65.0"));
         QCOMPARE(m_page->WorkModeList()->currentIndex(), 0);
     }
@@ -46,7 +48,7 @@ private slots:
     void headingKeptFromColumnBefore() {
         m_env->SetLang("RadiogramText", "IDS_RadiogramText1", "");
         m_page->ReloadFromDocument();
-        QCOMPARE(m_page->Grid()->GetItemText(0, 1), QStringLiteral("CH"));
+        QCOMPARE(m_page->Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("CH"));
     }
 
     void entries_data() {
@@ -69,12 +71,13 @@ private slots:
         QFETCH(QString, typed);
         m_env->Doc().SetModifiedFlag(false);
         if (inGrid) {
-            ClickCell(m_page->Grid(), 3, 1);
+            ClickFmCell(m_page->Table(), 3);
             QVERIFY(m_page->CellEdit()->isVisible());
             TypeAndPress(typed);
             QVERIFY(!m_page->CellEdit()->isVisible());
             QTEST(FieldBytes(FmChannelBase, 3), "bytes");
-            QTEST(m_page->Grid()->GetItemText(3, 1), "shown");
+            QTEST(m_page->Model()->CellText(3), "shown");
+            QTEST(m_page->Model()->data(m_page->Model()->IndexOf(3)).toString(), "shown");
         } else {
             m_page->FreqEdit()->setFocus();
             m_page->FreqEdit()->selectAll();
@@ -89,9 +92,9 @@ private slots:
     void emptyCellLeftUnchangedStoresEmpty() {
         SetFmValue(m_env->Image(), FmChannelBase, 5, 500);
         m_page->ReloadFromDocument();
-        QCOMPARE(m_page->Grid()->GetItemText(5, 1), QString());
+        QCOMPARE(m_page->Model()->CellText(5), QString());
         m_env->Doc().SetModifiedFlag(false);
-        ClickCell(m_page->Grid(), 5, 1);
+        ClickFmCell(m_page->Table(), 5);
         QTest::keyClick(m_page->CellEdit(), Qt::Key_Return);
         QCOMPARE(FmValue(m_env->Image(), FmChannelBase, 5), FmEmptyValue);
         QVERIFY(m_env->Doc().IsModified());

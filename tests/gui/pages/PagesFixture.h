@@ -3,7 +3,7 @@
 // and the gestures a user makes on the pages.
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
-#include "pages/GridCtrl.h"
+#include "pages/FmTable.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "common/Relabel.h"

@@ -1,0 +1,207 @@
+#include "pages/FmTable.h"
+
+#include "common/Relabel.h"
+#include "config/Lang.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
+#include "pages/ChannelTable.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace varo {
+
+// ---- FmTableModel ----
+
+FmTableModel::FmTableModel(CVaroDoc& doc, QObject* parent) : QAbstractTableModel(parent), m_doc(doc) {}
+
+int FmTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FmChannelCount; }
+int FmTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
+
+void FmTableModel::Reload() {
+    // Heading keys count the number column as 0; a missing or empty key keeps the
+    // heading of the column before.
+    const std::string number = GetLangValue("RadiogramText", "IDS_RadiogramText0", "", 30);
+    const std::string freq = GetLangValue("RadiogramText", "IDS_RadiogramText1", "", 30);
+    m_numberHeading = U8(number);
+    m_freqHeading = U8(freq.empty() ? number : freq);
+    // Rows never change: the cells are only shown anew, so the focus cell stays.
+    emit dataChanged(IndexOf(1), IndexOf(FmChannelCount));
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+void FmTableModel::RefreshChannel(int n) {
+    if (n >= 1 && n <= FmChannelCount) emit dataChanged(IndexOf(n), IndexOf(n));
+}
+
+QString FmTableModel::CellText(int n) const {
+    if (n < 1 || n > FmChannelCount) return QString();
+    return U8(FmValueToText(FmValue(m_doc.Image(), FmChannelBase, n)));
+}
+
+QString FmTableModel::Heading(int col) const {
+    if (col == NumberColumn) return m_numberHeading;
+    return col == FreqColumn ? m_freqHeading : QString();
+}
+
+QVariant FmTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return CellText(ChannelOf(index));
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant FmTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole) return QVariant();
+    return orientation == Qt::Vertical ? QVariant(QString::number(section + 1)) : QVariant(Heading(section));
+}
+
+Qt::ItemFlags FmTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+// ---- FmTable ----
+
+FmTable::FmTable(QWidget* parent) : QTableView(parent) {
+    setSelectionMode(NoSelection);
+    setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setVerticalScrollMode(ScrollPerPixel);
+    setItemDelegate(new ChannelCellDelegate(this));
+
+    QHeaderView* top = horizontalHeader();
+    top->setSectionResizeMode(QHeaderView::Fixed);
+    top->setSectionsMovable(false);
+    top->setSectionsClickable(false);
+    top->setHighlightSections(false);
+    top->setTextElideMode(Qt::ElideNone);
+    top->setFixedHeight(FmTableModel::HeadingHeight);
+    top->setDefaultSectionSize(FmTableModel::FreqColumnWidth);
+
+    QHeaderView* numbers = verticalHeader();
+    numbers->setSectionResizeMode(QHeaderView::Fixed);
+    numbers->setSectionsMovable(false);
+    numbers->setSectionsClickable(false);
+    numbers->setHighlightSections(false);
+    numbers->setMinimumSectionSize(1);
+    numbers->setDefaultSectionSize(FmTableModel::ChannelRowHeight);
+    numbers->setDefaultAlignment(Qt::AlignCenter);
+    numbers->setFixedWidth(FmTableModel::NumberColumnWidth);
+    verticalScrollBar()->setSingleStep(FmTableModel::ChannelRowHeight);
+
+    // The corner above the channel numbers shows their heading.
+    m_corner = new QLabel(this);
+    m_corner->setAlignment(Qt::AlignCenter);
+    m_corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+FmTableModel* FmTable::Model() const { return static_cast<FmTableModel*>(model()); }
+
+void FmTable::SetTableModel(FmTableModel* model) {
+    setModel(model);
+    setColumnWidth(FmTableModel::FreqColumn, FmTableModel::FreqColumnWidth);
+    ApplyHeadings();
+}
+
+void FmTable::ApplyHeadings() {
+    if (Model()) m_corner->setText(Model()->Heading(FmTableModel::NumberColumn));
+}
+
+QString FmTable::CornerText() const { return m_corner->text(); }
+
+void FmTable::updateGeometries() {
+    QTableView::updateGeometries();
+    if (!m_corner) return;  // during construction
+    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+    m_corner->raise();
+}
+
+QRect FmTable::CellRect(int n) const { return Model() ? visualRect(Model()->IndexOf(n)) : QRect(); }
+
+void FmTable::ScrollToChannel(int n) {
+    if (Model()) scrollTo(Model()->IndexOf(n));
+}
+
+void FmTable::SetCurrentChannel(int n) {
+    if (!Model()) return;
+    const QModelIndex i = Model()->IndexOf(n);
+    if (i.isValid()) selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+}
+
+int FmTable::CurrentChannel() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? FmTableModel::ChannelOf(i) : 0;
+}
+
+QModelIndex FmTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const FmTableModel* m = Model();
+    if (!m) return QModelIndex();
+    const int n = std::max(CurrentChannel(), 1);
+    switch (action) {
+    case MoveHome: return m->IndexOf(1);
+    case MoveEnd: return m->IndexOf(FmChannelCount);
+    // Past either end there is no cell: the focus stays, and an editor left with
+    // Tab there closes without opening another.
+    case MoveNext: return n < FmChannelCount ? m->IndexOf(n + 1) : QModelIndex();
+    case MovePrevious: return n > 1 ? m->IndexOf(n - 1) : QModelIndex();
+    case MoveLeft:
+    case MoveRight: return m->IndexOf(n);
+    default: return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+bool FmTable::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab move between the channels, never out of the list.
+    QKeyEvent key(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+    keyPressEvent(&key);
+    return true;
+}
+
+void FmTable::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        if (currentIndex().isValid()) {
+            scrollTo(currentIndex());
+            edit(currentIndex());
+        }
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void FmTable::mousePressEvent(QMouseEvent* e) {
+    // A left click on a cell opens its editor when the button comes up there.
+    m_pressed = e->button() == Qt::LeftButton ? QPersistentModelIndex(indexAt(e->position().toPoint()))
+                                               : QPersistentModelIndex();
+    QTableView::mousePressEvent(e);
+}
+
+void FmTable::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void FmTable::mouseReleaseEvent(QMouseEvent* e) {
+    QTableView::mouseReleaseEvent(e);
+    const QModelIndex pressed = m_pressed;
+    m_pressed = QPersistentModelIndex();
+    if (e->button() != Qt::LeftButton || !pressed.isValid() || state() == EditingState) return;
+    if (indexAt(e->position().toPoint()) != pressed) return;
+    scrollTo(pressed);
+    edit(pressed);
+}
+
+}  // namespace varo

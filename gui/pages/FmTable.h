@@ -1,0 +1,90 @@
+#pragma once
+// The FM page's 24 stored FM channels on Qt model/view, as the channel table:
+// FmTableModel reads each frequency from the image (no copy kept), FmTable shows it
+// with the channel numbers as its vertical header and their heading in the corner,
+// and the page's frequency edit opens over a cell through ChannelCellDelegate.
+//
+// Keys: the arrows, Page Up and Page Down move the focus cell; Home and End go to
+// the first and the last channel; Tab and Shift+Tab go to the next and the previous
+// channel and never leave the list. Enter, or a click released on the cell it was
+// pressed on, opens the editor; typing starts nothing. There is a focus cell but no
+// selection.
+#include <QAbstractTableModel>
+#include <QTableView>
+
+class QLabel;
+
+namespace varo {
+
+class CVaroDoc;
+
+class FmTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // One column, the frequency; NumberColumn names the channel numbers' heading.
+    static constexpr int FreqColumn = 0;
+    static constexpr int NumberColumn = -1;
+    static constexpr int NumberColumnWidth = 70;
+    static constexpr int FreqColumnWidth = 170;
+    static constexpr int HeadingHeight = 28;
+    static constexpr int ChannelRowHeight = 21;
+
+    explicit FmTableModel(CVaroDoc& doc, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Reads the headings from the language file and shows every channel anew.
+    void Reload();
+    // FM channel n (1-24) changed in the image.
+    void RefreshChannel(int n);
+
+    static int ChannelOf(const QModelIndex& index) { return index.row() + 1; }
+    QModelIndex IndexOf(int n) const { return index(n - 1, FreqColumn); }
+    // The frequency shown for channel n; "" for an empty or invalid value.
+    QString CellText(int n) const;
+    QString Heading(int col) const;
+
+private:
+    CVaroDoc& m_doc;
+    QString m_numberHeading, m_freqHeading;
+};
+
+class FmTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit FmTable(QWidget* parent = nullptr);
+
+    FmTableModel* Model() const;
+    void SetTableModel(FmTableModel* model);
+    // The corner's text: the channel numbers' heading.
+    QString CornerText() const;
+    // Shows the headings the model holds now.
+    void ApplyHeadings();
+
+    bool IsEditorActive() const { return state() == EditingState; }
+    // Rectangle of channel n's cell in viewport coordinates.
+    QRect CellRect(int n) const;
+    void ScrollToChannel(int n);
+    void SetCurrentChannel(int n);
+    int CurrentChannel() const;  // 0 when none
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyboardSearch(const QString&) override {}
+    void updateGeometries() override;
+
+private:
+    QPersistentModelIndex m_pressed;
+    QLabel* m_corner = nullptr;
+};
+
+}  // namespace varo
