@@ -33,7 +33,7 @@ std::vector<uint8_t> FullImage()
         rec.SetRxFreqText(FormatFreq(rx), Band);
         const std::string r = rec.RxFreqText();
         const std::string tx = n % 4 == 0 ? "" : n % 4 == 1 ? r : FormatFreq(ParseFreqText(r) + (n % 4 == 2 ? 60000 : -60000));
-        SetTransmitFromTexts(rec, r, tx);
+        SetTransmit(rec, rec.RxFreq(), tx.empty() ? -1 : ParseFreqText(tx));
         rec.SetRxTone(tones[n % 8]);
         rec.SetTxTone(tones[(n / 8) % 8]);
         rec.SetNarrow(n % 3 == 0);

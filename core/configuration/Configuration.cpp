@@ -4,6 +4,7 @@
 #include "config/Profile.h"
 #include "config/Version.h"
 #include "image/ChannelEdit.h"
+#include "image/ChannelTexts.h"
 #include "image/ChannelList.h"
 #include "image/ChannelListRow.h"
 #include "image/ChannelRows.h"

@@ -1,6 +1,7 @@
 #include "image/ChannelCommit.h"
 
 #include "image/ChannelEdit.h"
+#include "image/ChannelTexts.h"
 #include "image/Codecs.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) { return s
 // Transmit count of a channel in use that transmits; may lie outside 0..MaxFreqCount
 // for a corrupt record.
 int64_t TxCount(const ChannelRecord& rec) {
-    const int64_t r = ParseFreqText(rec.RxFreqText()), o = ParseFreqText(rec.TxOffsetText());
+    const int64_t r = rec.RxFreq(), o = ParseFreqText(rec.TxOffsetText());
     switch (rec.OffsetDirection()) {
     case 1: return r - o;
     case 2: return r + o;
@@ -24,19 +25,12 @@ int64_t TxCount(const ChannelRecord& rec) {
     }
 }
 
-// A typed frequency clamped to the band, with the adjustment named.
-std::string ClampTyped(const std::string& typed, const BandLimits& limits, FreqAdjust& adjust) {
-    const int side = CheckBand(typed, limits);
-    if (side != 0) adjust = side > 0 ? FreqAdjust::AboveBand : FreqAdjust::BelowBand;
-    return ClampFreqText(typed, limits);
-}
-
-// After a clamp nothing else is reported; otherwise the hole or the grid snap.
-void NameSnap(const std::string& typed, const std::string& stored, const BandLimits& limits, FreqAdjust& adjust) {
-    if (adjust != FreqAdjust::None || typed.empty()) return;
-    const int32_t v = ParseFreqText(typed);
-    if (InBandHole(v, limits)) adjust = FreqAdjust::InHole;
-    else if (ParseFreqText(stored) != v) adjust = FreqAdjust::Snapped;
+// The text a commit compares with what was shown: the limit's text when the typed
+// one was clamped, else the typed text.
+std::string CommittedText(const std::string& typed, const FreqEntry& e, const BandLimits& limits) {
+    if (e.adjust == FreqAdjust::AboveBand) return FormatFreq(limits.Upper);
+    if (e.adjust == FreqAdjust::BelowBand) return FormatFreq(limits.Lower);
+    return typed;
 }
 
 bool ValidChannel(int n) { return n >= 1 && n <= ChannelCount; }
@@ -51,40 +45,32 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
     // A channel without an offset is new: it starts simplex.
     const bool isNew = wasEmpty || rec.TxOffsetEmpty();
     const bool txOff = !wasEmpty && rec.NoTransmit();
-    const int64_t oldRx = ParseFreqText(rec.RxFreqText());
+    const int64_t oldRx = rec.RxFreq();
     const int64_t oldTx = TxCount(rec);
 
-    const std::string t = ClampTyped(typed, limits, out.adjust);
-    out.modified = !SameTextIgnoringCase(t, rec.RxFreqText());
-    if (t.empty()) {
+    const FreqEntry e = EnterFreq(typed, limits);
+    out.adjust = e.adjust;
+    out.modified = !SameTextIgnoringCase(CommittedText(typed, e, limits), rec.RxFreqText());
+    if (e.empty) {
         ClearChannel(image, n);
         return out;
     }
-    // An erased record (a read of an empty radio, a file made elsewhere) would
-    // switch on every option; such a channel starts with a new document's options.
-    uint8_t* options = rec.Bytes() + ChannelRecord::FlagsAt;
-    if (wasEmpty && std::all_of(options, options + 5, [](uint8_t b) { return b == 0xFF; }))
-        std::memcpy(options, NewChannelOptions, sizeof NewChannelOptions);
-
-    rec.SetRxFreqText(t, limits);
-    const std::string rx = rec.RxFreqText();
-    NameSnap(t, rx, limits, out.adjust);
-    out.stored = rx;
+    if (wasEmpty) StartChannel(rec);
+    rec.SetRxFreq(e.count);
+    out.stored = rec.RxFreqText();
     if (isNew) {
-        rec.SetTxOffsetText("000.00000");
-        SetTransmitFromTexts(rec, rx, rx);
+        SetTransmit(rec, e.count, e.count);
     } else if (txOff) {
-        SetTransmitFromTexts(rec, rx, std::string());
+        SetTransmit(rec, e.count, -1);
     } else {
         // The offset and its direction stay, so transmit moves with receive; only
         // a transmit frequency pushed out of the band is stored as a typed one is.
-        const int64_t tx = oldTx + (ParseFreqText(rx) - oldRx);
+        const int64_t tx = oldTx + (e.count - oldRx);
         const bool outside = tx < limits.Lower || tx > limits.Upper || InBandHole(tx, limits);
         if (outside) {
-            FreqAdjust ignored = FreqAdjust::None;
-            out.txWanted = FormatFreq(int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount)));
-            const std::string clamped = ClampTyped(out.txWanted, limits, ignored);
-            SetTransmitFromTexts(rec, rx, SnappedFreqText(clamped, limits));
+            const int32_t wanted = int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount));
+            out.txWanted = FormatFreq(wanted);
+            SetTransmit(rec, e.count, SnapToGrid(ClampToBand(wanted, limits), limits));
             out.txStored = TransmitFreqText(rec);
         }
     }
@@ -95,11 +81,10 @@ FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const B
     FreqCommit out;
     if (!ValidChannel(n)) return out;
     ChannelRecord rec(image, n);
-    const std::string t = ClampTyped(typed, limits, out.adjust);
-    const std::string tx = SnappedFreqText(t, limits);
-    SetTransmitFromTexts(rec, rec.RxFreqText(), tx);
-    if (t.empty()) rec.SetTxTone(0);
-    NameSnap(t, tx, limits, out.adjust);
+    const FreqEntry e = EnterFreq(typed, limits);
+    SetTransmit(rec, rec.RxFreq(), e.empty ? -1 : e.count);
+    if (e.empty) rec.SetTxTone(0);
+    out.adjust = e.adjust;
     out.modified = true;
     out.stored = TransmitFreqText(rec);
     return out;

@@ -5,18 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "image/Codecs.h"
 #include "image/MemoryImage.h"
 
 namespace varo {
-
-// How a stored frequency differs from the text typed.
-enum class FreqAdjust {
-    None,
-    AboveBand,  // replaced by the upper limit
-    BelowBand,  // replaced by the lower limit
-    InHole,     // inside the hole of a dual-band table: replaced by the lower limit
-    Snapped,    // put on the tuning grid
-};
 
 struct FreqCommit {
     bool modified = false;               // the commit marks the document modified

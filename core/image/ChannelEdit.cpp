@@ -2,59 +2,29 @@
 
 #include "config/ProgramSettings.h"
 
-#include "image/ChannelTexts.h"
-#include "image/Codecs.h"
-
+#include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace varo {
 
-std::string ClampFreqText(const std::string& text, const BandLimits& limits)
+void StartChannel(ChannelRecord rec)
 {
-    const int side = CheckBand(text, limits);
-    return side != 0 ? BandLimitText(side, limits) : text;
+    uint8_t* options = rec.Bytes() + ChannelRecord::FlagsAt;
+    if (std::all_of(options, options + 5, [](uint8_t b) { return b == 0xFF; }))
+        std::memcpy(options, NewChannelOptions, sizeof NewChannelOptions);
 }
 
-std::string SnappedFreqText(const std::string& text, const BandLimits& limits)
+void SetTransmit(ChannelRecord rec, int32_t rx, int32_t tx)
 {
-    if (text.empty())
-        return {};
-    const auto bcd = FreqTextToBcd(text, true, limits);
-    return BcdToFreqText(bcd.data());
-}
-
-TransmitSplit SplitTransmit(const std::string& rxText, const std::string& txText)
-{
-    const int32_t r = ParseFreqText(rxText), x = ParseFreqText(txText);
-    if (x < r)
-        return {1, FormatFreq(r - x)};
-    if (x > r)
-        return {2, FormatFreq(x - r)};
-    return {0, "000.00000"};
-}
-
-void SetTransmitFromTexts(ChannelRecord rec, const std::string& rxText, const std::string& txText)
-{
-    TransmitSplit split = SplitTransmit(rxText, txText);
-    if (rxText.empty() && txText.empty())
-        split = {0, ""};
-    const int dir = split.direction;
-    const std::string& offset = split.offset;
-    rec.SetTxOffsetText(offset);
-    rec.SetOffsetDirection(dir);
-}
-
-std::string TransmitFreqText(const ChannelRecord& rec)
-{
-    // Direction 0 shows the receive text as stored (it may carry hex digits); a sum
-    // outside what the display holds (a corrupt record) shows as no transmit text.
-    if (rec.OffsetDirection() != 1 && rec.OffsetDirection() != 2) {
-        const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
-        return r.empty() || strcasecmp(r.c_str(), o.c_str()) == 0 ? std::string() : r;
+    if (rx < 0 && tx < 0) {
+        rec.SetTxOffset(-1);
+        rec.SetOffsetDirection(0);
+        return;
     }
-    bool valid = true;
-    return TransmitFreqText(rec, valid);
+    // Transmit off reads as a transmit frequency of 0: below any receive frequency.
+    const int32_t r = rx < 0 ? 0 : rx, x = tx < 0 ? 0 : tx;
+    rec.SetTxOffset(x < r ? r - x : x - r);
+    rec.SetOffsetDirection(x < r ? 1 : x > r ? 2 : 0);
 }
 
 ChannelLocks ReadChannelLocks(const ProgramSettings& settings)

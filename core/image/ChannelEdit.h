@@ -18,33 +18,18 @@ constexpr uint8_t ClearedChannelOptions[5] = {0x00, 0x00, 0x00, 0x08, 0x00};
 constexpr uint8_t ClearedChannelName[ChannelNameSize] = {0xFF, 0xFF, 0xFF, 0xFF,
                                                          0xFF, 0x00, 0x00, 0x00};
 
-// A typed frequency kept inside the band: below Lower gives the Lower text, above
-// Upper the Upper text ("%03d.%05d"); "" and texts inside the band stay as typed.
-std::string ClampFreqText(const std::string& text, const BandLimits& limits);
+// The options of a channel coming into use (its receive frequency was empty): an
+// erased record (a read of an empty radio, a file made elsewhere) would switch on
+// every option, so all five option bytes 0xFF take NewChannelOptions; options the
+// user stored stay, also in a channel that was empty.
+void StartChannel(ChannelRecord rec);
 
-// A typed frequency as a receive frequency field would store and show it: snapped to
-// the grid; "" stays "".
-std::string SnappedFreqText(const std::string& text, const BandLimits& limits);
-
-// Offset direction (0 none, 1 below, 2 above) and offset text of a transmit
-// frequency against a receive frequency; equal frequencies give 0 and "000.00000".
-struct TransmitSplit {
-    int direction = 0;
-    std::string offset;
-};
-TransmitSplit SplitTransmit(const std::string& rxText, const std::string& txText);
-
-// Direction and offset of a channel from its receive and transmit texts: transmit
-// below receive gives direction 1, above direction 2, equal direction 0 with offset
-// 0. An empty transmit text therefore gives direction 1 with an offset equal to the
-// receive frequency: transmit off. Both texts empty: direction 0 and an empty offset.
-// Of byte 11 only the direction bits change.
-void SetTransmitFromTexts(ChannelRecord rec, const std::string& rxText, const std::string& txText);
-
-// The transmit frequency as the channel table shows it: "" for an empty channel and
-// for transmit off, else the receive frequency moved by the offset ("%03d.%05d"), or
-// the receive text itself for direction 0.
-std::string TransmitFreqText(const ChannelRecord& rec);
+// Offset direction and offset of a channel from its receive and transmit counts
+// (-1: empty receive / transmit off): transmit below receive gives direction 1,
+// above direction 2, equal direction 0 with offset 0. Transmit off is direction 1
+// with an offset equal to the receive frequency. Both -1: direction 0 and an empty
+// offset. Of byte 11 only the direction bits change.
+void SetTransmit(ChannelRecord rec, int32_t rx, int32_t tx);
 
 // The channels and fields a dealer's setting.ini locks against change: channels
 // 100-128, and the compander of every channel (ProgramSettings says which). The

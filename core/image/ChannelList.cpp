@@ -7,6 +7,7 @@
 #include "image/ChannelEdit.h"
 #include "image/ChannelListColumns.h"
 #include "image/ChannelListRow.h"
+#include "image/ChannelTexts.h"
 #include "image/Codecs.h"
 #include "image/CsvReader.h"
 
@@ -234,13 +235,14 @@ std::string WriteChannelList(const uint8_t* image, const std::vector<int>& chann
             continue;
         }
         cells[ColName] = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
-        const int32_t rx = ParseFreqText(rec.RxFreqText());
+        const int32_t rx = rec.RxFreq();
         cells[ColFrequency] = MHzText(rx);
         cells[ColOffset] = MHzText(0);
         if (rec.NoTransmit()) {
             cells[ColDuplex] = "off";
         } else {
-            const int32_t tx = ParseFreqText(TransmitFreqText(rec));
+            // A corrupt record's transmit frequency beyond what can be held reads 0.
+            const int32_t tx = ChannelTransmit(rec).count;
             if (tx != rx) {
                 cells[ColDuplex] = tx > rx ? "+" : "-";
                 cells[ColOffset] = MHzText(tx > rx ? tx - rx : rx - tx);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "image/Codecs.h"
 #include "image/ToneTables.h"
 
 namespace varo {
@@ -28,7 +29,7 @@ int CtcssTenths(const char* label)
 {
     int64_t v = 0;
     bool exact = true;
-    ParseScaled(label, 1, v, exact);
+    ParseDecimal(label, 1, v, exact);
     return int(v);
 }
 
@@ -67,47 +68,6 @@ bool ParseWhole(const std::string& s, int& out)
     return true;
 }
 
-bool ParseScaled(const std::string& s, int decimals, int64_t& out, bool& exact)
-{
-    std::size_t i = 0;
-    int64_t whole = 0;
-    int intDigits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-        if (++intDigits > 9)
-            return false;
-        whole = whole * 10 + (s[i++] - '0');
-    }
-    int64_t frac = 0;
-    int fracDigits = 0;
-    exact = true;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        const std::size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-            if (fracDigits < decimals) {
-                frac = frac * 10 + (s[i] - '0');
-                ++fracDigits;
-            } else if (s[i] != '0') {
-                exact = false;
-            }
-            ++i;
-        }
-        if (i == start && intDigits == 0)
-            return false;
-    }
-    if (intDigits == 0 && fracDigits == 0)
-        return false;
-    if (i != s.size())
-        return false;
-    for (; fracDigits < decimals; ++fracDigits)
-        frac *= 10;
-    int64_t scale = 1;
-    for (int k = 0; k < decimals; ++k)
-        scale *= 10;
-    out = whole * scale + frac;
-    return true;
-}
-
 std::string MHzText(int64_t count)
 {
     char buf[32];
@@ -121,7 +81,7 @@ ToneIndex CtcssIndex(const std::string& cell)
     const std::string s = cell.empty() ? std::string(DefaultCtcss) : cell;
     int64_t tenths = 0;
     bool exact = true;
-    if (!ParseScaled(s, 1, tenths, exact) || !exact)
+    if (!ParseDecimal(s, 1, tenths, exact) || !exact)
         return 0;
     for (int i = 0; i < CtcssToneCount; ++i)
         if (CtcssTenths(CtcssToneLabels[i]) == tenths)

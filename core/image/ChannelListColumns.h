@@ -41,9 +41,6 @@ struct ListCells {
 
 // A whole number of digits only (at most nine); false otherwise.
 bool ParseWhole(const std::string& s, int& out);
-// A decimal "123.456789" scaled by 10^decimals; exact is false when non-zero digits
-// beyond those decimals were dropped. At most nine integer digits.
-bool ParseScaled(const std::string& s, int decimals, int64_t& out, bool& exact);
 // 10 Hz count -> "146.520000".
 std::string MHzText(int64_t count);
 

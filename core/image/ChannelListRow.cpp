@@ -10,12 +10,6 @@ namespace varo {
 
 namespace {
 
-// MHz text -> 10 Hz count; exact is false when digits below 10 Hz were dropped.
-bool ParseMHz(const std::string& s, int64_t& count, bool& exact)
-{
-    return ParseScaled(s, 5, count, exact);
-}
-
 bool InBand(int64_t v, const BandLimits& lim) { return v >= lim.Lower && v <= lim.Upper; }
 
 // What every column's check works on.
@@ -160,7 +154,7 @@ ListReason CheckPower(RowCheck& c)
             watts = TrimCell(watts.substr(0, watts.size() - 1));
         int64_t tenths = 0;
         bool ignored = true;
-        if (!ParseScaled(watts, 1, tenths, ignored))
+        if (!ParseDecimal(watts, 1, tenths, ignored))
             return c.Fail(ListReason::BadPower, power);
         c.row.highPower = tenths >= 20;  // 2 W and above
     }
@@ -229,14 +223,19 @@ void StoreListRow(uint8_t* image, int n, const ListRow& row)
 
 bool ParseListMHz(const std::string& text, int64_t& count, bool& exact)
 {
-    return ParseMHz(text, count, exact);
+    const FreqReading reading = ReadFreqText(text);
+    if (!reading.number)
+        return false;
+    count = reading.value;
+    exact = reading.exact;
+    return true;
 }
 
 ListReason CheckListReceive(const std::string& text, const BandLimits& lim, int32_t& count, bool& moved)
 {
     int64_t rx = 0;
     bool exact = true;
-    if (!ParseMHz(text, rx, exact))
+    if (!ParseListMHz(text, rx, exact))
         return ListReason::BadFrequency;
     if (!InBand(rx, lim))
         return ListReason::FreqOutOfBand;
@@ -258,7 +257,7 @@ ListReason CheckListTransmit(int32_t rxCount, const std::string& duplex, const s
     moved = false;
     detail = offsetText;
     const bool split = EqualNoCase(duplex, "split");
-    if (!offsetText.empty() && !ParseMHz(offsetText, offset, offsetExact))
+    if (!offsetText.empty() && !ParseListMHz(offsetText, offset, offsetExact))
         return ListReason::BadOffset;
     if (split && offsetText.empty())
         return ListReason::BadOffset;
@@ -317,15 +316,11 @@ void StoreListFrequencies(uint8_t* image, int n, int32_t rxCount, int32_t txCoun
     if (n < 1 || n > ChannelCount)
         return;
     ChannelRecord rec(image, n);
-    // A channel coming into use starts from a new document's options.
     if (rec.RxFreqEmpty())
-        std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions, sizeof NewChannelOptions);
+        StartChannel(rec);
     // The counts are on the grid already: packed as they are.
-    const BandLimits none{0, 0, 0, 0};
-    const std::string rxText = FormatFreq(rxCount);
-    const auto rx = FreqTextToBcd(rxText, false, none);
-    std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
-    SetTransmitFromTexts(rec, rxText, txCount < 0 ? std::string() : FormatFreq(txCount));
+    rec.SetRxFreq(rxCount);
+    SetTransmit(rec, rxCount, txCount);
 }
 
 void StoreListName(uint8_t* image, int n, const std::string& text)

@@ -37,8 +37,8 @@ ListReason CheckListTransmit(int32_t rxCount, const std::string& duplex, const s
                              std::string& detail);
 // What a name of size characters keeps (stored) and what it loses (NameEnded, NameCut).
 std::vector<ListReason> CheckListName(const std::string& name, int size, std::string& stored);
-// The frequencies of a checked row into channel n (a channel coming into use starts
-// from NewChannelOptions); txCount -1 is transmit off.
+// The frequencies of a checked row into channel n (a channel coming into use takes
+// its options by StartChannel); txCount -1 is transmit off.
 void StoreListFrequencies(uint8_t* image, int n, int32_t rxCount, int32_t txCount);
 // A name into channel n: one that reads as the stored one keeps its bytes.
 void StoreListName(uint8_t* image, int n, const std::string& name);

@@ -1,6 +1,7 @@
 #include "image/ChannelRows.h"
 
 #include "image/ChannelEdit.h"
+#include "image/ChannelTexts.h"
 #include "image/Codecs.h"
 
 #include <algorithm>

@@ -1,16 +1,25 @@
 #pragma once
-// Texts of a channel or VFO record that several views share (the channel table,
-// the VFO page, qx741-cli show) and the switch that hides the compander column.
+// The transmit frequency of a channel or VFO record, as a count and as the text the
+// views show (the channel table, the printout, qx741-cli show).
 #include "image/MemoryImage.h"
 
+#include <cstdint>
 #include <string>
 
 namespace varo {
 
-// The transmit frequency as the pages derive it from receive, offset and direction:
-// "" when the receive field is empty or the offset text equals the receive text
-// (transmit off), else the "%03d.%05d" text. valid is false when the result would be
-// below 0 or above 999.99999 MHz (a corrupt record); the text is then "".
-std::string TransmitFreqText(const ChannelRecord& rec, bool& valid);
+struct TransmitFreq {
+    bool off = true;    // an empty receive field, or the offset equal to it: no transmit
+    bool valid = true;  // false when the sum leaves 0..MaxFreqCount (a corrupt record)
+    int32_t count = 0;  // when transmitting and valid: the transmit frequency
+};
+// The receive frequency moved by the offset in its direction (direction 0: the
+// receive frequency itself).
+TransmitFreq ChannelTransmit(const ChannelRecord& rec);
+
+// The transmit frequency as the channel table shows it: "" when off or invalid, else
+// its "%03d.%05d" text; direction 0 shows the receive text as stored (it may carry
+// hex digits).
+std::string TransmitFreqText(const ChannelRecord& rec);
 
 }  // namespace varo

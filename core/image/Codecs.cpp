@@ -100,9 +100,108 @@ int DtmfCode(unsigned char ch)
 
 }  // namespace
 
+bool ParseDecimal(const std::string& s, int decimals, int64_t& out, bool& exact)
+{
+    std::size_t i = 0;
+    int64_t whole = 0;
+    int intDigits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        if (++intDigits > 9)
+            return false;
+        whole = whole * 10 + (s[i++] - '0');
+    }
+    int64_t frac = 0;
+    int fracDigits = 0;
+    exact = true;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        const std::size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            if (fracDigits < decimals) {
+                frac = frac * 10 + (s[i] - '0');
+                ++fracDigits;
+            } else if (s[i] != '0') {
+                exact = false;
+            }
+            ++i;
+        }
+        if (i == start && intDigits == 0)
+            return false;
+    }
+    if (intDigits == 0 && fracDigits == 0)
+        return false;
+    if (i != s.size())
+        return false;
+    for (; fracDigits < decimals; ++fracDigits)
+        frac *= 10;
+    int64_t scale = 1;
+    for (int k = 0; k < decimals; ++k)
+        scale *= 10;
+    out = whole * scale + frac;
+    return true;
+}
+
+FreqReading ReadFreqText(const std::string& text)
+{
+    FreqReading r;
+    r.count = LeadingCount(ShiftPointFive(text));
+    bool exact = true;
+    r.number = ParseDecimal(text, 5, r.value, exact);
+    r.exact = r.number && exact;
+    if (!r.number)
+        r.value = 0;
+    return r;
+}
+
 int32_t ParseFreqText(const std::string& text)
 {
-    return LeadingCount(ShiftPointFive(text));
+    return ReadFreqText(text).count;
+}
+
+int32_t ClampToBand(int64_t count, const BandLimits& limits)
+{
+    if (count > limits.Upper)
+        return limits.Upper;
+    if (count < limits.Lower)
+        return limits.Lower;
+    return int32_t(count);
+}
+
+FreqEntry EnterFreq(const std::string& text, const BandLimits& limits)
+{
+    FreqEntry e;
+    if (text.empty())
+        return e;
+    e.empty = false;
+    const int32_t typed = ParseFreqText(text);
+    const int32_t clamped = ClampToBand(typed, limits);
+    if (clamped != typed)
+        e.adjust = typed > limits.Upper ? FreqAdjust::AboveBand : FreqAdjust::BelowBand;
+    e.count = SnapToGrid(clamped, limits);
+    // After a clamp nothing else is named; otherwise the hole or the grid.
+    if (e.adjust == FreqAdjust::None) {
+        if (InBandHole(typed, limits))
+            e.adjust = FreqAdjust::InHole;
+        else if (e.count != typed)
+            e.adjust = FreqAdjust::Snapped;
+    }
+    return e;
+}
+
+std::array<uint8_t, 4> CountToBcd(int32_t count)
+{
+    std::array<uint8_t, 4> out{0xFF, 0xFF, 0xFF, 0xFF};
+    if (count < 0)
+        return out;
+    int64_t v = count > MaxFreqCount ? MaxFreqCount : count;
+    for (uint8_t& b : out) {
+        const int lo = int(v % 10);
+        v /= 10;
+        const int hi = int(v % 10);
+        v /= 10;
+        b = uint8_t(hi << 4 | lo);
+    }
+    return out;
 }
 
 std::string FormatFreq(int32_t count)

@@ -92,6 +92,22 @@ void ChannelRecord::SetTxOffsetText(const std::string& text)
     std::memcpy(m_bytes + TxOffsetAt, b.data(), 4);
 }
 
+int32_t ChannelRecord::RxFreq() const { return RxFreqEmpty() ? -1 : ParseFreqText(RxFreqText()); }
+
+void ChannelRecord::SetRxFreq(int32_t count)
+{
+    const auto b = CountToBcd(count);
+    std::memcpy(m_bytes + RxFreqAt, b.data(), 4);
+}
+
+int32_t ChannelRecord::TxOffset() const { return TxOffsetEmpty() ? -1 : ParseFreqText(TxOffsetText()); }
+
+void ChannelRecord::SetTxOffset(int32_t count)
+{
+    const auto b = CountToBcd(count);
+    std::memcpy(m_bytes + TxOffsetAt, b.data(), 4);
+}
+
 int ChannelRecord::Compander() const { return GetFlag(m_bytes + FlagsAt, CompanderBit); }
 void ChannelRecord::SetCompander(int v) { SetFlag(m_bytes + FlagsAt, CompanderBit, v); }
 int ChannelRecord::RxToneInverted() const { return GetFlag(m_bytes + FlagsAt, RxToneInvertedBit); }

@@ -74,6 +74,13 @@ public:
     void SetRxFreqText(const std::string& text, const BandLimits& limits);  // snapped to the grid
     std::string TxOffsetText() const;
     void SetTxOffsetText(const std::string& text);  // packed as typed ("%03d.%05d"), not snapped
+    // The same as counts of 10 Hz, -1 for an empty field. A field with digits that
+    // are not decimal reads as its text does. The setters pack the count as it is
+    // (the caller has put it on the grid); -1 empties the field.
+    int32_t RxFreq() const;
+    void SetRxFreq(int32_t count);
+    int32_t TxOffset() const;
+    void SetTxOffset(int32_t count);
 
     // Single-bit fields return 0 or 1; a setter sets the bit for any non-zero value.
     int Compander() const;        void SetCompander(int v);

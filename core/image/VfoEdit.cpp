@@ -21,31 +21,17 @@ int32_t RoundToStep(int32_t v, int stepIndex)
     return r > d ? 500 * (q + 1) : 500 * q;
 }
 
-std::string LimitVfoText(const std::string& text, bool isReceive, const BandLimits& limits)
-{
-    if (text.empty())
-        return isReceive ? BandLimitText(-1, limits) : text;
-    return ClampFreqText(text, limits);
-}
-
 void CommitVfoFrequencies(ChannelRecord rec, const std::string& rxText, const std::string& txText,
                           const BandLimits& limits)
 {
     const int step = rec.StepIndex();
-    std::string rx = LimitVfoText(rxText, true, limits);
-    std::string tx = LimitVfoText(txText, false, limits);
-
-    const auto txBcd = FreqTextToBcd(tx, true, limits);
-    tx = FormatFreq(RoundToStep(ParseFreqText(BcdToFreqText(txBcd.data())), step));
-
-    rec.SetRxFreqText(rx, limits);
-    rx = rec.RxFreqText();
-    rec.SetRxFreqText(FormatFreq(RoundToStep(ParseFreqText(rx), step)), limits);
-    rx = rec.RxFreqText();
-
-    const TransmitSplit split = SplitTransmit(rx, tx);
-    rec.SetTxOffsetText(split.offset);
-    rec.SetOffsetDirection(split.direction);
+    const int32_t rx = rxText.empty() ? limits.Lower : ClampToBand(ParseFreqText(rxText), limits);
+    // An empty transmit text reads as 0: below the receive frequency, no transmit.
+    const int32_t tx =
+        txText.empty() ? 0 : RoundToStep(SnapToGrid(ClampToBand(ParseFreqText(txText), limits), limits), step);
+    // On the grid, rounded to the step, and on the grid again (the step may leave it).
+    rec.SetRxFreq(SnapToGrid(RoundToStep(SnapToGrid(rx, limits), step), limits));
+    SetTransmit(rec, rec.RxFreq(), tx);
 }
 
 }  // namespace varo

@@ -32,7 +32,7 @@ std::vector<uint8_t> BaseImage(const BandLimits& lim)
     }
     ChannelRecord one(img.data(), 1);
     one.SetRxFreqText(FormatFreq(lim.Lower), lim);
-    SetTransmitFromTexts(one, one.RxFreqText(), one.RxFreqText());
+    SetTransmit(one, one.RxFreq(), one.RxFreq());
     return img;
 }
 

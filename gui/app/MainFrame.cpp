@@ -319,7 +319,7 @@ void CMainFrame::OnPortKey() {
     // Users of other programs press Ctrl+C to copy rows; once a session the status
     // bar says where copy is, before the port dialog opens.
     CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
-    if (!m_keys.standardClipboard && !m_copyHintShown && page && m_view->Tabs()->currentWidget() == page &&
+    if (!m_keys.standardClipboard && !m_copyHintShown && page && m_view->ShownPage() == page &&
         page->HasRowSelection()) {
         m_copyHintShown = true;
         ShowStatusMessage(LangText("IDS_COPY_KEY_HINT"));
@@ -423,7 +423,7 @@ void CMainFrame::UpdateChannelItems() {
     // The channel commands can run only on the channel page, and each only on a
     // selection it applies to.
     CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
-    const bool shown = page && m_view->Tabs()->currentWidget() == page;
+    const bool shown = page && m_view->ShownPage() == page;
     for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
         if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
             a->setEnabled(shown && page->CanRun(c.id));

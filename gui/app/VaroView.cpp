@@ -55,57 +55,84 @@ void CVaroView::OnInitialUpdate() {
     auto* frame = qobject_cast<CMainFrame*>(window());
     if (frame)
         frame->RelabelMenus();
-    bool created = false;
-    if (!m_channelPage) {
-        m_channelPage = new CChannelPage(m_doc, m_tabs);
-        // A paste's report is shown as an import's is.
-        connect(m_channelPage, &CChannelPage::ListPasted, this,
-                [this](const ChannelList& list, int stored) { ChannelListReportDlg::ShowIfAny(list, stored, this); });
-        if (frame)
-            connect(m_channelPage, &CChannelPage::StatusMessage, frame, &CMainFrame::ShowStatusMessage);
-        m_tabs->AddPage(m_channelPage, TabText(0));
-        created = true;
+    if (m_slots[0])
+        return;
+    for (int tab = 0; tab < 4; ++tab) {
+        m_slots[tab] = new QWidget(m_tabs);
+        auto* layout = new QVBoxLayout(m_slots[tab]);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_tabs->AddPage(m_slots[tab], TabText(tab));
     }
-    if (!m_functionPage) {
-        m_functionPage = new CFunctionPage(m_doc, m_tabs);
-        m_tabs->AddPage(m_functionPage, TabText(1));
-        created = true;
-    }
-    if (!m_vfoPage) {
-        m_vfoPage = new CVfoPage(m_doc, m_tabs);
-        m_tabs->AddPage(m_vfoPage, TabText(2));
-        created = true;
-    }
-    if (!m_fmPage) {
-        m_fmPage = new CFmPage(m_doc, m_tabs);
-        m_tabs->AddPage(m_fmPage, TabText(3));
-        created = true;
-    }
-    if (created) {
-        m_tabs->setCurrentIndex(0);
-        // Shrink the frame to fit the form (641 x 339 dialog units, but at least as
-        // wide as the channel table), never enlarge it; the top-left corner stays.
-        if (frame) {
-            const QFontMetrics fm(font());
-            int width = 641 * fm.averageCharWidth() / 4;
-            if (ChannelTable* grid = m_channelPage->Table())
-                width = std::max(width, grid->TotalColumnWidth() + 80);
-            const int height = 339 * fm.height() / 8 + frame->menuBar()->sizeHint().height() +
-                               frame->ToolBar()->sizeHint().height() +
-                               frame->statusBar()->sizeHint().height();
-            frame->resize(frame->size().boundedTo(QSize(width, height)));
-        }
+    m_tabs->setCurrentIndex(0);
+    Page(0);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) { Page(tab); });
+    // Shrink the frame to fit the form (641 x 339 dialog units, but at least as
+    // wide as the channel table), never enlarge it; the top-left corner stays.
+    if (frame) {
+        const QFontMetrics fm(font());
+        int width = 641 * fm.averageCharWidth() / 4;
+        if (ChannelTable* grid = m_channelPage->Table())
+            width = std::max(width, grid->TotalColumnWidth() + 80);
+        const int height = 339 * fm.height() / 8 + frame->menuBar()->sizeHint().height() +
+                           frame->ToolBar()->sizeHint().height() +
+                           frame->statusBar()->sizeHint().height();
+        frame->resize(frame->size().boundedTo(QSize(width, height)));
     }
 }
 
+PageBase* CVaroView::Page(int tab) {
+    if (tab < 0 || tab >= 4 || !m_slots[tab])
+        return nullptr;
+    PageBase* pages[4] = {m_channelPage, m_functionPage, m_vfoPage, m_fmPage};
+    if (pages[tab])
+        return pages[tab];
+    QWidget* slot = m_slots[tab];
+    PageBase* page = nullptr;
+    switch (tab) {
+    case 0:
+        page = m_channelPage = new CChannelPage(m_doc, slot);
+        // A paste's report is shown as an import's is.
+        connect(m_channelPage, &CChannelPage::ListPasted, this,
+                [this](const ChannelList& list, int stored) { ChannelListReportDlg::ShowIfAny(list, stored, this); });
+        if (auto* frame = qobject_cast<CMainFrame*>(window()))
+            connect(m_channelPage, &CChannelPage::StatusMessage, frame, &CMainFrame::ShowStatusMessage);
+        break;
+    case 1:
+        page = m_functionPage = new CFunctionPage(m_doc, slot);
+        break;
+    case 2:
+        page = m_vfoPage = new CVfoPage(m_doc, slot);
+        break;
+    default:
+        page = m_fmPage = new CFmPage(m_doc, slot);
+        break;
+    }
+    slot->layout()->addWidget(page);
+    // A child made after its parent was shown stays hidden unless told.
+    page->show();
+    return page;
+}
+
+CChannelPage* CVaroView::ChannelPage() { return static_cast<CChannelPage*>(Page(0)); }
+CFunctionPage* CVaroView::FunctionPage() { return static_cast<CFunctionPage*>(Page(1)); }
+CVfoPage* CVaroView::VfoPage() { return static_cast<CVfoPage*>(Page(2)); }
+CFmPage* CVaroView::FmPage() { return static_cast<CFmPage*>(Page(3)); }
+
+PageBase* CVaroView::ShownPage() { return Page(m_tabs->currentIndex()); }
+
+bool CVaroView::PageBuilt(int tab) const {
+    const PageBase* pages[4] = {m_channelPage, m_functionPage, m_vfoPage, m_fmPage};
+    return tab >= 0 && tab < 4 && pages[tab];
+}
+
 bool CVaroView::OnEditCommand(int id) {
-    auto* page = dynamic_cast<PageBase*>(m_tabs->currentWidget());
+    PageBase* page = ShownPage();
     return page && page->OnEditCommand(id);
 }
 
 void CVaroView::OnUpdate() {
     SetTitle();
-    if (!m_channelPage || !m_functionPage || !m_vfoPage || !m_fmPage)
+    if (!m_slots[0])
         return;
     // After an undo or redo only the pages whose bytes it changed are reloaded;
     // anything outside the pages' areas (the band, say) reloads them all.
@@ -117,11 +144,11 @@ void CVaroView::OnUpdate() {
         m_channelPage->ShowChannelsAnew(*channels);
     else if (shows(AreaChannels))
         m_channelPage->ReloadFromDocument();
-    if (shows(AreaSettings))
+    if (m_functionPage && shows(AreaSettings))
         m_functionPage->ReloadFromDocument();
-    if (shows(AreaVfo))
+    if (m_vfoPage && shows(AreaVfo))
         m_vfoPage->ReloadFromDocument();
-    if (shows(AreaFm | AreaSettings))  // the FM work mode lives in the settings block
+    if (m_fmPage && shows(AreaFm | AreaSettings))  // the FM work mode lives in the settings block
         m_fmPage->ReloadFromDocument();
     // Setting a tab's text lays out and repaints the whole tab bar, even when the
     // text is the same.
@@ -146,9 +173,9 @@ void CVaroView::OnUpdate() {
     }
     if (shows(AreaChannels) && !channels)
         m_channelPage->update();
-    if (shows(AreaSettings))
+    if (m_functionPage && shows(AreaSettings))
         m_functionPage->update();
-    if (shows(AreaVfo))
+    if (m_vfoPage && shows(AreaVfo))
         m_vfoPage->update();
 }
 

@@ -6,6 +6,7 @@
 namespace varo {
 
 class CVaroDoc;
+class PageBase;
 class CChannelPage;
 class CFunctionPage;
 class CVfoPage;
@@ -31,28 +32,41 @@ class CVaroView : public QWidget {
 public:
     CVaroView(CVaroDoc& doc, QWidget* parent = nullptr);
 
-    // First update (start-up, New, Open): the title and, once, the four pages.
+    // First update (start-up, New, Open): the title and, once, the four tabs with
+    // the channel page. The other pages are built when their tab is first shown or
+    // when they are asked for (printing, tests), each from the document as it is
+    // then; a page not built yet has nothing to update.
     void OnInitialUpdate();
-    // Update of the whole document: title, every page reloaded in order, tab texts.
+    // Update of the whole document: title, every page built reloaded in order, tab
+    // texts.
     void OnUpdate();
 
     CVaroDoc& Document() const { return m_doc; }
     // Hands an Edit command (other than undo and redo) to the page shown.
     bool OnEditCommand(int id);
     QTabWidget* Tabs() const { return m_tabs; }
-    CChannelPage* ChannelPage() const { return m_channelPage; }
-    CFunctionPage* FunctionPage() const { return m_functionPage; }
-    CVfoPage* VfoPage() const { return m_vfoPage; }
-    CFmPage* FmPage() const { return m_fmPage; }
+    // The pages, built if they were not yet; nullptr before the first update.
+    CChannelPage* ChannelPage();
+    CFunctionPage* FunctionPage();
+    CVfoPage* VfoPage();
+    CFmPage* FmPage();
+    // The page of the tab shown; nullptr before the first update.
+    PageBase* ShownPage();
+    // Whether the page of tab has been built (for the start-up figures and tests).
+    bool PageBuilt(int tab) const;
 
     // "     " + text of the tab's key + "     ".
     static QString TabText(int tab);
 
 private:
     void SetTitle();
+    // The page of tab (0-3), built into its slot when there is none yet.
+    PageBase* Page(int tab);
 
     CVaroDoc& m_doc;
     CPageTabCtrl* m_tabs = nullptr;
+    // What each tab shows: an empty widget until its page is built inside it.
+    QWidget* m_slots[4] = {};
     CChannelPage* m_channelPage = nullptr;
     CFunctionPage* m_functionPage = nullptr;
     CVfoPage* m_vfoPage = nullptr;

@@ -1,6 +1,7 @@
 // qx741: the radio programming program.
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
+#include "common/FirstFrame.h"
 #include "common/QtPrompts.h"
 #include "app/VaroApp.h"
 #include "config/Version.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
     UseOffscreenForHeadlessPrinting(argc, argv);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qx741"));
+    EndAtFirstFrameWhenAsked(qapp);
     // For unattended runs (tests): every box is written to stderr and answered OK.
     if (std::getenv("QX741_AUTO_ANSWER")) {
         QtPrompts::s_answerer = [](const QtPrompts::Box& box) {

@@ -127,10 +127,12 @@ void ChannelTable::ApplyColumnLayout() {
     verticalHeader()->setDefaultSectionSize(m->ChannelRowHeight());
     verticalHeader()->setFixedWidth(m->NumberColumnWidth());
     verticalScrollBar()->setSingleStep(m->ChannelRowHeight());
+    // Each change lays the table out again: only what differs is set (a reload
+    // usually changes nothing).
     for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) {
         const int w = m->ColumnWidth(c);
-        setColumnHidden(c, w == 0);
-        if (w > 0) setColumnWidth(c, w);
+        if (isColumnHidden(c) != (w == 0)) setColumnHidden(c, w == 0);
+        if (w > 0 && columnWidth(c) != w) setColumnWidth(c, w);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "pages/VfoPage.h"
 
-#include "image/ChannelEdit.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 #include "image/VfoEdit.h"

@@ -122,9 +122,10 @@ std::string DirectionText(const ChannelRecord& rec, const std::string& transmitT
 
 std::string TransmitText(const ChannelRecord& rec)
 {
-    bool valid = true;
-    std::string text = TransmitFreqText(rec, valid);
-    return valid ? text : CliText("IDS_CLI_INVALID", "invalid");
+    const TransmitFreq t = ChannelTransmit(rec);
+    if (!t.valid)
+        return CliText("IDS_CLI_INVALID", "invalid");
+    return t.off ? std::string() : FormatFreq(t.count);
 }
 
 void PrintChannels(uint8_t* image, const std::string& off)

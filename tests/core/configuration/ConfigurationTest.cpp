@@ -11,6 +11,7 @@
 
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
+#include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/ChannelListRow.h"

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "image/ChannelEdit.h"
 #include "image/ChannelCommit.h"
+#include "image/ChannelEdit.h"
+#include "image/ChannelList.h"
+#include "image/ChannelTexts.h"
 #include "image/ChannelRows.h"
 #include "image/Codecs.h"
+#include "image/VfoEdit.h"
 
 using namespace varo;
 
@@ -210,4 +213,86 @@ TEST(ChannelRows, FillDownCopiesIntoChannelsInUse) {
     EXPECT_EQ(FillDown(img.bytes, 1, {1, 2, 5}, ChannelField::RxTone), 2);
     EXPECT_EQ(img.Rec(5).RxTone(), 12);
     EXPECT_EQ(FillDown(img.bytes, 3, {1, 2}, ChannelField::Power), 0);  // an empty source
+}
+
+// The table's commits and a list row take a channel by the same rules: the same
+// receive and transmit texts give the same bytes, into an empty channel as a new
+// document has it, an erased one, and one whose options the user stored.
+TEST(ChannelCommit, TableAndListStoreTheSameBytes) {
+    const struct {
+        const char* name;
+        const char* rx;
+        const char* tx;  // "" = transmit off
+        const BandLimits* band;
+    } cases[] = {
+        {"simplex", "145.5", "145.5", &Vhf},
+        {"transmit below", "145.5", "144.9", &Vhf},
+        {"transmit above", "145.5", "146.1", &Vhf},
+        {"transmit off", "145.5", "", &Vhf},
+        {"6.25 kHz grid", "145.50625", "145.51875", &Vhf},
+        {"snapped to 5 kHz", "145.503", "145.498", &Vhf},
+        {"digits below 10 Hz dropped", "145.500004", "145.5", &Vhf},
+        {"the band's edges", "136", "173.995", &Vhf},
+        {"dual band, across the hole", "145.5", "440.025", &DualBand},
+        {"dual band, UHF", "439.9875", "434.0125", &DualBand},
+    };
+    for (const auto& c : cases) {
+        // Compander on, 6.25 kHz step, high power and in the scan list, as the row leaves them.
+        const uint8_t stored[5] = {0x08, 0x00, 0x00, 0x48, 0x01};
+        const struct {
+            const char* name;
+            const uint8_t* options;  // nullptr: erased
+        } starts[] = {{"new channel", NewChannelOptions}, {"erased channel", nullptr}, {"stored options", stored}};
+        for (const auto& from : starts) {
+            SCOPED_TRACE(std::string(c.name) + ", " + from.name);
+            uint8_t start[ImageSize];
+            std::memset(start, 0xFF, sizeof start);
+            if (from.options)
+                std::memcpy(ChannelRecord(start, 1).Bytes() + ChannelRecord::FlagsAt, from.options, 5);
+
+            std::vector<uint8_t> table(start, start + ImageSize);
+            CommitRxFreq(table.data(), 1, c.rx, *c.band);
+            CommitTxFreq(table.data(), 1, c.tx, *c.band);
+
+            const std::string row = std::string("Location,Frequency,Duplex,Offset\n1,") + c.rx + "," +
+                                    (*c.tx ? "split," : "off,") + c.tx + "\n";
+            const ChannelList list = ParseChannelList(row, *c.band);
+            ASSERT_EQ(list.rows.size(), 1u);
+            std::vector<uint8_t> listed(start, start + ImageSize);
+            ApplyChannelList(listed.data(), list, ListMode::Merge);
+
+            EXPECT_EQ(std::vector<uint8_t>(listed.begin() + RecordSize, listed.begin() + 2 * RecordSize),
+                      std::vector<uint8_t>(table.begin() + RecordSize, table.begin() + 2 * RecordSize));
+            EXPECT_EQ(listed, table);
+        }
+    }
+}
+
+// The VFO takes the band and the grid as a channel does, then its own step.
+TEST(ChannelCommit, VfoFrequencies) {
+    const struct {
+        const char* rx;
+        const char* tx;
+        int step;
+        int32_t rxStored;
+        int direction;
+        int32_t offsetStored;
+    } cases[] = {
+        {"145.5", "145.5", 0, 14550000, 0, 0},
+        {"", "", 0, 13600000, 1, 13600000},            // empty: the lower limit, no transmit
+        {"100", "200", 0, 13600000, 2, 3799500},       // both clamped to the band
+        {"145.5031", "145.0", 0, 14550500, 1, 50500},  // on the 5 kHz grid
+        {"145.50625", "145.5", 1, 14550625, 1, 625},   // the 6.25 kHz step keeps it
+        {"145.50625", "145.5", 0, 14550500, 1, 500},   // a 5 kHz step rounds it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rx) + " / " + c.tx + " step " + std::to_string(c.step));
+        std::vector<uint8_t> image(ImageSize, 0xFF);
+        ChannelRecord vfo(image.data(), VfoF1Record);
+        vfo.SetStepIndex(c.step);
+        CommitVfoFrequencies(vfo, c.rx, c.tx, Vhf);
+        EXPECT_EQ(vfo.RxFreq(), c.rxStored);
+        EXPECT_EQ(vfo.OffsetDirection(), c.direction);
+        EXPECT_EQ(vfo.TxOffset(), c.offsetStored);
+    }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/Lang.h"
+#include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/ChannelListReport.h"
@@ -53,7 +54,7 @@ struct Image {
     {
         ChannelRecord rec = Rec(n);
         rec.SetRxFreqText(rx, DualBand);
-        SetTransmitFromTexts(rec, rec.RxFreqText(), SnappedFreqText(tx, DualBand));
+        SetTransmit(rec, rec.RxFreq(), *tx ? SnapToGrid(ParseFreqText(tx), DualBand) : -1);
         rec.SetRxTone(rxTone);
         rec.SetTxTone(txTone);
         rec.SetNarrow(narrow);

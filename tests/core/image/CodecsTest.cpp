@@ -200,3 +200,70 @@ TEST(HexTextToBytes, Table)
 }
 
 }  // namespace
+
+// The one reading of a frequency text: as the pages take it and as the lists do.
+TEST(Codecs, ReadFreqTextSaysHowTheTextReads)
+{
+    const struct {
+        const char* text;
+        int32_t count;
+        bool number;
+        int64_t value;
+        bool exact;
+    } cases[] = {
+        {"145.5", 14550000, true, 14550000, true},
+        {"145", 14500000, true, 14500000, true},
+        {".5", 50000, true, 50000, true},
+        {"145.500004", 14550000, true, 14550000, false},  // a digit below 10 Hz dropped
+        {"145.500000", 14550000, true, 14550000, true},   // zeros are no loss
+        {" 145.5", 14550000, false, 0, false},            // the pages skip blanks, the lists do not
+        {"+145.5", 14550000, false, 0, false},
+        {"-1", 0, false, 0, false},
+        {"", 0, false, 0, false},
+        {".", 0, false, 0, false},
+        {"abc", 0, false, 0, false},
+        {"999999999", MaxFreqCount, true, 99999999900000, true},  // the lists see the size
+        {"1234567890", MaxFreqCount, false, 0, false},            // ten integer digits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FreqReading r = ReadFreqText(c.text);
+        EXPECT_EQ(r.count, c.count);
+        EXPECT_EQ(ParseFreqText(c.text), c.count);
+        EXPECT_EQ(r.number, c.number);
+        EXPECT_EQ(r.value, c.value);
+        EXPECT_EQ(r.exact, c.exact);
+    }
+}
+
+// A typed frequency as a channel takes it, and what the entry says about it.
+TEST(Codecs, EnterFreqClampsThenSnaps)
+{
+    const BandLimits dual{13600000, 51999500, 17400000, 40000000};
+    const struct {
+        const char* text;
+        bool empty;
+        int32_t count;
+        FreqAdjust adjust;
+    } cases[] = {
+        {"", true, 0, FreqAdjust::None},
+        {"145.5", false, 14550000, FreqAdjust::None},
+        {"145.503", false, 14550500, FreqAdjust::Snapped},
+        {"100", false, 13600000, FreqAdjust::BelowBand},
+        {"600", false, 51999500, FreqAdjust::AboveBand},
+        {"300", false, 13600000, FreqAdjust::InHole},
+        {"abc", false, 13600000, FreqAdjust::BelowBand},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FreqEntry e = EnterFreq(c.text, dual);
+        EXPECT_EQ(e.empty, c.empty);
+        EXPECT_EQ(e.count, c.count);
+        EXPECT_EQ(int(e.adjust), int(c.adjust));
+        if (!e.empty) {
+            EXPECT_EQ(BcdToFreqText(CountToBcd(e.count).data()), FormatFreq(e.count).substr(e.count < 10000000 ? 1 : 0));
+        }
+    }
+    EXPECT_EQ(CountToBcd(-1), (std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(CountToBcd(14550625), (std::array<uint8_t, 4>{0x25, 0x06, 0x55, 0x14}));
+}

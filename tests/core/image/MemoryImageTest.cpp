@@ -46,9 +46,10 @@ TEST(ChannelTexts, TransmitFreqText)
         std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
         rec.SetTxOffsetText(c.offset);
         rec.SetOffsetDirection(c.direction);
-        bool valid = !c.valid;
-        EXPECT_EQ(TransmitFreqText(rec, valid), c.text) << c.rx << " " << c.offset << " " << c.direction;
-        EXPECT_EQ(valid, c.valid) << c.rx << " " << c.offset << " " << c.direction;
+        const TransmitFreq t = ChannelTransmit(rec);
+        EXPECT_EQ(t.off || !t.valid ? std::string() : FormatFreq(t.count), c.text)
+            << c.rx << " " << c.offset << " " << c.direction;
+        EXPECT_EQ(t.valid, c.valid) << c.rx << " " << c.offset << " " << c.direction;
     }
 }
 

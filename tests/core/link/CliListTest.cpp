@@ -52,7 +52,7 @@ struct ListBench {
         for (int n = 1; n <= 3; ++n) {
             ChannelRecord rec = doc.Record(n);
             rec.SetRxFreqText(freqs[n - 1], doc.Limits());
-            SetTransmitFromTexts(rec, rec.RxFreqText(), txs[n - 1]);
+            SetTransmit(rec, rec.RxFreq(), ParseFreqText(txs[n - 1]));
             rec.SetTxTone(n);
             EncodeNameChars(names[n - 1], ChannelNameSize, ChannelNameBytes(doc.Image(), n));
         }

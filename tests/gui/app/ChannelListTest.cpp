@@ -5,6 +5,7 @@
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
 #include "dialogs/ChannelListReportDlg.h"
+#include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/Codecs.h"

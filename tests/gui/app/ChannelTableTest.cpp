@@ -12,6 +12,7 @@
 #include "config/Profile.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/ComPortDlg.h"
+#include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelCommit.h"
 #include "image/ChannelRows.h"

@@ -14,12 +14,14 @@
 #include "dialogs/LanguageDlg.h"
 #include "image/VaroDoc.h"
 #include "pages/ChannelPage.h"
+#include "pages/FunctionPage.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +29,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -96,6 +99,42 @@ private slots:
         }
     }
 
+    // A page that was never shown is built, from the document as it is then, when
+    // its tab is clicked; undo and redo before that reach the document alone.
+    void hiddenPageBuiltWhenItsTabIsFirstClicked() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroView* view = app->View();
+        CVaroDoc& doc = app->m_doc;
+        QVERIFY(!view->PageBuilt(1));
+        const int before = doc.SettingsBlock().SquelchLevel();
+        {
+            UndoStep step(doc, FixedStepName("squelch"));
+            doc.SettingsBlock().SetSquelchLevel(before == 3 ? 4 : 3);
+        }
+        doc.UpdateAllViews();
+        QVERIFY(doc.Undo());
+        QVERIFY(doc.Redo());
+        const int level = doc.SettingsBlock().SquelchLevel();
+        QVERIFY(level != before);
+        QVERIFY(!view->PageBuilt(1));
+
+        QTabBar* bar = view->Tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+        QCOMPARE(view->Tabs()->currentIndex(), 1);
+        QVERIFY(view->PageBuilt(1));
+        QComboBox* squelch = view->FunctionPage()->List(1026);
+        QVERIFY(squelch && squelch->isVisible());
+        QCOMPARE(squelch->currentIndex(), level);
+        QCOMPARE(view->ShownPage(), static_cast<PageBase*>(view->FunctionPage()));
+        QVERIFY(!view->PageBuilt(2) && !view->PageBuilt(3));
+        // Once built it follows the document as every page does.
+        QVERIFY(doc.Undo());
+        QCOMPARE(squelch->currentIndex(), before);
+    }
+
     void menuToolbarAndPanesInOrder() {
         Folder folder;
         folder.WriteSettings();
@@ -147,7 +186,12 @@ private slots:
         QVERIFY(tabs);
         QCOMPARE(tabs->PageCount(), 4);
         QCOMPARE(tabs->currentIndex(), 0);
-        QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(app->View()->ChannelPage()));
+        // The tab shown holds the channel page; the other pages wait for their tab.
+        QVERIFY(tabs->currentWidget()->isAncestorOf(app->View()->ChannelPage()));
+        QCOMPARE(app->View()->ShownPage(), static_cast<PageBase*>(app->View()->ChannelPage()));
+        QVERIFY(app->View()->ChannelPage()->isVisible());
+        for (int tab = 1; tab < 4; ++tab)
+            QVERIFY(!app->View()->PageBuilt(tab));
     }
 
     // Each key of the window reaches exactly one command; a key outside the table none.
