@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -381,6 +382,61 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(ReadFile(pdf).startsWith("%PDF"));
+    }
+
+    // The help page of each language describes every menu command (by the text the
+    // menu shows) and every key of the window (by the name the menus use).
+    void helpDescribesEveryCommandAndKey_data() {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("english") << false;
+        QTest::newRow("chinese") << true;
+    }
+    void helpDescribesEveryCommandAndKey() {
+        QFETCH(bool, chinese);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        if (chinese)
+            app->NextLanguage();
+        CMainFrame* frame = app->MainFrame();
+        frame->OnCommand(ID_HELP_HELP);
+        HelpWindow* help = HelpWindow::Instance();
+        QVERIFY(help);
+        QCOMPARE(help->source().toLocalFile(), folder.File(chinese ? "chinese.html" : "english.html"));
+        const QString page = help->toPlainText();
+        help->close();
+        QStringList missing;
+        // "&Open...\tCtrl+O", "打开(&O)...": the words a reader looks for.
+        const auto words = [](QString text) {
+            text = text.left(text.indexOf(QLatin1Char('\t')) < 0 ? text.size() : text.indexOf(QLatin1Char('\t')));
+            text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+            text.remove(QLatin1Char('&'));
+            text.remove(QStringLiteral("...")).remove(QChar(0x2026));
+            return text.trimmed();
+        };
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (!page.contains(words(top->text()), Qt::CaseInsensitive))
+                missing << words(top->text());
+            for (QAction* a : top->menu()->actions()) {
+                const int id = CommandId(a);
+                if (a->isSeparator() || (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT))
+                    continue;
+                if (!page.contains(words(a->text()), Qt::CaseInsensitive))
+                    missing << words(a->text());
+            }
+        }
+        for (bool standard : {false, true})
+            for (const AcceleratorEntry& e : AcceleratorTable({standard})) {
+                // The pane keys do nothing; Backtab is how a keyboard sends Shift+Tab.
+                if (e.command == ID_NEXT_PANE || e.command == ID_PREV_PANE || e.key.key() == Qt::Key_Backtab)
+                    continue;
+                const QString key = QKeySequence(e.key).toString(QKeySequence::PortableText);
+                if (!page.contains(key))
+                    missing << key;
+            }
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
     }
 
     void helpAndAbout() {

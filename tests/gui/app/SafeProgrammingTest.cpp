@@ -12,6 +12,7 @@
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 #include "link/FleetTransfer.h"
+#include "link/PortAccess.h"
 #include "support/QtTestMain.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedFileChooser.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -405,6 +407,24 @@ private slots:
         QVERIFY(dlg->isVisible());
         QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);  // nothing runs: closes
         QVERIFY(dlg->isHidden());
+    }
+
+    // A radio whose port cannot be opened says why in its row, first.
+    void severalRadiosRowSaysWhyAPortCannotBeOpened() {
+        Folder folder;
+        Sim sim;
+        QVERIFY(sim.Start({}));
+        folder.WriteSettings({{2, sim.Device()}});
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        auto dlg = app->MainFrame()->MakeFleetDlg();
+        dlg->show();
+        dlg->PortsEdit()->setText(QStringLiteral("2,5"));
+        QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->StartButton()->isEnabled(), 30000);
+        QCOMPARE(dlg->Table()->item(0, FleetDlg::ColumnResult)->text(), LangText("IDS_STATE_VERIFIED"));
+        QCOMPARE(dlg->Table()->item(1, FleetDlg::ColumnResult)->text(),
+                 U8(OpenFailureText(ENOENT, U8(folder.File("none5")))));
     }
 
     void cancelStopsEveryRadioAndWaitsForAll() {
