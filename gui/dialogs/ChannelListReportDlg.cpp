@@ -11,10 +11,10 @@
 
 namespace varo {
 
-void ChannelListReportDlg::ShowIfAny(const ChannelList& list, int stored, QWidget* parent) {
-    if (ListReportLines(list).empty())
+void ChannelListReportDlg::ShowIfAny(const ChannelList& list, const ListStoreResult& result, QWidget* parent) {
+    if (ListReportLines(list).empty() && result.emptied == 0 && result.keptLocked == 0)
         return;
-    ChannelListReportDlg dlg(list, stored, parent);
+    ChannelListReportDlg dlg(list, result, parent);
     dlg.exec();
 }
 
@@ -27,8 +27,8 @@ QStringList Lines(const ChannelList& list) {
 }
 }  // namespace
 
-ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, int stored, QWidget* parent)
-    : ChannelListReportDlg(LangText("IDS_LIST_REPORT"), U8(ListSummaryText(list, stored)), Lines(list), parent) {}
+ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, const ListStoreResult& result, QWidget* parent)
+    : ChannelListReportDlg(LangText("IDS_LIST_REPORT"), U8(ListSummaryText(list, result)), Lines(list), parent) {}
 
 ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, const QStringList& lines,
                                            QWidget* parent)

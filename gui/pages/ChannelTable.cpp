@@ -273,6 +273,16 @@ void ChannelTable::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+QModelIndex ChannelTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if ((action == MoveHome || action == MoveEnd) && !(modifiers & Qt::ControlModifier) && current.isValid() &&
+        model()) {
+        const int row = action == MoveHome ? 0 : model()->rowCount() - 1;
+        return model()->index(row, current.column());
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void ChannelTable::mousePressEvent(QMouseEvent* e) {
     // A plain left click on a cell opens its editor when the button comes up
     // there; Shift and Ctrl clicks only select.

@@ -52,8 +52,7 @@ void ChannelTableModel::ReadTexts() {
     // cells looks only at the first character.
     const ProgramSettings settings;
     m_texts.companderOff = !settings.CompanderShown();
-    m_texts.companderLocked = settings.CompanderLocked();
-    m_texts.highChannelsLocked = settings.HighChannelsLocked();
+    m_texts.lock = ReadChannelLocks(settings);
 }
 
 void ChannelTableModel::Reload(const QFontMetrics& fm, const QFontMetrics& headingFm, const QPalette& palette) {
@@ -145,8 +144,7 @@ QString ChannelTableModel::CellText(int n, int col) const {
 }
 
 bool ChannelTableModel::IsLocked(int n, int col) const {
-    return (col == ColCompander && m_texts.companderLocked) ||
-           (n >= FirstLockableChannel && m_texts.highChannelsLocked);
+    return (col == ColCompander && m_texts.lock.compander) || m_texts.lock.ChannelLocked(n);
 }
 
 bool ChannelTableModel::IsReadOnly(int n, int col) const {

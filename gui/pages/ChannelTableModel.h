@@ -58,12 +58,14 @@ public:
     // Locked cells (compander locked, channels 100-128 locked) are drawn on the button face.
     bool IsLocked(int n, int col) const;
     bool CompanderHidden() const { return m_texts.companderOff; }
+    // The locks (channels 100-128, the compander) as the settings had them when the
+    // texts were read.
+    const ChannelLocks& Lock() const { return m_texts.lock; }
     // Entry 0 and entry 1 of a two-choice column.
     QString OptionText(int col, int value) const;
     // The column's width in pixels (0 for the hidden compander column);
     // NumberColumn gives the row numbers' width.
     int ColumnWidth(int col) const;
-    static constexpr int FirstLockableChannel = varo::FirstLockableChannel;
     int NumberColumnWidth() const { return m_numberWidth; }
     int HeadingHeight() const { return m_headingHeight; }
     int ChannelRowHeight() const { return m_rowHeight; }
@@ -72,7 +74,8 @@ private:
     struct Texts {
         QString off, on, low, high, wide, narrow, add;
         std::string offStd;
-        bool companderOff = false, companderLocked = false, highChannelsLocked = false;
+        bool companderOff = false;
+        ChannelLocks lock;
     } m_texts;
     CVaroDoc& m_doc;
     QString m_headings[ColumnCount];
