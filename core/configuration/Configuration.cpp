@@ -455,9 +455,10 @@ struct Applier {
             if (n)
                 Channel(c, path, n);
         }
+        // As for a channel list, Replace never empties a channel the lock keeps.
         if (mode == ConfigMode::Replace)
             for (int n = 1; n <= ChannelCount; ++n)
-                if (!seen.count(n) && ChannelInUse(img, n))
+                if (!seen.count(n) && ChannelInUse(img, n) && !locks.ChannelLocked(n))
                     ClearChannel(img, n);
     }
 
