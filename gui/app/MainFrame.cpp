@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <algorithm>
+#include <memory>
 #include <iterator>
 #include <QStatusBar>
 #include <QToolBar>
@@ -535,11 +536,21 @@ std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
     // The port a search found becomes the cable's; when setting.ini will not take it,
     // the status bar says the next transfer will search again.
-    connect(dlg.get(), &CProgressDlg::portFound, this, [this](int port) {
+    // What the transfer had to say on the way stays in front of its closing line.
+    auto notices = std::make_shared<QStringList>();
+    const auto notice = [this, notices](const QString& text) {
+        *notices << text;
+        ShowStatusMessage(text);
+    };
+    connect(dlg.get(), &CProgressDlg::portFound, this, [notice](int port) {
         if (const SettingStored stored = ProgramSettings().SetCom(port); !stored)
-            ShowStatusMessage(U8(ComStoreFailureText({port, stored.error})));
+            notice(U8(ComStoreFailureText({port, stored.error})));
     });
-    connect(dlg.get(), &CProgressDlg::traceFailed, this, &CMainFrame::ShowStatusMessage);
+    connect(dlg.get(), &CProgressDlg::traceFailed, this, notice);
+    connect(dlg.get(), &CProgressDlg::transferSucceeded, this, [this, notices](const QString& line) {
+        ShowStatusMessage((*notices + QStringList{line}).join(QStringLiteral("; ")));
+        notices->clear();
+    });
     CProgressDlg* shown = dlg.get();
     connect(shown, &CProgressDlg::readFinished, this,
             [this, shown](const uint8_t* buffer, const std::vector<int>& skippedBlocks) {

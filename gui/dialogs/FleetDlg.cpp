@@ -13,8 +13,11 @@
 #include "link/FrameTrace.h"
 #include "link/PortMap.h"
 
+#include <QBrush>
 #include <QCheckBox>
-#include <cstring>
+#include <QColor>
+#include <QIcon>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,7 +27,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace varo {
+
+namespace {
+// The result of a radio that failed, in the colour of errors.
+const QColor FailedColour(190, 0, 0);
+}  // namespace
 
 FleetDlg::FleetDlg(const CVaroDoc& doc, const std::string& settingsPath, ValuesChooser chooseValues,
                    QWidget* parent)
@@ -77,6 +87,7 @@ FleetDlg::FleetDlg(const CVaroDoc& doc, const std::string& settingsPath, ValuesC
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
     RelabelDialog(this, IDD_FLEET);
+    m_cancelText = m_cancel->text();
 
     m_timer.setInterval(50);
     connect(&m_timer, &QTimer::timeout, this, &FleetDlg::OnTimer);
@@ -119,6 +130,7 @@ void FleetDlg::OnStart() {
     for (size_t i = 0; i < m_images.size() && i < m_fleet->Count(); ++i)
         m_fleet->Radio(i).m_buffer = m_images[i];
     m_fleet->Start(0, m_valuesText.empty() ? m_image.data() : nullptr, m_verify->isChecked(), m_trace.get());
+    m_cancel->setText(m_cancelText);
     m_start->setEnabled(false);
     m_ports->setEnabled(false);
     m_verify->setEnabled(false);
@@ -145,6 +157,7 @@ void FleetDlg::OnValues() {
         m_message->setText(LangText("IDS_FLEET_BADPORTS") + QLatin1Char(' ') + U8(error));
         return;
     }
+    m_fleet.reset();
     if (CheckValues(ports))
         ShowRows(ports);
 }
@@ -226,14 +239,37 @@ void FleetDlg::OnTimer() {
 void FleetDlg::ShowResults() {
     m_timer.stop();
     m_fleet->Wait();
-    for (size_t i = 0; i < m_fleet->Count(); ++i)
-        m_table->item(int(i), ColumnResult)->setText(U8(FleetResultText(m_fleet->Radio(i))));
+    int written = 0;
+    for (size_t i = 0; i < m_fleet->Count(); ++i) {
+        const FleetRadio& r = m_fleet->Radio(i);
+        const int row = int(i);
+        QString text = U8(FleetResultText(r));
+        if (r.PartlyWritten())
+            text += QStringLiteral("; ") + LangText("IDS_FLEET_PARTLY");
+        QTableWidgetItem* result = m_table->item(row, ColumnResult);
+        result->setText(text);
+        result->setToolTip(text);
+        // A row that failed stands out: an icon on its port and the result in the
+        // colour of errors; a cancelled one gets the warning sign.
+        const bool ok = r.Succeeded();
+        written += ok ? 1 : 0;
+        const bool cancelled = r.Result() < 0;
+        m_table->item(row, ColumnPort)->setIcon(
+            ok ? QIcon() : style()->standardIcon(cancelled ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxCritical));
+        result->setForeground(ok ? palette().brush(QPalette::Text) : QBrush(FailedColour));
+        result->setData(Qt::UserRole, ok);
+    }
+    m_table->resizeColumnToContents(ColumnPort);
     m_start->setEnabled(true);
     m_ports->setEnabled(true);
     m_verify->setEnabled(true);
     m_values->setEnabled(true);
+    QString message = LangText("IDS_FLEET_SUMMARY").arg(written).arg(m_fleet->Count());
     if (m_trace && m_trace->Failed())
-        m_message->setText(U8(TraceWriteFailureText(m_trace->Failure())));
+        message += QLatin1Char('\n') + U8(TraceWriteFailureText(m_trace->Failure()));
+    m_message->setText(message);
+    // Every worker has ended: the button no longer cancels anything.
+    m_cancel->setText(LangText("IDS_FLEET_CLOSE"));
 }
 
 void FleetDlg::reject() {

@@ -6,6 +6,7 @@
 // a table (a Port column and one column per configuration key) that gives each
 // radio its own values; its columns are shown beside the results.
 #include <QDialog>
+#include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -83,12 +84,14 @@ private:
     std::vector<std::vector<std::string>> m_valueCells;  // per port of the list, per key
     std::vector<std::vector<uint8_t>> m_images;       // per port of the list
     QPushButton* m_values = nullptr;
+    QString m_cancelText;  // the button's text while workers run
     QLineEdit* m_ports = nullptr;
     QCheckBox* m_verify = nullptr;
     QLabel* m_message = nullptr;
     QTableWidget* m_table = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_cancel = nullptr;
+    QString m_cancelText;  // the button's text while workers run
     QTimer m_timer;
     std::unique_ptr<FrameTrace> m_trace;
     std::unique_ptr<FleetTransfer> m_fleet;
