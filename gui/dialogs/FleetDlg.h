@@ -84,7 +84,6 @@ private:
     std::vector<std::vector<std::string>> m_valueCells;  // per port of the list, per key
     std::vector<std::vector<uint8_t>> m_images;       // per port of the list
     QPushButton* m_values = nullptr;
-    QString m_cancelText;  // the button's text while workers run
     QLineEdit* m_ports = nullptr;
     QCheckBox* m_verify = nullptr;
     QLabel* m_message = nullptr;
