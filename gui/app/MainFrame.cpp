@@ -72,6 +72,8 @@ const MenuKey MenuItemKeys[] = {
     {ID_FILE_SAVE_AS, "Menu_File_Save_As"},
     {ID_FILE_IMPORT_CHANNELS, "Menu_File_ImportChannels"},
     {ID_FILE_EXPORT_CHANNELS, "Menu_File_ExportChannels"},
+    {ID_FILE_IMPORT_CONFIG, "Menu_File_ImportConfig"},
+    {ID_FILE_EXPORT_CONFIG, "Menu_File_ExportConfig"},
     {ID_FILE_PRINT, "Menu_File_Print"},
     {ID_FILE_PRINT_PREVIEW, "Menu_File_Print_Preview"},
     {ID_FILE_PRINT_SETUP, "Menu_File_Print_Setup"},
@@ -201,6 +203,8 @@ void CMainFrame::CreateMenus() {
     file->addSeparator();
     AddItem(file, ID_FILE_IMPORT_CHANNELS, "Import channels…");
     AddItem(file, ID_FILE_EXPORT_CHANNELS, "Export channels…");
+    AddItem(file, ID_FILE_IMPORT_CONFIG, "Import configuration…");
+    AddItem(file, ID_FILE_EXPORT_CONFIG, "Export configuration…");
     file->addSeparator();
     AddItem(file, ID_FILE_PRINT, "&Print...\tCtrl+P");
     AddItem(file, ID_FILE_PRINT_PREVIEW, "Print Pre&view");
@@ -567,7 +571,8 @@ void CMainFrame::OnProgramTransfer(bool read) {
 std::unique_ptr<FleetDlg> CMainFrame::MakeFleetDlg() {
     // Fixed up as a single write is, so every radio gets what one would.
     m_app.m_doc.FixUpImage();
-    auto dlg = std::make_unique<FleetDlg>(m_app.m_doc.Image(), g_settingsPath, this);
+    auto dlg = std::make_unique<FleetDlg>(m_app.m_doc, g_settingsPath,
+                                          [this] { return m_app.ChooseValuesTable(this); }, this);
     StoreVerifyChoice(dlg.get());
     return dlg;
 }
@@ -589,6 +594,8 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_SAVE_AS: app->OnFileSaveAs(); break;
     case ID_FILE_IMPORT_CHANNELS: app->OnFileImportChannels(); break;
     case ID_FILE_EXPORT_CHANNELS: app->OnFileExportChannels(); break;
+    case ID_FILE_IMPORT_CONFIG: app->OnFileImportConfiguration(); break;
+    case ID_FILE_EXPORT_CONFIG: app->OnFileExportConfiguration(); break;
     case ID_FILE_OPEN_BACKUP: app->OnFileOpenBackup(); break;
     case ID_FILE_COMPARE: app->OnFileCompare(); break;
     case ID_PROGRAM_WRITE_SEVERAL: OnProgramWriteSeveral(); break;
