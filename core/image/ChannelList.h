@@ -53,7 +53,8 @@ struct ChannelList {
     int ChangedCount() const;
 };
 
-// Reads a list: CSV (RFC 4180 quoting) or tab-separated text with a header row;
+// Reads a list: CSV (RFC 4180 quoting; separated by commas, or by semicolons with a
+// decimal comma in numbers) or tab-separated text with a header row;
 // UTF-8 with or without a BOM; LF or CRLF. The header must name Location and
 // Frequency (InOrder: Frequency); other columns are found by name, any order, unknown
 // ones ignored, a missing one reads as blank; a column named twice is read from its

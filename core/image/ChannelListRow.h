@@ -38,7 +38,7 @@ enum class ListReason {
     LeftOutEnd,
     // stored with a change
     NameCut,         // longer than 8 characters (detail: the name stored)
-    NameEnded,       // a character the radio cannot hold ended it (detail: the name stored)
+    NameEnded,       // characters the radio cannot hold left out, accents dropped (detail: the name stored)
     FreqSnapped,     // receive frequency moved onto the channel grid (detail: stored MHz)
     TxSnapped,       // transmit frequency moved onto the grid (detail: stored MHz)
 };

@@ -62,8 +62,14 @@ void ChannelTableModel::Reload(const QFontMetrics& fm, const QFontMetrics& headi
     m_readOnlyBack = palette.color(QPalette::Disabled, QPalette::Window);
     // The widest text each column can show.
     const QString freq = QStringLiteral("888.88888");
-    int toneWidth = fm.horizontalAdvance(m_texts.off);
-    for (int i = 0; i < ToneCount; ++i) toneWidth = std::max(toneWidth, fm.horizontalAdvance(U8(ToneLabel(i, m_texts.offStd))));
+    if (m_fixedToneWidth < 0 || !(m_toneMetrics == fm)) {
+        m_toneMetrics = fm;
+        m_fixedToneWidth = 0;
+        for (int i = 1; i < ToneCount; ++i)
+            m_fixedToneWidth = std::max(m_fixedToneWidth, fm.horizontalAdvance(U8(ToneLabel(i, m_texts.offStd))));
+    }
+    const int toneWidth = std::max({m_fixedToneWidth, fm.horizontalAdvance(m_texts.off),
+                                    fm.horizontalAdvance(U8(ToneLabel(0, m_texts.offStd)))});
     int content[ColumnCount] = {};
     for (int c = 0; c < ColumnCount; ++c) {
         switch (c) {

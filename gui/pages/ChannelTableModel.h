@@ -7,6 +7,8 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <string>
 
@@ -85,6 +87,10 @@ private:
     // Sizes at the font of the last Reload; until then those of a 9-point font.
     int m_widths[ColumnCount] = {90, 80, 90, 80, 65, 80, 65, 80, 65, 65, 80, 80};
     int m_numberWidth = 40;
+    // The widest of the tone labels other than "off" (fixed texts) in the metrics
+    // it was measured with: a reload in the same font measures only the off texts.
+    QFontMetrics m_toneMetrics{QFont()};
+    int m_fixedToneWidth = -1;
     int m_headingHeight = 40;
     int m_rowHeight = 21;
     QColor m_gray, m_buttonFace, m_readOnlyBack;
