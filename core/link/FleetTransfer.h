@@ -74,7 +74,6 @@ public:
     int ExitStatus() const;
 
 private:
-    std::string m_settingsPath;
     std::vector<std::unique_ptr<FleetRadio>> m_radios;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;

@@ -529,7 +529,12 @@ void CMainFrame::StoreVerifyChoice(Dialog* dlg) {
 std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
-    connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
+    // The port a search found becomes the cable's; when setting.ini will not take it,
+    // the status bar says the next transfer will search again.
+    connect(dlg.get(), &CProgressDlg::portFound, this, [this](int port) {
+        if (const SettingStored stored = ProgramSettings().SetCom(port); !stored)
+            ShowStatusMessage(U8(ComStoreFailureText({port, stored.error})));
+    });
     connect(dlg.get(), &CProgressDlg::traceFailed, this, &CMainFrame::ShowStatusMessage);
     CProgressDlg* shown = dlg.get();
     connect(shown, &CProgressDlg::readFinished, this,

@@ -348,7 +348,7 @@ void CVaroApp::OnFileImportChannels() {
         return;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const ChannelList list = ParseChannelList(text, m_doc.Limits());
+    ChannelList list = ParseChannelList(text, m_doc.Limits());
     if (!list.IsList()) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListProblemText(list.problem));
         return;
@@ -365,8 +365,12 @@ void CVaroApp::OnFileImportChannels() {
     default: return;
     }
 
-    const int stored = StoreImportedList(m_doc, list, mode);
-    ChannelListReportDlg::ShowIfAny(list, stored, parent);
+    const ListStoreResult result = StoreImportedList(m_doc, list, mode);
+    if (result.refused) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListRefusedText());
+        return;
+    }
+    ChannelListReportDlg::ShowIfAny(list, result, parent);
 }
 
 void CVaroApp::OnFileExportChannels() {

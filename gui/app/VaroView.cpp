@@ -13,6 +13,7 @@
 
 #include "pages/ChannelTable.h"
 #include "dialogs/ChannelListReportDlg.h"
+#include "image/ChannelList.h"
 
 #include <QFontMetrics>
 #include <QMenuBar>
@@ -93,7 +94,11 @@ PageBase* CVaroView::Page(int tab) {
         page = m_channelPage = new CChannelPage(m_doc, slot);
         // A paste's report is shown as an import's is.
         connect(m_channelPage, &CChannelPage::ListPasted, this,
-                [this](const ChannelList& list, int stored) { ChannelListReportDlg::ShowIfAny(list, stored, this); });
+                [this](const ChannelList& list, int stored) {
+                    ListStoreResult result;
+                    result.stored = stored;
+                    ChannelListReportDlg::ShowIfAny(list, result, this);
+                });
         if (auto* frame = qobject_cast<CMainFrame*>(window()))
             connect(m_channelPage, &CChannelPage::StatusMessage, frame, &CMainFrame::ShowStatusMessage);
         break;

@@ -9,15 +9,17 @@ class QPlainTextEdit;
 namespace varo {
 
 struct ChannelList;
+struct ListStoreResult;
 
 class ChannelListReportDlg : public QDialog {
     Q_OBJECT
 public:
-    // The report of list, of which stored channels were stored.
-    ChannelListReportDlg(const ChannelList& list, int stored, QWidget* parent = nullptr);
+    // The report of list as it was stored (result).
+    ChannelListReportDlg(const ChannelList& list, const ListStoreResult& result, QWidget* parent = nullptr);
     // Shows the report modally when it has a line (a row left out or changed, or the
-    // counting from 0); a list stored whole needs none.
-    static void ShowIfAny(const ChannelList& list, int stored, QWidget* parent);
+    // counting from 0) or channels were emptied or kept locked; a list stored whole
+    // over nothing needs none.
+    static void ShowIfAny(const ChannelList& list, const ListStoreResult& result, QWidget* parent);
 
     QString Summary() const;
     QString ReportText() const;

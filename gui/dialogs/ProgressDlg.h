@@ -49,8 +49,9 @@ signals:
     void readFinished(const uint8_t* buffer, const std::vector<int>& skippedBlocks);
     // The port search is trying, or has found, this port.
     void portTried(int port);
-    // The search found the radio but setting.ini could not store its port.
-    void comNotStored(const QString& message);
+    // The transfer has ended and a search had found the radio on this port (to be
+    // stored as the port of the cable).
+    void portFound(int port);
     // Lines of the trace could not be written; the transfer went on without them.
     void traceFailed(const QString& message);
     // "Verify after writing" was switched.
@@ -84,7 +85,6 @@ private:
     TransferJob m_job;
     uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
-    bool m_comReported = false;
 };
 
 }  // namespace varo

@@ -2,11 +2,15 @@
 // trip and the texts that are not lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/Lang.h"
+#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
@@ -161,7 +165,7 @@ TEST(ChannelListTest, EachRowIsStoredWholeOrLeftOutWithItsReason)
         ASSERT_TRUE(list.IsList());
         Image img;
         const Image before;
-        const int stored = ApplyChannelList(img.bytes, list, ListMode::Merge);
+        const int stored = ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{}).stored;
         if (c.outcome != Stored) {
             ASSERT_EQ(list.notes.size(), 1u);
             EXPECT_EQ(list.notes[0].reason, c.outcome);
@@ -202,7 +206,7 @@ TEST(ChannelListTest, TransmitOffIsStoredAsTheMemoryMapSays)
 {
     Image img;
     ChannelList list = ParseChannelList(std::string(Header) + "3,,146.52,off,,,,,,,,,,,\n", Vhf);
-    ApplyChannelList(img.bytes, list, ListMode::Merge);
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     ChannelRecord rec = img.Rec(3);
     EXPECT_EQ(rec.OffsetDirection(), 1);
     EXPECT_EQ(Bytes(rec.TxOffsetBytes(), rec.TxOffsetBytes() + 4), Bytes(rec.RxFreqBytes(), rec.RxFreqBytes() + 4));
@@ -224,7 +228,7 @@ TEST(ChannelListTest, TheHoleOfADualBandRadioLeavesTheRowOut)
     EXPECT_EQ(list.notes[1].reason, ListReason::TxOutOfBand);
     EXPECT_EQ(list.notes[1].location, "5");
     Image img;
-    ApplyChannelList(img.bytes, list, ListMode::Merge);
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Rec(3).RxFreqText(), "446.00625");
     EXPECT_EQ(TransmitFreqText(img.Rec(4)), "446.00000");
 }
@@ -239,7 +243,7 @@ TEST(ChannelListTest, LocationsFromZeroCountFromZeroAndTheReportSaysSo)
                                         Vhf);
     EXPECT_TRUE(list.zeroBased);
     Image img;
-    EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Merge), 3);
+    EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{}).stored, 3);
     EXPECT_EQ(img.Name(1), "FIRST");
     EXPECT_EQ(img.Name(2), "SECOND");
     EXPECT_EQ(img.Name(128), "LAST");
@@ -265,7 +269,7 @@ TEST(ChannelListTest, AChannelGivenTwiceKeepsTheFirstRow)
     EXPECT_EQ(list.notes[0].line, 3);
     EXPECT_EQ(list.notes[0].detail, "2");
     Image img;
-    ApplyChannelList(img.bytes, list, ListMode::Merge);
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Name(7), "ONE");
 }
 
@@ -285,7 +289,7 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
     ChannelList list = ParseChannelList(text, Vhf);
 
     Image merged = base;
-    EXPECT_EQ(ApplyChannelList(merged.bytes, list, ListMode::Merge), 2);
+    EXPECT_EQ(ApplyChannelList(merged.bytes, list, ListMode::Merge, ChannelLocks{}).stored, 2);
     EXPECT_EQ(merged.Channel(1), base.Channel(1));
     EXPECT_EQ(merged.Channel(3), base.Channel(3));
     EXPECT_EQ(merged.Name(2), "NEW2");
@@ -307,7 +311,7 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
         EXPECT_EQ(merged.Channel(n), base.Channel(n)) << n;
 
     Image replaced = base;
-    EXPECT_EQ(ApplyChannelList(replaced.bytes, list, ListMode::Replace), 2);
+    EXPECT_EQ(ApplyChannelList(replaced.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 2);
     EXPECT_EQ(replaced.Channel(2), merged.Channel(2));
     EXPECT_EQ(replaced.Channel(5), merged.Channel(5));
     EXPECT_EQ(replaced.Channel(1),
@@ -318,6 +322,189 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
         if (n != 5) {
             EXPECT_EQ(replaced.Channel(n), base.Channel(n)) << n;  // empty before, untouched
         }
+}
+
+// With the lock, channels 100-128 keep every byte whatever the list says and in
+// either mode; rows aimed at them are reported with the channel they named.
+TEST(ChannelListTest, LockedChannelsAreNeverChanged)
+{
+    Image base;
+    base.Set(98, "145.500", "145.500", 0, 0, "OLD98");
+    base.Set(100, "145.600", "145.600", 0, 0, "OLD100");
+    base.Set(101, "145.700", "145.700", 0, 0, "OLD101");
+    base.Set(128, "145.800", "145.800", 0, 0, "OLD128");
+    const std::string text = std::string(Header) +
+                             "99,NEW99,146.52,,,,,,,,,,,,\n"
+                             "100,NEW100,146.54,,,,,,,,,,,,\n"
+                             "128\n"                                    // would empty 128
+                             "127,REPEATER12,146.56,,,,,,,,,,,,\n";  // its name change is not noted
+    const struct {
+        ListMode mode;
+        ChannelLocks lock;
+        std::vector<const char*> names;  // channels 98, 99, 100, 101, 127, 128 after
+        int leftOut, emptied, keptLocked;
+    } cases[] = {
+        {ListMode::Merge, ChannelLocks{true, false}, {"OLD98", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 0, 0},
+        {ListMode::Replace, ChannelLocks{true, false}, {"", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 1, 1},
+        {ListMode::Merge, ChannelLocks{}, {"OLD98", "NEW99", "NEW100", "OLD101", "REPEATER", ""}, 0, 1, 0},
+        {ListMode::Replace, ChannelLocks{}, {"", "NEW99", "NEW100", "", "REPEATER", ""}, 0, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode == ListMode::Merge ? "merge" : "replace") +
+                     (c.lock.highChannels ? ", locked" : ", open"));
+        ChannelList list = ParseChannelList(text, Vhf);
+        Image img = base;
+        const ListStoreResult r = ApplyChannelList(img.bytes, list, c.mode, c.lock);
+        EXPECT_FALSE(r.refused);
+        std::vector<std::string> names;
+        for (int n : {98, 99, 100, 101, 127, 128})
+            names.push_back(img.Name(n));
+        EXPECT_EQ(names, std::vector<std::string>(c.names.begin(), c.names.end()));
+        EXPECT_EQ(list.LeftOutCount(), c.leftOut);
+        EXPECT_EQ(r.stored, 4 - c.leftOut);
+        EXPECT_EQ(r.emptied, c.emptied);
+        EXPECT_EQ(r.keptLocked, c.keptLocked);
+        if (c.lock.highChannels) {
+            for (int n = FirstLockableChannel; n <= ChannelCount; ++n)
+                EXPECT_EQ(img.Channel(n), base.Channel(n)) << n;
+            ASSERT_EQ(list.notes.size(), 3u);
+            const int lines[] = {3, 4, 5}, channels[] = {100, 128, 127};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(list.notes[size_t(i)].reason, ListReason::ChannelLocked);
+                EXPECT_EQ(list.notes[size_t(i)].line, lines[i]);
+                EXPECT_EQ(list.notes[size_t(i)].channel, channels[i]);
+            }
+            EXPECT_TRUE(std::none_of(list.rows.begin(), list.rows.end(),
+                                     [](const ListRow& row) { return row.channel >= 100; }));
+        }
+    }
+
+    // A paste over the lock stores up to channel 99 and names the rest.
+    ChannelList rows = ParseChannelList("Name\tFrequency\nA\t146.52\nB\t146.54\nC\t146.56\n", Vhf,
+                                        ListPlacement::InOrder);
+    Image img = base;
+    EXPECT_EQ(PasteChannelList(img.bytes, rows, 98, ChannelLocks{true, false}), 2);
+    EXPECT_EQ(img.Name(99), "B");
+    EXPECT_EQ(img.Channel(100), base.Channel(100));
+    ASSERT_EQ(rows.notes.size(), 1u);
+    EXPECT_EQ(rows.notes[0].reason, ListReason::ChannelLocked);
+    EXPECT_EQ(rows.notes[0].channel, 100);
+}
+
+TEST(ChannelListTest, TheLockComesFromTheChannelSetting)
+{
+    const std::string ini = ::testing::TempDir() + "/lock-setting.ini";
+    const struct {
+        const char* value;  // nullptr: no such key
+        bool locked;
+    } cases[] = {{nullptr, false}, {"1", false}, {"0", true}, {"00", true}, {"0 locked", true}, {"10", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(missing)");
+        std::remove(ini.c_str());
+        ProfileWriteString("setup", "com", "1", ini);
+        if (c.value)
+            ProfileWriteString("setup", "channel", c.value, ini);
+        const ChannelLocks lock = ReadChannelLocks(ProgramSettings(ini));
+        EXPECT_EQ(lock.highChannels, c.locked);
+        EXPECT_EQ(lock.ChannelLocked(99), false);
+        EXPECT_EQ(lock.ChannelLocked(100), c.locked);
+        EXPECT_EQ(lock.ChannelLocked(128), c.locked);
+        EXPECT_EQ(lock.LastOpen(), c.locked ? 99 : 128);
+    }
+    std::remove(ini.c_str());
+    EXPECT_EQ(ChannelRangesText({128, 100, 101, 102, 5, 7, 6, 50}), "5-7, 50, 100-102, 128");
+}
+
+// Replace says how many channels it emptied; a list without rows would empty them
+// all and is refused, while Merge of it changes nothing and succeeds.
+TEST(ChannelListTest, ReplaceCountsWhatItEmptiesAndRefusesAListWithoutRows)
+{
+    Image base;
+    base.Set(1, "145.500", "145.500", 0, 0, "ONE");
+    base.Set(2, "145.600", "145.600", 0, 0, "TWO");
+    base.Set(3, "145.700", "145.700", 0, 0, "THREE");
+    base.Set(128, "145.800", "145.800", 0, 0, "LAST");
+    const struct {
+        const char* what;
+        std::string text;
+        ListMode mode;
+        bool refused;
+        int stored, emptied;
+        std::vector<int> inUse;  // after
+    } cases[] = {
+        {"header only, replace", Header, ListMode::Replace, true, 0, 0, {1, 2, 3, 128}},
+        {"header and blank records, replace", std::string(Header) + "\n,,\r\n  \n", ListMode::Replace, true, 0, 0,
+         {1, 2, 3, 128}},
+        {"header only, merge", Header, ListMode::Merge, false, 0, 0, {1, 2, 3, 128}},
+        {"one row, replace empties the others and 128", std::string(Header) + "2,NEW,146.52,,,,,,,,,,,,\n",
+         ListMode::Replace, false, 1, 3, {2}},
+        {"a row left out keeps its channel", std::string(Header) + "2,NEW,146.52,,,,,,,,,,AM,,\n",
+         ListMode::Replace, false, 0, 3, {2}},
+        {"a row of only a Location empties its channel", std::string(Header) + "3\n", ListMode::Merge, false, 1, 1,
+         {1, 2, 128}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChannelList list = ParseChannelList(c.text, Vhf);
+        ASSERT_TRUE(list.IsList());
+        Image img = base;
+        const ListStoreResult r = ApplyChannelList(img.bytes, list, c.mode, ChannelLocks{});
+        EXPECT_EQ(r.refused, c.refused);
+        EXPECT_EQ(r.stored, c.stored);
+        EXPECT_EQ(r.emptied, c.emptied);
+        EXPECT_EQ(ChannelsInUse(img.bytes), c.inUse);
+        if (c.refused) {
+            EXPECT_EQ(Bytes(img.bytes, img.bytes + ImageSize), Bytes(base.bytes, base.bytes + ImageSize));
+        }
+    }
+    SetProgramFolder(RES_DIR);
+    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    ChannelList list = ParseChannelList(std::string(Header) + "2,NEW,146.52,,,,,,,,,,,,\n", Vhf);
+    Image img = base;
+    const ListStoreResult r = ApplyChannelList(img.bytes, list, ListMode::Replace, ChannelLocks{true, false});
+    EXPECT_EQ(ListSummaryText(list, r),
+              "Channels stored: 1. Rows left out: 0. Rows stored with a change: 0. Channels emptied: 2. "
+              "Locked channels kept as they were: 1.");
+    EXPECT_EQ(ListRefusedText(),
+              "This list has no rows: replacing all channels with it would empty every channel. Nothing was changed.");
+    g_languagePath.clear();
+}
+
+// A column named twice in the header is read from its first place.
+TEST(ChannelListTest, AColumnNamedTwiceIsReadFromTheFirst)
+{
+    ChannelList list = ParseChannelList("Location,Frequency,Name,frequency,NAME,Location\n"
+                                        "1,146.52,FIRST,147.00,SECOND,9\n",
+                                        Vhf);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].channel, 1);
+    EXPECT_EQ(list.rows[0].rxCount, 14652000);
+    EXPECT_EQ(list.rows[0].name, "FIRST");
+}
+
+// Blank records between rows are skipped as they are read: their lines still count
+// for the report, and a text of the largest size made of them is still a list.
+TEST(ChannelListTest, BlankRecordsAreSkippedWithTheirLines)
+{
+    std::string text = "\n \r\n" + std::string(Header) + "\n\n,,,\r\n1,A,146.52,,,,,,,,,,,,\n\r\n\t\n2,B,1,,,,,,,,,,,,\n";
+    ChannelList list = ParseChannelList(text, Vhf);
+    ASSERT_TRUE(list.IsList());
+    EXPECT_EQ(list.dataRows, 2);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].line, 7);
+    ASSERT_EQ(list.notes.size(), 1u);
+    EXPECT_EQ(list.notes[0].line, 10);
+
+    const std::string row = "Location,Frequency\n5,146.52\n";
+    std::string big = row + std::string(MaxChannelListBytes - row.size() - 14, '\n') + "6,146.54\n,,,\r\n";
+    ASSERT_EQ(big.size(), MaxChannelListBytes);
+    for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
+        list = ParseChannelList(big, Vhf, placement);
+        ASSERT_TRUE(list.IsList());
+        EXPECT_EQ(list.dataRows, 2);
+        ASSERT_EQ(list.rows.size(), 2u);
+        EXPECT_EQ(list.rows[1].line, int(MaxChannelListBytes - row.size() - 14) + 3);
+    }
 }
 
 TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
@@ -349,7 +536,7 @@ TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
     ASSERT_TRUE(list.IsList());
     EXPECT_TRUE(list.notes.empty()) << ListNoteText(list.notes[0]);
     Image imported;
-    EXPECT_EQ(ApplyChannelList(imported.bytes, list, ListMode::Replace), 13);
+    EXPECT_EQ(ApplyChannelList(imported.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 13);
     for (int n = 1; n <= ChannelCount; ++n)
         EXPECT_EQ(imported.Channel(n), original.Channel(n)) << n;
     EXPECT_EQ(WriteChannelList(imported.bytes, ChannelsInUse(imported.bytes)), csv);
@@ -360,7 +547,7 @@ TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
     ChannelList fromTabs = ParseChannelList(tsv, DualBand);
     EXPECT_EQ(fromTabs.separator, '\t');
     Image pasted;
-    ApplyChannelList(pasted.bytes, fromTabs, ListMode::Replace);
+    ApplyChannelList(pasted.bytes, fromTabs, ListMode::Replace, ChannelLocks{});
     for (int n = 1; n <= ChannelCount; ++n)
         EXPECT_EQ(pasted.Channel(n), original.Channel(n)) << n;
 }
@@ -389,7 +576,7 @@ TEST(ChannelListTest, QuotingBomCrlfAndColumnsInAnyOrder)
     EXPECT_EQ(list.rows[1].name, "C\"D");
     ASSERT_EQ(list.notes.size(), 3u);  // three names end at a character the radio lacks
     Image img;
-    ApplyChannelList(img.bytes, list, ListMode::Merge);
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Name(1), "A");
     EXPECT_EQ(img.Rec(1).TxTone(), T1000);
     EXPECT_EQ(img.Name(3), "PLAIN");
@@ -432,8 +619,8 @@ TEST(ChannelListTest, TextsThatAreNotListsChangeNothing)
         Image img;
         img.Set(1, "145.5", "145.5", 0, 0, "KEEP");
         const Image before = img;
-        EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Replace), 0);
-        EXPECT_EQ(PasteChannelList(img.bytes, list, 1), 0);
+        EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 0);
+        EXPECT_EQ(PasteChannelList(img.bytes, list, 1, ChannelLocks{}), 0);
         EXPECT_EQ(Bytes(img.bytes, img.bytes + ImageSize), Bytes(before.bytes, before.bytes + ImageSize));
     }
 }
@@ -453,7 +640,7 @@ TEST(ChannelListTest, PasteFillsChannelsDownwardsWhateverTheLocation)
     ChannelList list = ParseChannelList(tsv, Vhf, ListPlacement::InOrder);
     ASSERT_TRUE(list.IsList());
     EXPECT_EQ(list.separator, '\t');
-    EXPECT_EQ(PasteChannelList(img.bytes, list, 126), 2);
+    EXPECT_EQ(PasteChannelList(img.bytes, list, 126, ChannelLocks{}), 2);
     EXPECT_EQ(img.Name(126), "FIRST");
     EXPECT_EQ(img.Channel(127), before.Channel(127));  // its row was left out
     EXPECT_EQ(img.Name(128), "THIRD");
