@@ -145,7 +145,8 @@ private slots:
         // Menu 128: drop-downs by position, items by command number, 0 a separator.
         const QList<QList<int>> menus = {
             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_OPEN_BACKUP,
-             ID_FILE_COMPARE, 0, ID_FILE_IMPORT_CHANNELS, ID_FILE_EXPORT_CHANNELS, 0,
+             ID_FILE_COMPARE, 0, ID_FILE_IMPORT_CHANNELS, ID_FILE_EXPORT_CHANNELS, ID_FILE_IMPORT_CONFIG,
+             ID_FILE_EXPORT_CONFIG, 0,
              ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0,
              57616, 57617, 57618, 57619, 0, ID_APP_EXIT},
             {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_EDIT_CLEAR,
