@@ -182,6 +182,13 @@ bool FleetTransfer::Running() const
     return false;
 }
 
+bool FleetRadio::PartlyWritten() const
+{
+    if (m_job.m_direction != 0 || Succeeded())
+        return false;
+    return m_job.m_progress.load() > 0 || m_job.VerifyFailed();
+}
+
 std::string FleetResultText(const FleetRadio& radio)
 {
     const TransferJob& job = radio.m_job;
@@ -203,6 +210,8 @@ std::string FleetResultText(const FleetRadio& radio)
         if (job.VerifyFailed())
             return VerifyFailureText(job);
         text = GetLangText("IDS_STATE_WRITEFAILED");
+        if (const int at = job.m_failedAt.load(); at >= 0)
+            text += "; " + GetLangText("IDS_STATE_FAILEDBLOCK") + " " + BlockListText({at});
         break;
     default: return GetLangText("IDS_STATE_CANCELLED");
     }

@@ -120,6 +120,7 @@ void TransferJob::Reset(SerialPort* port, const TransferPorts& ports, int direct
     m_state.store(TransferIdle);
     m_cancel.store(0);
     m_foundPort.store(-1);
+    m_failedAt.store(-1);
     m_radioFoundOn.store(-1);
     for (auto& word : m_skipped)
         word.store(0);
@@ -441,6 +442,7 @@ void RunTransfer(TransferJob& job)
             accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal, 50);
         }
         if (!accepted) {
+            job.m_failedAt.store(address);
             job.m_state.store(TransferWriteFailed);
             return;
         }

@@ -79,6 +79,7 @@ struct TransferJob {
     // The result of a search: the port the radio was found on, for the caller to
     // store as "com" (StoreFoundPort). -1: no search found it.
     std::atomic<int> m_radioFoundOn{-1};
+    std::atomic<int> m_failedAt{-1};  // address of the block a write gave up on, -1 = none
     // One bit per 16-byte block (bit k = address 16k) that was answered three times
     // with a wrong header and skipped; its bytes in the buffer are the old ones.
     std::atomic<uint64_t> m_skipped[TransferReadBlocks / 64] = {};

@@ -164,17 +164,18 @@ void CVaroView::OnUpdate() {
     }
     // Undo and redo show what they changed: the page of the step, and on the
     // channel table the changed cell.
+    // A page not built yet had no part in the step (it was made elsewhere) and
+    // stays unbuilt.
     if (m_doc.UpdateIsRestore()) {
-        if (areas & AreaChannels) {
-            m_tabs->setCurrentWidget(m_channelPage);
+        const int tab = (areas & AreaChannels)   ? 0
+                        : (areas & AreaSettings) ? 1
+                        : (areas & AreaVfo)      ? 2
+                        : (areas & AreaFm)       ? 3
+                                                 : -1;
+        if (tab >= 0 && PageBuilt(tab))
+            m_tabs->setCurrentIndex(tab);
+        if (tab == 0)
             m_channelPage->ShowChannelChange(m_doc.RestoredChannel());
-        } else if (areas & AreaSettings) {
-            m_tabs->setCurrentWidget(m_functionPage);
-        } else if (areas & AreaVfo) {
-            m_tabs->setCurrentWidget(m_vfoPage);
-        } else if (areas & AreaFm) {
-            m_tabs->setCurrentWidget(m_fmPage);
-        }
     }
     if (shows(AreaChannels) && !channels)
         m_channelPage->update();

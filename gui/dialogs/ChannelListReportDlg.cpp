@@ -18,13 +18,23 @@ void ChannelListReportDlg::ShowIfAny(const ChannelList& list, const ListStoreRes
     dlg.exec();
 }
 
-ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, const ListStoreResult& result, QWidget* parent)
-    : QDialog(parent) {
-    setWindowTitle(LangText("IDS_LIST_REPORT"));
+namespace {
+QStringList Lines(const ChannelList& list) {
     QStringList lines;
     for (const std::string& line : ListReportLines(list))
         lines << U8(line);
-    m_summary = new QLabel(U8(ListSummaryText(list, result)), this);
+    return lines;
+}
+}  // namespace
+
+ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, const ListStoreResult& result, QWidget* parent)
+    : ChannelListReportDlg(LangText("IDS_LIST_REPORT"), U8(ListSummaryText(list, result)), Lines(list), parent) {}
+
+ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, const QStringList& lines,
+                                           QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    m_summary = new QLabel(summary, this);
     m_summary->setWordWrap(true);
     m_lines = new QPlainTextEdit(this);
     m_lines->setReadOnly(true);

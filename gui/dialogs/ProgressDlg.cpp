@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -86,8 +87,10 @@ void CProgressDlg::StopTransfer() {
         m_worker.join();
     m_port.Close();
     // Once, when the transfer has ended.
-    if (const int found = m_job.m_radioFoundOn.exchange(-1); found > 0)
+    if (const int found = m_job.m_radioFoundOn.exchange(-1); found > 0) {
+        m_foundOn = found;
         emit portFound(found);
+    }
     // Said once, when the transfer has ended: it went on without the trace.
     if (m_trace && m_trace->WriteFailed())
         emit traceFailed(U8(TraceWriteFailureText(m_trace->WriteFailure())));
@@ -113,6 +116,7 @@ void CProgressDlg::OnOK() {
     m_port.SetBaud(TransferBaud);
     m_job.Reset(&m_port, PortsFromSettings(ProgramSettings()), m_read ? 1 : 0, m_buffer);
     m_job.m_verify = m_verify && m_verify->isChecked();
+    m_foundOn = -1;
     SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
     m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
     m_ok->setEnabled(false);
@@ -200,6 +204,7 @@ void CProgressDlg::OnTimer() {
     case TransferReadDone:
         StopTransfer();
         emit readFinished(m_buffer, {});
+        ReportSuccess();
         done(QDialog::Accepted);
         break;
     case TransferReadSkipped:
@@ -218,11 +223,22 @@ void CProgressDlg::OnTimer() {
         SetStatus(LangText("IDS_SEARCHCOMPORT") + QString(progress % 16, QLatin1Char('.')));
         break;
     case TransferWriteDone:
+        StopTransfer();
+        ReportSuccess();
+        done(QDialog::Accepted);
+        break;
     default:
         StopTransfer();
         done(QDialog::Accepted);
         break;
     }
+}
+
+void CProgressDlg::ReportSuccess() {
+    // The port the radio answered on: the one a search found, or the stored one.
+    const int com = m_foundOn > 0 ? m_foundOn : ProgramSettings().Com();
+    const char* key = m_read ? "IDS_READ_DONE" : m_job.m_verify ? "IDS_WRITE_VERIFIED" : "IDS_WRITE_DONE";
+    emit transferSucceeded(LangText(key).arg(com).arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
 }
 
 }  // namespace varo

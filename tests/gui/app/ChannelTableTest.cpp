@@ -183,6 +183,92 @@ private slots:
         QVERIFY(!Table()->IsEditorActive());
     }
 
+    // The highlight shows exactly what a command takes: rows chosen by their
+    // numbers stay whole rows when Shift and the arrows extend them, and a command
+    // on whole channels highlights their rows (the focused cell's row when nothing
+    // is selected) before it runs.
+    void highlightShowsWhatACommandTakes_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("rows");  // highlighted whole, and what the command took
+        QTest::newRow("number 4, Shift+Down twice, copy") << "number4-down2" << int(Qt::Key_Insert)
+                                                         << int(Qt::ControlModifier) << QList<int>{4, 5, 6};
+        QTest::newRow("number 6, Shift+Up, cut") << "number6-up1" << int(Qt::Key_X) << int(Qt::ControlModifier)
+                                                << QList<int>{5, 6};
+        QTest::newRow("a focused cell, Delete") << "cell5" << int(Qt::Key_Delete) << 0 << QList<int>{5};
+        QTest::newRow("a focused cell, copy") << "cell5" << int(Qt::Key_Insert) << int(Qt::ControlModifier)
+                                             << QList<int>{5};
+    }
+    void highlightShowsWhatACommandTakes() {
+        QFETCH(QString, gesture);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, rows);
+        FillChannels(*m_app, 1, 8);
+        const QByteArray before = ImageBytes(m_app->m_doc);
+        QItemSelectionModel* sel = Table()->selectionModel();
+        const auto wholeRows = [&] {
+            QList<int> out;
+            for (int n = 1; n <= ChannelCount; ++n)
+                if (sel->isRowSelected(n - 1, QModelIndex())) out << n;
+            return out;
+        };
+        if (gesture == QLatin1String("number4-down2")) {
+            ClickNumber(4);
+            Key(Qt::Key_Down, Qt::ShiftModifier);
+            Key(Qt::Key_Down, Qt::ShiftModifier);
+            QCOMPARE(wholeRows(), rows);
+        } else if (gesture == QLatin1String("number6-up1")) {
+            ClickNumber(6);
+            Key(Qt::Key_Up, Qt::ShiftModifier);
+            QCOMPARE(wholeRows(), rows);
+        } else {
+            // A click opens the cell's editor; Escape leaves the cell focused alone.
+            ClickCell(5, C::ColName);
+            QTest::keyClick(Page()->NameEdit(), Qt::Key_Escape);
+            QVERIFY(Table()->hasFocus());
+            QCOMPARE(wholeRows(), QList<int>{});
+        }
+        // The rows are highlighted when the command acts, not after.
+        QList<int> whenTaken;
+        QMetaObject::Connection c = connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+                                            [&] { whenTaken = wholeRows(); });
+        const std::function<void()> history = m_app->m_doc.m_onHistoryChanged;
+        m_app->m_doc.m_onHistoryChanged = [&] {
+            if (whenTaken.isEmpty()) whenTaken = wholeRows();
+            if (history) history();
+        };
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        whenTaken.clear();
+        Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        disconnect(c);
+        m_app->m_doc.m_onHistoryChanged = history;
+        QCOMPARE(whenTaken, rows);
+        QCOMPARE(wholeRows(), rows);
+        if (key == Qt::Key_Insert) {
+            // Copied: the list holds those channels, one line each under the header.
+            const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), rows.size() + 1);
+            for (int i = 0; i < rows.size(); ++i)
+                QVERIFY2(lines[i + 1].startsWith(QStringLiteral("%1\tCH%1\t").arg(rows[i])), qPrintable(lines[i + 1]));
+            QCOMPARE(ImageBytes(m_app->m_doc), before);
+            return;
+        }
+        // Emptied: exactly those channels, every other byte as it was.
+        for (int n = 1; n <= 8; ++n) QCOMPARE(ChannelInUse(Image(), n), !rows.contains(n));
+        QByteArray expected = before;
+        QByteArray now = ImageBytes(m_app->m_doc);
+        for (int n : rows) {
+            const int at = RecordSize * n;
+            expected.replace(at, RecordSize, now.mid(at, RecordSize));
+            const int name = int(ChannelNameBytes(Image(), n) - Image());
+            expected.replace(name, ChannelNameSize, now.mid(name, ChannelNameSize));
+        }
+        expected.replace(ChannelEmptyMapOffset, ChannelEmptyMapSize, now.mid(ChannelEmptyMapOffset, ChannelEmptyMapSize));
+        QCOMPARE(now.toHex(), expected.toHex());
+    }
+
     void copyRowsOneToThreeAndPasteAtTen() {
         FillChannels(*m_app, 1, 3);
         QByteArray source;
