@@ -673,7 +673,7 @@ struct Applier {
             return;
         std::string stored;
         NameNotes(n, "power_on_name", CheckListName(n.text, PowerOnNameSize, stored), stored);
-        EncodeNameChars(n.text, PowerOnNameSize, bytes);
+        EncodeNameChars(stored, PowerOnNameSize, bytes);
     }
 
     static std::string Text(const char* key, const char* english)

@@ -61,13 +61,14 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         return list;
     }
     // The separator is the one with which the first non-blank record names the
-    // required columns: a comma for CSV, a tab for the clipboard's rows. Blank
+    // required columns: a comma for CSV, a semicolon for the CSV of spreadsheets where
+    // the comma is the decimal mark, a tab for the clipboard's rows. Blank
     // records are skipped as they are read: a text of blank lines costs no memory.
     CsvRecord rec;
     CsvCursor afterHeader = csv.Cursor(',');
     ListColumnPositions pos{};
     bool found = false;
-    for (char sep : {',', '\t'}) {
+    for (char sep : {',', ';', '\t'}) {
         CsvCursor cursor = csv.Cursor(sep);
         bool any = false;
         while ((any = cursor.Next(rec)) && rec.IsBlank()) {
@@ -101,7 +102,7 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         CsvCursor cursor = afterHeader;
         while (nextData(cursor)) {
             int v = 0;
-            if (ParseWhole(ListCells{rec, pos}[ColLocation], v) && (smallest < 0 || v < smallest))
+            if (ParseWhole(ListCells{rec, pos, list.separator == ';'}[ColLocation], v) && (smallest < 0 || v < smallest))
                 smallest = v;
         }
         list.zeroBased = smallest == 0;
@@ -111,7 +112,7 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
     CsvCursor cursor = afterHeader;
     for (int k = 0; nextData(cursor); ++k) {
         list.dataRows = k + 1;
-        const ListCells cells{rec, pos};
+        const ListCells cells{rec, pos, list.separator == ';'};
         ListRow row;
         row.line = rec.line;
         row.ordinal = k;

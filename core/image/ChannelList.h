@@ -48,7 +48,7 @@ enum class ListReason {
     LeftOutEnd,
     // stored with a change
     NameCut,         // longer than 8 characters (detail: the name stored)
-    NameEnded,       // a character the radio cannot hold ended it (detail: the name stored)
+    NameEnded,       // characters the radio cannot hold left out, accents dropped (detail: the name stored)
     FreqSnapped,     // receive frequency moved onto the channel grid (detail: stored MHz)
     TxSnapped,       // transmit frequency moved onto the grid (detail: stored MHz)
 };
@@ -109,7 +109,8 @@ struct ChannelList {
     int ChangedCount() const;
 };
 
-// Reads a list: CSV (RFC 4180 quoting) or tab-separated text with a header row;
+// Reads a list: CSV (RFC 4180 quoting; separated by commas, or by semicolons with a
+// decimal comma in numbers) or tab-separated text with a header row;
 // UTF-8 with or without a BOM; LF or CRLF. The header must name Location and
 // Frequency (InOrder: Frequency); other columns are found by name, any order, unknown
 // ones ignored, a missing one reads as blank; a column named twice is read from its

@@ -116,11 +116,11 @@ const RowCase RowCases[] = {
     {"5,,146.52,,,,,,,,,,,,2W", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "", {}},
     {"5,,146.52,,,,,,,,,,,,1.9W", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 0, "", {}},
     {"5,,146.52,,,,,,,,,,,,0.5", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 0, "", {}},
-    // Names: folded to capitals, cut at 8, ended by a character the radio lacks
+    // Names: folded to capitals, cut at 8, a character the radio lacks left out
     {"5,call 1,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "CALL 1", {}},
     {"5,REPEATER1,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "REPEATER", {ListReason::NameCut}},
-    {"5,AB.CD,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "AB", {ListReason::NameEnded}},
-    {"5,Café de la gare,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "CAF", {ListReason::NameEnded, ListReason::NameCut}},
+    {"5,AB.CD,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "ABCD", {ListReason::NameEnded}},
+    {"5,Café de la gare,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "CAFE DE ", {ListReason::NameCut}},
     // Frequencies: put on the grid and reported; outside the band left out, not clamped
     {"5,,146.523,,,,,,,,,,,,", Stored, "146.52500", "146.52500", 0, 0, 0, 1, 1, "", {ListReason::FreqSnapped}},
     {"5,,146.5200051,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "", {ListReason::FreqSnapped}},
@@ -470,6 +470,78 @@ TEST(ChannelListTest, ReplaceCountsWhatItEmptiesAndRefusesAListWithoutRows)
     g_languagePath.clear();
 }
 
+// Spreadsheets where the comma is the decimal mark save lists with semicolons: the
+// separator is found from the header, and a comma in a number is its point.
+TEST(ChannelListTest, SemicolonListsWithDecimalCommas)
+{
+    const std::string text =
+        "Location;Name;Frequency;Duplex;Offset;Tone;rToneFreq;cToneFreq;Mode;Power\r\n"
+        "1;\"RPT, NORTH\";145,6;-;0,6;Tone;88,5;88,5;FM;High\r\n"
+        "2;SIMPLEX;145.5;;;TSQL;100,0;100,0;NFM;0,5W\r\n"
+        "3;UHF;433,0125;;;;;;FM;\r\n";
+    ChannelList list = ParseChannelList(text, DualBand);
+    ASSERT_TRUE(list.IsList());
+    EXPECT_EQ(list.separator, ';');
+    ASSERT_EQ(list.rows.size(), 3u);
+    Image img;
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
+    EXPECT_EQ(img.Rec(1).RxFreqText(), "145.60000");
+    EXPECT_EQ(TransmitFreqText(img.Rec(1)), "145.00000");
+    EXPECT_EQ(img.Rec(1).TxTone(), T885);
+    EXPECT_EQ(img.Name(1), "RPT NORT");  // the comma of a name is no decimal point
+    EXPECT_EQ(img.Rec(2).RxFreqText(), "145.50000");
+    EXPECT_EQ(img.Rec(2).RxTone(), T1000);
+    EXPECT_EQ(img.Rec(2).Narrow(), 1);
+    EXPECT_EQ(img.Rec(2).HighPower(), 0);
+    EXPECT_EQ(img.Rec(3).RxFreqText(), "433.01250");
+    // In a list separated by commas a comma still separates.
+    ChannelList commas = ParseChannelList("Location,Frequency,Name\n1,145,6\n", DualBand);
+    ASSERT_EQ(commas.rows.size(), 1u);
+    EXPECT_EQ(commas.rows[0].rxCount, 14500000);
+    EXPECT_EQ(commas.rows[0].name, "6");
+    // A paste of such rows reads them the same way.
+    ChannelList pasted = ParseChannelList("Name;Frequency\nA;146,52\n", DualBand, ListPlacement::InOrder);
+    ASSERT_EQ(pasted.rows.size(), 1u);
+    EXPECT_EQ(pasted.rows[0].rxCount, 14652000);
+}
+
+// A name keeps every character the radio can show: others are left out, accents
+// leave their base letter; one note per changed name, "cut" only when it was cut.
+TEST(ChannelListTest, NamesKeepWhatTheRadioCanShow)
+{
+    const struct {
+        const char* name;
+        const char* stored;
+        std::vector<ListReason> notes;
+    } cases[] = {
+        {"call 1", "CALL 1", {}},
+        {"RPT-2_+*", "RPT-2_+*", {}},
+        {"EGPD (ABERDEEN) TOWER", "EGPD ABE", {ListReason::NameCut}},
+        {"2.5K", "25K", {ListReason::NameEnded}},
+        {"\xC3\x9Cn\xC3\xAF" "code", "UNICODE", {ListReason::NameEnded}},             // Ünïcode
+        {"Stra\xC3\x9F" "e", "STRASSE", {ListReason::NameEnded}},                        // Straße
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "LODZ", {ListReason::NameEnded}},           // Łódź
+        {"\xE4\xB8\xAD\xE7\xBB\xA7 7", " 7", {ListReason::NameEnded}},              // two CJK characters
+        {"REPEATER1", "REPEATER", {ListReason::NameCut}},
+        {"K\xC3\xB8" "benhavn \xC3\x98st", "KOBENHAV", {ListReason::NameCut}},         // København Øst
+        {"#!?", "", {ListReason::NameEnded}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelList list = ParseChannelList(std::string(Header) + "5,\"" + c.name + "\",146.52,,,,,,,,,,,,\n", Vhf);
+        ASSERT_EQ(list.rows.size(), 1u);
+        Image img;
+        ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
+        EXPECT_EQ(img.Name(5), c.stored);
+        std::vector<ListReason> notes;
+        for (const ListNote& n : list.notes) {
+            notes.push_back(n.reason);
+            EXPECT_EQ(n.detail, c.stored);
+        }
+        EXPECT_EQ(notes, c.notes);
+    }
+}
+
 // A column named twice in the header is read from its first place.
 TEST(ChannelListTest, AColumnNamedTwiceIsReadFromTheFirst)
 {
@@ -574,10 +646,12 @@ TEST(ChannelListTest, QuotingBomCrlfAndColumnsInAnyOrder)
     EXPECT_EQ(list.rows[3].line, 7);
     EXPECT_EQ(list.rows[0].name, "A,B");
     EXPECT_EQ(list.rows[1].name, "C\"D");
-    ASSERT_EQ(list.notes.size(), 3u);  // three names end at a character the radio lacks
+    ASSERT_EQ(list.notes.size(), 3u);  // three names hold a character the radio lacks
     Image img;
     ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
-    EXPECT_EQ(img.Name(1), "A");
+    EXPECT_EQ(img.Name(1), "AB");
+    EXPECT_EQ(img.Name(2), "CD");
+    EXPECT_EQ(img.Name(4), "EF");
     EXPECT_EQ(img.Rec(1).TxTone(), T1000);
     EXPECT_EQ(img.Name(3), "PLAIN");
     EXPECT_EQ(img.Rec(4).RxFreqText(), "146.58000");
@@ -604,7 +678,7 @@ TEST(ChannelListTest, TextsThatAreNotListsChangeNothing)
         {"Name,Frequency\nA,146.52\n", ListProblem::NoHeader},          // no Location
         {"Location,Name\n1,A\n", ListProblem::NoHeader},                // no Frequency
         {"1,A,146.52\n2,B,146.54\n", ListProblem::NoHeader},            // rows without a header
-        {"Location;Frequency\n1;146.52\n", ListProblem::NoHeader},      // another separator
+        {"Location|Frequency\n1|146.52\n", ListProblem::NoHeader},      // another separator
         {std::string("QX742 Radio Program data v1.08\0\0\0\xFF\xFF", 35), ListProblem::NotText},
         {"Location,Frequency\n1,146.52\n\xC3(\n", ListProblem::NotText},  // not UTF-8
         {"Location,Frequency\n1,146.52\xED\xA0\x80\n", ListProblem::NotText},  // a surrogate

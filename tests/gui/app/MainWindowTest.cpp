@@ -219,6 +219,13 @@ private slots:
         QTest::newRow("Shift+F6") << (Qt::SHIFT | Qt::Key_F6) << ID_PREV_PANE;
         QTest::newRow("Ctrl+Y") << (Qt::CTRL | Qt::Key_Y) << ID_EDIT_REDO;
         QTest::newRow("Ctrl+Shift+Z") << (Qt::CTRL | Qt::SHIFT | Qt::Key_Z) << ID_EDIT_REDO;
+        QTest::newRow("Ctrl+Tab") << (Qt::CTRL | Qt::Key_Tab) << ID_NEXT_PAGE;
+        QTest::newRow("Ctrl+PageDown") << (Qt::CTRL | Qt::Key_PageDown) << ID_NEXT_PAGE;
+        QTest::newRow("Ctrl+Shift+Tab") << (Qt::CTRL | Qt::SHIFT | Qt::Key_Tab) << ID_PREV_PAGE;
+        QTest::newRow("Ctrl+Shift+Backtab") << (Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab) << ID_PREV_PAGE;
+        QTest::newRow("Ctrl+PageUp") << (Qt::CTRL | Qt::Key_PageUp) << ID_PREV_PAGE;
+        QTest::newRow("Ctrl+Shift+C: none unless the standard clipboard keys are on")
+            << (Qt::CTRL | Qt::SHIFT | Qt::Key_C) << 0;
         QTest::newRow("Ctrl+A: none") << (Qt::CTRL | Qt::Key_A) << 0;
     }
     void acceleratorsReachTheirCommands() {

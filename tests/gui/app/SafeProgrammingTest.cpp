@@ -314,11 +314,14 @@ private slots:
         QCOMPARE(U8(doc.PathName()), QString());
         QVERIFY(!doc.IsModified());
         QVERIFY(boxes.shown.isEmpty());
+        // The title says so: no backup's name to save over.
+        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("english.lang")));
 
         // An edit, then Save: no overwrite question, a name is asked
         // for, in the user's folder and not the backup folder.
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
+        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("english.lang"), QString(), true));
         answer.clear();
         QVERIFY(Pick(*app, ID_FILE_SAVE));
         QVERIFY(boxes.shown.isEmpty());
