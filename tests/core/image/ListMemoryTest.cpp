@@ -27,13 +27,18 @@ void* operator new(std::size_t size)
     }
     return p;
 }
-void operator delete(void* p) noexcept
+namespace {
+// Both forms of delete free here: a sized delete that called the plain one would
+// look to gcc's optimiser like a delete of memory that malloc returned.
+void Release(void* p) noexcept
 {
     if (p)
         g_heapNow -= malloc_usable_size(p);
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+}  // namespace
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 using namespace varo;
 
