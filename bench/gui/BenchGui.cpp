@@ -63,8 +63,8 @@ int main(int argc, char* argv[]) {
     const std::string listText = WriteChannelList(source.data(), all);
     QCoreApplication::processEvents();
     uint64_t checks = ProfileDiskChecks();
-    const ChannelList list = ParseChannelList(listText, app.m_doc.Limits());
-    const int stored = StoreImportedList(app.m_doc, list, ListMode::Replace);
+    ChannelList list = ParseChannelList(listText, app.m_doc.Limits());
+    const int stored = StoreImportedList(app.m_doc, list, ListMode::Replace).stored;
     const uint64_t importChecks = ProfileDiskChecks() - checks;
     QCoreApplication::processEvents();
     checks = ProfileDiskChecks();

@@ -88,7 +88,7 @@ Figures Measure(const std::string& ini, int direction, bool verify, std::vector<
 {
     SerialPort port;
     TransferJob job;
-    job.Reset(&port, ini, direction, buffer.data());
+    job.Reset(&port, PortsFromSettings(ProgramSettings(ini)), direction, buffer.data());
     job.m_verify = verify;
     const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();

@@ -1,16 +1,47 @@
 // Time of a channel-list export and import of 128 channels (every tone mode, every
 // Duplex): WriteChannelList, then ParseChannelList and ApplyChannelList of its text.
-// Prints the best and the mean of many runs.
+// Prints the best and the mean of many runs. Then the time and the peak of heap
+// memory of reading a list as large as a list may be that is all blank lines but
+// one row (by Location, as an import reads it, and in order, as a paste does).
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/Codecs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <malloc.h>
+#include <new>
 #include <string>
 #include <vector>
+
+// Every allocation of the program is counted, so the peak of what a parse holds at
+// once can be printed.
+namespace {
+std::atomic<std::size_t> g_heapNow{0}, g_heapPeak{0};
+}
+
+void* operator new(std::size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const std::size_t now = g_heapNow += malloc_usable_size(p);
+    std::size_t peak = g_heapPeak.load();
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+void operator delete(void* p) noexcept
+{
+    if (p)
+        g_heapNow -= malloc_usable_size(p);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 using namespace varo;
 
@@ -77,7 +108,7 @@ int main()
         auto t0 = Clock::now();
         ChannelList list = ParseChannelList(text, Band);
         auto t1 = Clock::now();
-        stored = ApplyChannelList(target.data(), list, ListMode::Replace);
+        stored = ApplyChannelList(target.data(), list, ListMode::Replace, ChannelLocks{}).stored;
         auto t2 = Clock::now();
         parseTime.Add(Micros(t1 - t0));
         importTime.Add(Micros(t2 - t0));
@@ -91,5 +122,31 @@ int main()
     std::printf("  import: parse, check and store       best %8.1f us  mean %8.1f us  (%d stored)\n",
                 importTime.best, importTime.total / runs, stored);
     std::printf("  target: under 5000 us each\n");
+
+    // One row among blank lines, up to the largest text a list may be.
+    const std::string row = "Location,Name,Frequency\n1,ONE,146.52\n";
+    struct Blank {
+        const char* what;
+        const char* line;
+    } blanks[] = {{"blank lines (LF)", "\n"}, {"blank rows of a spreadsheet (,,,CRLF)", ",,,\r\n"}};
+    for (const Blank& b : blanks) {
+        std::string big = row;
+        const std::size_t lineSize = std::strlen(b.line);
+        while (big.size() + lineSize <= MaxChannelListBytes)
+            big += b.line;
+        for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
+            const std::size_t base = g_heapNow.load();
+            g_heapPeak = base;
+            auto t0 = Clock::now();
+            ChannelList list = ParseChannelList(big, Band, placement);
+            auto t1 = Clock::now();
+            sink += list.rows.size();
+            std::printf("%s, %zu bytes, read %s: %8.1f ms, heap peak %9.1f kB (%.3f x the text), %zu row\n",
+                        b.what, big.size(), placement == ListPlacement::ByLocation ? "by Location" : "in order",
+                        Micros(t1 - t0) / 1000.0, double(g_heapPeak.load() - base) / 1e3,
+                        double(g_heapPeak.load() - base) / double(big.size()), list.rows.size());
+        }
+    }
+    std::printf("  target: heap peak within a small multiple of the text\n");
     return sink == 0 ? 1 : 0;
 }

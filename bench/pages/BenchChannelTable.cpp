@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         ChannelList list = ParseChannelList(rows, doc.Limits(), ListPlacement::InOrder);
         uint8_t image[ImageSize];
         std::copy(doc.Image(), doc.Image() + ImageSize, image);
-        PasteChannelList(image, list, 1);
+        PasteChannelList(image, list, 1, ChannelLocks{});
     });
     // Through the page: each paste is one step (undone after, outside the figure,
     // so that every paste changes the image).

@@ -1,6 +1,5 @@
 #include "config/AtomicFile.h"
 
-#include "config/Lang.h"
 #include "config/Locations.h"
 
 #include <atomic>
@@ -116,15 +115,6 @@ int RenameNoReplace(const std::string& temp, const std::string& path)
     return 0;
 }
 
-std::string BackupFolderReason(const std::string& path)
-{
-    std::string text = GetLangText("IDS_ERROR_INBACKUPS");
-    if (text == "Not Found")
-        text = "this is the backup folder, which only the program's own backups go into; "
-               "choose another folder";
-    return path + ": " + text;
-}
-
 }  // namespace
 
 std::string FollowLinks(const std::string& path)
@@ -148,7 +138,7 @@ bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t s
                      std::string& error, FileSync sync)
 {
     if (IsInBackupFolder(path)) {
-        error = BackupFolderReason(path);
+        error = BackupFolderRefusal(path);
         return false;
     }
     const std::string target = FollowLinks(path);

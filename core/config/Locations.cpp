@@ -194,6 +194,14 @@ bool IsInBackupFolder(const std::string& path)
            IsBackupFolderOrBelow(FolderPart(FollowLinks(path)));
 }
 
+std::string BackupFolderRefusal(const std::string& path)
+{
+    return path + ": " +
+           GetLangTextOr("IDS_ERROR_INBACKUPS",
+                         "this is the backup folder, which only the program's own backups go "
+                         "into; choose another folder");
+}
+
 std::string ExecutableFolder(const std::string& argv0)
 {
     char buf[PATH_MAX];

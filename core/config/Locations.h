@@ -57,5 +57,7 @@ std::string BackupFolder();
 bool IsInBackupFolder(const std::string& path);
 // The same for a folder: the backup folder itself or one below it.
 bool IsBackupFolderOrBelow(const std::string& folder);
+// "<path>: this is the backup folder ...": why a writer refuses path.
+std::string BackupFolderRefusal(const std::string& path);
 
 }  // namespace varo

@@ -293,7 +293,7 @@ std::string ConfigReasonText(ConfigReason reason)
     case ConfigReason::ErrorEnd: break;
     case ConfigReason::Snapped: return Text("IDS_CFG_SNAPPED", "moved onto the grid, stored as");
     case ConfigReason::NameCut: return Text("IDS_CFG_NAME_CUT", "name cut to the length of the field, stored as");
-    case ConfigReason::NameEnded: return Text("IDS_CFG_NAME_ENDED", "name ends at a character the radio cannot show, stored as");
+    case ConfigReason::NameEnded: return Text("IDS_CFG_NAME_ENDED", "name has characters the radio cannot show, left out; stored as");
     }
     return {};
 }

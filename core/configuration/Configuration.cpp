@@ -455,9 +455,10 @@ struct Applier {
             if (n)
                 Channel(c, path, n);
         }
+        // As for a channel list, Replace never empties a channel the lock keeps.
         if (mode == ConfigMode::Replace)
             for (int n = 1; n <= ChannelCount; ++n)
-                if (!seen.count(n) && ChannelInUse(img, n))
+                if (!seen.count(n) && ChannelInUse(img, n) && !locks.ChannelLocked(n))
                     ClearChannel(img, n);
     }
 
@@ -672,7 +673,7 @@ struct Applier {
             return;
         std::string stored;
         NameNotes(n, "power_on_name", CheckListName(n.text, PowerOnNameSize, stored), stored);
-        EncodeNameChars(n.text, PowerOnNameSize, bytes);
+        EncodeNameChars(stored, PowerOnNameSize, bytes);
     }
 
     static std::string Text(const char* key, const char* english)
@@ -942,6 +943,71 @@ ConfigResult ApplyConfigurationToNew(CVaroDoc& doc, std::string_view text, const
     bool noPrompt = true;
     doc.OnNewDocument(prompts, noPrompt);
     return ApplyConfiguration(doc.Image(), doc.Limits(), text, ConfigMode::Replace, locks, words);
+}
+
+}  // namespace varo
+
+namespace varo {
+
+ConfigResult StoreConfiguration(CVaroDoc& doc, std::string_view text, ConfigMode mode, const ChannelLocks& locks,
+                                const ConfigVocabulary& words)
+{
+    ConfigResult result;
+    {
+        UndoStep step(doc, LangStepName("IDS_STEP_IMPORT_CONFIG"));
+        result = ApplyConfiguration(doc.Image(), doc.Limits(), text, mode, locks, words);
+    }
+    if (result.changed)
+        doc.UpdateAllViews();
+    return result;
+}
+
+ConfigResult OpenConfiguration(CVaroDoc& doc, std::string_view text, const ChannelLocks& locks,
+                               const ConfigVocabulary& words)
+{
+    CVaroDoc built;
+    ConfigResult result = ApplyConfigurationToNew(built, text, locks, words);
+    if (result.HasErrors())
+        return result;
+    SilentPrompts prompts;
+    bool noPrompt = true;
+    doc.OnNewDocument(prompts, noPrompt);
+    std::memcpy(doc.Image(), built.Image(), ImageSize);
+    if (result.changed)
+        doc.SetModifiedFlag(true);
+    doc.UpdateAllViews();
+    return result;
+}
+
+std::vector<std::string> ConfigReportLines(const std::string& file, const ConfigResult& result)
+{
+    std::vector<std::string> lines;
+    for (const ConfigNote& n : result.notes)
+        lines.push_back(ConfigNoteText(file, n));
+    return lines;
+}
+
+std::string ConfigSummaryText(const ConfigResult& result)
+{
+    const int errors = result.ErrorCount();
+    const int notes = int(result.notes.size()) - errors;
+    std::string text;
+    if (errors > 0) {
+        text = GetLangText("IDS_CFG_SUMMARY_REFUSED");
+        if (text == "Not Found")
+            text = "Problems found: %1. Nothing was changed.";
+        const std::size_t at = text.find("%1");
+        if (at != std::string::npos)
+            text.replace(at, 2, std::to_string(errors));
+        return text;
+    }
+    text = GetLangText("IDS_CFG_SUMMARY_STORED");
+    if (text == "Not Found")
+        text = "The configuration was stored. Values stored with a change: %1.";
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(notes));
+    return text;
 }
 
 }  // namespace varo

@@ -72,4 +72,20 @@ class CVaroDoc;
 ConfigResult ApplyConfigurationToNew(CVaroDoc& doc, std::string_view text, const ChannelLocks& locks,
                                      const ConfigVocabulary& words);
 
+// The one way a configuration reaches an open document (File > Import configuration):
+// applied in one undo step (which marks the document modified when a byte changed),
+// the views told. With an error nothing changes.
+ConfigResult StoreConfiguration(CVaroDoc& doc, std::string_view text, ConfigMode mode, const ChannelLocks& locks,
+                                const ConfigVocabulary& words);
+// File > Open of a configuration: doc becomes an untitled new document with the file
+// applied, modified when the file changed anything, its history empty, the views
+// told. With an error doc stays as it was.
+ConfigResult OpenConfiguration(CVaroDoc& doc, std::string_view text, const ChannelLocks& locks,
+                               const ConfigVocabulary& words);
+
+// What a report shows: one line per problem or note ("FILE:LINE:COLUMN: ...").
+std::vector<std::string> ConfigReportLines(const std::string& file, const ConfigResult& result);
+// "5 problems were found; nothing was changed." or "Stored; 2 values with a change."
+std::string ConfigSummaryText(const ConfigResult& result);
+
 }  // namespace varo

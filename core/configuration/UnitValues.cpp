@@ -1,6 +1,10 @@
 #include "configuration/UnitValues.h"
 
+#include "configuration/Configuration.h"
 #include "image/CsvReader.h"
+#include "image/VaroDoc.h"
+
+#include <cstring>
 
 #include <algorithm>
 #include <map>
@@ -135,6 +139,26 @@ std::string UnitValuesText(const UnitRow& row)
     for (const auto& [key, value] : row.cells)
         text += (text.empty() ? "" : ", ") + key + "=" + value;
     return text;
+}
+
+bool UnitImages(const CVaroDoc& base, const UnitTable& table, const ChannelLocks& locks,
+                const ConfigVocabulary& words, std::vector<std::vector<uint8_t>>& images,
+                std::vector<ConfigNote>& notes)
+{
+    images.clear();
+    notes = table.problems;
+    CVaroDoc doc;
+    for (const UnitRow& row : table.rows) {
+        std::memcpy(doc.Image(), base.Image(), ImageSize);
+        const ConfigResult r = ApplyConfigTree(doc.Image(), base.Limits(), row.values, ConfigMode::Merge, locks, words);
+        notes.insert(notes.end(), r.notes.begin(), r.notes.end());
+        doc.FixUpImage();
+        images.emplace_back(doc.Image(), doc.Image() + ImageSize);
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const ConfigNote& a, const ConfigNote& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    return std::none_of(notes.begin(), notes.end(), [](const ConfigNote& n) { return n.IsError(); });
 }
 
 }  // namespace varo

@@ -3,6 +3,7 @@
 // configuration key, named by its dotted path (power_on_name, ptt_id_code,
 // channels.5.name, settings.squelch_level). Each row becomes a configuration tree
 // for its port, applied over the file every radio gets; a blank cell sets nothing.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,5 +35,16 @@ UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports);
 
 // "power_on_name=UNIT1, channels.5.name=ALPHA": what a row sets, for the result line.
 std::string UnitValuesText(const UnitRow& row);
+
+// The image of every row of table, in its order: base with the row applied over it
+// (channels not named stay) and fixed up as a write does. notes gets the table's
+// problems and every problem and note of the values, in the order of the text;
+// false when one is an error (then no image is of use).
+class CVaroDoc;
+struct ChannelLocks;
+struct ConfigVocabulary;
+bool UnitImages(const CVaroDoc& base, const UnitTable& table, const ChannelLocks& locks,
+                const ConfigVocabulary& words, std::vector<std::vector<uint8_t>>& images,
+                std::vector<ConfigNote>& notes);
 
 }  // namespace varo

@@ -4,6 +4,7 @@
 // stored from any of them holds the same bytes.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/MemoryImage.h"
 
@@ -39,9 +40,18 @@ struct ChannelLocks {
     bool highChannels = false;
     bool compander = false;
     bool ChannelLocked(int n) const { return highChannels && n >= FirstLockableChannel; }
+    // The last channel that may be changed: 99 with the high channels locked, else 128.
+    int LastOpen() const { return highChannels ? FirstLockableChannel - 1 : ChannelCount; }
+    // Of the given channels those that may be changed, and those that may not, each
+    // in the order given.
+    std::vector<int> Open(const std::vector<int>& channels) const;
+    std::vector<int> Kept(const std::vector<int>& channels) const;
 };
 class ProgramSettings;
 ChannelLocks ReadChannelLocks(const ProgramSettings& settings);
+
+// "100-103, 105, 128": channel numbers (ascending) with runs joined.
+std::string ChannelRangesText(std::vector<int> channels);
 
 // Channel n (1..128) has a receive frequency; false for any other n.
 bool ChannelInUse(const uint8_t* image, int n);

@@ -61,21 +61,24 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         return list;
     }
     // The separator is the one with which the first non-blank record names the
-    // required columns: a comma for CSV, a tab for the clipboard's rows.
-    std::vector<CsvRecord> records;
-    std::size_t header = 0;
+    // required columns: a comma for CSV, a semicolon for the CSV of spreadsheets where
+    // the comma is the decimal mark, a tab for the clipboard's rows. Blank
+    // records are skipped as they are read: a text of blank lines costs no memory.
+    CsvRecord rec;
+    CsvCursor afterHeader = csv.Cursor(',');
     ListColumnPositions pos{};
     bool found = false;
-    for (char sep : {',', '\t'}) {
-        records = csv.Records(sep);
-        header = 0;
-        while (header < records.size() && records[header].IsBlank())
-            ++header;
-        if (header == records.size())
+    for (char sep : {',', ';', '\t'}) {
+        CsvCursor cursor = csv.Cursor(sep);
+        bool any = false;
+        while ((any = cursor.Next(rec)) && rec.IsBlank()) {
+        }
+        if (!any)
             break;
-        pos = HeaderColumns(records[header]);
+        pos = HeaderColumns(rec);
         if (pos[ColFrequency] >= 0 && (placement == ListPlacement::InOrder || pos[ColLocation] >= 0)) {
             list.separator = sep;
+            afterHeader = cursor;
             found = true;
             break;
         }
@@ -85,31 +88,34 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         return list;
     }
     list.problem = ListProblem::None;
+    auto nextData = [&rec](CsvCursor& cursor) {
+        while (cursor.Next(rec))
+            if (!rec.IsBlank())
+                return true;
+        return false;
+    };
 
-    std::vector<const CsvRecord*> data;
-    for (std::size_t i = header + 1; i < records.size(); ++i)
-        if (!records[i].IsBlank())
-            data.push_back(&records[i]);
-    list.dataRows = int(data.size());
-
-    // A list whose smallest Location is 0 counts from 0.
+    // A list whose smallest Location is 0 counts from 0: a first pass over the text
+    // finds it, so that no record needs keeping for the second.
     if (placement == ListPlacement::ByLocation) {
         int smallest = -1;
-        for (const CsvRecord* r : data) {
+        CsvCursor cursor = afterHeader;
+        while (nextData(cursor)) {
             int v = 0;
-            if (ParseWhole(ListCells{*r, pos}[ColLocation], v) && (smallest < 0 || v < smallest))
+            if (ParseWhole(ListCells{rec, pos, list.separator == ';'}[ColLocation], v) && (smallest < 0 || v < smallest))
                 smallest = v;
         }
         list.zeroBased = smallest == 0;
     }
 
     int storedLine[ChannelCount + 1] = {};
-    for (std::size_t k = 0; k < data.size(); ++k) {
-        const CsvRecord& rec = *data[k];
-        const ListCells cells{rec, pos};
+    CsvCursor cursor = afterHeader;
+    for (int k = 0; nextData(cursor); ++k) {
+        list.dataRows = k + 1;
+        const ListCells cells{rec, pos, list.separator == ';'};
         ListRow row;
         row.line = rec.line;
-        row.ordinal = int(k);
+        row.ordinal = k;
         row.location = cells[ColLocation];
         auto leaveOut = [&](ListReason r, const std::string& d) {
             const bool named = row.channel >= 1 && row.channel <= ChannelCount;
@@ -151,48 +157,110 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
     return list;
 }
 
-int ApplyChannelList(uint8_t* image, const ChannelList& list, ListMode mode)
+namespace {
+
+// Rows that turn out not to be stored after all (aimed at a locked channel, or
+// beyond the last channel) leave the rows for the notes: the reason, the channel
+// they named, and no longer the changes noted for them. Notes stay in line order.
+struct RowLeftOut {
+    std::size_t row;
+    ListReason reason;
+    int channel;
+};
+void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
 {
+    if (out.empty())
+        return;
+    std::vector<ListRow> kept;
+    kept.reserve(list.rows.size() - out.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < list.rows.size(); ++i) {
+        ListRow& row = list.rows[i];
+        if (next < out.size() && out[next].row == i) {
+            const RowLeftOut& o = out[next++];
+            const int line = row.line;
+            list.notes.erase(std::remove_if(list.notes.begin(), list.notes.end(),
+                                            [line](const ListNote& n) { return !n.LeftOut() && n.line == line; }),
+                             list.notes.end());
+            const int named = o.channel >= 1 && o.channel <= ChannelCount ? o.channel : 0;
+            list.notes.push_back({line, row.location, o.reason, "", named});
+            continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    list.rows = std::move(kept);
+    std::stable_sort(list.notes.begin(), list.notes.end(),
+                     [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
+}
+
+}  // namespace
+
+ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLocks& lock)
+{
+    ListStoreResult result;
+    result.replace = mode == ListMode::Replace;
     if (!list.IsList())
-        return 0;
+        return result;
+    // With no row to go by, Replace would only empty every channel.
+    if (result.replace && list.dataRows == 0) {
+        result.refused = true;
+        return result;
+    }
+    std::vector<RowLeftOut> locked;
+    for (std::size_t i = 0; i < list.rows.size(); ++i)
+        if (lock.ChannelLocked(list.rows[i].channel))
+            locked.push_back({i, ListReason::ChannelLocked, list.rows[i].channel});
+    LeaveOutRows(list, locked);
+
+    bool wasInUse[ChannelCount + 1] = {};
+    for (int n = 1; n <= ChannelCount; ++n)
+        wasInUse[n] = ChannelInUse(image, n);
     bool named[ChannelCount + 1] = {};
-    int count = 0;
     for (const ListRow& row : list.rows) {
         if (row.channel < 1 || row.channel > ChannelCount)
             continue;
         StoreListRow(image, row.channel, row);
         named[row.channel] = true;
-        ++count;
+        ++result.stored;
     }
     // A row left out loses nothing: its channel keeps what it held.
     for (const ListNote& note : list.notes)
         if (note.LeftOut() && note.channel >= 1 && note.channel <= ChannelCount)
             named[note.channel] = true;
-    // A channel already empty stays as it is.
-    if (mode == ListMode::Replace)
-        for (int n = 1; n <= ChannelCount; ++n)
-            if (!named[n] && !ChannelRecord(image, n).RxFreqEmpty())
+    // A channel already empty stays as it is; a locked one keeps what it holds.
+    if (result.replace)
+        for (int n = 1; n <= ChannelCount; ++n) {
+            if (named[n] || !wasInUse[n])
+                continue;
+            if (lock.ChannelLocked(n))
+                ++result.keptLocked;
+            else
                 ClearChannel(image, n);
-    return count;
+        }
+    for (int n = 1; n <= ChannelCount; ++n)
+        if (wasInUse[n] && !ChannelInUse(image, n))
+            ++result.emptied;
+    return result;
 }
 
-int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, int lastChannel)
+int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const ChannelLocks& lock)
 {
-    lastChannel = std::min(lastChannel, int(ChannelCount));
-    if (!list.IsList() || firstChannel < 1 || firstChannel > lastChannel)
+    if (!list.IsList() || firstChannel < 1 || firstChannel > ChannelCount)
         return 0;
+    std::vector<RowLeftOut> out;
+    for (std::size_t i = 0; i < list.rows.size(); ++i) {
+        const int n = firstChannel + list.rows[i].ordinal;
+        if (n > ChannelCount)
+            out.push_back({i, ListReason::NoChannelLeft, 0});
+        else if (lock.ChannelLocked(n))
+            out.push_back({i, ListReason::ChannelLocked, n});
+    }
+    LeaveOutRows(list, out);
     int count = 0;
     for (const ListRow& row : list.rows) {
-        const int n = firstChannel + row.ordinal;
-        if (n > lastChannel) {
-            list.notes.push_back({row.line, row.location, ListReason::NoChannelLeft, ""});
-            continue;
-        }
-        StoreListRow(image, n, row);
+        StoreListRow(image, firstChannel + row.ordinal, row);
         ++count;
     }
-    std::stable_sort(list.notes.begin(), list.notes.end(),
-                     [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
     return count;
 }
 

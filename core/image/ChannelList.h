@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/ChannelEdit.h"
 #include "image/MemoryImage.h"
 
 namespace varo {
@@ -43,10 +44,11 @@ enum class ListReason {
     BadSkip,         // Skip not "", "S" or "P"
     BadPower,        // Power neither High/Low/H/L nor a watt figure
     OpenQuote,       // a quoted cell runs to the end of the text
+    ChannelLocked,   // the row's channel is locked (ChannelLocks)
     LeftOutEnd,
     // stored with a change
     NameCut,         // longer than 8 characters (detail: the name stored)
-    NameEnded,       // a character the radio cannot hold ended it (detail: the name stored)
+    NameEnded,       // characters the radio cannot hold left out, accents dropped (detail: the name stored)
     FreqSnapped,     // receive frequency moved onto the channel grid (detail: stored MHz)
     TxSnapped,       // transmit frequency moved onto the grid (detail: stored MHz)
 };
@@ -98,7 +100,7 @@ struct ChannelList {
     ListProblem problem = ListProblem::NoHeader;
     char separator = ',';        // the separator the header was found with
     bool zeroBased = false;      // Locations count from 0 (channel = Location + 1)
-    int dataRows = 0;            // rows read after the header (blank lines not counted)
+    int dataRows = 0;            // rows read after the header (blank records not counted)
     std::vector<ListRow> rows;   // rows that can be stored, in text order
     std::vector<ListNote> notes; // rows left out or changed, in text order
 
@@ -107,10 +109,13 @@ struct ChannelList {
     int ChangedCount() const;
 };
 
-// Reads a list: CSV (RFC 4180 quoting) or tab-separated text with a header row;
+// Reads a list: CSV (RFC 4180 quoting; separated by commas, or by semicolons with a
+// decimal comma in numbers) or tab-separated text with a header row;
 // UTF-8 with or without a BOM; LF or CRLF. The header must name Location and
 // Frequency (InOrder: Frequency); other columns are found by name, any order, unknown
-// ones ignored, a missing one reads as blank. Frequencies are checked against limits.
+// ones ignored, a missing one reads as blank; a column named twice is read from its
+// first. Frequencies are checked against limits. A record blank in every cell is
+// skipped as it is read, so memory follows the rows, not the length of the text.
 ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
                              ListPlacement placement = ListPlacement::ByLocation);
 
@@ -120,19 +125,28 @@ enum class ListMode {
     Merge,    // channels the list does not store stay as they are
 };
 
+struct ListStoreResult {
+    bool replace = false;  // the list was applied in Replace mode
+    bool refused = false;  // Replace of a list without rows: it would only empty
+                           // every channel, so nothing was changed
+    int stored = 0;        // channels stored from rows
+    int emptied = 0;       // channels in use before, empty after
+    int keptLocked = 0;    // locked channels in use that Replace left as they were
+};
+
 // Stores a list read ByLocation into the image. A row into a channel that was empty
 // starts from the new-channel values; into a channel in use it keeps the fields the
-// columns do not carry (compander, BCL, reverse, PTT ID, step). Nothing else of the
-// image changes. Returns the number of channels stored.
-int ApplyChannelList(uint8_t* image, const ChannelList& list, ListMode mode);
+// columns do not carry (compander, BCL, reverse, PTT ID, step). A row aimed at a
+// channel the lock keeps moves from list.rows to list.notes (ChannelLocked), and
+// Replace never empties a locked channel. Nothing else of the image changes.
+ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLocks& lock);
 
 // Stores the rows of a list at firstChannel, firstChannel + 1, ... in text order,
 // whatever their Location: data row k goes to firstChannel + k, so a row left out
-// leaves its channel as it was. Rows that would land beyond lastChannel (128, or the
-// last channel not locked) are added to list.notes (NoChannelLeft), so none is dropped
-// unsaid. Returns the number of channels stored.
-int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel,
-                     int lastChannel = ChannelCount);
+// leaves its channel as it was. Rows that would land beyond channel 128 (NoChannelLeft)
+// or on a locked channel (ChannelLocked) move from list.rows to list.notes, so none is
+// dropped unsaid. Returns the number of channels stored.
+int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const ChannelLocks& lock);
 
 // Channels 1..128 whose receive frequency is set, in order.
 std::vector<int> ChannelsInUse(const uint8_t* image);

@@ -1,5 +1,6 @@
 #include "image/ChannelListColumns.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -52,6 +53,16 @@ std::string ListCells::Raw(ListColumn c) const
 {
     const int p = pos[std::size_t(c)];
     return p >= 0 && std::size_t(p) < rec.cells.size() ? rec.cells[std::size_t(p)] : std::string();
+}
+
+std::string ListCells::operator[](ListColumn c) const
+{
+    std::string cell = TrimCell(Raw(c));
+    const bool number = c == ColFrequency || c == ColOffset || c == ColRTone || c == ColCTone || c == ColTStep ||
+                        c == ColPower;
+    if (decimalComma && number)
+        std::replace(cell.begin(), cell.end(), ',', '.');
+    return cell;
 }
 
 bool ParseWhole(const std::string& s, int& out)

@@ -35,8 +35,11 @@ ListColumnPositions HeaderColumns(const CsvRecord& r);
 struct ListCells {
     const CsvRecord& rec;
     const ListColumnPositions& pos;
+    // A list separated by semicolons (as spreadsheets save it where a comma is the
+    // decimal mark): a comma in a number cell is its decimal point.
+    bool decimalComma = false;
     std::string Raw(ListColumn c) const;                 // as written
-    std::string operator[](ListColumn c) const { return TrimCell(Raw(c)); }
+    std::string operator[](ListColumn c) const;          // trimmed; numbers with a point
 };
 
 // A whole number of digits only (at most nine); false otherwise.

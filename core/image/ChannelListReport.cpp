@@ -38,6 +38,7 @@ std::string ListReasonText(ListReason reason)
     case ListReason::BadSkip: return GetLangText("IDS_LIST_BAD_SKIP");
     case ListReason::BadPower: return GetLangText("IDS_LIST_BAD_POWER");
     case ListReason::OpenQuote: return GetLangText("IDS_LIST_OPEN_QUOTE");
+    case ListReason::ChannelLocked: return GetLangText("IDS_LIST_CHANNEL_LOCKED");
     case ListReason::LeftOutEnd: break;
     case ListReason::NameCut: return GetLangText("IDS_LIST_NAME_CUT");
     case ListReason::NameEnded: return GetLangText("IDS_LIST_NAME_ENDED");
@@ -82,6 +83,18 @@ std::string ListSummaryText(const ChannelList& list, int stored)
     s = Replace(s, "%2", std::to_string(list.LeftOutCount()));
     return Replace(s, "%3", std::to_string(list.ChangedCount()));
 }
+
+std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result)
+{
+    std::string s = ListSummaryText(list, result.stored);
+    if (result.replace || result.emptied > 0)
+        s += " " + Replace(GetLangText("IDS_LIST_EMPTIED"), "%1", std::to_string(result.emptied));
+    if (result.keptLocked > 0)
+        s += " " + Replace(GetLangText("IDS_LIST_KEPT_LOCKED"), "%1", std::to_string(result.keptLocked));
+    return s;
+}
+
+std::string ListRefusedText() { return GetLangText("IDS_LIST_NO_ROWS_REPLACE"); }
 
 std::string ListProblemText(ListProblem problem)
 {

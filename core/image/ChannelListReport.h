@@ -15,6 +15,11 @@ std::string ListNoteText(const ListNote& note);
 std::vector<std::string> ListReportLines(const ChannelList& list);
 // How many channels were stored, rows left out and rows stored with a change.
 std::string ListSummaryText(const ChannelList& list, int stored);
+// The same for an import; a Replace also says how many channels it emptied, and
+// how many locked channels it kept.
+std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result);
+// Why a Replace was refused (result.refused).
+std::string ListRefusedText();
 // Why a text is not a list.
 std::string ListProblemText(ListProblem problem);
 

@@ -172,15 +172,6 @@ ListReason CheckName(RowCheck& c)
     return Passed;
 }
 
-// Characters of a UTF-8 text.
-std::size_t CharCount(const std::string& s)
-{
-    std::size_t n = 0;
-    for (char ch : s)
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
 
 }  // namespace
 
@@ -293,22 +284,15 @@ ListReason CheckListTransmit(int32_t rxCount, const std::string& duplex, const s
 
 std::vector<ListReason> CheckListName(const std::string& name, int size, std::string& stored)
 {
-    const std::vector<uint8_t> bytes = EncodeNameChars(name, size);
-    stored = DecodeNameChars(bytes.data(), size);
-    // Letters fold to capitals; every other difference is a loss. All characters
-    // stored means the name was whole up to the cut.
-    std::string upper = name;
-    for (char& ch : upper)
-        if (ch >= 'a' && ch <= 'z')
-            ch = char(ch - 'a' + 'A');
-    std::vector<ListReason> losses;
-    if (upper != stored) {
-        if (stored.size() < std::size_t(size))
-            losses.push_back(ListReason::NameEnded);
-        if (CharCount(name) > std::size_t(size))
-            losses.push_back(ListReason::NameCut);
-    }
-    return losses;
+    // Letters fold to capitals without a note; one note for any other change, and
+    // "cut" only when it was cut.
+    const FittedName fitted = FitName(name, size);
+    stored = fitted.text;
+    if (fitted.cut)
+        return {ListReason::NameCut};
+    if (fitted.changed)
+        return {ListReason::NameEnded};
+    return {};
 }
 
 void StoreListFrequencies(uint8_t* image, int n, int32_t rxCount, int32_t txCount)
@@ -329,7 +313,7 @@ void StoreListName(uint8_t* image, int n, const std::string& text)
         return;
     uint8_t* name = ChannelNameBytes(image, n);
     uint8_t bytes[ChannelNameSize];
-    EncodeNameChars(text, ChannelNameSize, bytes);
+    EncodeNameChars(FitName(text, ChannelNameSize).text, ChannelNameSize, bytes);
     const std::string newName = DecodeNameChars(bytes, ChannelNameSize);
     // A name that reads as before keeps its bytes (so an export read back changes
     // nothing); an empty one is stored cleared, as a new document has it.

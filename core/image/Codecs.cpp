@@ -369,6 +369,62 @@ void EncodeNameChars(const std::string& text, int n, uint8_t* out)
     }
 }
 
+namespace {
+
+// Base letters of U+00C0..U+017F (Latin-1 and Latin Extended-A), "" where none.
+const char* const LatinBase[0x180 - 0xC0] = {
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "TH", "SS",
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "TH", "Y",
+    "A", "A", "A", "A", "A", "A", "C", "C", "C", "C", "C", "C", "C", "C", "D", "D",
+    "D", "D", "E", "E", "E", "E", "E", "E", "E", "E", "E", "E", "G", "G", "G", "G",
+    "G", "G", "G", "G", "H", "H", "H", "H", "I", "I", "I", "I", "I", "I", "I", "I",
+    "I", "I", "IJ", "IJ", "J", "J", "K", "K", "K", "L", "L", "L", "L", "L", "L", "L",
+    "L", "L", "L", "N", "N", "N", "N", "N", "N", "N", "N", "N", "O", "O", "O", "O",
+    "O", "O", "OE", "OE", "R", "R", "R", "R", "R", "R", "S", "S", "S", "S", "S", "S",
+    "S", "S", "T", "T", "T", "T", "T", "T", "U", "U", "U", "U", "U", "U", "U", "U",
+    "U", "U", "U", "U", "W", "W", "Y", "Y", "Y", "Z", "Z", "Z", "Z", "Z", "Z", "S",
+};
+
+}  // namespace
+
+FittedName FitName(const std::string& text, int n)
+{
+    FittedName out;
+    std::string kept;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // One character of UTF-8 (a broken sequence counts byte by byte).
+        std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (i + len > text.size())
+            len = 1;
+        uint32_t cp = c;
+        if (len > 1) {
+            cp = c & (0xFF >> (len + 1));
+            for (std::size_t k = 1; k < len; ++k)
+                cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        i += len;
+        std::string part;
+        if (cp < 0x80 && NameCode(static_cast<unsigned char>(cp)) >= 0) {
+            part = char(cp >= 'a' && cp <= 'z' ? cp - 'a' + 'A' : cp);
+        } else if (cp >= 0xC0 && cp < 0x180) {
+            part = LatinBase[cp - 0xC0];
+            out.changed = true;
+        } else {
+            out.changed = true;  // left out
+        }
+        kept += part;
+    }
+    if (kept.size() > std::size_t(n)) {
+        kept.resize(std::size_t(n));
+        out.cut = true;
+    }
+    out.text = kept;
+    return out;
+}
+
 std::vector<uint8_t> EncodeNameChars(const std::string& text, int n)
 {
     std::vector<uint8_t> out(n > 0 ? std::size_t(n) : 0);

@@ -88,6 +88,17 @@ std::string DecodeNameChars(const uint8_t* bytes, int n);
 std::vector<uint8_t> EncodeNameChars(const std::string& text, int n);
 void EncodeNameChars(const std::string& text, int n, uint8_t* out);  // writes n bytes
 
+// A name from a list or a configuration (UTF-8) as the radio can hold it in n
+// characters: a letter with an accent becomes its base letter, letters capitals; any
+// other character the radio cannot show is left out, as the name editor leaves out
+// typed ones, never ending the name; then it is cut to n characters.
+struct FittedName {
+    std::string text;      // what is stored and shown
+    bool cut = false;      // more than n characters were left to store
+    bool changed = false;  // something other than the capitals differs from the text given
+};
+FittedName FitName(const std::string& text, int n);
+
 // DTMF digits of PttIdCode (6 bytes).
 std::string DecodeDtmfDigits(const uint8_t* bytes);
 std::array<uint8_t, 6> EncodeDtmfDigits(const std::string& text);

@@ -42,63 +42,6 @@ bool IsUtf8Text(std::string_view t)
     return true;
 }
 
-std::vector<CsvRecord> SplitRecords(std::string_view t, char sep)
-{
-    std::vector<CsvRecord> out;
-    int line = 1;
-    std::size_t i = 0;
-    while (i < t.size()) {
-        CsvRecord rec;
-        rec.line = line;
-        std::string cell;
-        bool atCellStart = true;
-        bool ended = false;
-        while (i < t.size() && !ended) {
-            const char c = t[i];
-            if (atCellStart && c == '"') {
-                ++i;
-                bool closed = false;
-                while (i < t.size()) {
-                    if (t[i] == '"') {
-                        if (i + 1 < t.size() && t[i + 1] == '"') {
-                            cell += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                    if (t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n')))
-                        ++line;
-                    cell += t[i++];
-                }
-                if (!closed)
-                    rec.openQuote = true;
-                atCellStart = false;
-                continue;
-            }
-            atCellStart = false;
-            if (c == sep) {
-                rec.cells.push_back(std::move(cell));
-                cell.clear();
-                atCellStart = true;
-                ++i;
-            } else if (c == '\n' || c == '\r') {
-                i += (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
-                ++line;
-                ended = true;
-            } else {
-                cell += c;
-                ++i;
-            }
-        }
-        rec.cells.push_back(std::move(cell));
-        out.push_back(std::move(rec));
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string TrimCell(const std::string& s)
@@ -144,6 +87,83 @@ CsvReader::CsvReader(std::string_view text) : m_text(text)
 
 bool CsvReader::IsText() const { return IsUtf8Text(m_text); }
 
-std::vector<CsvRecord> CsvReader::Records(char sep) const { return SplitRecords(m_text, sep); }
+bool CsvCursor::Next(CsvRecord& rec)
+{
+    const std::string_view t = m_text;
+    std::size_t i = m_at;
+    if (i >= t.size())
+        return false;
+    rec.line = m_line;
+    rec.openQuote = false;
+    std::size_t used = 0;
+    auto nextCell = [&]() -> std::string& {
+        if (used == rec.cells.size())
+            rec.cells.emplace_back();
+        std::string& c = rec.cells[used];
+        c.clear();
+        return c;
+    };
+    std::string* cell = &nextCell();
+    bool atCellStart = true;
+    bool ended = false;
+    while (i < t.size() && !ended) {
+        const char c = t[i];
+        if (atCellStart && c == '"') {
+            ++i;
+            bool closed = false;
+            while (i < t.size()) {
+                if (t[i] == '"') {
+                    if (i + 1 < t.size() && t[i + 1] == '"') {
+                        *cell += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                if (t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n')))
+                    ++m_line;
+                *cell += t[i++];
+            }
+            if (!closed)
+                rec.openQuote = true;
+            atCellStart = false;
+            continue;
+        }
+        atCellStart = false;
+        if (c == m_sep) {
+            ++used;
+            cell = &nextCell();
+            atCellStart = true;
+            ++i;
+        } else if (c == '\n' || c == '\r') {
+            i += (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
+            ++m_line;
+            ended = true;
+        } else {
+            // Plain text up to the next separator or line end in one piece (a quote
+            // inside a cell is text).
+            std::size_t e = i + 1;
+            while (e < t.size() && t[e] != m_sep && t[e] != '\n' && t[e] != '\r')
+                ++e;
+            cell->append(t.data() + i, e - i);
+            i = e;
+        }
+    }
+    rec.cells.resize(used + 1);
+    m_at = i;
+    return true;
+}
+
+std::vector<CsvRecord> CsvReader::Records(char sep) const
+{
+    std::vector<CsvRecord> out;
+    CsvCursor cursor(m_text, sep);
+    CsvRecord rec;
+    while (cursor.Next(rec))
+        out.push_back(rec);
+    return out;
+}
 
 }  // namespace varo

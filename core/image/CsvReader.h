@@ -15,6 +15,21 @@ struct CsvRecord {
     bool IsBlank() const;
 };
 
+// The records of a text one at a time, so that a text of many records never holds
+// more than one of them.
+class CsvCursor {
+public:
+    CsvCursor(std::string_view text, char sep) : m_text(text), m_sep(sep) {}
+    // The next record into rec (the storage of its cells is reused); false at the end.
+    bool Next(CsvRecord& rec);
+
+private:
+    std::string_view m_text;
+    char m_sep;
+    std::size_t m_at = 0;
+    int m_line = 1;
+};
+
 class CsvReader {
 public:
     // The text is not copied: it must outlive the reader. A leading byte order mark
@@ -27,6 +42,8 @@ public:
     // start of the cell; inside it a doubled quote is one quote and separators and
     // line ends are text. A record ends at LF, CRLF or a lone CR outside quotes.
     std::vector<CsvRecord> Records(char sep) const;
+    // The same records one at a time.
+    CsvCursor Cursor(char sep) const { return CsvCursor(m_text, sep); }
 
 private:
     std::string_view m_text;

@@ -54,10 +54,11 @@ std::string DataFileFaultText(const std::string& path, std::size_t size, DataFil
     if (fault == DataFileFault::None)
         return path;
     const bool shortFile = fault == DataFileFault::TooShort;
-    std::string text = GetLangText(shortFile ? "IDS_ERROR_SHORTFILE" : "IDS_ERROR_NOSIGNATURE");
-    if (text == "Not Found")
-        text = shortFile ? "not a data file: it has %1 bytes, a data file has %2"
-                         : "not a data file (no \"%1\" signature)";
+    const std::string text =
+        shortFile ? GetLangTextOr("IDS_ERROR_SHORTFILE",
+                                  "not a data file: it has %1 bytes, a data file has %2")
+                  : GetLangTextOr("IDS_ERROR_NOSIGNATURE",
+                                  "not a data file (no \"%1\" signature)");
     const std::string args[] = {shortFile ? std::to_string(size) : std::string(DataFileSignature),
                                 std::to_string(DataFileSize)};
     std::string out;

@@ -1,5 +1,7 @@
 #include "image/DocumentChanges.h"
 
+#include "config/ProgramSettings.h"
+#include "config/ProgramSettings.h"
 #include "image/Backups.h"
 #include "image/VaroDoc.h"
 
@@ -12,21 +14,22 @@ namespace {
 constexpr int ReadBlockSize = 16;  // a read takes the image in blocks of 16 bytes
 }  // namespace
 
-int StoreImportedList(CVaroDoc& doc, const ChannelList& list, ListMode mode)
+ListStoreResult StoreImportedList(CVaroDoc& doc, ChannelList& list, ListMode mode)
 {
-    int stored = 0;
+    ListStoreResult result;
     {
         UndoStep step(doc, LangStepName("IDS_STEP_IMPORT"));
-        stored = ApplyChannelList(doc.Image(), list, mode);
+        result = ApplyChannelList(doc.Image(), list, mode, ReadChannelLocks(ProgramSettings()));
     }
-    doc.UpdateAllViews();
-    return stored;
+    if (!result.refused)
+        doc.UpdateAllViews();
+    return result;
 }
 
-int StorePastedList(CVaroDoc& doc, ChannelList& list, int firstChannel, int lastChannel)
+int StorePastedList(CVaroDoc& doc, ChannelList& list, int firstChannel)
 {
     UndoStep step(doc, LangStepName("IDS_STEP_PASTE", {FixedStepName(std::to_string(firstChannel))}));
-    return PasteChannelList(doc.Image(), list, firstChannel, lastChannel);
+    return PasteChannelList(doc.Image(), list, firstChannel, ReadChannelLocks(ProgramSettings()));
 }
 
 ReadEntered EnterFinishedRead(CVaroDoc& doc, const uint8_t* buffer, const std::vector<int>& skippedBlocks,

@@ -1,6 +1,7 @@
 #pragma once
 // Changes that reach the document from outside its pages, each through one call: it
-// is one undo step (which marks the document modified when a byte changed).
+// is one undo step (which marks the document modified when a byte changed). The
+// lists keep the channels that the settings lock (ChannelLocks) as they are.
 #include "image/ChannelList.h"
 
 #include <cstdint>
@@ -11,13 +12,13 @@ namespace varo {
 
 class CVaroDoc;
 
-// An imported list stored into the document; the views are told. Returns the number
-// of channels stored.
-int StoreImportedList(CVaroDoc& doc, const ChannelList& list, ListMode mode);
+// An imported list stored into the document (ApplyChannelList); the views are told
+// unless the store was refused.
+ListStoreResult StoreImportedList(CVaroDoc& doc, ChannelList& list, ListMode mode);
 
 // Pasted rows stored at firstChannel.. (PasteChannelList); the caller shows the
 // channels. Returns the number of channels stored.
-int StorePastedList(CVaroDoc& doc, ChannelList& list, int firstChannel, int lastChannel);
+int StorePastedList(CVaroDoc& doc, ChannelList& list, int firstChannel);
 
 // The 16-byte blocks a read could not take from the radio hold this: erased memory,
 // not the document's old bytes, so a file written from the read and the document

@@ -102,7 +102,6 @@ bool FleetRadio::Succeeded() const
 }
 
 FleetTransfer::FleetTransfer(const std::vector<int>& ports, const std::string& settingsPath)
-    : m_settingsPath(settingsPath)
 {
     for (int n : ports) {
         auto radio = std::make_unique<FleetRadio>();
@@ -128,14 +127,16 @@ void FleetTransfer::Start(int direction, const uint8_t* image, bool verify, Fram
         FleetRadio* radio = r.get();
         if (image)
             std::memcpy(radio->m_buffer.data(), image, radio->m_buffer.size());
-        radio->m_job.Reset(&radio->m_port, m_settingsPath, direction, radio->m_buffer.data());
+        // Each worker keeps to its own port: no search, which would wander onto another's.
+        TransferPorts ports;
+        ports.first = {radio->m_portNumber, radio->m_device};
+        radio->m_job.Reset(&radio->m_port, ports, direction, radio->m_buffer.data());
         radio->m_job.m_progress.store(0);
         radio->m_job.m_verify = verify && direction == 0;
-        radio->m_job.m_allowSearch = false;
         radio->m_port.SetTrace(trace, "COM" + std::to_string(radio->m_portNumber));
         radio->m_finished.store(false);
-        m_threads.emplace_back([this, radio, path = m_settingsPath] {
-            radio->m_portOpened = radio->m_port.Open(radio->m_portNumber, TransferBaud, path);
+        m_threads.emplace_back([this, radio] {
+            radio->m_portOpened = radio->m_port.OpenDevice(radio->m_device, TransferBaud);
             if (radio->m_portOpened) {
                 RunTransfer(radio->m_job);
             } else {
@@ -181,6 +182,13 @@ bool FleetTransfer::Running() const
     return false;
 }
 
+bool FleetRadio::PartlyWritten() const
+{
+    if (m_job.m_direction != 0 || Succeeded())
+        return false;
+    return m_job.m_progress.load() > 0 || m_job.VerifyFailed();
+}
+
 std::string FleetResultText(const FleetRadio& radio)
 {
     const TransferJob& job = radio.m_job;
@@ -202,6 +210,8 @@ std::string FleetResultText(const FleetRadio& radio)
         if (job.VerifyFailed())
             return VerifyFailureText(job);
         text = GetLangText("IDS_STATE_WRITEFAILED");
+        if (const int at = job.m_failedAt.load(); at >= 0)
+            text += "; " + GetLangText("IDS_STATE_FAILEDBLOCK") + " " + BlockListText({at});
         break;
     default: return GetLangText("IDS_STATE_CANCELLED");
     }

@@ -40,6 +40,10 @@ struct FleetRadio {
     // worker was cancelled before it finished.
     int Result() const;
     bool Succeeded() const;
+    // A write that failed or was cancelled after the radio took some of it (or
+    // took all of it and read back different): the radio holds a mix, and needs
+    // to be written again.
+    bool PartlyWritten() const;
 };
 
 class FleetTransfer {
@@ -74,7 +78,6 @@ public:
     int ExitStatus() const;
 
 private:
-    std::string m_settingsPath;
     std::vector<std::unique_ptr<FleetRadio>> m_radios;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;

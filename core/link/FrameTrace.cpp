@@ -1,6 +1,7 @@
 #include "link/FrameTrace.h"
 
 #include "config/Lang.h"
+#include "config/Locations.h"
 #include "config/ProgramSettings.h"
 #include "link/SerialPort.h"
 
@@ -37,6 +38,11 @@ bool FrameTrace::Open(const std::string& path, std::string& error)
         std::fclose(m_file);
     m_file = nullptr;
     m_failure.clear();
+    // Only the backup writer writes into the backup folder.
+    if (IsInBackupFolder(path)) {
+        error = BackupFolderRefusal(path);
+        return false;
+    }
     // Looked at before opening: opening a device has effects of its own (a serial
     // port raises its modem lines), and a FIFO would wait for a reader.
     struct stat st {};

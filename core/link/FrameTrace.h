@@ -21,8 +21,9 @@ public:
     // Opens path for appending and writes a heading line with the date and time.
     // Only a regular file is taken, never through a symbolic link, and an existing
     // one only when it is empty or begins with a trace's heading (a trace must not
-    // grow a data file). Never blocks (a FIFO is refused, not waited on). False with
-    // error "<path>: <reason>" when it cannot be opened.
+    // grow a data file), and never in the backup folder. Never blocks (a FIFO is
+    // refused, not waited on). False with error "<path>: <reason>" when it cannot
+    // be opened.
     bool Open(const std::string& path, std::string& error);
     bool IsOpen() const { return m_file != nullptr; }
     const std::string& Path() const { return m_path; }

@@ -1,5 +1,6 @@
 #include "link/Protocol.h"
 
+#include "link/PortMap.h"
 #include "link/SerialPort.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
@@ -76,24 +77,57 @@ void DrainInput(SerialPort& port, int quietMs)
     }
 }
 
-void TransferJob::Reset(SerialPort* port, const std::string& settingsPath, int direction,
-                        uint8_t* buffer)
+std::string TransferPorts::DeviceOf(int n) const
+{
+    if (first.number == n)
+        return first.device;
+    for (const TransferPort& p : search)
+        if (p.number == n)
+            return p.device;
+    return {};
+}
+
+TransferPorts PortsFromSettings(const ProgramSettings& settings, bool allowSearch)
+{
+    TransferPorts ports;
+    ports.first = {settings.Com(), PortDevicePath(settings.Com(), settings.Path())};
+    if (allowSearch && settings.SearchCom())
+        for (int n = 1; n <= LastSearchPort; ++n)
+            ports.search.push_back({n, PortDevicePath(n, settings.Path())});
+    return ports;
+}
+
+SettingStored StoreFoundPort(const TransferJob& job, const ProgramSettings& settings,
+                             ComStoreFailure* failure)
+{
+    const int found = job.m_radioFoundOn.load();
+    if (found <= 0)
+        return {};
+    SettingStored stored = settings.SetCom(found);
+    if (!stored && failure) {
+        failure->port = found;
+        failure->reason = stored.error;
+    }
+    return stored;
+}
+
+void TransferJob::Reset(SerialPort* port, const TransferPorts& ports, int direction, uint8_t* buffer)
 {
     m_port = port;
-    m_settingsPath = settingsPath;
+    m_ports = ports;
     m_direction = direction;
     m_buffer = buffer;
     m_state.store(TransferIdle);
     m_cancel.store(0);
     m_foundPort.store(-1);
+    m_failedAt.store(-1);
+    m_radioFoundOn.store(-1);
     for (auto& word : m_skipped)
         word.store(0);
     for (auto& word : m_differing)
         word.store(0);
     for (auto& word : m_unreadable)
         word.store(0);
-    m_comNotStored.store(false);
-    m_comFailure = ComStoreFailure{};
 }
 
 namespace {
@@ -232,20 +266,19 @@ void SendEnd(SerialPort& port, int waitMs)
         port.ReadByte(waitMs);
 }
 
-ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
+ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports,
                            const std::atomic<int>* cancel, std::atomic<int>* state,
-                           std::atomic<int>* progress, std::atomic<int>* foundPort,
-                           ComStoreFailure* comFailure, bool allowSearch)
+                           std::atomic<int>* progress, std::atomic<int>* foundPort, int* foundOn)
 {
-    const ProgramSettings settings(settingsPath);
-    const bool search = allowSearch && settings.SearchCom();
-
+    if (foundOn)
+        *foundOn = -1;
+    const bool search = !ports.search.empty();
     if (!port.IsOpen())
-        port.Open(settings.Com(), TransferBaud, settingsPath);
+        port.OpenDevice(ports.first.device, TransferBaud);
     SleepMs(100);
 
     int found = -1;
-    for (int i = 1;; ++i) {
+    for (std::size_t next = 0;; ++next) {
         if (port.IsOpen()) {
             Handshake h = TryHandshake(port, cancel);
             if (h == Handshake::Cancelled)
@@ -256,11 +289,12 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
         if (!search)
             return ConnectResult::NoConnection;
         port.Close();
-        if (i > LastSearchPort)
+        if (next >= ports.search.size())
             return ConnectResult::NoConnection;
         if (Cancelled(cancel))
             return ConnectResult::Cancelled;
-        if (port.Open(i, TransferBaud, settingsPath)) {
+        const int i = ports.search[next].number;
+        if (port.OpenDevice(ports.search[next].device, TransferBaud)) {
             SleepMs(100);
             found = i;
             if (foundPort)
@@ -283,13 +317,8 @@ ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
     SendAck(port, 50);
 
     if (found > 0) {
-        // A failed write of the setting does not stop the transfer (the port is found),
-        // but the user must learn that the next transfer will search again.
-        const SettingStored stored = settings.SetCom(found);
-        if (!stored && comFailure) {
-            comFailure->port = found;
-            comFailure->reason = stored.error;
-        }
+        if (foundOn)
+            *foundOn = found;
         if (foundPort)
             foundPort->store(-1);
     }
@@ -353,15 +382,11 @@ bool VerifyWrite(SerialPort& port, TransferJob& job, int blocks, int steps)
 void RunTransfer(TransferJob& job)
 {
     SerialPort& port = *job.m_port;
-    ComStoreFailure comFailure;
-    const ConnectResult connected = ConnectRadio(port, job.m_settingsPath, &job.m_cancel,
-                                                 &job.m_state, &job.m_progress,
-                                                 &job.m_foundPort, &comFailure,
-                                                 job.m_allowSearch);
-    if (comFailure.port > 0) {
-        job.m_comFailure = comFailure;
-        job.m_comNotStored.store(true);
-    }
+    int foundOn = -1;
+    const ConnectResult connected = ConnectRadio(port, job.m_ports, &job.m_cancel, &job.m_state,
+                                                 &job.m_progress, &job.m_foundPort, &foundOn);
+    // Set before any later state, so whoever sees the transfer end sees the port too.
+    job.m_radioFoundOn.store(foundOn);
     switch (connected) {
     case ConnectResult::Ok:
         break;
@@ -417,6 +442,7 @@ void RunTransfer(TransferJob& job)
             accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal, 50);
         }
         if (!accepted) {
+            job.m_failedAt.store(address);
             job.m_state.store(TransferWriteFailed);
             return;
         }

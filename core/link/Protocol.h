@@ -3,6 +3,7 @@
 // identification, 16-byte block reads and writes, end byte. RunTransfer is the
 // transfer worker's body; ConnectRadio and the block helpers are shared with the
 // service mode, which runs its exchanges synchronously.
+#include "config/ProgramSettings.h"
 #include "image/MemoryImage.h"
 
 #include <atomic>
@@ -46,39 +47,55 @@ struct ComStoreFailure {
     std::string reason;
 };
 
+// Where a transfer looks for the radio: the port to open first and, when the radio
+// does not answer there, the ports to search in order (empty: no search), each by
+// its number and the device it maps to. The caller resolves them; the worker reads
+// no settings.
+struct TransferPort {
+    int number = 0;
+    std::string device;
+};
+struct TransferPorts {
+    TransferPort first;
+    std::vector<TransferPort> search;
+    // The device of port n among them ("" when it is none of them).
+    std::string DeviceOf(int n) const;
+};
+// The ports as setting.ini gives them: "com" first, then every port 1..255 when
+// "searchcom" allows a search and allowSearch does.
+TransferPorts PortsFromSettings(const ProgramSettings& settings, bool allowSearch = true);
+
 // Shared by the starter (UI thread) and the worker without locks: everything the
 // two touch while the worker runs is atomic; the rest is set before it starts.
 struct TransferJob {
     SerialPort* m_port = nullptr;   // the application's one port
-    std::string m_settingsPath;     // full path of setting.ini
+    TransferPorts m_ports;          // where to look for the radio
     int m_direction = 1;            // non-zero = read the radio, 0 = write it
     uint8_t* m_buffer = nullptr;    // ImageSize bytes; the worker's until it has ended
     std::atomic<int> m_state{TransferIdle};
     std::atomic<int> m_progress{0};   // percent, or the port number while searching
     std::atomic<int> m_cancel{0};     // 1 asks the worker to stop
-    std::atomic<int> m_foundPort{-1}; // port found by the search until written to "com"
+    std::atomic<int> m_foundPort{-1}; // port the search opened, until the radio identified itself
+    // The result of a search: the port the radio was found on, for the caller to
+    // store as "com" (StoreFoundPort). -1: no search found it.
+    std::atomic<int> m_radioFoundOn{-1};
+    std::atomic<int> m_failedAt{-1};  // address of the block a write gave up on, -1 = none
     // One bit per 16-byte block (bit k = address 16k) that was answered three times
     // with a wrong header and skipped; its bytes in the buffer are the old ones.
     std::atomic<uint64_t> m_skipped[TransferReadBlocks / 64] = {};
-    // Set before the worker starts (Reset leaves them): a write reads 0x000-0xEFF
-    // back and compares; the port search may run when the handshake fails.
+    // Set before the worker starts (Reset leaves it): a write reads 0x000-0xEFF back
+    // and compares.
     bool m_verify = false;
-    bool m_allowSearch = true;
     // One bit per block that read back different from what was written in the
     // verify pass, and per block that could not be read back at all (answered
     // wrongly three times, or a reply that stayed short, which ends the pass); any
     // makes the write fail (state 7).
     std::atomic<uint64_t> m_differing[TransferReadBlocks / 64] = {};
     std::atomic<uint64_t> m_unreadable[TransferReadBlocks / 64] = {};
-    // Written by the worker once, before it sets m_comNotStored; read by others only
-    // after they saw the flag set.
-    ComStoreFailure m_comFailure;
-    std::atomic<bool> m_comNotStored{false};
 
-    // Fills the fields the way a new transfer starts (state 0, cancel 0, found port
-    // -1, no skipped blocks, no store failure; progress keeps its value).
-    void Reset(SerialPort* port, const std::string& settingsPath, int direction,
-               uint8_t* buffer);
+    // Fills the fields the way a new transfer starts (state 0, cancel 0, found ports
+    // -1, no skipped blocks; progress keeps its value).
+    void Reset(SerialPort* port, const TransferPorts& ports, int direction, uint8_t* buffer);
     // Addresses of the skipped blocks in ascending order.
     std::vector<int> SkippedBlocks() const;
     // Addresses of the blocks the verify pass found different, ascending.
@@ -106,24 +123,26 @@ void RunTransfer(TransferJob& job);
 
 enum class ConnectResult { Ok, NoConnection, ShortIdentification, Cancelled };
 
-// Steps up to the data blocks: search switch ("searchcom"), open "com" when the
-// port is closed, 100 ms wait, entry handshake (10 tries per port, port search over
-// 1..255 when allowed), identification (0x02, 8 bytes in 500 ms), acknowledge 0x06
-// with a 50 ms wait, and the write of a found port to "com". cancel (may be null) is
-// checked before every handshake try and every port of the search. state, progress
-// and foundPort (each may be null) receive state 11 / the port number while
-// searching, and the found port until it has been written. A found port that cannot
-// be written does not stop the transfer; comFailure (may be null) then receives the
-// port and the reason. allowSearch false keeps to the open port whatever "searchcom"
-// says (several radios at once: a worker must never wander onto another's port). The port is left as it is on return (open or not); the
-// caller closes it.
-ConnectResult ConnectRadio(SerialPort& port, const std::string& settingsPath,
+// Steps up to the data blocks: open ports.first when the port is closed, 100 ms
+// wait, entry handshake (10 tries per port, then the ports of ports.search in turn),
+// identification (0x02, 8 bytes in 500 ms), acknowledge 0x06 with a 50 ms wait.
+// cancel (may be null) is checked before every handshake try and every port of the
+// search. state, progress and foundPort (each may be null) receive state 11 / the
+// port number while searching, and the port opened until the radio identified
+// itself; foundOn (may be null) then receives the port a search found it on (-1
+// when none did). An empty search keeps to the one port
+// (several radios at once: a worker must never wander onto another's port). The port
+// is left as it is on return (open or not); the caller closes it.
+ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports,
                            const std::atomic<int>* cancel,
                            std::atomic<int>* state = nullptr,
                            std::atomic<int>* progress = nullptr,
-                           std::atomic<int>* foundPort = nullptr,
-                           ComStoreFailure* comFailure = nullptr,
-                           bool allowSearch = true);
+                           std::atomic<int>* foundPort = nullptr, int* foundOn = nullptr);
+
+// After a transfer: the port a search found the radio on becomes "com". Nothing to
+// store (no search found it) is a success; a failure says which port and why.
+SettingStored StoreFoundPort(const TransferJob& job, const ProgramSettings& settings,
+                             ComStoreFailure* failure = nullptr);
 
 // The message for a found port that could not be stored, from the language file.
 std::string ComStoreFailureText(const ComStoreFailure& failure);

@@ -102,19 +102,24 @@ ServiceTransfer::ServiceTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& p
 
 bool ServiceTransfer::ServiceConnect()
 {
-    ComStoreFailure comFailure;
-    ConnectResult r = ConnectRadio(m_port, m_settingsPath, nullptr, nullptr, nullptr, nullptr,
-                                   &comFailure);
+    const ProgramSettings settings(m_settingsPath);
+    const TransferPorts ports = PortsFromSettings(settings);
+    int foundOn = -1;
+    ConnectResult r = ConnectRadio(m_port, ports, nullptr, nullptr, nullptr, nullptr, &foundOn);
     if (r == ConnectResult::Ok) {
-        // The search found the radio on another port but setting.ini would not take it.
-        if (comFailure.port > 0)
-            m_prompts.Notify("IDS_PROMPT", "", PromptIcon::Warning, ComStoreFailureText(comFailure));
+        // The search found the radio on another port: it becomes "com"; when
+        // setting.ini would not take it, the user learns the next one searches again.
+        if (foundOn > 0) {
+            if (const SettingStored stored = settings.SetCom(foundOn); !stored)
+                m_prompts.Notify("IDS_PROMPT", "", PromptIcon::Warning,
+                                 ComStoreFailureText({foundOn, stored.error}));
+        }
         return true;
     }
     // A port that could not even be opened says why first: nothing reached a radio.
     std::string why;
     if (r == ConnectResult::NoConnection && !m_port.IsOpen())
-        why = PortOpenProblem(ProgramSettings(m_settingsPath).Com(), m_settingsPath);
+        why = PortOpenProblem(ports.first.number, m_settingsPath);
     m_port.Close();
     if (!why.empty()) {
         m_prompts.Notify("IDS_ERROR", "", PromptIcon::Error,

@@ -50,6 +50,17 @@ bool OnlyChannelsChanged(const std::vector<uint8_t>& a, const std::vector<uint8_
     return true;
 }
 
+// Channels 100-128 and their names are as they were.
+bool LockedChannelsKept(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    for (int n = FirstLockableChannel; n <= ChannelCount; ++n) {
+        if (std::memcmp(a.data() + n * RecordSize, b.data() + n * RecordSize, RecordSize) != 0 ||
+            std::memcmp(ChannelNameBytes(a.data(), n), ChannelNameBytes(b.data(), n), ChannelNameSize) != 0)
+            return false;
+    }
+    return true;
+}
+
 void Check(bool ok)
 {
     if (!ok)
@@ -69,27 +80,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::vector<uint8_t> img = base;
             if (!list.IsList()) {
                 Check(list.rows.empty() && list.notes.empty());
-                Check(ApplyChannelList(img.data(), list, ListMode::Replace) == 0);
-                Check(PasteChannelList(img.data(), list, 1) == 0);
+                Check(ApplyChannelList(img.data(), list, ListMode::Replace, ChannelLocks{}).stored == 0);
+                Check(PasteChannelList(img.data(), list, 1, ChannelLocks{}) == 0);
                 Check(img == base);
                 continue;
             }
             Check(int(list.rows.size()) + list.LeftOutCount() <= list.dataRows);
             if (placement == ListPlacement::InOrder) {
-                PasteChannelList(img.data(), list, 100);
+                ChannelList pasted = list;
+                PasteChannelList(img.data(), pasted, 100, ChannelLocks{});
                 Check(OnlyChannelsChanged(base, img));
+                // Locked, nothing of channels 100-128 changes.
+                img = base;
+                PasteChannelList(img.data(), list, 90, ChannelLocks{true, false});
+                Check(OnlyChannelsChanged(base, img) && LockedChannelsKept(base, img));
                 continue;
             }
             for (ListMode mode : {ListMode::Merge, ListMode::Replace}) {
                 img = base;
-                ApplyChannelList(img.data(), list, mode);
+                ChannelList locked = list;
+                const ListStoreResult kept = ApplyChannelList(img.data(), locked, mode, ChannelLocks{true, false});
+                Check(LockedChannelsKept(base, img));
+                Check(kept.refused == (mode == ListMode::Replace && list.dataRows == 0));
+                img = base;
+                ApplyChannelList(img.data(), list, mode, ChannelLocks{});
                 Check(OnlyChannelsChanged(base, img));
                 // What was stored reads back whole and writes the same list again.
                 const std::string csv = WriteChannelList(img.data(), ChannelsInUse(img.data()));
                 ChannelList again = ParseChannelList(csv, lim);
                 Check(again.IsList() && again.LeftOutCount() == 0 && !again.zeroBased);
                 std::vector<uint8_t> copy = base;
-                ApplyChannelList(copy.data(), again, ListMode::Replace);
+                if (ApplyChannelList(copy.data(), again, ListMode::Replace, ChannelLocks{}).refused)
+                    continue;  // nothing in use: no row to replace with
                 Check(WriteChannelList(copy.data(), ChannelsInUse(copy.data())) == csv);
             }
         }

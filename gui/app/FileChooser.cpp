@@ -17,15 +17,25 @@ QString FileDialogTitle(FilePurpose purpose)
     case FilePurpose::SaveAs: return LangText("IDS_FILE_SAVEAS_TITLE");
     case FilePurpose::ImportChannels: return LangText("IDS_LIST_IMPORT_TITLE");
     case FilePurpose::ExportChannels: return LangText("IDS_LIST_EXPORT_TITLE");
+    case FilePurpose::ImportConfig: return LangText("IDS_CFG_IMPORT_TITLE");
+    case FilePurpose::ExportConfig: return LangText("IDS_CFG_EXPORT_TITLE");
     }
     return QString();
 }
 
 QString FileDialogFilter(FilePurpose purpose)
 {
-    const bool list = purpose == FilePurpose::ImportChannels || purpose == FilePurpose::ExportChannels;
-    return LangText(list ? "IDS_LIST_FILTER" : "IDS_FILE_FILTER") + QStringLiteral(";;") +
-           LangText("IDS_FILTER_ALL");
+    const QString all = QStringLiteral(";;") + LangText("IDS_FILTER_ALL");
+    switch (purpose) {
+    case FilePurpose::ImportChannels:
+    case FilePurpose::ExportChannels: return LangText("IDS_LIST_FILTER") + all;
+    case FilePurpose::ImportConfig:
+    case FilePurpose::ExportConfig: return LangText("IDS_CFG_FILTER") + all;
+    // Open also takes a configuration, which it opens as a new document.
+    case FilePurpose::Open:
+        return LangText("IDS_FILE_FILTER") + QStringLiteral(";;") + LangText("IDS_CFG_FILTER") + all;
+    default: return LangText("IDS_FILE_FILTER") + all;
+    }
 }
 
 QString DialogFileChooser::OpenFileName(QWidget* parent, const QString& startFolder,
@@ -49,19 +59,37 @@ QString DialogFileChooser::OpenListName(QWidget* parent)
     return OpenFileName(parent, QString(), FilePurpose::ImportChannels);
 }
 
-QString DialogFileChooser::SaveListName(QWidget* parent, const QString& start)
+namespace {
+
+// Beside the data file, under its name, with the suffix of the kind of file.
+QString SaveBeside(QWidget* parent, const QString& start, FilePurpose purpose, const QString& suffix)
 {
-    // Beside the data file, under its name.
     QString suggested;
     if (!start.isEmpty()) {
         const QFileInfo info(start);
-        suggested = info.dir().filePath(info.completeBaseName() + QStringLiteral(".csv"));
+        suggested = info.dir().filePath(info.completeBaseName() + suffix);
     }
-    QString path = QFileDialog::getSaveFileName(parent, FileDialogTitle(FilePurpose::ExportChannels),
-                                                suggested, FileDialogFilter(FilePurpose::ExportChannels));
+    QString path = QFileDialog::getSaveFileName(parent, FileDialogTitle(purpose), suggested, FileDialogFilter(purpose));
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
+        path += suffix;
     return path;
+}
+
+}  // namespace
+
+QString DialogFileChooser::SaveListName(QWidget* parent, const QString& start)
+{
+    return SaveBeside(parent, start, FilePurpose::ExportChannels, QStringLiteral(".csv"));
+}
+
+QString DialogFileChooser::OpenConfigName(QWidget* parent)
+{
+    return OpenFileName(parent, QString(), FilePurpose::ImportConfig);
+}
+
+QString DialogFileChooser::SaveConfigName(QWidget* parent, const QString& start)
+{
+    return SaveBeside(parent, start, FilePurpose::ExportConfig, QStringLiteral(".yaml"));
 }
 
 }  // namespace varo

@@ -9,10 +9,10 @@ namespace varo {
 
 // What a file dialog is asked for: its title and its filter say so, in the current
 // language.
-enum class FilePurpose { Open, OpenBackup, Compare, SaveAs, ImportChannels, ExportChannels };
+enum class FilePurpose { Open, OpenBackup, Compare, SaveAs, ImportChannels, ExportChannels, ImportConfig, ExportConfig };
 QString FileDialogTitle(FilePurpose purpose);
-// "Radio program data files (*.pgm)", "Channel lists (*.csv)", each followed by
-// "All files (*)".
+// "Radio program data files (*.pgm)", "Channel lists (*.csv)", "Configurations
+// (*.yaml *.yml)", each followed by "All files (*)" (Open offers the first and the third).
 QString FileDialogFilter(FilePurpose purpose);
 
 class FileChooser {
@@ -32,10 +32,17 @@ public:
         return OpenFileName(parent, QString(), FilePurpose::ImportChannels);
     }
     virtual QString SaveListName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
+    // Configuration files (YAML), as above.
+    virtual QString OpenConfigName(QWidget* parent)
+    {
+        return OpenFileName(parent, QString(), FilePurpose::ImportConfig);
+    }
+    virtual QString SaveConfigName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
 };
 
-// The desktop's open and save dialogs for data files; a name typed without a
-// suffix gets ".pgm".
+// The desktop's open and save dialogs for data files (Open also offers
+// configurations, which it opens as new documents); a name typed without a suffix
+// gets ".pgm".
 class DialogFileChooser : public FileChooser {
 public:
     QString OpenFileName(QWidget* parent, const QString& startFolder, FilePurpose purpose) override;
@@ -43,6 +50,9 @@ public:
     // The same for channel lists: ".csv".
     QString OpenListName(QWidget* parent) override;
     QString SaveListName(QWidget* parent, const QString& start) override;
+    // And for configurations: ".yaml".
+    QString OpenConfigName(QWidget* parent) override;
+    QString SaveConfigName(QWidget* parent, const QString& start) override;
 };
 
 }  // namespace varo

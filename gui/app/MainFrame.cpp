@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <algorithm>
+#include <memory>
 #include <iterator>
 #include <QStatusBar>
 #include <QToolBar>
@@ -71,6 +72,8 @@ const MenuKey MenuItemKeys[] = {
     {ID_FILE_SAVE_AS, "Menu_File_Save_As"},
     {ID_FILE_IMPORT_CHANNELS, "Menu_File_ImportChannels"},
     {ID_FILE_EXPORT_CHANNELS, "Menu_File_ExportChannels"},
+    {ID_FILE_IMPORT_CONFIG, "Menu_File_ImportConfig"},
+    {ID_FILE_EXPORT_CONFIG, "Menu_File_ExportConfig"},
     {ID_FILE_PRINT, "Menu_File_Print"},
     {ID_FILE_PRINT_PREVIEW, "Menu_File_Print_Preview"},
     {ID_FILE_PRINT_SETUP, "Menu_File_Print_Setup"},
@@ -200,6 +203,8 @@ void CMainFrame::CreateMenus() {
     file->addSeparator();
     AddItem(file, ID_FILE_IMPORT_CHANNELS, "Import channels…");
     AddItem(file, ID_FILE_EXPORT_CHANNELS, "Export channels…");
+    AddItem(file, ID_FILE_IMPORT_CONFIG, "Import configuration…");
+    AddItem(file, ID_FILE_EXPORT_CONFIG, "Export configuration…");
     file->addSeparator();
     AddItem(file, ID_FILE_PRINT, "&Print...\tCtrl+P");
     AddItem(file, ID_FILE_PRINT_PREVIEW, "Print Pre&view");
@@ -529,8 +534,23 @@ void CMainFrame::StoreVerifyChoice(Dialog* dlg) {
 std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
-    connect(dlg.get(), &CProgressDlg::comNotStored, this, &CMainFrame::ShowStatusMessage);
-    connect(dlg.get(), &CProgressDlg::traceFailed, this, &CMainFrame::ShowStatusMessage);
+    // The port a search found becomes the cable's; when setting.ini will not take it,
+    // the status bar says the next transfer will search again.
+    // What the transfer had to say on the way stays in front of its closing line.
+    auto notices = std::make_shared<QStringList>();
+    const auto notice = [this, notices](const QString& text) {
+        *notices << text;
+        ShowStatusMessage(text);
+    };
+    connect(dlg.get(), &CProgressDlg::portFound, this, [notice](int port) {
+        if (const SettingStored stored = ProgramSettings().SetCom(port); !stored)
+            notice(U8(ComStoreFailureText({port, stored.error})));
+    });
+    connect(dlg.get(), &CProgressDlg::traceFailed, this, notice);
+    connect(dlg.get(), &CProgressDlg::transferSucceeded, this, [this, notices](const QString& line) {
+        ShowStatusMessage((*notices + QStringList{line}).join(QStringLiteral("; ")));
+        notices->clear();
+    });
     CProgressDlg* shown = dlg.get();
     connect(shown, &CProgressDlg::readFinished, this,
             [this, shown](const uint8_t* buffer, const std::vector<int>& skippedBlocks) {
@@ -551,7 +571,8 @@ void CMainFrame::OnProgramTransfer(bool read) {
 std::unique_ptr<FleetDlg> CMainFrame::MakeFleetDlg() {
     // Fixed up as a single write is, so every radio gets what one would.
     m_app.m_doc.FixUpImage();
-    auto dlg = std::make_unique<FleetDlg>(m_app.m_doc.Image(), g_settingsPath, this);
+    auto dlg = std::make_unique<FleetDlg>(m_app.m_doc, g_settingsPath,
+                                          [this] { return m_app.ChooseValuesTable(this); }, this);
     StoreVerifyChoice(dlg.get());
     return dlg;
 }
@@ -573,6 +594,8 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_SAVE_AS: app->OnFileSaveAs(); break;
     case ID_FILE_IMPORT_CHANNELS: app->OnFileImportChannels(); break;
     case ID_FILE_EXPORT_CHANNELS: app->OnFileExportChannels(); break;
+    case ID_FILE_IMPORT_CONFIG: app->OnFileImportConfiguration(); break;
+    case ID_FILE_EXPORT_CONFIG: app->OnFileExportConfiguration(); break;
     case ID_FILE_OPEN_BACKUP: app->OnFileOpenBackup(); break;
     case ID_FILE_COMPARE: app->OnFileCompare(); break;
     case ID_PROGRAM_WRITE_SEVERAL: OnProgramWriteSeveral(); break;

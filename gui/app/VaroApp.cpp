@@ -3,6 +3,8 @@
 #include "app/CommandLine.h"
 #include "config/Locations.h"
 #include "config/Version.h"
+#include "configuration/Configuration.h"
+#include "image/ChannelEdit.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/CompareDlg.h"
@@ -293,6 +295,8 @@ void CVaroApp::OnFileCompare() {
 bool CVaroApp::OpenDocumentFile(const QString& path) {
     if (!SaveModified())
         return false;
+    if (IsConfigurationPath(U8(path)))
+        return OpenConfigurationFile(path);
     // The document reads the file before it changes anything, so the reset to a
     // new document happens inside the open; the flag is kept for its meaning.
     m_bNoClearPrompt = true;
@@ -348,7 +352,7 @@ void CVaroApp::OnFileImportChannels() {
         return;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const ChannelList list = ParseChannelList(text, m_doc.Limits());
+    ChannelList list = ParseChannelList(text, m_doc.Limits());
     if (!list.IsList()) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListProblemText(list.problem));
         return;
@@ -365,8 +369,12 @@ void CVaroApp::OnFileImportChannels() {
     default: return;
     }
 
-    const int stored = StoreImportedList(m_doc, list, mode);
-    ChannelListReportDlg::ShowIfAny(list, stored, parent);
+    const ListStoreResult result = StoreImportedList(m_doc, list, mode);
+    if (result.refused) {
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListRefusedText());
+        return;
+    }
+    ChannelListReportDlg::ShowIfAny(list, result, parent);
 }
 
 void CVaroApp::OnFileExportChannels() {
@@ -383,6 +391,76 @@ void CVaroApp::OnFileExportChannels() {
         QtPrompts prompts(parent);
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
     }
+}
+
+namespace {
+
+// The text of a configuration file; false after the error was shown.
+bool ReadConfigText(const QString& path, QWidget* parent, std::string& text) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(U8(path), MaxConfigurationBytes + 1, bytes, error)) {
+        QtPrompts(parent).Notify("IDS_ERROR", "", PromptIcon::Error, error);
+        return false;
+    }
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return true;
+}
+
+}  // namespace
+
+void CVaroApp::ShowConfigReport(const QString& path, const ConfigResult& result) {
+    if (result.notes.empty())
+        return;
+    QStringList lines;
+    for (const std::string& line : ConfigReportLines(U8(path), result))
+        lines << U8(line);
+    ChannelListReportDlg dlg(LangText("IDS_CFG_REPORT"), U8(ConfigSummaryText(result)), lines, m_frame.get());
+    dlg.exec();
+}
+
+bool CVaroApp::OpenConfigurationFile(const QString& path) {
+    std::string text;
+    if (!ReadConfigText(path, m_frame.get(), text))
+        return false;
+    const ConfigResult result =
+        OpenConfiguration(m_doc, text, ReadChannelLocks(ProgramSettings()), LoadConfigVocabulary());
+    if (m_frame)
+        m_frame->RelabelMenus();
+    ShowConfigReport(path, result);
+    if (result.HasErrors())
+        return false;
+    AddToRecentFileList(path);
+    return true;
+}
+
+void CVaroApp::OnFileImportConfiguration() {
+    QWidget* parent = m_frame.get();
+    const QString path = m_fileChooser->OpenConfigName(parent);
+    if (path.isEmpty())
+        return;
+    std::string text;
+    if (!ReadConfigText(path, parent, text))
+        return;
+    const ConfigResult result = StoreConfiguration(m_doc, text, ConfigMode::Replace,
+                                                   ReadChannelLocks(ProgramSettings()), LoadConfigVocabulary());
+    ShowConfigReport(path, result);
+}
+
+void CVaroApp::OnFileExportConfiguration() {
+    QWidget* parent = m_frame.get();
+    const QString path =
+        m_fileChooser->SaveConfigName(parent, m_doc.PathName().empty() ? QString() : U8(m_doc.PathName()));
+    if (path.isEmpty())
+        return;
+    const std::string text = WriteConfiguration(m_doc.Image(), m_doc.Limits(), LoadConfigVocabulary());
+    std::string error;
+    if (!WriteFileAtomic(U8(path), reinterpret_cast<const uint8_t*>(text.data()), text.size(), error))
+        QtPrompts(parent).Notify("IDS_ERROR", "", PromptIcon::Error, error);
+}
+
+QString CVaroApp::ChooseValuesTable(QWidget* parent) {
+    return m_fileChooser->OpenListName(parent);
 }
 
 void CVaroApp::OnAppAbout() {

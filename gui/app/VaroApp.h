@@ -16,6 +16,8 @@ class QWidget;
 
 namespace varo {
 
+struct ConfigResult;
+
 class CComPortDlg;
 class CLanguageDlg;
 class CMainFrame;
@@ -56,6 +58,13 @@ public:
     // report when a row was left out or changed; export writes the channels in use.
     void OnFileImportChannels();
     void OnFileExportChannels();
+    // The whole configuration: import applies a file in one undo step (its channels
+    // key replaces the channel list) and shows the report of problems and notes;
+    // with a problem nothing changes. Export writes the document's configuration.
+    void OnFileImportConfiguration();
+    void OnFileExportConfiguration();
+    // The table of values per radio for Write to several radios.
+    QString ChooseValuesTable(QWidget* parent);
     // Save-changes question before a modified document is replaced or the program
     // closes: Yes saves (false when that fails), No discards, Cancel returns false.
     bool SaveModified();
@@ -98,6 +107,10 @@ private:
     QString StartFolder() const;
     void RememberFolder(const QString& file);
     bool DoSave(const std::string& path);
+    // File > Open of a configuration: an untitled document built on a new one.
+    bool OpenConfigurationFile(const QString& path);
+    // The report of a configuration read from path; shown when it has a line.
+    void ShowConfigReport(const QString& path, const ConfigResult& result);
 
     QtTranslations m_qtTranslations;  // follow the language file
     DialogFileChooser m_fileDialogs;

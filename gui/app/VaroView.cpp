@@ -13,6 +13,7 @@
 
 #include "pages/ChannelTable.h"
 #include "dialogs/ChannelListReportDlg.h"
+#include "image/ChannelList.h"
 
 #include <QFontMetrics>
 #include <QMenuBar>
@@ -93,7 +94,11 @@ PageBase* CVaroView::Page(int tab) {
         page = m_channelPage = new CChannelPage(m_doc, slot);
         // A paste's report is shown as an import's is.
         connect(m_channelPage, &CChannelPage::ListPasted, this,
-                [this](const ChannelList& list, int stored) { ChannelListReportDlg::ShowIfAny(list, stored, this); });
+                [this](const ChannelList& list, int stored) {
+                    ListStoreResult result;
+                    result.stored = stored;
+                    ChannelListReportDlg::ShowIfAny(list, result, this);
+                });
         if (auto* frame = qobject_cast<CMainFrame*>(window()))
             connect(m_channelPage, &CChannelPage::StatusMessage, frame, &CMainFrame::ShowStatusMessage);
         break;
@@ -159,17 +164,18 @@ void CVaroView::OnUpdate() {
     }
     // Undo and redo show what they changed: the page of the step, and on the
     // channel table the changed cell.
+    // A page not built yet had no part in the step (it was made elsewhere) and
+    // stays unbuilt.
     if (m_doc.UpdateIsRestore()) {
-        if (areas & AreaChannels) {
-            m_tabs->setCurrentWidget(m_channelPage);
+        const int tab = (areas & AreaChannels)   ? 0
+                        : (areas & AreaSettings) ? 1
+                        : (areas & AreaVfo)      ? 2
+                        : (areas & AreaFm)       ? 3
+                                                 : -1;
+        if (tab >= 0 && PageBuilt(tab))
+            m_tabs->setCurrentIndex(tab);
+        if (tab == 0)
             m_channelPage->ShowChannelChange(m_doc.RestoredChannel());
-        } else if (areas & AreaSettings) {
-            m_tabs->setCurrentWidget(m_functionPage);
-        } else if (areas & AreaVfo) {
-            m_tabs->setCurrentWidget(m_vfoPage);
-        } else if (areas & AreaFm) {
-            m_tabs->setCurrentWidget(m_fmPage);
-        }
     }
     if (shows(AreaChannels) && !channels)
         m_channelPage->update();

@@ -11,20 +11,30 @@
 
 namespace varo {
 
-void ChannelListReportDlg::ShowIfAny(const ChannelList& list, int stored, QWidget* parent) {
-    if (ListReportLines(list).empty())
+void ChannelListReportDlg::ShowIfAny(const ChannelList& list, const ListStoreResult& result, QWidget* parent) {
+    if (ListReportLines(list).empty() && result.emptied == 0 && result.keptLocked == 0)
         return;
-    ChannelListReportDlg dlg(list, stored, parent);
+    ChannelListReportDlg dlg(list, result, parent);
     dlg.exec();
 }
 
-ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, int stored, QWidget* parent)
-    : QDialog(parent) {
-    setWindowTitle(LangText("IDS_LIST_REPORT"));
+namespace {
+QStringList Lines(const ChannelList& list) {
     QStringList lines;
     for (const std::string& line : ListReportLines(list))
         lines << U8(line);
-    m_summary = new QLabel(U8(ListSummaryText(list, stored)), this);
+    return lines;
+}
+}  // namespace
+
+ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, const ListStoreResult& result, QWidget* parent)
+    : ChannelListReportDlg(LangText("IDS_LIST_REPORT"), U8(ListSummaryText(list, result)), Lines(list), parent) {}
+
+ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, const QStringList& lines,
+                                           QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    m_summary = new QLabel(summary, this);
     m_summary->setWordWrap(true);
     m_lines = new QPlainTextEdit(this);
     m_lines->setReadOnly(true);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -85,6 +86,11 @@ void CProgressDlg::StopTransfer() {
     if (m_worker.joinable())
         m_worker.join();
     m_port.Close();
+    // Once, when the transfer has ended.
+    if (const int found = m_job.m_radioFoundOn.exchange(-1); found > 0) {
+        m_foundOn = found;
+        emit portFound(found);
+    }
     // Said once, when the transfer has ended: it went on without the trace.
     if (m_trace && m_trace->WriteFailed())
         emit traceFailed(U8(TraceWriteFailureText(m_trace->WriteFailure())));
@@ -108,9 +114,9 @@ void CProgressDlg::OnOK() {
     m_doc.FixUpImage();
     std::memcpy(m_buffer, m_doc.Image(), sizeof m_buffer);
     m_port.SetBaud(TransferBaud);
-    m_job.Reset(&m_port, g_settingsPath, m_read ? 1 : 0, m_buffer);
+    m_job.Reset(&m_port, PortsFromSettings(ProgramSettings()), m_read ? 1 : 0, m_buffer);
     m_job.m_verify = m_verify && m_verify->isChecked();
-    m_comReported = false;
+    m_foundOn = -1;
     SetStatus(LangText(m_read ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
     m_worker = std::thread([job = &m_job] { RunTransfer(*job); });
     m_ok->setEnabled(false);
@@ -142,19 +148,14 @@ bool CProgressDlg::AskKeepSkippedRead() {
 void CProgressDlg::OnTimer() {
     const int state = m_job.m_state.load();
     const int progress = m_job.m_progress.load();
-    // The pane follows the search. The found port is set only for the short time
-    // between a port opening and "com" being written, which a 20 ms tick can miss;
+    // The pane follows the search. The port opened is set only for the short time
+    // between a port opening and the radio identifying itself, which a 20 ms tick can miss;
     // while the state is 11 the progress is the port being tried as well.
     // Port numbers start at 1: a progress of 0 is the first block's percentage,
     // written just before the state leaves 11.
     const bool searching = state == TransferSearching && m_job.m_state.load() == TransferSearching;
     if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0)
         emit portTried(progress);
-    // Set before any later state, so the last tick of a transfer still sees it.
-    if (m_job.m_comNotStored.load() && !m_comReported) {
-        m_comReported = true;
-        emit comNotStored(U8(ComStoreFailureText(m_job.m_comFailure)));
-    }
     switch (state) {
     case TransferIdle:
         break;
@@ -167,8 +168,7 @@ void CProgressDlg::OnTimer() {
         // Said first: it is the cause of the text about the radio that follows.
         std::string why;
         if (state == TransferNoConnection && !m_port.IsOpen())
-            why = PortOpenProblem(ProgramSettings(m_job.m_settingsPath).Com(),
-                                  m_job.m_settingsPath);
+            why = PortOpenProblem(m_job.m_ports.first.number, g_settingsPath);
         if (!why.empty())
             QtPrompts(this).Notify("IDS_ERROR", "", PromptIcon::Error,
                                    why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
@@ -204,6 +204,7 @@ void CProgressDlg::OnTimer() {
     case TransferReadDone:
         StopTransfer();
         emit readFinished(m_buffer, {});
+        ReportSuccess();
         done(QDialog::Accepted);
         break;
     case TransferReadSkipped:
@@ -222,11 +223,22 @@ void CProgressDlg::OnTimer() {
         SetStatus(LangText("IDS_SEARCHCOMPORT") + QString(progress % 16, QLatin1Char('.')));
         break;
     case TransferWriteDone:
+        StopTransfer();
+        ReportSuccess();
+        done(QDialog::Accepted);
+        break;
     default:
         StopTransfer();
         done(QDialog::Accepted);
         break;
     }
+}
+
+void CProgressDlg::ReportSuccess() {
+    // The port the radio answered on: the one a search found, or the stored one.
+    const int com = m_foundOn > 0 ? m_foundOn : ProgramSettings().Com();
+    const char* key = m_read ? "IDS_READ_DONE" : m_job.m_verify ? "IDS_WRITE_VERIFIED" : "IDS_WRITE_DONE";
+    emit transferSucceeded(LangText(key).arg(com).arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
 }
 
 }  // namespace varo

@@ -47,10 +47,14 @@ signals:
     // skippedBlocks not read when the user chose to keep it. buffer holds the 4096
     // bytes read until the slot returns.
     void readFinished(const uint8_t* buffer, const std::vector<int>& skippedBlocks);
+    // A read or write succeeded: the line that says so, for the status bar
+    // ("Read from COM3 at 14:02", "Written to COM3 and verified at 14:05").
+    void transferSucceeded(const QString& line);
     // The port search is trying, or has found, this port.
     void portTried(int port);
-    // The search found the radio but setting.ini could not store its port.
-    void comNotStored(const QString& message);
+    // The transfer has ended and a search had found the radio on this port (to be
+    // stored as the port of the cable).
+    void portFound(int port);
     // Lines of the trace could not be written; the transfer went on without them.
     void traceFailed(const QString& message);
     // "Verify after writing" was switched.
@@ -65,7 +69,8 @@ private slots:
     void OnTimer();
 
 private:
-    void StopTransfer();  // stop the timer, end the worker, close the port
+    void StopTransfer();
+    void ReportSuccess();  // stop the timer, end the worker, close the port
     void SetStatus(const QString& text);
     // After a read that skipped blocks: asks whether to keep what was read; true
     // when the user chose to (the default keeps the document as it was).
@@ -84,7 +89,7 @@ private:
     TransferJob m_job;
     uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
-    bool m_comReported = false;
+    int m_foundOn = -1;  // the port a search found the radio on, -1 when none
 };
 
 }  // namespace varo

@@ -387,17 +387,18 @@ const std::vector<CChannelPage::CommandEntry>& CChannelPage::Commands() {
     return commands;
 }
 
-int CChannelPage::LastEditableChannel() const {
+const ChannelLocks& CChannelPage::Lock() const {
     m_model->ReadTexts();
-    return m_model->IsLocked(ChannelCount, ColRxFreq) ? ChannelTableModel::FirstLockableChannel - 1 : ChannelCount;
+    return m_model->Lock();
 }
 
-std::vector<int> CChannelPage::EditableSelection() const {
-    std::vector<int> out;
-    const int last = LastEditableChannel();
-    for (int n : m_table->SelectedChannels())
-        if (n <= last) out.push_back(n);
-    return out;
+int CChannelPage::LastEditableChannel() const { return Lock().LastOpen(); }
+
+std::vector<int> CChannelPage::EditableSelection() const { return Lock().Open(m_table->SelectedChannels()); }
+
+void CChannelPage::ReportKept(const std::vector<int>& channels) {
+    const std::vector<int> kept = Lock().Kept(channels);
+    if (!kept.empty()) emit StatusMessage(LangText("IDS_CHANNELS_KEPT_LOCKED").arg(U8(ChannelRangesText(kept))));
 }
 
 bool CChannelPage::HasRowSelection() const { return m_table->HasRowSelection(); }
@@ -422,10 +423,12 @@ void CChannelPage::ShowChannelChange(const ChannelChange& change) {
 bool CChannelPage::CanRun(int id) const {
     const int n = m_table->CurrentChannel();
     switch (id) {
-    case ID_EDIT_COPY: case ID_EDIT_CUT: case ID_EDIT_CLEAR:
+    case ID_EDIT_COPY:
         return !m_table->SelectedChannels().empty();
     case ID_EDIT_PASTE: case ID_EDIT_INSERT_CHANNEL:
-        return n >= 1 && n <= LastEditableChannel();
+        return n >= 1 && !Lock().ChannelLocked(n);
+    // Commands that change the selected channels need one that is not locked.
+    case ID_EDIT_CUT: case ID_EDIT_CLEAR:
     case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN: case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:
         return !EditableSelection().empty();
     case ID_EDIT_FILL_DOWN: {
@@ -476,14 +479,20 @@ bool CChannelPage::OnEditCommand(int id) {
     case ID_EDIT_COPY: CopyChannels(); break;
     case ID_EDIT_CUT: {
         CopyChannels();
-        UndoStep step(m_doc, LangStepName("IDS_STEP_CUT"));
-        DeleteChannels(EditableSelection());
+        {
+            UndoStep step(m_doc, LangStepName("IDS_STEP_CUT"));
+            DeleteChannels(EditableSelection());
+        }
+        ReportKept(m_table->SelectedChannels());
         break;
     }
     case ID_EDIT_PASTE: PasteChannels(); break;
     case ID_EDIT_CLEAR: {
-        UndoStep step(m_doc, LangStepName("IDS_STEP_DELETE_CHANNELS"));
-        DeleteChannels(EditableSelection());
+        {
+            UndoStep step(m_doc, LangStepName("IDS_STEP_DELETE_CHANNELS"));
+            DeleteChannels(EditableSelection());
+        }
+        ReportKept(m_table->SelectedChannels());
         break;
     }
     case ID_EDIT_INSERT_CHANNEL: InsertChannel(); break;
@@ -547,10 +556,15 @@ void CChannelPage::PasteChannels() {
         return;
     }
     // Rows that would land on locked channels are left out and named in the report.
-    const int stored = StorePastedList(m_doc, list, first, LastEditableChannel());
+    const int stored = StorePastedList(m_doc, list, first);
     ShowChangedChannels();
-    const int pastedRows = int(list.rows.size());
-    m_table->SelectChannels(first, std::min(first + std::max(pastedRows, 1) - 1, int(ChannelCount)));
+    // The channels the stored rows went to.
+    const int last = list.rows.empty() ? first : first + list.rows.back().ordinal;
+    m_table->SelectChannels(first, std::min(last, Lock().LastOpen()));
+    std::vector<int> kept;
+    for (const ListNote& note : list.notes)
+        if (note.reason == ListReason::ChannelLocked) kept.push_back(note.channel);
+    ReportKept(kept);
     emit ListPasted(list, stored);
 }
 
@@ -569,6 +583,7 @@ void CChannelPage::InsertChannel() {
 }
 
 void CChannelPage::MoveSelection(int delta) {
+    ReportKept(m_table->SelectedChannels());
     const std::vector<int> channels = EditableSelection();
     const int current = m_table->CurrentChannel(), col = std::max(m_table->CurrentColumn(), 0);
     std::vector<int> moved;
@@ -602,6 +617,13 @@ void CChannelPage::SortSelection(int key) {
         SortChannels(m_doc.Image(), channels, sortKey);
     }
     ShowChangedChannels();
+    // A sort of every open channel is one of the whole table, the locked ones kept.
+    std::vector<int> asked = m_table->SelectedChannels();
+    if (int(channels.size()) == LastEditableChannel()) {
+        asked.clear();
+        for (int n = 1; n <= ChannelCount; ++n) asked.push_back(n);
+    }
+    ReportKept(asked);
 }
 
 void CChannelPage::FillDown() {
@@ -614,6 +636,7 @@ void CChannelPage::FillDown() {
         ::varo::FillDown(m_doc.Image(), channels.front(), channels, field);
     }
     ShowChangedChannels();
+    ReportKept(m_table->SelectedChannels());
 }
 
 }  // namespace varo

@@ -100,7 +100,8 @@ signals:
     // A paste of rows: its list (with the rows left out or changed) and the number of
     // channels stored, for the window to report as an import's is reported.
     void ListPasted(const ChannelList& list, int stored);
-    // A line for the window's status bar (how a committed frequency was changed).
+    // A line for the window's status bar (how a committed frequency was changed,
+    // which locked channels a row command kept as they were).
     void StatusMessage(const QString& text);
 
 public:
@@ -116,8 +117,11 @@ private:
     void ShowContextMenu(const QPoint& pos);
     void OnKeyCommand(int key, Qt::KeyboardModifiers modifiers);
     // Channels the row commands may change (channels 100-128 are locked by "channel" = 0).
+    const ChannelLocks& Lock() const;
     int LastEditableChannel() const;
     std::vector<int> EditableSelection() const;
+    // Says in the status bar which of the given channels are locked and were kept.
+    void ReportKept(const std::vector<int>& channels);
     void CopyChannels();
     void DeleteChannels(const std::vector<int>& channels);
     void PasteChannels();

@@ -69,7 +69,31 @@ bool ChannelCellDelegate::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- ChannelTable ----
 
+namespace {
+
+// A header of a fixed thickness (the headings' height, the number column's width).
+// The table asks its headers for their size hint at every layout of its
+// geometry, and the base class measures up to two hundred sections' contents for
+// it each time the cache was cleared (every heading or width change): the most
+// expensive part of building and showing the table, for a figure that a fixed
+// thickness makes moot.
+class FixedHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    QSize sizeHint() const override {
+        const bool across = orientation() == Qt::Horizontal;
+        const int thickness = across ? minimumHeight() : minimumWidth();
+        if (thickness <= 0 || thickness != (across ? maximumHeight() : maximumWidth()))
+            return QHeaderView::sizeHint();
+        return across ? QSize(defaultSectionSize(), thickness) : QSize(thickness, defaultSectionSize());
+    }
+};
+
+}  // namespace
+
 ChannelTable::ChannelTable(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedHeader(Qt::Vertical, this));
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectItems);
     setEditTriggers(NoEditTriggers);
@@ -93,6 +117,7 @@ ChannelTable::ChannelTable(QWidget* parent) : QTableView(parent) {
     numbers->setSectionResizeMode(QHeaderView::Fixed);
     numbers->setSectionsMovable(false);
     numbers->setSectionsClickable(true);
+    numbers->setHighlightSections(true);  // as the table's own header has it
     numbers->setMinimumSectionSize(1);
     numbers->setDefaultAlignment(Qt::AlignCenter);
 
@@ -114,6 +139,12 @@ void ChannelTable::updateGeometries() {
 ChannelTableModel* ChannelTable::Model() const { return static_cast<ChannelTableModel*>(model()); }
 
 void ChannelTable::SetTableModel(ChannelTableModel* model) {
+    // The headers' thickness first: setting the model lays the table out, which
+    // with headers of no fixed size would measure 128 row numbers and 17 headings.
+    if (model) {
+        horizontalHeader()->setFixedHeight(model->HeadingHeight());
+        verticalHeader()->setFixedWidth(model->NumberColumnWidth());
+    }
     setModel(model);
     ApplyColumnLayout();
 }
@@ -271,6 +302,16 @@ void ChannelTable::keyPressEvent(QKeyEvent* e) {
             rows.select(model()->index(r.top(), 0), model()->index(r.bottom(), model()->columnCount() - 1));
         selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
     }
+}
+
+QModelIndex ChannelTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if ((action == MoveHome || action == MoveEnd) && !(modifiers & Qt::ControlModifier) && current.isValid() &&
+        model()) {
+        const int row = action == MoveHome ? 0 : model()->rowCount() - 1;
+        return model()->index(row, current.column());
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void ChannelTable::mousePressEvent(QMouseEvent* e) {

@@ -52,8 +52,7 @@ void ChannelTableModel::ReadTexts() {
     // cells looks only at the first character.
     const ProgramSettings settings;
     m_texts.companderOff = !settings.CompanderShown();
-    m_texts.companderLocked = settings.CompanderLocked();
-    m_texts.highChannelsLocked = settings.HighChannelsLocked();
+    m_texts.lock = ReadChannelLocks(settings);
 }
 
 void ChannelTableModel::Reload(const QFontMetrics& fm, const QFontMetrics& headingFm, const QPalette& palette) {
@@ -63,8 +62,14 @@ void ChannelTableModel::Reload(const QFontMetrics& fm, const QFontMetrics& headi
     m_readOnlyBack = palette.color(QPalette::Disabled, QPalette::Window);
     // The widest text each column can show.
     const QString freq = QStringLiteral("888.88888");
-    int toneWidth = fm.horizontalAdvance(m_texts.off);
-    for (int i = 0; i < ToneCount; ++i) toneWidth = std::max(toneWidth, fm.horizontalAdvance(U8(ToneLabel(i, m_texts.offStd))));
+    if (m_fixedToneWidth < 0 || !(m_toneMetrics == fm)) {
+        m_toneMetrics = fm;
+        m_fixedToneWidth = 0;
+        for (int i = 1; i < ToneCount; ++i)
+            m_fixedToneWidth = std::max(m_fixedToneWidth, fm.horizontalAdvance(U8(ToneLabel(i, m_texts.offStd))));
+    }
+    const int toneWidth = std::max({m_fixedToneWidth, fm.horizontalAdvance(m_texts.off),
+                                    fm.horizontalAdvance(U8(ToneLabel(0, m_texts.offStd)))});
     int content[ColumnCount] = {};
     for (int c = 0; c < ColumnCount; ++c) {
         switch (c) {
@@ -145,8 +150,7 @@ QString ChannelTableModel::CellText(int n, int col) const {
 }
 
 bool ChannelTableModel::IsLocked(int n, int col) const {
-    return (col == ColCompander && m_texts.companderLocked) ||
-           (n >= FirstLockableChannel && m_texts.highChannelsLocked);
+    return (col == ColCompander && m_texts.lock.compander) || m_texts.lock.ChannelLocked(n);
 }
 
 bool ChannelTableModel::IsReadOnly(int n, int col) const {

@@ -7,6 +7,8 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <string>
 
@@ -58,12 +60,14 @@ public:
     // Locked cells (compander locked, channels 100-128 locked) are drawn on the button face.
     bool IsLocked(int n, int col) const;
     bool CompanderHidden() const { return m_texts.companderOff; }
+    // The locks (channels 100-128, the compander) as the settings had them when the
+    // texts were read.
+    const ChannelLocks& Lock() const { return m_texts.lock; }
     // Entry 0 and entry 1 of a two-choice column.
     QString OptionText(int col, int value) const;
     // The column's width in pixels (0 for the hidden compander column);
     // NumberColumn gives the row numbers' width.
     int ColumnWidth(int col) const;
-    static constexpr int FirstLockableChannel = varo::FirstLockableChannel;
     int NumberColumnWidth() const { return m_numberWidth; }
     int HeadingHeight() const { return m_headingHeight; }
     int ChannelRowHeight() const { return m_rowHeight; }
@@ -72,7 +76,8 @@ private:
     struct Texts {
         QString off, on, low, high, wide, narrow, add;
         std::string offStd;
-        bool companderOff = false, companderLocked = false, highChannelsLocked = false;
+        bool companderOff = false;
+        ChannelLocks lock;
     } m_texts;
     CVaroDoc& m_doc;
     QString m_headings[ColumnCount];
@@ -82,6 +87,10 @@ private:
     // Sizes at the font of the last Reload; until then those of a 9-point font.
     int m_widths[ColumnCount] = {90, 80, 90, 80, 65, 80, 65, 80, 65, 65, 80, 80};
     int m_numberWidth = 40;
+    // The widest of the tone labels other than "off" (fixed texts) in the metrics
+    // it was measured with: a reload in the same font measures only the off texts.
+    QFontMetrics m_toneMetrics{QFont()};
+    int m_fixedToneWidth = -1;
     int m_headingHeight = 40;
     int m_rowHeight = 21;
     QColor m_gray, m_buttonFace, m_readOnlyBack;

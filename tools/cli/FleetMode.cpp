@@ -92,25 +92,11 @@ int ImagesPerRadio(const std::string& each, const std::vector<int>& ports, const
         return ExitNoInput;
     }
     table = ReadUnitTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), ports);
-    std::vector<ConfigNote> notes = table.problems;
-    const ConfigVocabulary words = LoadConfigVocabulary();
-    const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
-    CVaroDoc doc;
-    for (const UnitRow& row : table.rows) {
-        std::memcpy(doc.Image(), base.Image(), ImageSize);
-        const ConfigResult r = ApplyConfigTree(doc.Image(), base.Limits(), row.values, ConfigMode::Merge, locks, words);
-        notes.insert(notes.end(), r.notes.begin(), r.notes.end());
-        doc.FixUpImage();
-        images.emplace_back(doc.Image(), doc.Image() + ImageSize);
-    }
-    std::stable_sort(notes.begin(), notes.end(), [](const ConfigNote& a, const ConfigNote& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
-    bool refused = false;
-    for (const ConfigNote& n : notes) {
+    std::vector<ConfigNote> notes;
+    const bool ok = UnitImages(base, table, ReadChannelLocks(ProgramSettings()), LoadConfigVocabulary(), images, notes);
+    for (const ConfigNote& n : notes)
         std::fprintf(stderr, "%s\n", ConfigNoteText(each, n).c_str());
-        refused = refused || n.IsError();
-    }
+    const bool refused = !ok;
     if (refused) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", each.c_str(),
                      CliText("IDS_CLI_CONFIG_REFUSED", "nothing was written").c_str());

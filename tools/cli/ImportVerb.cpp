@@ -1,14 +1,17 @@
 // qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge]: a channel
 // list or a configuration into a data file, starting from a new document or from BASE.
 // The whole input is read and checked before anything is stored; the report of rows
-// left out or changed (of a configuration: every problem by line and column, and then
-// nothing is written) goes to stderr.
+// left out or changed, and of the channels a Replace emptied (of a configuration:
+// every problem by line and column, and then nothing is written) goes to stderr.
+// Locked channels ("channel" = 0) stay as they are. A list without rows is refused
+// in Replace mode, where it would empty every channel.
 #include "Cli.h"
 
 #include "configuration/Configuration.h"
 #include "image/ChannelList.h"
 #include "image/ChannelListReport.h"
 #include "image/DataFile.h"
+#include "image/DocumentChanges.h"
 #include "image/VaroDoc.h"
 
 #include <cstdio>
@@ -56,23 +59,27 @@ int RunImport(Invocation& inv)
         return ExitNoInput;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const ChannelList list = ParseChannelList(text, doc.Limits());
+    ChannelList list = ParseChannelList(text, doc.Limits());
     if (!list.IsList()) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListProblemText(list.problem).c_str());
         return ExitDataErr;
     }
 
-    const int stored = ApplyChannelList(doc.Image(), list, merge ? ListMode::Merge : ListMode::Replace);
+    const ListStoreResult result = StoreImportedList(doc, list, merge ? ListMode::Merge : ListMode::Replace);
+    if (result.refused) {
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(), ListRefusedText().c_str());
+        return ExitDataErr;
+    }
     doc.FixUpImage();
     const std::vector<std::string> report = ListReportLines(list);
     for (const std::string& line : report)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(), line.c_str());
     if (!doc.SaveFile(out, prompts))
         return ExitCantCreate;
-    if (!report.empty())
+    if (!report.empty() || result.emptied > 0 || result.keptLocked > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
-                     ListSummaryText(list, stored).c_str());
+                     ListSummaryText(list, result).c_str());
     return list.LeftOutCount() > 0 ? ExitDataErr : 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
+#include "image/ChannelEdit.h"
 #include "image/ChannelTexts.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
@@ -120,12 +121,13 @@ std::string DirectionText(const ChannelRecord& rec, const std::string& transmitT
     }
 }
 
+// The transmit frequency as the pages show it: for direction 0 (and 3, which reads
+// 0) the receive text as stored, else receive moved by the offset; a sum the display
+// cannot hold (a corrupt record) is named, where the page shows nothing.
 std::string TransmitText(const ChannelRecord& rec)
 {
     const TransmitFreq t = ChannelTransmit(rec);
-    if (!t.valid)
-        return CliText("IDS_CLI_INVALID", "invalid");
-    return t.off ? std::string() : FormatFreq(t.count);
+    return t.valid ? TransmitFreqText(rec) : CliText("IDS_CLI_INVALID", "invalid");
 }
 
 void PrintChannels(uint8_t* image, const std::string& off)
@@ -148,7 +150,8 @@ void PrintChannels(uint8_t* image, const std::string& off)
         const std::string tx = TransmitText(rec);
         std::vector<std::string> row = {
             std::to_string(n), rec.RxFreqText(), ToneLabel(rec.RxTone(), off), tx,
-            DirectionText(rec, tx), ToneLabel(rec.TxTone(), off),
+            // A channel that does not transmit has no encode tone, as on the page.
+            DirectionText(rec, tx), rec.NoTransmit() ? std::string() : ToneLabel(rec.TxTone(), off),
             Choice(rec.HighPower(), "IDS_LOW", "IDS_HIGH"), Choice(rec.Bcl(), "IDS_OFF", "IDS_ON"),
             Choice(rec.Narrow(), "IDS_WIDE", "IDS_NARROW"), Choice(rec.ScanAdd(), "IDS_OFF", "IDS_ADD"),
             Choice(rec.FreqReverse(), "IDS_OFF", "IDS_ON"), Choice(rec.PttIdEnable(), "IDS_OFF", "IDS_ON")};

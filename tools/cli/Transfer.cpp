@@ -92,7 +92,7 @@ int Transfer(TransferJob& job)
         int progress = job.m_progress.load();
         std::string line;
         if (state == TransferSearching)
-            line = searching + " " + std::to_string(progress) + " (" + PortDevicePath(progress, job.m_settingsPath) + ")";
+            line = searching + " " + std::to_string(progress) + " (" + job.m_ports.DeviceOf(progress) + ")";
         else if (state == TransferBlockRead || state == TransferBlockWritten)
             line = label + " " + std::to_string(progress) + "%";
         else if (state == TransferBlockVerified)
@@ -120,7 +120,7 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
         // The worker has ended and closed nothing it did not own: the port is free
         // to be tried again, and the system says why it could not be used. Said
         // first: it is the cause of whatever follows.
-        const std::string why = PortOpenProblem(portTried, job.m_settingsPath);
+        const std::string why = PortOpenProblem(portTried, g_settingsPath);
         if (!why.empty())
             std::fprintf(stderr, "qx741-cli: %s\n", why.c_str());
     }
@@ -137,7 +137,7 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
     }
     if (state == TransferNoConnection)
         std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
-                     PortDevicePath(portTried, job.m_settingsPath).c_str());
+                     PortDevicePath(portTried, g_settingsPath).c_str());
     return IsFailureState(state) ? ExitStatusOf(state) : 1;
 }
 
@@ -182,15 +182,20 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
         return rc;
     port.SetTrace(trace.IsOpen() ? &trace : nullptr, "COM" + std::to_string(portTried));
     InstallInterruptHandler();
-    job.Reset(&port, g_settingsPath, direction, buffer);
+    TransferPorts ports = PortsFromSettings(ProgramSettings());
+    if (a.port > 0)
+        ports.first = {a.port, PortDevicePath(a.port, g_settingsPath)};
+    job.Reset(&port, ports, direction, buffer);
     g_cancel = &job.m_cancel;
     int state = Transfer(job);
     port.Close();
     port.SetTrace(nullptr, "");
     g_cancel = nullptr;
     traceFailed = ReportTraceFailure(trace);
-    if (job.m_comNotStored.load())
-        std::fprintf(stderr, "qx741-cli: %s\n", ComStoreFailureText(job.m_comFailure).c_str());
+    // The port a search found becomes "com"; when it cannot, the next run searches again.
+    ComStoreFailure notStored;
+    if (!StoreFoundPort(job, ProgramSettings(), &notStored))
+        std::fprintf(stderr, "qx741-cli: %s\n", ComStoreFailureText(notStored).c_str());
     if (state == TransferReadSkipped && keepSkipped)
         return 0;
     if (state != (direction ? TransferReadDone : TransferWriteDone))

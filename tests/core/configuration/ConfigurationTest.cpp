@@ -420,7 +420,6 @@ TEST_F(ConfigurationTest, LockedChannelsAndTheLockedCompanderRefuseAChange)
     } cases[] = {
         {"channels: {5: {rx: 145.5}, 100: {rx: 146.0}}", "channels.100", ConfigReason::Locked},
         {"channels: {5: {rx: 145.5}, 100: {rx: 145.5}, 101: {rx: 146.0}}", "channels.101", ConfigReason::Locked},
-        {"channels: {5: {rx: 145.5}}", "channels.100", ConfigReason::Locked},  // would be emptied
         {"channels: {5: {compander: on}, 100: {rx: 145.5}}", "channels.5.compander", ConfigReason::CompanderLocked},
     };
     for (const auto& c : cases) {
@@ -433,6 +432,13 @@ TEST_F(ConfigurationTest, LockedChannelsAndTheLockedCompanderRefuseAChange)
         EXPECT_EQ(Snapshot(), before);
     }
     EXPECT_FALSE(Apply(std::string(Head) + "channels: {5: {rx: 147.0}}\n", ConfigMode::Merge, locks).HasErrors());
+    // As for a channel list, Replace leaves a locked channel the file does not name as it was.
+    const Bytes before = Snapshot();
+    const ConfigResult r = Apply(std::string(Head) + "channels: {6: {rx: 145.5}}\n", ConfigMode::Replace, locks);
+    EXPECT_FALSE(r.HasErrors());
+    EXPECT_TRUE(ChannelInUse(Image(), 100));
+    EXPECT_EQ(std::memcmp(Image() + RecordSize * 100, before.data() + RecordSize * 100, RecordSize), 0);
+    EXPECT_FALSE(ChannelInUse(Image(), 5));
 }
 
 TEST_F(ConfigurationTest, EveryShownSettingHasItsOwnKey)

@@ -4,6 +4,7 @@
 #include "config/AtomicFile.h"
 #include "image/Backups.h"
 #include "image/DataFile.h"
+#include "link/FrameTrace.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -253,8 +254,8 @@ TEST_F(BackupsTest, AFileWhereTheFolderShouldBeIsNotADirectory)
     }
 }
 
-// Saving a document, a setting file or a list into the folder is refused, however
-// the path reaches it; the backups there stay as they were.
+// Saving a document, a setting file or a list into the folder, or tracing into it,
+// is refused, however the path reaches it; the backups there stay as they were.
 TEST_F(BackupsTest, NothingButTheBackupWriterWritesIntoTheFolder)
 {
     std::string backup, error;
@@ -279,6 +280,9 @@ TEST_F(BackupsTest, NothingButTheBackupWriterWritesIntoTheFolder)
         EXPECT_EQ(error.rfind(path + ": this is the backup folder", 0), 0u) << error;
         const uint8_t text[] = "list";
         EXPECT_FALSE(WriteFileAtomic(path, text, sizeof text, error));
+        FrameTrace trace;
+        EXPECT_FALSE(trace.Open(path, error));
+        EXPECT_EQ(error.rfind(path + ": this is the backup folder", 0), 0u) << error;
     }
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(ImageIn(backup), Image(0x61));

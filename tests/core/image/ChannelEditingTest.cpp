@@ -2,6 +2,7 @@
 // and reports, and the row commands (insert, move, sort, fill down).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +122,38 @@ TEST(ChannelCommit, ErasedOptionsTakeTheNewChannelValues) {
     std::memcpy(other.Rec(5).Bytes() + 8, kept, 5);
     CommitRxFreq(other.bytes, 5, "145.5", Vhf);
     EXPECT_EQ(other.Hex(5, 8, 5), "08 03 00 10 02");
+}
+
+// A channel whose offset bytes are erased has no split to keep: whatever its
+// direction bits and its receive field held, it starts simplex.
+TEST(ChannelCommit, ErasedOffsetStartsSimplex) {
+    struct Case {
+        const char* what;
+        const char* rxBytes;  // bytes 0-3 before ("" = as erased)
+        uint8_t byte11;       // byte 11 before (direction in bits 0-1)
+    } cases[] = {
+        {"erased record", "", 0xFF},
+        {"empty channel, direction 2", "", 0x4A},
+        {"receive set, direction 1", "00 00 55 14", 0x49},
+        {"receive set, direction 2", "00 00 55 14", 0x4A},
+        {"receive set, direction 3", "00 00 55 14", 0x4B},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img;
+        uint8_t* b = img.Rec(9).Bytes();
+        std::memset(b, 0xFF, 8);
+        if (*c.rxBytes)
+            for (int i = 0; i < 4; ++i) b[i] = uint8_t(std::strtoul(c.rxBytes + 3 * i, nullptr, 16));
+        b[ChannelRecord::OptionsAt] = c.byte11;
+        ASSERT_TRUE(img.Rec(9).TxOffsetEmpty());
+        const FreqCommit r = CommitRxFreq(img.bytes, 9, "146.52", Vhf);
+        EXPECT_TRUE(r.modified);
+        EXPECT_EQ(img.Hex(9, 0, 8), "00 20 65 14 00 00 00 00");
+        EXPECT_EQ(img.Rec(9).OffsetDirection(), 0);
+        EXPECT_EQ(b[ChannelRecord::OptionsAt] & 0x03, 0);
+        EXPECT_EQ(img.Tx(9), "146.52000");
+    }
 }
 
 TEST(ChannelRows, InsertMovesDownOrIsRefused) {
@@ -256,10 +289,10 @@ TEST(ChannelCommit, TableAndListStoreTheSameBytes) {
 
             const std::string row = std::string("Location,Frequency,Duplex,Offset\n1,") + c.rx + "," +
                                     (*c.tx ? "split," : "off,") + c.tx + "\n";
-            const ChannelList list = ParseChannelList(row, *c.band);
+            ChannelList list = ParseChannelList(row, *c.band);
             ASSERT_EQ(list.rows.size(), 1u);
             std::vector<uint8_t> listed(start, start + ImageSize);
-            ApplyChannelList(listed.data(), list, ListMode::Merge);
+            ApplyChannelList(listed.data(), list, ListMode::Merge, ChannelLocks{});
 
             EXPECT_EQ(std::vector<uint8_t>(listed.begin() + RecordSize, listed.begin() + 2 * RecordSize),
                       std::vector<uint8_t>(table.begin() + RecordSize, table.begin() + 2 * RecordSize));

@@ -2,11 +2,15 @@
 // trip and the texts that are not lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/Lang.h"
+#include "config/Profile.h"
+#include "config/ProgramSettings.h"
 #include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
@@ -112,11 +116,11 @@ const RowCase RowCases[] = {
     {"5,,146.52,,,,,,,,,,,,2W", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "", {}},
     {"5,,146.52,,,,,,,,,,,,1.9W", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 0, "", {}},
     {"5,,146.52,,,,,,,,,,,,0.5", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 0, "", {}},
-    // Names: folded to capitals, cut at 8, ended by a character the radio lacks
+    // Names: folded to capitals, cut at 8, a character the radio lacks left out
     {"5,call 1,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "CALL 1", {}},
     {"5,REPEATER1,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "REPEATER", {ListReason::NameCut}},
-    {"5,AB.CD,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "AB", {ListReason::NameEnded}},
-    {"5,Café de la gare,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "CAF", {ListReason::NameEnded, ListReason::NameCut}},
+    {"5,AB.CD,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "ABCD", {ListReason::NameEnded}},
+    {"5,Café de la gare,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "CAFE DE ", {ListReason::NameCut}},
     // Frequencies: put on the grid and reported; outside the band left out, not clamped
     {"5,,146.523,,,,,,,,,,,,", Stored, "146.52500", "146.52500", 0, 0, 0, 1, 1, "", {ListReason::FreqSnapped}},
     {"5,,146.5200051,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "", {ListReason::FreqSnapped}},
@@ -161,7 +165,7 @@ TEST(ChannelListTest, EachRowIsStoredWholeOrLeftOutWithItsReason)
         ASSERT_TRUE(list.IsList());
         Image img;
         const Image before;
-        const int stored = ApplyChannelList(img.bytes, list, ListMode::Merge);
+        const int stored = ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{}).stored;
         if (c.outcome != Stored) {
             ASSERT_EQ(list.notes.size(), 1u);
             EXPECT_EQ(list.notes[0].reason, c.outcome);
@@ -202,7 +206,7 @@ TEST(ChannelListTest, TransmitOffIsStoredAsTheMemoryMapSays)
 {
     Image img;
     ChannelList list = ParseChannelList(std::string(Header) + "3,,146.52,off,,,,,,,,,,,\n", Vhf);
-    ApplyChannelList(img.bytes, list, ListMode::Merge);
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     ChannelRecord rec = img.Rec(3);
     EXPECT_EQ(rec.OffsetDirection(), 1);
     EXPECT_EQ(Bytes(rec.TxOffsetBytes(), rec.TxOffsetBytes() + 4), Bytes(rec.RxFreqBytes(), rec.RxFreqBytes() + 4));
@@ -224,7 +228,7 @@ TEST(ChannelListTest, TheHoleOfADualBandRadioLeavesTheRowOut)
     EXPECT_EQ(list.notes[1].reason, ListReason::TxOutOfBand);
     EXPECT_EQ(list.notes[1].location, "5");
     Image img;
-    ApplyChannelList(img.bytes, list, ListMode::Merge);
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Rec(3).RxFreqText(), "446.00625");
     EXPECT_EQ(TransmitFreqText(img.Rec(4)), "446.00000");
 }
@@ -239,7 +243,7 @@ TEST(ChannelListTest, LocationsFromZeroCountFromZeroAndTheReportSaysSo)
                                         Vhf);
     EXPECT_TRUE(list.zeroBased);
     Image img;
-    EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Merge), 3);
+    EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{}).stored, 3);
     EXPECT_EQ(img.Name(1), "FIRST");
     EXPECT_EQ(img.Name(2), "SECOND");
     EXPECT_EQ(img.Name(128), "LAST");
@@ -265,7 +269,7 @@ TEST(ChannelListTest, AChannelGivenTwiceKeepsTheFirstRow)
     EXPECT_EQ(list.notes[0].line, 3);
     EXPECT_EQ(list.notes[0].detail, "2");
     Image img;
-    ApplyChannelList(img.bytes, list, ListMode::Merge);
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Name(7), "ONE");
 }
 
@@ -285,7 +289,7 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
     ChannelList list = ParseChannelList(text, Vhf);
 
     Image merged = base;
-    EXPECT_EQ(ApplyChannelList(merged.bytes, list, ListMode::Merge), 2);
+    EXPECT_EQ(ApplyChannelList(merged.bytes, list, ListMode::Merge, ChannelLocks{}).stored, 2);
     EXPECT_EQ(merged.Channel(1), base.Channel(1));
     EXPECT_EQ(merged.Channel(3), base.Channel(3));
     EXPECT_EQ(merged.Name(2), "NEW2");
@@ -307,7 +311,7 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
         EXPECT_EQ(merged.Channel(n), base.Channel(n)) << n;
 
     Image replaced = base;
-    EXPECT_EQ(ApplyChannelList(replaced.bytes, list, ListMode::Replace), 2);
+    EXPECT_EQ(ApplyChannelList(replaced.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 2);
     EXPECT_EQ(replaced.Channel(2), merged.Channel(2));
     EXPECT_EQ(replaced.Channel(5), merged.Channel(5));
     EXPECT_EQ(replaced.Channel(1),
@@ -318,6 +322,261 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
         if (n != 5) {
             EXPECT_EQ(replaced.Channel(n), base.Channel(n)) << n;  // empty before, untouched
         }
+}
+
+// With the lock, channels 100-128 keep every byte whatever the list says and in
+// either mode; rows aimed at them are reported with the channel they named.
+TEST(ChannelListTest, LockedChannelsAreNeverChanged)
+{
+    Image base;
+    base.Set(98, "145.500", "145.500", 0, 0, "OLD98");
+    base.Set(100, "145.600", "145.600", 0, 0, "OLD100");
+    base.Set(101, "145.700", "145.700", 0, 0, "OLD101");
+    base.Set(128, "145.800", "145.800", 0, 0, "OLD128");
+    const std::string text = std::string(Header) +
+                             "99,NEW99,146.52,,,,,,,,,,,,\n"
+                             "100,NEW100,146.54,,,,,,,,,,,,\n"
+                             "128\n"                                    // would empty 128
+                             "127,REPEATER12,146.56,,,,,,,,,,,,\n";  // its name change is not noted
+    const struct {
+        ListMode mode;
+        ChannelLocks lock;
+        std::vector<const char*> names;  // channels 98, 99, 100, 101, 127, 128 after
+        int leftOut, emptied, keptLocked;
+    } cases[] = {
+        {ListMode::Merge, ChannelLocks{true, false}, {"OLD98", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 0, 0},
+        {ListMode::Replace, ChannelLocks{true, false}, {"", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 1, 1},
+        {ListMode::Merge, ChannelLocks{}, {"OLD98", "NEW99", "NEW100", "OLD101", "REPEATER", ""}, 0, 1, 0},
+        {ListMode::Replace, ChannelLocks{}, {"", "NEW99", "NEW100", "", "REPEATER", ""}, 0, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode == ListMode::Merge ? "merge" : "replace") +
+                     (c.lock.highChannels ? ", locked" : ", open"));
+        ChannelList list = ParseChannelList(text, Vhf);
+        Image img = base;
+        const ListStoreResult r = ApplyChannelList(img.bytes, list, c.mode, c.lock);
+        EXPECT_FALSE(r.refused);
+        std::vector<std::string> names;
+        for (int n : {98, 99, 100, 101, 127, 128})
+            names.push_back(img.Name(n));
+        EXPECT_EQ(names, std::vector<std::string>(c.names.begin(), c.names.end()));
+        EXPECT_EQ(list.LeftOutCount(), c.leftOut);
+        EXPECT_EQ(r.stored, 4 - c.leftOut);
+        EXPECT_EQ(r.emptied, c.emptied);
+        EXPECT_EQ(r.keptLocked, c.keptLocked);
+        if (c.lock.highChannels) {
+            for (int n = FirstLockableChannel; n <= ChannelCount; ++n)
+                EXPECT_EQ(img.Channel(n), base.Channel(n)) << n;
+            ASSERT_EQ(list.notes.size(), 3u);
+            const int lines[] = {3, 4, 5}, channels[] = {100, 128, 127};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(list.notes[size_t(i)].reason, ListReason::ChannelLocked);
+                EXPECT_EQ(list.notes[size_t(i)].line, lines[i]);
+                EXPECT_EQ(list.notes[size_t(i)].channel, channels[i]);
+            }
+            EXPECT_TRUE(std::none_of(list.rows.begin(), list.rows.end(),
+                                     [](const ListRow& row) { return row.channel >= 100; }));
+        }
+    }
+
+    // A paste over the lock stores up to channel 99 and names the rest.
+    ChannelList rows = ParseChannelList("Name\tFrequency\nA\t146.52\nB\t146.54\nC\t146.56\n", Vhf,
+                                        ListPlacement::InOrder);
+    Image img = base;
+    EXPECT_EQ(PasteChannelList(img.bytes, rows, 98, ChannelLocks{true, false}), 2);
+    EXPECT_EQ(img.Name(99), "B");
+    EXPECT_EQ(img.Channel(100), base.Channel(100));
+    ASSERT_EQ(rows.notes.size(), 1u);
+    EXPECT_EQ(rows.notes[0].reason, ListReason::ChannelLocked);
+    EXPECT_EQ(rows.notes[0].channel, 100);
+}
+
+TEST(ChannelListTest, TheLockComesFromTheChannelSetting)
+{
+    const std::string ini = ::testing::TempDir() + "/lock-setting.ini";
+    const struct {
+        const char* value;  // nullptr: no such key
+        bool locked;
+    } cases[] = {{nullptr, false}, {"1", false}, {"0", true}, {"00", true}, {"0 locked", true}, {"10", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(missing)");
+        std::remove(ini.c_str());
+        ProfileWriteString("setup", "com", "1", ini);
+        if (c.value)
+            ProfileWriteString("setup", "channel", c.value, ini);
+        const ChannelLocks lock = ReadChannelLocks(ProgramSettings(ini));
+        EXPECT_EQ(lock.highChannels, c.locked);
+        EXPECT_EQ(lock.ChannelLocked(99), false);
+        EXPECT_EQ(lock.ChannelLocked(100), c.locked);
+        EXPECT_EQ(lock.ChannelLocked(128), c.locked);
+        EXPECT_EQ(lock.LastOpen(), c.locked ? 99 : 128);
+    }
+    std::remove(ini.c_str());
+    EXPECT_EQ(ChannelRangesText({128, 100, 101, 102, 5, 7, 6, 50}), "5-7, 50, 100-102, 128");
+}
+
+// Replace says how many channels it emptied; a list without rows would empty them
+// all and is refused, while Merge of it changes nothing and succeeds.
+TEST(ChannelListTest, ReplaceCountsWhatItEmptiesAndRefusesAListWithoutRows)
+{
+    Image base;
+    base.Set(1, "145.500", "145.500", 0, 0, "ONE");
+    base.Set(2, "145.600", "145.600", 0, 0, "TWO");
+    base.Set(3, "145.700", "145.700", 0, 0, "THREE");
+    base.Set(128, "145.800", "145.800", 0, 0, "LAST");
+    const struct {
+        const char* what;
+        std::string text;
+        ListMode mode;
+        bool refused;
+        int stored, emptied;
+        std::vector<int> inUse;  // after
+    } cases[] = {
+        {"header only, replace", Header, ListMode::Replace, true, 0, 0, {1, 2, 3, 128}},
+        {"header and blank records, replace", std::string(Header) + "\n,,\r\n  \n", ListMode::Replace, true, 0, 0,
+         {1, 2, 3, 128}},
+        {"header only, merge", Header, ListMode::Merge, false, 0, 0, {1, 2, 3, 128}},
+        {"one row, replace empties the others and 128", std::string(Header) + "2,NEW,146.52,,,,,,,,,,,,\n",
+         ListMode::Replace, false, 1, 3, {2}},
+        {"a row left out keeps its channel", std::string(Header) + "2,NEW,146.52,,,,,,,,,,AM,,\n",
+         ListMode::Replace, false, 0, 3, {2}},
+        {"a row of only a Location empties its channel", std::string(Header) + "3\n", ListMode::Merge, false, 1, 1,
+         {1, 2, 128}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChannelList list = ParseChannelList(c.text, Vhf);
+        ASSERT_TRUE(list.IsList());
+        Image img = base;
+        const ListStoreResult r = ApplyChannelList(img.bytes, list, c.mode, ChannelLocks{});
+        EXPECT_EQ(r.refused, c.refused);
+        EXPECT_EQ(r.stored, c.stored);
+        EXPECT_EQ(r.emptied, c.emptied);
+        EXPECT_EQ(ChannelsInUse(img.bytes), c.inUse);
+        if (c.refused) {
+            EXPECT_EQ(Bytes(img.bytes, img.bytes + ImageSize), Bytes(base.bytes, base.bytes + ImageSize));
+        }
+    }
+    SetProgramFolder(RES_DIR);
+    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    ChannelList list = ParseChannelList(std::string(Header) + "2,NEW,146.52,,,,,,,,,,,,\n", Vhf);
+    Image img = base;
+    const ListStoreResult r = ApplyChannelList(img.bytes, list, ListMode::Replace, ChannelLocks{true, false});
+    EXPECT_EQ(ListSummaryText(list, r),
+              "Channels stored: 1. Rows left out: 0. Rows stored with a change: 0. Channels emptied: 2. "
+              "Locked channels kept as they were: 1.");
+    EXPECT_EQ(ListRefusedText(),
+              "This list has no rows: replacing all channels with it would empty every channel. Nothing was changed.");
+    g_languagePath.clear();
+}
+
+// Spreadsheets where the comma is the decimal mark save lists with semicolons: the
+// separator is found from the header, and a comma in a number is its point.
+TEST(ChannelListTest, SemicolonListsWithDecimalCommas)
+{
+    const std::string text =
+        "Location;Name;Frequency;Duplex;Offset;Tone;rToneFreq;cToneFreq;Mode;Power\r\n"
+        "1;\"RPT, NORTH\";145,6;-;0,6;Tone;88,5;88,5;FM;High\r\n"
+        "2;SIMPLEX;145.5;;;TSQL;100,0;100,0;NFM;0,5W\r\n"
+        "3;UHF;433,0125;;;;;;FM;\r\n";
+    ChannelList list = ParseChannelList(text, DualBand);
+    ASSERT_TRUE(list.IsList());
+    EXPECT_EQ(list.separator, ';');
+    ASSERT_EQ(list.rows.size(), 3u);
+    Image img;
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
+    EXPECT_EQ(img.Rec(1).RxFreqText(), "145.60000");
+    EXPECT_EQ(TransmitFreqText(img.Rec(1)), "145.00000");
+    EXPECT_EQ(img.Rec(1).TxTone(), T885);
+    EXPECT_EQ(img.Name(1), "RPT NORT");  // the comma of a name is no decimal point
+    EXPECT_EQ(img.Rec(2).RxFreqText(), "145.50000");
+    EXPECT_EQ(img.Rec(2).RxTone(), T1000);
+    EXPECT_EQ(img.Rec(2).Narrow(), 1);
+    EXPECT_EQ(img.Rec(2).HighPower(), 0);
+    EXPECT_EQ(img.Rec(3).RxFreqText(), "433.01250");
+    // In a list separated by commas a comma still separates.
+    ChannelList commas = ParseChannelList("Location,Frequency,Name\n1,145,6\n", DualBand);
+    ASSERT_EQ(commas.rows.size(), 1u);
+    EXPECT_EQ(commas.rows[0].rxCount, 14500000);
+    EXPECT_EQ(commas.rows[0].name, "6");
+    // A paste of such rows reads them the same way.
+    ChannelList pasted = ParseChannelList("Name;Frequency\nA;146,52\n", DualBand, ListPlacement::InOrder);
+    ASSERT_EQ(pasted.rows.size(), 1u);
+    EXPECT_EQ(pasted.rows[0].rxCount, 14652000);
+}
+
+// A name keeps every character the radio can show: others are left out, accents
+// leave their base letter; one note per changed name, "cut" only when it was cut.
+TEST(ChannelListTest, NamesKeepWhatTheRadioCanShow)
+{
+    const struct {
+        const char* name;
+        const char* stored;
+        std::vector<ListReason> notes;
+    } cases[] = {
+        {"call 1", "CALL 1", {}},
+        {"RPT-2_+*", "RPT-2_+*", {}},
+        {"EGPD (ABERDEEN) TOWER", "EGPD ABE", {ListReason::NameCut}},
+        {"2.5K", "25K", {ListReason::NameEnded}},
+        {"\xC3\x9Cn\xC3\xAF" "code", "UNICODE", {ListReason::NameEnded}},             // Ünïcode
+        {"Stra\xC3\x9F" "e", "STRASSE", {ListReason::NameEnded}},                        // Straße
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "LODZ", {ListReason::NameEnded}},           // Łódź
+        {"\xE4\xB8\xAD\xE7\xBB\xA7 7", " 7", {ListReason::NameEnded}},              // two CJK characters
+        {"REPEATER1", "REPEATER", {ListReason::NameCut}},
+        {"K\xC3\xB8" "benhavn \xC3\x98st", "KOBENHAV", {ListReason::NameCut}},         // København Øst
+        {"#!?", "", {ListReason::NameEnded}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelList list = ParseChannelList(std::string(Header) + "5,\"" + c.name + "\",146.52,,,,,,,,,,,,\n", Vhf);
+        ASSERT_EQ(list.rows.size(), 1u);
+        Image img;
+        ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
+        EXPECT_EQ(img.Name(5), c.stored);
+        std::vector<ListReason> notes;
+        for (const ListNote& n : list.notes) {
+            notes.push_back(n.reason);
+            EXPECT_EQ(n.detail, c.stored);
+        }
+        EXPECT_EQ(notes, c.notes);
+    }
+}
+
+// A column named twice in the header is read from its first place.
+TEST(ChannelListTest, AColumnNamedTwiceIsReadFromTheFirst)
+{
+    ChannelList list = ParseChannelList("Location,Frequency,Name,frequency,NAME,Location\n"
+                                        "1,146.52,FIRST,147.00,SECOND,9\n",
+                                        Vhf);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].channel, 1);
+    EXPECT_EQ(list.rows[0].rxCount, 14652000);
+    EXPECT_EQ(list.rows[0].name, "FIRST");
+}
+
+// Blank records between rows are skipped as they are read: their lines still count
+// for the report, and a text of the largest size made of them is still a list.
+TEST(ChannelListTest, BlankRecordsAreSkippedWithTheirLines)
+{
+    std::string text = "\n \r\n" + std::string(Header) + "\n\n,,,\r\n1,A,146.52,,,,,,,,,,,,\n\r\n\t\n2,B,1,,,,,,,,,,,,\n";
+    ChannelList list = ParseChannelList(text, Vhf);
+    ASSERT_TRUE(list.IsList());
+    EXPECT_EQ(list.dataRows, 2);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].line, 7);
+    ASSERT_EQ(list.notes.size(), 1u);
+    EXPECT_EQ(list.notes[0].line, 10);
+
+    const std::string row = "Location,Frequency\n5,146.52\n";
+    std::string big = row + std::string(MaxChannelListBytes - row.size() - 14, '\n') + "6,146.54\n,,,\r\n";
+    ASSERT_EQ(big.size(), MaxChannelListBytes);
+    for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
+        list = ParseChannelList(big, Vhf, placement);
+        ASSERT_TRUE(list.IsList());
+        EXPECT_EQ(list.dataRows, 2);
+        ASSERT_EQ(list.rows.size(), 2u);
+        EXPECT_EQ(list.rows[1].line, int(MaxChannelListBytes - row.size() - 14) + 3);
+    }
 }
 
 TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
@@ -349,7 +608,7 @@ TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
     ASSERT_TRUE(list.IsList());
     EXPECT_TRUE(list.notes.empty()) << ListNoteText(list.notes[0]);
     Image imported;
-    EXPECT_EQ(ApplyChannelList(imported.bytes, list, ListMode::Replace), 13);
+    EXPECT_EQ(ApplyChannelList(imported.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 13);
     for (int n = 1; n <= ChannelCount; ++n)
         EXPECT_EQ(imported.Channel(n), original.Channel(n)) << n;
     EXPECT_EQ(WriteChannelList(imported.bytes, ChannelsInUse(imported.bytes)), csv);
@@ -360,7 +619,7 @@ TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
     ChannelList fromTabs = ParseChannelList(tsv, DualBand);
     EXPECT_EQ(fromTabs.separator, '\t');
     Image pasted;
-    ApplyChannelList(pasted.bytes, fromTabs, ListMode::Replace);
+    ApplyChannelList(pasted.bytes, fromTabs, ListMode::Replace, ChannelLocks{});
     for (int n = 1; n <= ChannelCount; ++n)
         EXPECT_EQ(pasted.Channel(n), original.Channel(n)) << n;
 }
@@ -387,10 +646,12 @@ TEST(ChannelListTest, QuotingBomCrlfAndColumnsInAnyOrder)
     EXPECT_EQ(list.rows[3].line, 7);
     EXPECT_EQ(list.rows[0].name, "A,B");
     EXPECT_EQ(list.rows[1].name, "C\"D");
-    ASSERT_EQ(list.notes.size(), 3u);  // three names end at a character the radio lacks
+    ASSERT_EQ(list.notes.size(), 3u);  // three names hold a character the radio lacks
     Image img;
-    ApplyChannelList(img.bytes, list, ListMode::Merge);
-    EXPECT_EQ(img.Name(1), "A");
+    ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
+    EXPECT_EQ(img.Name(1), "AB");
+    EXPECT_EQ(img.Name(2), "CD");
+    EXPECT_EQ(img.Name(4), "EF");
     EXPECT_EQ(img.Rec(1).TxTone(), T1000);
     EXPECT_EQ(img.Name(3), "PLAIN");
     EXPECT_EQ(img.Rec(4).RxFreqText(), "146.58000");
@@ -417,7 +678,7 @@ TEST(ChannelListTest, TextsThatAreNotListsChangeNothing)
         {"Name,Frequency\nA,146.52\n", ListProblem::NoHeader},          // no Location
         {"Location,Name\n1,A\n", ListProblem::NoHeader},                // no Frequency
         {"1,A,146.52\n2,B,146.54\n", ListProblem::NoHeader},            // rows without a header
-        {"Location;Frequency\n1;146.52\n", ListProblem::NoHeader},      // another separator
+        {"Location|Frequency\n1|146.52\n", ListProblem::NoHeader},      // another separator
         {std::string("QX742 Radio Program data v1.08\0\0\0\xFF\xFF", 35), ListProblem::NotText},
         {"Location,Frequency\n1,146.52\n\xC3(\n", ListProblem::NotText},  // not UTF-8
         {"Location,Frequency\n1,146.52\xED\xA0\x80\n", ListProblem::NotText},  // a surrogate
@@ -432,8 +693,8 @@ TEST(ChannelListTest, TextsThatAreNotListsChangeNothing)
         Image img;
         img.Set(1, "145.5", "145.5", 0, 0, "KEEP");
         const Image before = img;
-        EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Replace), 0);
-        EXPECT_EQ(PasteChannelList(img.bytes, list, 1), 0);
+        EXPECT_EQ(ApplyChannelList(img.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 0);
+        EXPECT_EQ(PasteChannelList(img.bytes, list, 1, ChannelLocks{}), 0);
         EXPECT_EQ(Bytes(img.bytes, img.bytes + ImageSize), Bytes(before.bytes, before.bytes + ImageSize));
     }
 }
@@ -453,7 +714,7 @@ TEST(ChannelListTest, PasteFillsChannelsDownwardsWhateverTheLocation)
     ChannelList list = ParseChannelList(tsv, Vhf, ListPlacement::InOrder);
     ASSERT_TRUE(list.IsList());
     EXPECT_EQ(list.separator, '\t');
-    EXPECT_EQ(PasteChannelList(img.bytes, list, 126), 2);
+    EXPECT_EQ(PasteChannelList(img.bytes, list, 126, ChannelLocks{}), 2);
     EXPECT_EQ(img.Name(126), "FIRST");
     EXPECT_EQ(img.Channel(127), before.Channel(127));  // its row was left out
     EXPECT_EQ(img.Name(128), "THIRD");

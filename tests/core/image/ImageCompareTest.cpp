@@ -97,6 +97,19 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
          {"byte 0xE80 FF" + arrow + "12", "byte 0xE81 FF" + arrow + "00"}},
         {"unused bit of a named byte", [](uint8_t* i) { i[5 * RecordSize + 13] = 0x7F; },
          {"byte 0x05D FF" + arrow + "7F"}},
+        // A changed byte right after a changed field is still listed on its own.
+        {"byte after a changed step",
+         [](uint8_t* i) {
+             ChannelRecord(i, 5).SetStepIndex(2);
+             i[5 * RecordSize + 13] = 0x7F;
+         },
+         {"channel 5 step 5 kHz" + arrow + "10 kHz", "byte 0x05D FF" + arrow + "7F"}},
+        {"byte after a changed power-on name",
+         [](uint8_t* i) {
+             EncodeNameChars("HI", PowerOnNameSize, PowerOnNameBytes(i));
+             i[PowerOnNameOffset + PowerOnNameSize] = 0x00;
+         },
+         {"power-on name (empty)" + arrow + "HI", "byte 0x896 FF" + arrow + "00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,11 +2,13 @@
 // and what is left alone.
 #include "SimHelper.h"
 #include "config/Lang.h"
+#include "config/Profile.h"
 #include "image/ChannelEdit.h"
 #include "image/Codecs.h"
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -213,5 +215,103 @@ TEST(CliList, FailuresWriteNothing)
     Result r = b.Run({"import", list, b.folder.File("ro/out.pgm")});
     if (::geteuid() != 0) {
         EXPECT_EQ(r.status, 73) << r.err;
+    }
+}
+
+TEST(CliList, ImportNeverChangesALockedChannel)
+{
+    ListBench b;
+    {
+        // Channels 100 and 101 in use in the base.
+        CVaroDoc doc;
+        NoPrompts prompts;
+        ASSERT_TRUE(doc.OpenFile(b.data, prompts));
+        for (int n : {100, 101}) {
+            doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
+            SetTransmit(doc.Record(n), 14650000, 14650000);
+            EncodeNameChars("KEEP" + std::to_string(n), ChannelNameSize, ChannelNameBytes(doc.Image(), n));
+        }
+        doc.FixUpImage();
+        ASSERT_TRUE(doc.SaveFile(b.data, prompts));
+    }
+    ProfileWriteString("setup", "channel", "0", g_settingsPath);
+    const std::string csv = b.folder.File("list.csv"), out = b.folder.File("out.pgm");
+    WriteText(csv, std::string(Header) + "2,NEW,146.52,,,,,,FM,High\n100,OVER,146.54,,,,,,FM,High\n");
+    const std::vector<uint8_t> base = b.Image(b.data);
+    struct Case {
+        bool merge;
+        std::vector<std::string> names;  // channels 1, 2, 3 after
+        const char* emptied;             // "" when the summary does not say
+    } cases[] = {{true, {"CALL", "NEW", "UHF"}, ""}, {false, {"", "NEW", ""}, "IDS_LIST_EMPTIED"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.merge ? "merge" : "replace");
+        std::vector<std::string> args = {"import", csv, out, "--base", b.data};
+        if (c.merge)
+            args.push_back("--merge");
+        std::remove(out.c_str());
+        Result r = b.Run(args);
+        EXPECT_EQ(r.status, 65) << r.err;  // a row was left out
+        EXPECT_NE(r.err.find("Line 3, Location \"100\": " + b.Text("IDS_LIST_LEFT_OUT") + " " +
+                             b.Text("IDS_LIST_CHANNEL_LOCKED")),
+                  std::string::npos)
+            << r.err;
+        const std::vector<uint8_t> img = b.Image(out);
+        ASSERT_EQ(img.size(), size_t(ImageSize));
+        EXPECT_EQ(std::vector<std::string>({b.Name(img, 1), b.Name(img, 2), b.Name(img, 3)}), c.names);
+        for (int n = 100; n <= ChannelCount; ++n) {
+            EXPECT_EQ(std::memcmp(img.data() + n * RecordSize, base.data() + n * RecordSize, RecordSize), 0) << n;
+            EXPECT_EQ(b.Name(img, n), b.Name(base, n)) << n;
+        }
+        EXPECT_EQ(b.Name(img, 101), "KEEP101");
+        if (*c.emptied) {
+            std::string emptied = b.Text(c.emptied), kept = b.Text("IDS_LIST_KEPT_LOCKED");
+            EXPECT_NE(r.err.find(emptied.replace(emptied.find("%1"), 2, "2")), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(kept.replace(kept.find("%1"), 2, "1")), std::string::npos) << r.err;
+        }
+    }
+}
+
+// A Replace says how many channels it emptied; a list without rows would empty
+// them all, so Replace refuses it and writes nothing, while --merge of it succeeds
+// and changes nothing.
+TEST(CliList, ReplaceSaysWhatItEmptiedAndRefusesAListWithoutRows)
+{
+    ListBench b;
+    const std::string out = b.folder.File("out.pgm"), empty = b.folder.File("empty.csv"),
+                      one = b.folder.File("one.csv");
+    WriteText(empty, std::string(Header) + "\n,,,\r\n\n");
+    WriteText(one, std::string(Header) + "2,NEW,146.52,,,,,,FM,High\n");
+    std::string emptiedTwo = b.Text("IDS_LIST_EMPTIED");
+    emptiedTwo.replace(emptiedTwo.find("%1"), 2, "2");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errPart;  // "" = stderr empty
+        bool written;
+    } cases[] = {
+        {{"import", empty, out, "--base", b.data}, 65, b.Text("IDS_LIST_NO_ROWS_REPLACE"), false},
+        {{"import", empty, out}, 65, b.Text("IDS_LIST_NO_ROWS_REPLACE"), false},
+        {{"import", empty, out, "--base", b.data, "--merge"}, 0, "", true},
+        {{"import", one, out, "--base", b.data}, 0, emptiedTwo, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + (c.args.size() > 5 ? " merge" : ""));
+        WriteText(out, "keep me");
+        Result r = b.Run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.errPart.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        }
+        if (!c.written) {
+            EXPECT_EQ(ReadText(out), "keep me");
+            continue;
+        }
+        const std::vector<uint8_t> img = b.Image(out);
+        ASSERT_EQ(img.size(), size_t(ImageSize));
+        if (c.args.back() == "--merge") {
+            EXPECT_EQ(img, b.Image(b.data));
+        }
     }
 }

@@ -654,4 +654,73 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
     }
 }
 
+// The transmit columns of show are the channel page's: direction 0 and 3 give the
+// receive text as stored (hex digits and all), a channel that does not transmit has
+// no encode tone.
+TEST(Cli, ShowTransmitColumnsAsTheChannelPage)
+{
+    CliBench b;
+    b.CopyLanguages();
+    b.ini = WriteSettings(b.folder, 3, false, {});
+    g_settingsPath = b.ini;
+    g_languagePath = b.folder.File("english.lang");
+    ScriptedPrompts prompts;
+    CVaroDoc doc;
+    bool noPrompt = true;
+    doc.OnNewDocument(prompts, noPrompt);
+    struct Case {
+        int n;
+        uint8_t bytes[8];  // receive, offset
+        int direction;
+        ToneIndex txTone;
+        const char* tx;      // the TX cell
+        const char* dir;     // the offset direction cell
+        const char* toneCell;  // the encode tone cell
+    } cases[] = {
+        {10, {0x00, 0x00, 0x5A, 0x14, 0x00, 0x00, 0x06, 0x00}, 0, 13, "145.a0000", "", "100.0"},
+        {11, {0x00, 0x00, 0x5A, 0x14, 0x00, 0x00, 0x06, 0x00}, 3, 13, "145.a0000", "", "100.0"},
+        {12, {0x00, 0x00, 0x50, 0x14, 0x00, 0x00, 0x06, 0x00}, 3, 0, "145.00000", "", "Off"},
+        {13, {0x00, 0x00, 0x50, 0x14, 0x00, 0x00, 0x06, 0x00}, 2, 13, "145.60000", "+", "100.0"},
+        {14, {0x00, 0x00, 0x60, 0x14, 0x00, 0x00, 0x60, 0x14}, 1, 13, "", "", ""},  // transmit off
+        {15, {0x00, 0x00, 0x60, 0x14, 0x00, 0x00, 0x60, 0x14}, 0, 51, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        ChannelRecord rec = doc.Record(c.n);
+        std::memcpy(rec.Bytes(), c.bytes, 8);
+        rec.SetOffsetDirection(0);
+        rec.Bytes()[ChannelRecord::OptionsAt] = uint8_t((rec.Bytes()[ChannelRecord::OptionsAt] & ~0x03) | c.direction);
+        rec.SetRxTone(1);  // 67.0
+        rec.SetTxTone(c.txTone);
+        EncodeNameChars("N" + std::to_string(c.n), ChannelNameSize, ChannelNameBytes(doc.Image(), c.n));
+    }
+    const std::string file = b.folder.File("show.pgm");
+    ASSERT_TRUE(doc.SaveFile(file, prompts));
+    CliResult r = b.Run({"show", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // Cells by the columns of the heading line.
+    const std::string heading = LineStarting(r.out, GetLangValue("ChText", "IDS_ChText0", "") + " ");
+    const size_t txAt = heading.find(GetLangValue("ChText", "IDS_ChText3", "")),
+                 dirAt = heading.find(b.Text("IDS_CLI_OFFSETDIR"), txAt),
+                 toneAt = heading.find(GetLangValue("ChText", "IDS_ChText4", ""), dirAt),
+                 powerAt = heading.find(GetLangValue("ChText", "IDS_ChText5", ""), toneAt);
+    ASSERT_NE(powerAt, std::string::npos) << heading;
+    auto cell = [](const std::string& line, size_t from, size_t to) {
+        std::string t = line.substr(from, to - from);
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        const std::string row = LineStarting(r.out, std::to_string(c.n) + " ");
+        ASSERT_GT(row.size(), powerAt) << row;
+        EXPECT_EQ(cell(row, txAt, dirAt), c.tx) << row;
+        EXPECT_EQ(cell(row, dirAt, toneAt), c.dir) << row;
+        EXPECT_EQ(cell(row, toneAt, powerAt), c.toneCell) << row;
+        EXPECT_NE(row.find("N" + std::to_string(c.n)), std::string::npos) << row;
+    }
+    g_languagePath.clear();
+}
+
 }  // namespace

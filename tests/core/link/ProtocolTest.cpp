@@ -14,6 +14,12 @@ using namespace varo;
 
 namespace {
 
+// The ports a transfer is given, as setting.ini names them.
+TransferPorts PortsOf(const std::string& ini, bool allowSearch = true)
+{
+    return PortsFromSettings(ProgramSettings(ini), allowSearch);
+}
+
 using Clock = std::chrono::steady_clock;
 
 // One transfer against one radiosim on port 3 ("com" = 3 unless stated).
@@ -40,10 +46,14 @@ struct Bench {
     }
     void Run(int direction)
     {
-        job.Reset(&port, ini, direction, buffer.data());
+        job.Reset(&port, PortsOf(ini), direction, buffer.data());
         RunTransfer(job);
         port.Close();
+        // As every caller does once the transfer has ended.
+        stored = StoreFoundPort(job, ProgramSettings(ini), &notStored);
     }
+    SettingStored stored;
+    ComStoreFailure notStored;
     int Com() const { return ProfileGetInt("setup", "com", -1, ini); }
     int CountLines(const std::string& line) const
     {
@@ -145,7 +155,7 @@ TEST(Transfer, ConfiguredPortThatCannotOpenWithoutSearch)
     SerialPort port;
     std::vector<uint8_t> buffer(4096);
     TransferJob job;
-    job.Reset(&port, ini, 1, buffer.data());
+    job.Reset(&port, PortsOf(ini), 1, buffer.data());
     auto t = Clock::now();
     RunTransfer(job);
     EXPECT_EQ(job.m_state.load(), TransferNoConnection);
@@ -245,7 +255,7 @@ TEST(Transfer, CancelDuringReadStopsAfterTheBlock)
 {
     Bench b;
     b.StartSim(Pattern(7), {"--pace-9600"});
-    b.job.Reset(&b.port, b.ini, 1, b.buffer.data());
+    b.job.Reset(&b.port, PortsOf(b.ini), 1, b.buffer.data());
     std::thread worker([&] { RunTransfer(b.job); });
     while (b.job.m_progress.load() < 5 || b.job.m_state.load() != TransferBlockRead)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -271,7 +281,7 @@ TEST(Transfer, CancelDuringHandshakeEndsWithinOneTimeout)
 {
     Bench b;
     b.StartSim(Pattern(8), {"--silent"}, 3, true);
-    b.job.Reset(&b.port, b.ini, 1, b.buffer.data());
+    b.job.Reset(&b.port, PortsOf(b.ini), 1, b.buffer.data());
     std::thread worker([&] { RunTransfer(b.job); });
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     b.job.m_cancel.store(1);
@@ -288,7 +298,7 @@ TEST(Transfer, EndlessNoiseDoesNotHoldTheHandshake)
 {
     Bench b;
     b.StartSim(Pattern(14), {"--flood"});
-    b.job.Reset(&b.port, b.ini, 1, b.buffer.data());
+    b.job.Reset(&b.port, PortsOf(b.ini), 1, b.buffer.data());
     std::atomic<bool> ended{false};
     std::thread worker([&] {
         RunTransfer(b.job);
@@ -319,7 +329,7 @@ TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
     SerialPort port;
     std::vector<uint8_t> buffer(4096);
     TransferJob job;
-    job.Reset(&port, ini, 1, buffer.data());
+    job.Reset(&port, PortsOf(ini), 1, buffer.data());
     std::vector<int> searched;  // progress values seen in state 11
     std::thread worker([&] { RunTransfer(job); });
     for (;;) {
@@ -335,6 +345,8 @@ TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
     }
     worker.join();
     port.Close();
+    EXPECT_EQ(job.m_radioFoundOn.load(), 3);
+    ASSERT_TRUE(StoreFoundPort(job, ProgramSettings(ini)));  // as the caller does
     EXPECT_EQ(searched, (std::vector<int>{1, 3}));
     EXPECT_EQ(job.m_state.load(), TransferReadDone);
     EXPECT_EQ(buffer, image);
@@ -356,23 +368,23 @@ TEST(Transfer, FoundPortThatCannotBeStoredIsReported)
     EXPECT_EQ(b.job.m_state.load(), TransferReadDone);
     EXPECT_EQ(b.buffer, radio);
     EXPECT_EQ(b.Com(), 2);
-    ASSERT_TRUE(b.job.m_comNotStored.load());
-    EXPECT_EQ(b.job.m_comFailure.port, 3);
-    EXPECT_EQ(b.job.m_comFailure.reason.rfind(b.ini + ": ", 0), 0u) << b.job.m_comFailure.reason;
-    const std::string text = ComStoreFailureText(b.job.m_comFailure);
+    ASSERT_FALSE(b.stored);
+    EXPECT_EQ(b.notStored.port, 3);
+    EXPECT_EQ(b.notStored.reason.rfind(b.ini + ": ", 0), 0u) << b.notStored.reason;
+    const std::string text = ComStoreFailureText(b.notStored);
     EXPECT_NE(text.find("COM3"), std::string::npos) << text;
-    EXPECT_NE(text.find(b.job.m_comFailure.reason), std::string::npos) << text;
+    EXPECT_NE(text.find(b.notStored.reason), std::string::npos) << text;
 
     b.Run(1);  // stored this time: nothing to report
     EXPECT_EQ(b.Com(), 3);
-    EXPECT_FALSE(b.job.m_comNotStored.load());
+    EXPECT_TRUE(b.stored);
 }
 
 TEST(Transfer, SearchOverEveryPortWithoutARadio)
 {
     Bench b;
     b.StartSim(Pattern(13), {"--silent"}, 3, true);
-    b.job.Reset(&b.port, b.ini, 1, b.buffer.data());
+    b.job.Reset(&b.port, PortsOf(b.ini), 1, b.buffer.data());
     std::vector<int> searched;
     std::thread worker([&] { RunTransfer(b.job); });
     while (b.job.m_state.load() == TransferIdle || b.job.m_state.load() == TransferSearching) {
@@ -398,7 +410,7 @@ TEST(Transfer, SearchOffStaysOnTheConfiguredPort)
     SerialPort port;
     std::vector<uint8_t> buffer(4096);
     TransferJob job;
-    job.Reset(&port, ini, 1, buffer.data());
+    job.Reset(&port, PortsOf(ini), 1, buffer.data());
     RunTransfer(job);
     EXPECT_EQ(job.m_state.load(), TransferNoConnection);
     EXPECT_EQ(ProfileGetInt("setup", "com", -1, ini), 2);
@@ -425,7 +437,7 @@ TEST(ServiceFrames, ConnectWriteCalibrationAndTune)
     auto radio = Pattern(11);
     b.StartSim(radio, {"--bad-header-at", "0xF20"});
     std::atomic<int> cancel{0};
-    ASSERT_EQ(ConnectRadio(b.port, b.ini, &cancel), ConnectResult::Ok);
+    ASSERT_EQ(ConnectRadio(b.port, PortsOf(b.ini), &cancel), ConnectResult::Ok);
     uint8_t data[16];
     std::memset(data, 0x5A, sizeof data);
     EXPECT_TRUE(WriteBlock(b.port, 0xFF0, data, WriteLengthService));
@@ -459,12 +471,12 @@ TEST(ServiceFrames, ConnectReportsCancelAndFailures)
     Bench b;
     b.StartSim(Pattern(12), {"--short-ident", "3"});
     std::atomic<int> cancel{1};
-    EXPECT_EQ(ConnectRadio(b.port, b.ini, &cancel), ConnectResult::Cancelled);
+    EXPECT_EQ(ConnectRadio(b.port, PortsOf(b.ini), &cancel), ConnectResult::Cancelled);
     cancel.store(0);
-    EXPECT_EQ(ConnectRadio(b.port, b.ini, &cancel), ConnectResult::ShortIdentification);
+    EXPECT_EQ(ConnectRadio(b.port, PortsOf(b.ini), &cancel), ConnectResult::ShortIdentification);
     b.port.Close();
     std::string off = WriteSettings(b.folder, 9, false, {});
-    EXPECT_EQ(ConnectRadio(b.port, off, nullptr), ConnectResult::NoConnection);
+    EXPECT_EQ(ConnectRadio(b.port, PortsOf(off), nullptr), ConnectResult::NoConnection);
     EXPECT_FALSE(b.port.IsOpen());
 }
 

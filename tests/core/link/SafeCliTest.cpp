@@ -332,7 +332,8 @@ TEST(SafeCli, WriteToFourRadiosWithOneFailing)
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const std::string port = "COM" + std::to_string(3 + i) + " " + b.sims[i]->Device() + ": ";
-        EXPECT_EQ(lines[i], port + (i == 1 ? "write failed" : "written and verified"));
+        // The failed radio names the block it gave up on.
+        EXPECT_EQ(lines[i], port + (i == 1 ? "write failed; at block: 0x100" : "written and verified"));
         const std::vector<uint8_t> memory = b.Memory(i);
         if (i != 1) {
             EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 0x100, image.begin()));

@@ -85,9 +85,8 @@ TEST(Verify, CatchesARadioThatAcknowledgesButStoresNothingFromAnAddressOn)
         std::vector<uint8_t> image = Pattern(8);  // differs from the radio in every block
         SerialPort port;
         TransferJob job;
-        job.Reset(&port, f.ini, 0, image.data());
+        job.Reset(&port, PortsFromSettings(ProgramSettings(f.ini), false), 0, image.data());
         job.m_verify = true;
-        job.m_allowSearch = false;
         ASSERT_TRUE(port.Open(3, TransferBaud, f.ini));
         RunTransfer(job);
         port.Close();
@@ -117,7 +116,7 @@ TEST(Trace, RecordsEveryFrameOfAShortExchangeWithTimeAndDirection)
     EXPECT_EQ(port.Trace(), nullptr) << "nothing is traced unless asked";
     port.SetTrace(&trace, "COM3");
     ASSERT_TRUE(port.Open(3, TransferBaud, f.ini));
-    ASSERT_EQ(ConnectRadio(port, f.ini, nullptr, nullptr, nullptr, nullptr, nullptr, false), ConnectResult::Ok);
+    ASSERT_EQ(ConnectRadio(port, PortsFromSettings(ProgramSettings(f.ini), false), nullptr), ConnectResult::Ok);
     uint8_t data[16];
     ASSERT_TRUE(ReadBlock(port, 0x120, data).headerValid);
     SendEnd(port, 50);

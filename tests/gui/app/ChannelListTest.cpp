@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
+#include "config/Profile.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
@@ -135,6 +136,99 @@ private slots:
         QVERIFY(ClickFileMenuItem(frame, ID_FILE_EXPORT_CHANNELS));
         QTRY_VERIFY(QFile::exists(out));
         QCOMPARE(ReadFile(out), QByteArray::fromStdString(WriteChannelList(doc.Image(), {2})));
+    }
+
+    // With "channel" = 0 neither mode changes channels 100-128: the row aimed at
+    // one is reported, Replace leaves them as they were and says what it emptied.
+    void importKeepsTheLockedChannels_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("channelOneKept");
+        QTest::newRow("merge") << int(QMessageBox::No) << true;
+        QTest::newRow("replace") << int(QMessageBox::Yes) << false;
+    }
+    void importKeepsTheLockedChannels() {
+        QFETCH(int, answer);
+        QFETCH(bool, channelOneKept);
+        Folder folder;
+        folder.WriteSettings();
+        ProfileWriteString("setup", "channel", "0", U8(folder.File(QStringLiteral("setting.ini"))));
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        for (int n : {100, 128}) {
+            doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
+            SetTransmit(doc.Record(n), 14650000, 14650000);
+            EncodeNameChars("KEEP", ChannelNameSize, ChannelNameBytes(doc.Image(), n));
+        }
+        doc.UpdateAllViews();
+        const QByteArray before = ImageBytes(doc);
+        const QString list = folder.File("list.csv");
+        QVERIFY(WriteFile(list, "Location,Name,Frequency\r\n2,TWO,146.52\r\n100,OVER,146.54\r\n"));
+        ScriptedFileChooser files(*app, [&](bool) { return list; });
+        boxes.answers = {QMessageBox::StandardButton(answer)};
+        QString summary, report;
+        ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
+            summary = dlg->Summary();
+            report = dlg->ReportText();
+            dlg->accept();
+        });
+        QVERIFY(ClickFileMenuItem(app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        QTRY_VERIFY(watch.Seen());
+        QCOMPARE(NameOf(doc, 2), std::string("TWO"));
+        QCOMPARE(doc.Record(1).RxFreqEmpty(), !channelOneKept);
+        const QByteArray after = ImageBytes(doc);
+        for (int n : {100, 101, 128}) {
+            QCOMPARE(after.mid(n * RecordSize, RecordSize), before.mid(n * RecordSize, RecordSize));
+            const int name = int(ChannelNameBytes(doc.Image(), n) - doc.Image());
+            QCOMPARE(after.mid(name, ChannelNameSize), before.mid(name, ChannelNameSize));
+        }
+        QVERIFY2(report.contains(LangText("IDS_LIST_CHANNEL_LOCKED")), qPrintable(report));
+        QCOMPARE(report.split(QLatin1Char('\n')).size(), 1);
+        QVERIFY2(summary.startsWith(LangText("IDS_LIST_SUMMARY").arg(1).arg(1).arg(0)), qPrintable(summary));
+        // Replace says what it emptied (channel 1) and that it kept locked 128.
+        const QString summaryEnd = channelOneKept ? LangText("IDS_LIST_SUMMARY").arg(1).arg(1).arg(0)
+                                                  : LangText("IDS_LIST_EMPTIED").arg(1) + QLatin1Char(' ') +
+                                                        LangText("IDS_LIST_KEPT_LOCKED").arg(1);
+        QVERIFY2(summary.endsWith(summaryEnd), qPrintable(summary));
+    }
+
+    // A list of a header alone: Replace would empty every channel, so it is refused
+    // and says so; Merge changes nothing.
+    void aListWithoutRowsIsRefusedForReplace_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("keys");  // of the boxes shown
+        QTest::newRow("replace") << int(QMessageBox::Yes)
+                                 << QStringList{QStringLiteral("IDS_LIST_ASK_MODE"), QStringLiteral("IDS_LIST_NO_ROWS_REPLACE")};
+        QTest::newRow("merge") << int(QMessageBox::No) << QStringList{QStringLiteral("IDS_LIST_ASK_MODE")};
+    }
+    void aListWithoutRowsIsRefusedForReplace() {
+        QFETCH(int, answer);
+        Folder folder;
+        folder.WriteSettings();
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroDoc& doc = app->m_doc;
+        const QString list = folder.File("empty.csv");
+        QVERIFY(WriteFile(list, "Location,Name,Frequency\r\n\r\n,,\r\n"));
+        ScriptedFileChooser files(*app, [&](bool) { return list; });
+        const QByteArray before = ImageBytes(doc);
+        QVERIFY(!doc.Record(1).RxFreqEmpty());
+        boxes.answers = {QMessageBox::StandardButton(answer)};
+        QVERIFY(ClickFileMenuItem(app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        QFETCH(QStringList, keys);
+        QTRY_COMPARE(boxes.shown.size(), keys.size());
+        QCOMPARE(boxes.shown[0].text, LangText("IDS_LIST_ASK_MODE"));
+        for (int i = 1; i < keys.size(); ++i) {
+            QCOMPARE(boxes.shown[i].caption, LangText("IDS_ERROR"));
+            const QString text = LangText(keys[i].toLatin1().constData());
+            QVERIFY2(boxes.shown[i].text.contains(text), qPrintable(boxes.shown[i].text));
+            QVERIFY(boxes.shown[i].text.contains(list));
+        }
+        QCOMPARE(ImageBytes(doc), before);
+        QVERIFY(!doc.IsModified());
+        QVERIFY(!doc.CanUndo());
     }
 
     void aFileThatIsNotAListChangesNothing() {

@@ -183,6 +183,92 @@ private slots:
         QVERIFY(!Table()->IsEditorActive());
     }
 
+    // The highlight shows exactly what a command takes: rows chosen by their
+    // numbers stay whole rows when Shift and the arrows extend them, and a command
+    // on whole channels highlights their rows (the focused cell's row when nothing
+    // is selected) before it runs.
+    void highlightShowsWhatACommandTakes_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("rows");  // highlighted whole, and what the command took
+        QTest::newRow("number 4, Shift+Down twice, copy") << "number4-down2" << int(Qt::Key_Insert)
+                                                         << int(Qt::ControlModifier) << QList<int>{4, 5, 6};
+        QTest::newRow("number 6, Shift+Up, cut") << "number6-up1" << int(Qt::Key_X) << int(Qt::ControlModifier)
+                                                << QList<int>{5, 6};
+        QTest::newRow("a focused cell, Delete") << "cell5" << int(Qt::Key_Delete) << 0 << QList<int>{5};
+        QTest::newRow("a focused cell, copy") << "cell5" << int(Qt::Key_Insert) << int(Qt::ControlModifier)
+                                             << QList<int>{5};
+    }
+    void highlightShowsWhatACommandTakes() {
+        QFETCH(QString, gesture);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, rows);
+        FillChannels(*m_app, 1, 8);
+        const QByteArray before = ImageBytes(m_app->m_doc);
+        QItemSelectionModel* sel = Table()->selectionModel();
+        const auto wholeRows = [&] {
+            QList<int> out;
+            for (int n = 1; n <= ChannelCount; ++n)
+                if (sel->isRowSelected(n - 1, QModelIndex())) out << n;
+            return out;
+        };
+        if (gesture == QLatin1String("number4-down2")) {
+            ClickNumber(4);
+            Key(Qt::Key_Down, Qt::ShiftModifier);
+            Key(Qt::Key_Down, Qt::ShiftModifier);
+            QCOMPARE(wholeRows(), rows);
+        } else if (gesture == QLatin1String("number6-up1")) {
+            ClickNumber(6);
+            Key(Qt::Key_Up, Qt::ShiftModifier);
+            QCOMPARE(wholeRows(), rows);
+        } else {
+            // A click opens the cell's editor; Escape leaves the cell focused alone.
+            ClickCell(5, C::ColName);
+            QTest::keyClick(Page()->NameEdit(), Qt::Key_Escape);
+            QVERIFY(Table()->hasFocus());
+            QCOMPARE(wholeRows(), QList<int>{});
+        }
+        // The rows are highlighted when the command acts, not after.
+        QList<int> whenTaken;
+        QMetaObject::Connection c = connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+                                            [&] { whenTaken = wholeRows(); });
+        const std::function<void()> history = m_app->m_doc.m_onHistoryChanged;
+        m_app->m_doc.m_onHistoryChanged = [&] {
+            if (whenTaken.isEmpty()) whenTaken = wholeRows();
+            if (history) history();
+        };
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        whenTaken.clear();
+        Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        disconnect(c);
+        m_app->m_doc.m_onHistoryChanged = history;
+        QCOMPARE(whenTaken, rows);
+        QCOMPARE(wholeRows(), rows);
+        if (key == Qt::Key_Insert) {
+            // Copied: the list holds those channels, one line each under the header.
+            const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), rows.size() + 1);
+            for (int i = 0; i < rows.size(); ++i)
+                QVERIFY2(lines[i + 1].startsWith(QStringLiteral("%1\tCH%1\t").arg(rows[i])), qPrintable(lines[i + 1]));
+            QCOMPARE(ImageBytes(m_app->m_doc), before);
+            return;
+        }
+        // Emptied: exactly those channels, every other byte as it was.
+        for (int n = 1; n <= 8; ++n) QCOMPARE(ChannelInUse(Image(), n), !rows.contains(n));
+        QByteArray expected = before;
+        QByteArray now = ImageBytes(m_app->m_doc);
+        for (int n : rows) {
+            const int at = RecordSize * n;
+            expected.replace(at, RecordSize, now.mid(at, RecordSize));
+            const int name = int(ChannelNameBytes(Image(), n) - Image());
+            expected.replace(name, ChannelNameSize, now.mid(name, ChannelNameSize));
+        }
+        expected.replace(ChannelEmptyMapOffset, ChannelEmptyMapSize, now.mid(ChannelEmptyMapOffset, ChannelEmptyMapSize));
+        QCOMPARE(now.toHex(), expected.toHex());
+    }
+
     void copyRowsOneToThreeAndPasteAtTen() {
         FillChannels(*m_app, 1, 3);
         QByteArray source;
@@ -331,25 +417,87 @@ private slots:
         QVERIFY(!m_app->m_doc.IsModified());
     }
 
-    // With "channel" = 0 the row commands leave channels 100-128 as they are.
+    // With "channel" = 0 the row commands leave channels 100-128 as they are: a
+    // partly locked selection is acted on in its open channels, and the status bar
+    // names the channels kept.
+    void lockedChannelsStayAsTheyAre_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("names");  // channels 97-101 after the command
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("delete") << int(ID_EDIT_CLEAR) << 98 << 101 << "CH97,,,CH100,CH101" << "100-101";
+        QTest::newRow("cut") << int(ID_EDIT_CUT) << 98 << 101 << "CH97,,,CH100,CH101" << "100-101";
+        QTest::newRow("move up") << int(ID_EDIT_MOVE_UP) << 98 << 100 << "CH98,CH99,CH97,CH100,CH101" << "100";
+        QTest::newRow("sort by name, one row: the open channels")
+            << int(ID_EDIT_SORT_BY_NAME) << 101 << 99 << ",,,CH100,CH101" << "100-128";
+    }
     void lockedChannelsStayAsTheyAre() {
+        QFETCH(int, id);
+        QFETCH(int, first);
+        QFETCH(int, last);
         FillChannels(*m_app, 97, 5);
         ProfileWriteString("setup", "channel", "0", g_settingsPath);
         Page()->ReloadFromDocument();
         const QByteArray locked = ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101);
-        ClickNumber(98);
-        ClickNumber(101, Qt::ShiftModifier);
-        Key(Qt::Key_Delete);
-        QVERIFY(!ChannelInUse(Image(), 98));
-        QVERIFY(!ChannelInUse(Image(), 99));
+        ClickNumber(first);
+        ClickNumber(last, Qt::ShiftModifier);
+        QMenu* edit = m_app->MainFrame()->EditMenu();
+        edit->popup(QPoint(0, 0));
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY(m_app->MainFrame()->Action(id)->isEnabled());
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(m_app->MainFrame()->Action(id)).center());
+        QStringList names;
+        for (int n = 97; n <= 101; ++n) names << Name(n);
+        QTEST(names.join(QLatin1Char(',')), "names");
         QCOMPARE(ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101), locked);
-        // Two rows pasted at 99: the second would land on locked 100, so it is left
-        // out and named in the report.
+        QFETCH(QString, kept);
+        QCOMPARE(m_app->MainFrame()->StatusMessage(), LangText("IDS_CHANNELS_KEPT_LOCKED").arg(kept));
+    }
+
+    // A selection of locked channels only: the commands that would change them are
+    // disabled, the keys change nothing; copying still works.
+    void wholeLockedSelectionDisablesTheRowCommands() {
+        FillChannels(*m_app, 99, 4);
+        ProfileWriteString("setup", "channel", "0", g_settingsPath);
+        Page()->ReloadFromDocument();
+        const QByteArray before = ImageBytes(m_app->m_doc);
+        ClickNumber(100);
+        ClickNumber(102, Qt::ShiftModifier);
+        QMenu* edit = m_app->MainFrame()->EditMenu();
+        edit->popup(QPoint(0, 0));
+        QTRY_VERIFY(edit->isVisible());
+        for (int id : {ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_INSERT_CHANNEL, ID_EDIT_MOVE_UP,
+                       ID_EDIT_MOVE_DOWN, ID_EDIT_SORT_BY_FREQ, ID_EDIT_SORT_BY_NAME, ID_EDIT_FILL_DOWN})
+            QVERIFY2(!m_app->MainFrame()->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+        QVERIFY(m_app->MainFrame()->Action(ID_EDIT_COPY)->isEnabled());
+        edit->hide();
+        Key(Qt::Key_Delete);
+        Key(Qt::Key_X, Qt::ControlModifier);
+        Key(Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(ImageBytes(m_app->m_doc), before);
+        QVERIFY(!m_app->m_doc.IsModified());
+        // Unlocked again, the same selection may be deleted.
+        ProfileWriteString("setup", "channel", "1", g_settingsPath);
+        Key(Qt::Key_Delete);
+        QVERIFY(!ChannelInUse(Image(), 100));
+        QVERIFY(!ChannelInUse(Image(), 102));
+        QVERIFY(ChannelInUse(Image(), 99));
+    }
+
+    // Two rows pasted at 99: the second would land on locked 100, so it is left out
+    // and named in the report as locked.
+    void pasteLeavesLockedChannelsOut() {
+        FillChannels(*m_app, 97, 5);
+        ProfileWriteString("setup", "channel", "0", g_settingsPath);
+        Page()->ReloadFromDocument();
+        const QByteArray locked = ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101);
         ClickNumber(97);
         ClickNumber(98, Qt::ShiftModifier);
         Key(Qt::Key_Insert, Qt::ControlModifier);
-        QString report;
+        QString summary, report;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
+            summary = dlg->Summary();
             report = dlg->ReportText();
             dlg->accept();
         });
@@ -358,7 +506,11 @@ private slots:
         QTRY_VERIFY(watch.Seen());
         QCOMPARE(Name(99), QStringLiteral("CH97"));
         QCOMPARE(ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101), locked);
-        QVERIFY2(report.contains(LangText("IDS_LIST_NO_CHANNEL_LEFT")), qPrintable(report));
+        QCOMPARE(report.split(QLatin1Char('\n')).size(), 1);
+        QVERIFY2(report.contains(LangText("IDS_LIST_CHANNEL_LOCKED")), qPrintable(report));
+        QCOMPARE(summary, LangText("IDS_LIST_SUMMARY").arg(1).arg(1).arg(0));
+        QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{99}));
+        QCOMPARE(m_app->MainFrame()->StatusMessage(), LangText("IDS_CHANNELS_KEPT_LOCKED").arg(QStringLiteral("100")));
     }
 
     void pasteFromASpreadsheet_data() {
@@ -439,6 +591,41 @@ private slots:
         Key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), after);
         QVERIFY(m_app->m_doc.IsModified());
+    }
+
+    // A name typed into a channel is one step of its own: undo takes back the name
+    // alone, then the frequency edited before it, then the other channel's name.
+    void nameEditIsAnUndoStepOfItsOwn() {
+        FillChannels(*m_app, 1, 3);
+        const QByteArray before = ImageBytes(m_app->m_doc);
+        ClickCell(2, C::ColRxFreq);
+        QTest::keyClicks(Page()->FreqEdit(), "146.5");
+        QTest::keyClick(Page()->FreqEdit(), Qt::Key_Return);
+        const QByteArray afterRx = ImageBytes(m_app->m_doc);
+        ClickCell(2, C::ColName);
+        QVERIFY(Page()->NameEdit()->isVisible());
+        Page()->NameEdit()->selectAll();
+        QTest::keyClicks(Page()->NameEdit(), "RPT");
+        QTest::keyClick(Page()->NameEdit(), Qt::Key_Return);
+        const QByteArray afterName = ImageBytes(m_app->m_doc);
+        ClickCell(3, C::ColName);
+        Page()->NameEdit()->selectAll();
+        QTest::keyClicks(Page()->NameEdit(), "NEXT");
+        QTest::keyClick(Page()->NameEdit(), Qt::Key_Return);
+        QCOMPARE(Name(2), QStringLiteral("RPT"));
+        QCOMPARE(Name(3), QStringLiteral("NEXT"));
+        QAction* undo = m_app->MainFrame()->Action(ID_EDIT_UNDO);
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 3 name")));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(m_app->m_doc), afterName);
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 2 name")));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(m_app->m_doc), afterRx);
+        QCOMPARE(Name(2), QStringLiteral("CH2"));
+        QCOMPARE(Page()->Model()->CellText(2, C::ColRxFreq), QStringLiteral("146.50000"));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ImageBytes(m_app->m_doc), before);
+        QVERIFY(!m_app->m_doc.IsModified());
     }
 
     // Undo and redo of one channel's cell show that row anew and nothing else.

@@ -43,12 +43,15 @@ private slots:
             const char* title;
             const char* filter;
         } rows[] = {
-            {"open", ID_FILE_OPEN, "IDS_FILE_OPEN_TITLE", "IDS_FILE_FILTER"},
+            // Open also takes a configuration, which it opens as a new document.
+            {"open", ID_FILE_OPEN, "IDS_FILE_OPEN_TITLE", "IDS_FILE_FILTER,IDS_CFG_FILTER"},
             {"save as", ID_FILE_SAVE_AS, "IDS_FILE_SAVEAS_TITLE", "IDS_FILE_FILTER"},
             {"open backup", ID_FILE_OPEN_BACKUP, "IDS_FILE_BACKUP_TITLE", "IDS_FILE_FILTER"},
             {"compare", ID_FILE_COMPARE, "IDS_COMPARE_TITLE", "IDS_FILE_FILTER"},
             {"import channels", ID_FILE_IMPORT_CHANNELS, "IDS_LIST_IMPORT_TITLE", "IDS_LIST_FILTER"},
             {"export channels", ID_FILE_EXPORT_CHANNELS, "IDS_LIST_EXPORT_TITLE", "IDS_LIST_FILTER"},
+            {"import configuration", ID_FILE_IMPORT_CONFIG, "IDS_CFG_IMPORT_TITLE", "IDS_CFG_FILTER"},
+            {"export configuration", ID_FILE_EXPORT_CONFIG, "IDS_CFG_EXPORT_TITLE", "IDS_CFG_FILTER"},
         };
         for (bool chinese : {false, true})
             for (const auto& r : rows)
@@ -86,7 +89,11 @@ private slots:
         QVERIFY(watch.Seen());
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(title, LangText(titleKey.toLatin1().constData()));
-        QCOMPARE(filters, (QStringList{LangText(filterKey.toLatin1().constData()), LangText("IDS_FILTER_ALL")}));
+        QStringList expected;
+        for (const QString& key : filterKey.split(QLatin1Char(',')))
+            expected << LangText(key.toLatin1().constData());
+        expected << LangText("IDS_FILTER_ALL");
+        QCOMPARE(filters, expected);
         QVERIFY(!title.isEmpty() && title != QLatin1String("Not Found"));
     }
 

@@ -145,7 +145,8 @@ private slots:
         // Menu 128: drop-downs by position, items by command number, 0 a separator.
         const QList<QList<int>> menus = {
             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_OPEN_BACKUP,
-             ID_FILE_COMPARE, 0, ID_FILE_IMPORT_CHANNELS, ID_FILE_EXPORT_CHANNELS, 0,
+             ID_FILE_COMPARE, 0, ID_FILE_IMPORT_CHANNELS, ID_FILE_EXPORT_CHANNELS, ID_FILE_IMPORT_CONFIG,
+             ID_FILE_EXPORT_CONFIG, 0,
              ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0,
              57616, 57617, 57618, 57619, 0, ID_APP_EXIT},
             {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_EDIT_CLEAR,
@@ -218,6 +219,13 @@ private slots:
         QTest::newRow("Shift+F6") << (Qt::SHIFT | Qt::Key_F6) << ID_PREV_PANE;
         QTest::newRow("Ctrl+Y") << (Qt::CTRL | Qt::Key_Y) << ID_EDIT_REDO;
         QTest::newRow("Ctrl+Shift+Z") << (Qt::CTRL | Qt::SHIFT | Qt::Key_Z) << ID_EDIT_REDO;
+        QTest::newRow("Ctrl+Tab") << (Qt::CTRL | Qt::Key_Tab) << ID_NEXT_PAGE;
+        QTest::newRow("Ctrl+PageDown") << (Qt::CTRL | Qt::Key_PageDown) << ID_NEXT_PAGE;
+        QTest::newRow("Ctrl+Shift+Tab") << (Qt::CTRL | Qt::SHIFT | Qt::Key_Tab) << ID_PREV_PAGE;
+        QTest::newRow("Ctrl+Shift+Backtab") << (Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab) << ID_PREV_PAGE;
+        QTest::newRow("Ctrl+PageUp") << (Qt::CTRL | Qt::Key_PageUp) << ID_PREV_PAGE;
+        QTest::newRow("Ctrl+Shift+C: none unless the standard clipboard keys are on")
+            << (Qt::CTRL | Qt::SHIFT | Qt::Key_C) << 0;
         QTest::newRow("Ctrl+A: none") << (Qt::CTRL | Qt::Key_A) << 0;
     }
     void acceleratorsReachTheirCommands() {

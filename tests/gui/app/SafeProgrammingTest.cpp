@@ -314,11 +314,14 @@ private slots:
         QCOMPARE(U8(doc.PathName()), QString());
         QVERIFY(!doc.IsModified());
         QVERIFY(boxes.shown.isEmpty());
+        // The title says so: no backup's name to save over.
+        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("english.lang")));
 
         // An edit, then Save: no overwrite question, a name is asked
         // for, in the user's folder and not the backup folder.
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
+        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("english.lang"), QString(), true));
         answer.clear();
         QVERIFY(Pick(*app, ID_FILE_SAVE));
         QVERIFY(boxes.shown.isEmpty());
@@ -393,12 +396,27 @@ private slots:
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(t->item(row, FleetDlg::ColumnPort)->text(), QStringLiteral("COM%1").arg(row + 2));
             QCOMPARE(t->item(row, FleetDlg::ColumnDevice)->text(), sims[row].Device());
+            // The failed radio names its reason and block, and that it holds part of the image.
             QCOMPARE(t->item(row, FleetDlg::ColumnResult)->text(),
-                     LangText(row == 1 ? "IDS_STATE_WRITEFAILED" : "IDS_STATE_VERIFIED"));
+                     row == 1 ? LangText("IDS_STATE_WRITEFAILED") + QStringLiteral("; ") +
+                                    LangText("IDS_STATE_FAILEDBLOCK") + QStringLiteral(" 0x100; ") +
+                                    LangText("IDS_FLEET_PARTLY")
+                              : LangText("IDS_STATE_VERIFIED"));
+            QCOMPARE(t->item(row, FleetDlg::ColumnResult)->text(),
+                     row == 1 ? QStringLiteral("write failed; at block: 0x100; partly written: write this radio again")
+                              : QStringLiteral("written and verified"));
+            // Marked by an icon and the colour of errors.
+            QCOMPARE(t->item(row, FleetDlg::ColumnPort)->icon().isNull(), row != 1);
+            QCOMPARE(t->item(row, FleetDlg::ColumnResult)->foreground().color() ==
+                         t->item(0, FleetDlg::ColumnResult)->foreground().color(),
+                     row != 1);
             auto* bar = qobject_cast<QProgressBar*>(t->cellWidget(row, FleetDlg::ColumnProgress));
             QVERIFY(bar);
             QCOMPARE(bar->value() == 100, row != 1);
         }
+        QCOMPARE(dlg->Message()->text(), QStringLiteral("2 of 3 radios written"));
+        // Every worker has ended: the button closes.
+        QCOMPARE(dlg->CancelButton()->text(), LangText("IDS_FLEET_CLOSE"));
         const QByteArray image = ImageBytes(app->m_doc);
         for (int i : {0, 2}) {
             QVERIFY(sims[i].Stop());
@@ -453,10 +471,15 @@ private slots:
         QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
         QVERIFY(!dlg->Running());  // every worker has ended when Cancel returns
         QVERIFY(dlg->isVisible());  // the results stay on screen
+        // Cancelled after some blocks went out: each radio is marked for writing again.
         for (int row = 0; row < 3; ++row) {
-            QCOMPARE(dlg->Table()->item(row, FleetDlg::ColumnResult)->text(), LangText("IDS_STATE_CANCELLED"));
+            QCOMPARE(dlg->Table()->item(row, FleetDlg::ColumnResult)->text(),
+                     LangText("IDS_STATE_CANCELLED") + QStringLiteral("; ") + LangText("IDS_FLEET_PARTLY"));
             QCOMPARE(dlg->Transfer()->Radio(size_t(row)).Result(), -1);
+            QVERIFY(!dlg->Table()->item(row, FleetDlg::ColumnPort)->icon().isNull());
         }
+        QCOMPARE(dlg->Message()->text(), LangText("IDS_FLEET_SUMMARY").arg(0).arg(3));
+        QCOMPARE(dlg->CancelButton()->text(), LangText("IDS_FLEET_CLOSE"));
         QVERIFY(dlg->StartButton()->isEnabled());
         QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
         QVERIFY(dlg->isHidden());

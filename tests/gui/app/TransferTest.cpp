@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QRegularExpression>
+#include <QTime>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -147,6 +149,53 @@ private slots:
         const QByteArray memory = ReadFile(saved);
         QCOMPARE(memory.size(), 4096);
         QCOMPARE(memory.left(0xF00), ImageBytes(app->m_doc).left(0xF00));
+    }
+
+    // A read or write that succeeded leaves a line in the status bar that says so,
+    // with the port and the time; a failed one leaves none.
+    void transfersSayHowTheyEnded_data() {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("line");  // a pattern; empty: no line
+        QTest::newRow("read") << true << false << QStringList{} << "^Read from COM3 at \\d\\d:\\d\\d$";
+        QTest::newRow("write") << false << false << QStringList{} << "^Written to COM3 at \\d\\d:\\d\\d$";
+        QTest::newRow("write and verify") << false << true << QStringList{}
+                                          << "^Written to COM3 and verified at \\d\\d:\\d\\d$";
+        QTest::newRow("failed write") << false << false
+                                      << QStringList{QStringLiteral("--nak-write-at"), QStringLiteral("0x100")} << "";
+    }
+    void transfersSayHowTheyEnded() {
+        QFETCH(bool, read);
+        QFETCH(bool, verify);
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, line);
+        Folder folder;
+        Sim sim;
+        QVERIFY(sim.Start(simArgs));
+        folder.WriteSettings({{3, sim.Device()}}, 3);
+        Boxes boxes;
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        frame->ShowStatusMessage(QString());
+        auto owned = frame->MakeProgressDlg(read);
+        CProgressDlg& dlg = *owned;
+        if (dlg.VerifyBox())
+            dlg.VerifyBox()->setChecked(verify);
+        dlg.show();
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        if (line.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(dlg.OkButton()->isEnabled(), 30000);  // failed: the dialog stays
+            QCOMPARE(frame->StatusMessage(), QString());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+        const QString said = frame->StatusMessage();
+        QVERIFY2(QRegularExpression(line).match(said).hasMatch(), qPrintable(said));
+        const QTime at = QTime::fromString(said.right(5), QStringLiteral("HH:mm"));
+        QVERIFY(at.isValid());
+        QVERIFY(qAbs(at.secsTo(QTime::currentTime())) < 120 || qAbs(at.secsTo(QTime::currentTime())) > 86000);
     }
 
     void failureStates_data() {

@@ -15,6 +15,9 @@
 #include "image/VaroDoc.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"
+#include "pages/ChannelTable.h"
+#include "pages/ChannelTableModel.h"
+#include "image/ChannelCommit.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
 #include "pages/VfoPage.h"
@@ -201,6 +204,96 @@ private slots:
         // undo, the FM step to redo.
         QVERIFY(!app->m_doc.CanUndo());
         QCOMPARE(U8(app->m_doc.RedoName()), LangText("IDS_STEP_FM_FREQ"));
+    }
+
+    // Undo and redo switch to the page of the step and bring the changed cell
+    // into view, whatever page is shown when the key is pressed.
+    void undoAndRedoShowTheStep_data() {
+        QTest::addColumn<int>("stepPage");
+        QTest::addColumn<int>("shownPage");
+        QTest::newRow("channel 90's name, from the FM page") << 0 << 3;
+        QTest::newRow("squelch, from the channel table") << 1 << 0;
+        QTest::newRow("VFO power, from the function page") << 2 << 1;
+        QTest::newRow("FM frequency, from the VFO page") << 3 << 2;
+    }
+    void undoAndRedoShowTheStep() {
+        QFETCH(int, stepPage);
+        QFETCH(int, shownPage);
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartActive(folder);
+        QVERIFY(app);
+        CVaroView* view = app->View();
+        CChannelPage* channels = view->ChannelPage();
+        ChannelTable* table = channels->Table();
+        const QByteArray before = ImageBytes(app->m_doc);
+        switch (stepPage) {
+        case 0: {
+            CommitRxFreq(app->m_doc.Image(), 90, "145.5", app->m_doc.Limits());
+            app->m_doc.ClearHistory();
+            app->m_doc.UpdateAllViews();
+            view->Tabs()->setCurrentIndex(0);
+            table->ScrollToCell(90, CChannelPage::ColName);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              table->CellRect(90, CChannelPage::ColName).center());
+            QVERIFY(channels->NameEdit()->isVisible());
+            QTest::keyClicks(channels->NameEdit(), QStringLiteral("FAR"));
+            QTest::keyClick(channels->NameEdit(), Qt::Key_Return);
+            QCOMPARE(channels->Model()->CellText(90, CChannelPage::ColName), QStringLiteral("FAR"));
+            // Scrolled away from it, another cell focused.
+            table->SetCurrentCell(1, CChannelPage::ColRxFreq);
+            table->ScrollToCell(1, CChannelPage::ColRxFreq);
+            break;
+        }
+        case 1: {
+            QComboBox* squelch = view->FunctionPage()->List(SquelchList);
+            QVERIFY(FocusOn(*app, 1, squelch));
+            QTest::keyClick(squelch, Qt::Key_Down);
+            break;
+        }
+        case 2: {
+            QComboBox* power = view->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
+            QVERIFY(FocusOn(*app, 2, power));
+            QTest::keyClick(power, Qt::Key_Up);
+            break;
+        }
+        case 3: {
+            CFmPage* fm = view->FmPage();
+            QVERIFY(FocusOn(*app, 3, fm->FreqEdit()));
+            fm->FreqEdit()->selectAll();
+            QTest::keyClicks(fm->FreqEdit(), QStringLiteral("98.5"));
+            QVERIFY(FocusOn(*app, 3, fm->WorkModeList()));
+            break;
+        }
+        }
+        QVERIFY(app->m_doc.CanUndo());
+        const QByteArray after = ImageBytes(app->m_doc);
+        QVERIFY(after != before || stepPage == 0);
+        const auto checkShown = [&] {
+            QCOMPARE(view->Tabs()->currentIndex(), stepPage);
+            if (stepPage != 0)
+                return;
+            QCOMPARE(table->CurrentChannel(), 90);
+            QCOMPARE(table->CurrentColumn(), int(CChannelPage::ColName));
+            QVERIFY(table->viewport()->rect().contains(table->CellRect(90, CChannelPage::ColName)));
+        };
+        // Undo with the other page shown.
+        view->Tabs()->setCurrentIndex(shownPage);
+        QTest::keyClick(app->MainFrame(), Qt::Key_Z, Qt::ControlModifier);
+        checkShown();
+        if (stepPage == 0)
+            QCOMPARE(channels->Model()->CellText(90, CChannelPage::ColName), QString());
+        else
+            QCOMPARE(ImageBytes(app->m_doc), before);
+        // Redo likewise.
+        view->Tabs()->setCurrentIndex(shownPage);
+        if (stepPage == 0) {
+            table->SetCurrentCell(1, CChannelPage::ColRxFreq);
+            table->ScrollToCell(1, CChannelPage::ColRxFreq);
+        }
+        QTest::keyClick(app->MainFrame(), Qt::Key_Y, Qt::ControlModifier);
+        checkShown();
+        QCOMPARE(ImageBytes(app->m_doc), after);
     }
 
     void modifiedFlagFollowsTheSavedState() {

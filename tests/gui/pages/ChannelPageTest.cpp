@@ -677,6 +677,54 @@ private slots:
         QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
         QVERIFY(!Table()->IsEditorActive());
     }
+
+    // Home and End go to the first and last row in the same column; with Ctrl to
+    // the first and the last cell, the selection left as it was; with Shift they
+    // select the rows passed.
+    void homeAndEndKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("startChannel");
+        QTest::addColumn<int>("startCol");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("selectedFirst");
+        QTest::addColumn<int>("selectedLast");
+        QTest::newRow("home") << int(Qt::Key_Home) << 0 << 50 << int(C::ColTxFreq) << 1 << int(C::ColTxFreq) << 1 << 1;
+        QTest::newRow("end") << int(Qt::Key_End) << 0 << 50 << int(C::ColName) << 128 << int(C::ColName) << 128 << 128;
+        QTest::newRow("home from the last row") << int(Qt::Key_Home) << 0 << 128 << int(C::ColPower) << 1
+                                                << int(C::ColPower) << 1 << 1;
+        QTest::newRow("ctrl+home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 50 << int(C::ColTxFreq) << 1
+                                   << int(C::ColRxFreq) << 50 << 50;
+        QTest::newRow("ctrl+end") << int(Qt::Key_End) << int(Qt::ControlModifier) << 50 << int(C::ColPower) << 128
+                                  << int(C::ColName) << 50 << 50;
+        QTest::newRow("shift+home") << int(Qt::Key_Home) << int(Qt::ShiftModifier) << 50 << int(C::ColRxTone) << 1
+                                    << int(C::ColRxTone) << 1 << 50;
+        QTest::newRow("shift+end") << int(Qt::Key_End) << int(Qt::ShiftModifier) << 120 << int(C::ColRxTone) << 128
+                                   << int(C::ColRxTone) << 120 << 128;
+    }
+    void homeAndEndKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, startChannel);
+        QFETCH(int, startCol);
+        Table()->setFocus();
+        Table()->SetCurrentCell(startChannel, startCol);
+        QTest::keyClick(Table(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTEST(Table()->CurrentChannel(), "channel");
+        QTEST(Table()->CurrentColumn(), "col");
+        QFETCH(int, selectedFirst);
+        QFETCH(int, selectedLast);
+        const std::vector<int> selected = Table()->SelectedChannels();
+        QVERIFY(!selected.empty());
+        QCOMPARE(selected.front(), selectedFirst);
+        QCOMPARE(selected.back(), selectedLast);
+        QCOMPARE(int(selected.size()), selectedLast - selectedFirst + 1);
+        QVERIFY(!Table()->IsEditorActive());
+        QVERIFY(Table()->hasFocus());
+        // The focused cell is scrolled into view.
+        QVERIFY(Table()->viewport()->rect().intersects(Table()->CellRect(Table()->CurrentChannel(), Table()->CurrentColumn())));
+    }
 };
 
 VARO_TEST_MAIN(ChannelPageTest)
