@@ -16,7 +16,9 @@ namespace {
 std::atomic<std::size_t> g_heapNow{0}, g_heapPeak{0};
 }
 
-void* operator new(std::size_t size)
+// Not inlined: gcc at -O3 would see malloc's block reach operator delete and warn
+// of a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     void* p = std::malloc(size ? size : 1);
     if (!p)
@@ -27,13 +29,13 @@ void* operator new(std::size_t size)
     }
     return p;
 }
-void operator delete(void* p) noexcept
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     if (p)
         g_heapNow -= malloc_usable_size(p);
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 using namespace varo;
 
