@@ -143,6 +143,22 @@ void CVaroView::OnUpdate() {
     // anything outside the pages' areas (the band, say) reloads them all.
     const unsigned areas = m_doc.UpdateAreas();
     const auto shows = [areas](unsigned pageAreas) { return (areas & (pageAreas | AreaOther)) != 0; };
+    // The page an undo or redo shows, and what its controls showed before.
+    int restoredTab = -1;
+    PageBase::ControlValues shownBefore;
+    if (m_doc.UpdateIsRestore()) {
+        restoredTab = (areas & AreaChannels)   ? 0
+                      : (areas & AreaSettings) ? 1
+                      : (areas & AreaVfo)      ? 2
+                      : (areas & AreaFm)       ? 3
+                                               : -1;
+        // A page not built yet had no part in the step (it was made elsewhere)
+        // and stays unbuilt.
+        if (restoredTab >= 0 && !PageBuilt(restoredTab))
+            restoredTab = -1;
+        if (restoredTab > 0)
+            shownBefore = Page(restoredTab)->ShownValues();
+    }
     // A restore of some channels alone repaints only their rows.
     const std::vector<int>* channels = (areas & AreaOther) ? nullptr : m_doc.UpdateChannels();
     if (channels)
@@ -164,18 +180,12 @@ void CVaroView::OnUpdate() {
     }
     // Undo and redo show what they changed: the page of the step, and on the
     // channel table the changed cell.
-    // A page not built yet had no part in the step (it was made elsewhere) and
-    // stays unbuilt.
-    if (m_doc.UpdateIsRestore()) {
-        const int tab = (areas & AreaChannels)   ? 0
-                        : (areas & AreaSettings) ? 1
-                        : (areas & AreaVfo)      ? 2
-                        : (areas & AreaFm)       ? 3
-                                                 : -1;
-        if (tab >= 0 && PageBuilt(tab))
-            m_tabs->setCurrentIndex(tab);
-        if (tab == 0)
+    if (restoredTab >= 0) {
+        m_tabs->setCurrentIndex(restoredTab);
+        if (restoredTab == 0)
             m_channelPage->ShowChannelChange(m_doc.RestoredChannel());
+        else
+            Page(restoredTab)->ShowChangedControl(shownBefore);
     }
     if (shows(AreaChannels) && !channels)
         m_channelPage->update();

@@ -2,10 +2,16 @@
 // Common base of the four editing pages hosted by the view's tab control.
 #include "common/Relabel.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 namespace varo {
 
@@ -23,6 +29,37 @@ public:
     // A command of the Edit menu or its keys (copy, cut, paste, the row
     // commands) while this page is shown; false when the page has no use for it.
     virtual bool OnEditCommand(int /*id*/) { return false; }
+
+    // The values the page's controls show, control by control, so that after a
+    // reload the control whose value changed can be found.
+    using ControlValues = std::vector<std::pair<QPointer<QWidget>, QString>>;
+    ControlValues ShownValues() const
+    {
+        ControlValues values;
+        for (QWidget* w : findChildren<QWidget*>()) {
+            if (auto* list = qobject_cast<QComboBox*>(w))
+                values.emplace_back(w, QString::number(list->currentIndex()) + QLatin1Char(' ') + list->currentText());
+            else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget()))
+                values.emplace_back(w, edit->text());
+            else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable())
+                values.emplace_back(w, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        return values;
+    }
+    // Scrolls the first control whose value differs from before into view (an
+    // undo or redo shows what it changed).
+    void ShowChangedControl(const ControlValues& before)
+    {
+        const ControlValues now = ShownValues();
+        for (size_t i = 0; i < before.size() && i < now.size(); ++i) {
+            QWidget* w = now[i].first;
+            if (!w || before[i].first != w || before[i].second == now[i].second)
+                continue;
+            if (auto* area = findChild<QScrollArea*>(QStringLiteral("PageScroll")))
+                area->ensureWidgetVisible(w);
+            return;
+        }
+    }
 
 protected:
     // Puts the page's laid-out controls into a scroll area filling the page, so

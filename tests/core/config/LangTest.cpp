@@ -86,6 +86,32 @@ TEST_F(LangTest, OptionListEndsAtFirstMissingOrEmpty) {
     EXPECT_EQ(LoadOptionList("TestData"), (std::vector<std::string>{std::string(29, 'n'), "x"}));
 }
 
+// The Qt locale a language file names becomes part of a file name: only a locale
+// name passes.
+TEST_F(LangTest, QtLocaleIsALocaleNameOrNothing) {
+    struct {
+        const char* line;  // in [Face], "" for none
+        const char* locale;
+    } cases[] = {
+        {"qtlocale=zh_CN", "zh_CN"},
+        {"qtlocale=en", "en"},
+        {"qtlocale=pt_BR", "pt_BR"},
+        {"", ""},
+        {"qtlocale=", ""},
+        {"qtlocale=../../x", ""},
+        {"qtlocale=zh-CN", ""},
+        {"qtlocale=zh_CN_x", ""},
+        {"qtlocale=zh_", ""},
+        {"qtlocale=_CN", ""},
+        {"qtlocale=english", ""},
+        {"qtlocale=zh/CN", ""},
+    };
+    for (const auto& c : cases) {
+        WriteLang(std::string("[Face]\ndisp=Test\n") + c.line + "\n[String]\nIDS_X=x\n");
+        EXPECT_EQ(LanguageQtLocale(), c.locale) << c.line;
+    }
+}
+
 TEST_F(LangTest, ChooseLanguagePath) {
     struct {
         const char* settings;  // nullptr: no setting.ini at all

@@ -16,9 +16,7 @@ namespace {
 std::atomic<std::size_t> g_heapNow{0}, g_heapPeak{0};
 }
 
-// Not inlined: gcc at -O3 would see malloc's block reach operator delete and warn
-// of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size)
+void* operator new(std::size_t size)
 {
     void* p = std::malloc(size ? size : 1);
     if (!p)
@@ -29,13 +27,18 @@ std::atomic<std::size_t> g_heapNow{0}, g_heapPeak{0};
     }
     return p;
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept
+namespace {
+// Both forms of delete free here: a sized delete that called the plain one would
+// look to gcc's optimiser like a delete of memory that malloc returned.
+void Release(void* p) noexcept
 {
     if (p)
         g_heapNow -= malloc_usable_size(p);
     std::free(p);
 }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+}  // namespace
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 using namespace varo;
 

@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
@@ -269,8 +270,31 @@ private slots:
         QVERIFY(app->m_doc.CanUndo());
         const QByteArray after = ImageBytes(app->m_doc);
         QVERIFY(after != before || stepPage == 0);
+        // On a window too small for the form the page scrolls; it is scrolled away
+        // from the control before each undo and redo.
+        QWidget* control = stepPage == 1   ? static_cast<QWidget*>(view->FunctionPage()->List(SquelchList))
+                           : stepPage == 2 ? static_cast<QWidget*>(view->VfoPage()->List(CVfoPage::F1, CVfoPage::Power))
+                                           : nullptr;
+        QScrollArea* area = control ? view->Tabs()->widget(stepPage)->findChild<QScrollArea*>(QStringLiteral("PageScroll"))
+                                    : nullptr;
+        if (control) {
+            QVERIFY(area);
+            app->MainFrame()->resize(app->MainFrame()->minimumSizeHint());
+            QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
+        }
+        const auto scrollAway = [&] {
+            if (!area)
+                return;
+            view->Tabs()->setCurrentIndex(stepPage);
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        };
         const auto checkShown = [&] {
             QCOMPARE(view->Tabs()->currentIndex(), stepPage);
+            if (area) {
+                const QRect at(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+                QVERIFY2(area->viewport()->rect().intersects(at), "the changed control is in view");
+            }
             if (stepPage != 0)
                 return;
             QCOMPARE(table->CurrentChannel(), 90);
@@ -278,6 +302,7 @@ private slots:
             QVERIFY(table->viewport()->rect().contains(table->CellRect(90, CChannelPage::ColName)));
         };
         // Undo with the other page shown.
+        scrollAway();
         view->Tabs()->setCurrentIndex(shownPage);
         QTest::keyClick(app->MainFrame(), Qt::Key_Z, Qt::ControlModifier);
         checkShown();
@@ -286,6 +311,7 @@ private slots:
         else
             QCOMPARE(ImageBytes(app->m_doc), before);
         // Redo likewise.
+        scrollAway();
         view->Tabs()->setCurrentIndex(shownPage);
         if (stepPage == 0) {
             table->SetCurrentCell(1, CChannelPage::ColRxFreq);

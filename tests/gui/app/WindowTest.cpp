@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -246,6 +247,30 @@ private slots:
         // An opened file names the title.
         QVERIFY(app->OpenDocumentFile(saved));
         QCOMPARE(TitleShown(frame), ShownTitle(zh, QStringLiteral("repeaters.pgm")));
+    }
+
+    // The notice of a clamped frequency reaches the window's status bar and stays
+    // there while menus are hovered, until the next message.
+    void clampNoticeStaysInTheStatusBar() {
+        Folder folder;
+        auto app = StartIn(folder, "english");
+        QVERIFY(app);
+        CMainFrame* frame = app->MainFrame();
+        ClickCell(*app, 1, ChannelTableModel::ColRxFreq);
+        QVERIFY(ChannelPage(*app)->FreqEdit()->isVisible());
+        QTest::keyClicks(ChannelPage(*app)->FreqEdit(), QStringLiteral("600"));
+        QTest::keyClick(ChannelPage(*app)->FreqEdit(), Qt::Key_Return);
+        QCOMPARE(ChannelPage(*app)->Model()->CellText(1, ChannelTableModel::ColRxFreq), QStringLiteral("479.99500"));
+        const QString said = QStringLiteral("600 is above the band: stored 479.99500");
+        QCOMPARE(frame->StatusMessage(), said);
+        QVERIFY(ChannelPage(*app)->AdjustNotice()->isVisible());
+        QMenu* edit = frame->EditMenu();
+        edit->popup(QPoint(0, 0));
+        QTRY_VERIFY(edit->isVisible());
+        edit->setActiveAction(frame->Action(ID_EDIT_UNDO));
+        edit->hide();
+        QCOMPARE(frame->StatusMessage(), said);
+        QVERIFY(frame->findChild<QLabel*>(QStringLiteral("MessagePane"))->isVisible());
     }
 
     // Ctrl+Tab and Ctrl+PageDown go to the next page, Ctrl+Shift+Tab and
