@@ -51,6 +51,9 @@ enum class ListReason {
     NameEnded,       // characters the radio cannot hold left out, accents dropped (detail: the name stored)
     FreqSnapped,     // receive frequency moved onto the channel grid (detail: stored MHz)
     TxSnapped,       // transmit frequency moved onto the grid (detail: stored MHz)
+    OffsetSigned,    // Offset written with a sign beside its Duplex: its size used (detail: stored MHz)
+    ColumnIgnored,   // a cell the row does not use held no value of its column (detail: column "cell")
+    DcsDefaulted,    // DtcsCode blank on a row that uses DTCS: the code stored (detail: "D023N")
 };
 
 struct ListNote {

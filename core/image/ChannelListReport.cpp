@@ -44,18 +44,23 @@ std::string ListReasonText(ListReason reason)
     case ListReason::NameEnded: return GetLangText("IDS_LIST_NAME_ENDED");
     case ListReason::FreqSnapped: return GetLangText("IDS_LIST_FREQ_SNAPPED");
     case ListReason::TxSnapped: return GetLangText("IDS_LIST_TX_SNAPPED");
+    case ListReason::OffsetSigned: return GetLangText("IDS_LIST_OFFSET_SIGNED");
+    case ListReason::ColumnIgnored: return GetLangText("IDS_LIST_COLUMN_IGNORED");
+    case ListReason::DcsDefaulted: return GetLangText("IDS_LIST_DCS_DEFAULTED");
     }
     return {};
 }
 
-std::string ListNoteText(const ListNote& note)
+std::string ListNoteText(const ListNote& note, bool zeroBased)
 {
     std::string at = Replace(GetLangText("IDS_LIST_NOTE_AT"), "%1", std::to_string(note.line));
     at = Replace(at, "%2", note.location);
     std::string text = at + " " +
                        GetLangText(note.LeftOut() ? "IDS_LIST_LEFT_OUT" : "IDS_LIST_CHANGED") +
                        " " + ListReasonText(note.reason);
-    if (note.reason == ListReason::LocationTwice)
+    if (note.reason == ListReason::LocationRange)
+        text = Replace(text, "%1", zeroBased ? "0-127" : "1-128");
+    if (note.reason == ListReason::LocationTwice || note.reason == ListReason::ColumnIgnored)
         text += " " + note.detail;
     else if (!note.detail.empty() || note.reason == ListReason::NameCut ||
              note.reason == ListReason::NameEnded)
@@ -73,7 +78,7 @@ std::vector<std::string> ListReportLines(const ChannelList& list)
     if (list.zeroBased)
         lines.push_back(GetLangText("IDS_LIST_ZERO_BASED"));
     for (const ListNote& n : list.notes)
-        lines.push_back(ListNoteText(n));
+        lines.push_back(ListNoteText(n, list.zeroBased));
     return lines;
 }
 

@@ -9,8 +9,9 @@
 namespace varo {
 
 std::string ListReasonText(ListReason reason);
-// "Line 7, Location 12: left out: <reason> (<detail>)".
-std::string ListNoteText(const ListNote& note);
+// "Line 7, Location 12: left out: <reason> (<detail>)". The Locations of a list that
+// counts from 0 are named as it writes them (0-127).
+std::string ListNoteText(const ListNote& note, bool zeroBased = false);
 // What a report shows: the counting from 0 when it applies, then one line per note.
 std::vector<std::string> ListReportLines(const ChannelList& list);
 // How many channels were stored, rows left out and rows stored with a change.

@@ -1,6 +1,7 @@
 #include "image/ChannelListRow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "image/ChannelEdit.h"
@@ -45,13 +46,31 @@ ListReason CheckFrequency(RowCheck& c)
 }
 
 // Transmit frequency from Duplex and Offset, against the receive frequency checked.
+// Exported lists often write the Offset of a "-" row with its sign too, and leave
+// something in the Offset of a row that does not use it: neither loses the row.
 ListReason CheckTransmit(RowCheck& c)
 {
+    const std::string duplex = c.cells[ColDuplex];
+    std::string offset = c.cells[ColOffset];
+    const bool shifted = duplex == "+" || duplex == "-";
+    int64_t count = 0;
+    bool exact = true;
+    if (!shifted && !EqualNoCase(duplex, "split") && !offset.empty() && !ParseListMHz(offset, count, exact)) {
+        c.Changed(ListReason::ColumnIgnored, std::string(ListColumnNames[ColOffset]) + " \"" + offset + "\"");
+        offset.clear();
+    }
+    const bool signedOffset = shifted && !offset.empty() && (offset[0] == '-' || offset[0] == '+');
+    if (signedOffset)
+        offset = TrimCell(offset.substr(1));
     bool moved = false;
-    const ListReason r = CheckListTransmit(c.row.rxCount, c.cells[ColDuplex], c.cells[ColOffset], c.lim,
-                                           c.row.txCount, moved, c.detail);
-    if (r != Passed)
+    const ListReason r = CheckListTransmit(c.row.rxCount, duplex, offset, c.lim, c.row.txCount, moved, c.detail);
+    if (r != Passed) {
+        if (r == ListReason::BadOffset)
+            c.detail = c.cells[ColOffset];
         return r;
+    }
+    if (signedOffset)
+        c.Changed(ListReason::OffsetSigned, MHzText(std::abs(int64_t(c.row.txCount) - c.row.rxCount)));
     if (moved)
         c.Changed(ListReason::TxSnapped, MHzText(c.row.txCount));
     return Passed;
@@ -61,13 +80,6 @@ ListReason CheckTransmit(RowCheck& c)
 ListReason CheckTones(RowCheck& c)
 {
     const ListCells& cells = c.cells;
-    const std::string polarity = cells[ColDtcsPolarity];
-    std::string pol = polarity.empty() ? std::string(DefaultPolarity) : polarity;
-    for (char& ch : pol)
-        if (ch >= 'a' && ch <= 'z')
-            ch = char(ch - 'a' + 'A');
-    if (pol.size() != 2 || (pol[0] != 'N' && pol[0] != 'R') || (pol[1] != 'N' && pol[1] != 'R'))
-        return c.Fail(ListReason::BadPolarity, polarity);
     enum Side { None, Ctcss, Dcs };
     auto sideOf = [](const std::string& s, Side& out) {
         if (s.empty()) out = None;
@@ -98,6 +110,22 @@ ListReason CheckTones(RowCheck& c)
     } else {
         return c.Fail(ListReason::BadToneMode, toneMode);
     }
+    // DtcsPolarity counts only for a row that uses DTCS; elsewhere what it holds is
+    // ignored, with a note when it is no polarity.
+    const std::string polarity = cells[ColDtcsPolarity];
+    std::string pol = polarity.empty() ? std::string(DefaultPolarity) : polarity;
+    for (char& ch : pol)
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - 'a' + 'A');
+    const bool polarityValid =
+        pol.size() == 2 && (pol[0] == 'N' || pol[0] == 'R') && (pol[1] == 'N' || pol[1] == 'R');
+    if (!polarityValid) {
+        if (txSide == Dcs || rxSide == Dcs)
+            return c.Fail(ListReason::BadPolarity, polarity);
+        c.Changed(ListReason::ColumnIgnored, std::string(ListColumnNames[ColDtcsPolarity]) + " \"" + polarity + "\"");
+        pol = DefaultPolarity;
+    }
+    bool defaultNoted = false;  // both sides of DTCS read one code column: one note
     auto tone = [&](Side side, ListColumn ctcss, ListColumn dcs, char letter, ToneIndex& out) {
         out = 0;
         if (side == Ctcss) {
@@ -108,6 +136,11 @@ ListReason CheckTones(RowCheck& c)
             out = DcsIndex(cells[dcs], letter);
             if (!out)
                 return c.Fail(ListReason::BadDcs, cells[dcs]);
+            // A blank code is read as the default one: say which was stored.
+            if (cells[dcs].empty() && !(defaultNoted && dcs == ColDtcsCode)) {
+                c.Changed(ListReason::DcsDefaulted, ToneLabel(out, ""));
+                defaultNoted = dcs == ColDtcsCode;
+            }
         }
         return Passed;
     };

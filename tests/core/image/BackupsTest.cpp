@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace varo;
@@ -220,6 +221,44 @@ TEST_F(BackupsTest, ATakenNameIsNeitherFollowedNorReplaced)
     EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end()));
     EXPECT_EQ(std::adjacent_find(paths.begin(), paths.end()), paths.end());
     EXPECT_EQ(Entries().size(), 4u) << "no temporary file left";
+}
+
+// Two processes saving in the same millisecond (two tools, or the program and the
+// tool) never take one name: every backup of both stays whole and its own.
+TEST_F(BackupsTest, TwoProcessesSavingAtOnceKeepEveryBackup)
+{
+    constexpr int PerProcess = 25;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            bool ok = true;
+            for (int i = 0; i < PerProcess; ++i) {
+                std::string path, error;
+                ok = SaveBackupAt(Moment, Image(uint8_t(c * PerProcess + i)).data(), "COM3", path,
+                                  error, 1000) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const Names names = Entries();
+    ASSERT_EQ(names.size(), size_t(2 * PerProcess)) << "no backup lost, no temporary file left";
+    std::vector<int> fills;
+    for (const std::string& name : names) {
+        const std::vector<uint8_t> image = ImageIn(InFolder(name));
+        ASSERT_EQ(image.size(), size_t(ImageSize)) << name;
+        EXPECT_EQ(image, Image(image[0])) << name << " holds one save's bytes";
+        fills.push_back(image[0]);
+    }
+    std::sort(fills.begin(), fills.end());
+    for (int i = 0; i < 2 * PerProcess; ++i)
+        EXPECT_EQ(fills[size_t(i)], i);
 }
 
 // Anything but a folder where the folder should be: "Not a directory", naming it.

@@ -98,8 +98,8 @@ const RowCase RowCases[] = {
     {"5,,146.52,,,TSQL,88.5,100.0,023,NN,023,,FM,,", Stored, "146.52000", "146.52000", T1000, T1000, 0, 1, 1, "", {}},
     {"5,,146.52,,,DTCS,88.5,88.5,025,NN,023,,FM,,", Stored, "146.52000", "146.52000", D025N, D025N, 0, 1, 1, "", {}},
     {"5,,146.52,,,DTCS,,,25,RN,,,FM,,", Stored, "146.52000", "146.52000", D025N, D025I, 0, 1, 1, "", {}},
-    {"5,,146.52,,,DTCS,,,,NR,,,FM,,", Stored, "146.52000", "146.52000", D023I, D023N, 0, 1, 1, "", {}},
-    {"5,,146.52,,,dtcs,,,,rr,,,FM,,", Stored, "146.52000", "146.52000", D023I, D023I, 0, 1, 1, "", {}},
+    {"5,,146.52,,,DTCS,,,,NR,,,FM,,", Stored, "146.52000", "146.52000", D023I, D023N, 0, 1, 1, "", {ListReason::DcsDefaulted}},
+    {"5,,146.52,,,dtcs,,,,rr,,,FM,,", Stored, "146.52000", "146.52000", D023I, D023I, 0, 1, 1, "", {ListReason::DcsDefaulted}},
     // CrossMode: transmit side -> receive side
     {"5,,146.52,,,Cross,100.0,88.5,025,NN,023,Tone->Tone,FM,,", Stored, "146.52000", "146.52000", T885, T1000, 0, 1, 1, "", {}},
     {"5,,146.52,,,Cross,100.0,88.5,025,NR,023,Tone->DTCS,FM,,", Stored, "146.52000", "146.52000", D023I, T1000, 0, 1, 1, "", {}},
@@ -133,6 +133,19 @@ const RowCase RowCases[] = {
     {"5,,146.52,split,,,,,,,,,,,", ListReason::BadOffset},
     {"5,,146.52,+,abc,,,,,,,,,,", ListReason::BadOffset},
     {"5,,146.52,dup,,,,,,,,,,,", ListReason::BadDuplex},
+    // Quirks of exported lists: a signed Offset beside its Duplex, junk in a column the
+    // row does not use, a blank DtcsCode on a DTCS row
+    {"5,,145.6,-,-0.6,,,,,,,,,,", Stored, "145.60000", "145.00000", 0, 0, 0, 1, 1, "", {ListReason::OffsetSigned}},
+    {"5,,145.6,+,+0.6,,,,,,,,,,", Stored, "145.60000", "146.20000", 0, 0, 0, 1, 1, "", {ListReason::OffsetSigned}},
+    {"5,,145.6,,n/a,,,,,,,,,,", Stored, "145.60000", "145.60000", 0, 0, 0, 1, 1, "", {ListReason::ColumnIgnored}},
+    {"5,,145.6,off,-,,,,,,,,,,", Stored, "145.60000", "off", 0, 0, 0, 1, 1, "", {ListReason::ColumnIgnored}},
+    {"5,,146.52,,,Tone,100.0,,,XX,,,FM,,", Stored, "146.52000", "146.52000", 0, T1000, 0, 1, 1, "", {ListReason::ColumnIgnored}},
+    {"5,,146.52,,,,,,,?,,,FM,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "", {ListReason::ColumnIgnored}},
+    {"5,,146.52,,,DTCS,,,,,,,FM,,", Stored, "146.52000", "146.52000", D023N, D023N, 0, 1, 1, "", {ListReason::DcsDefaulted}},
+    {"5,,146.52,,,Cross,,,025,NN,,DTCS->DTCS,FM,,", Stored, "146.52000", "146.52000", D023N, D025N, 0, 1, 1, "", {ListReason::DcsDefaulted}},
+    {"5,,146.52,,,DTCS,,,,XX,,,,,", ListReason::BadPolarity},
+    {"5,,146.52,split,-144.0,,,,,,,,,,", ListReason::BadOffset},
+    {"5,,146.52,-,--0.6,,,,,,,,,,", ListReason::BadOffset},
     // Every other reason to leave a row out
     {",,146.52,,,,,,,,,,,,", ListReason::NoLocation},
     {"five,,146.52,,,,,,,,,,,,", ListReason::NoLocation},
@@ -723,6 +736,48 @@ TEST(ChannelListTest, PasteFillsChannelsDownwardsWhateverTheLocation)
     EXPECT_EQ(list.notes[0].reason, ListReason::BadMode);
     EXPECT_EQ(list.notes[1].reason, ListReason::NoChannelLeft);
     EXPECT_EQ(list.notes[1].line, 5);
+}
+
+// A list that counts from 0 is named as it writes its Locations, in every note.
+TEST(ChannelListTest, ZeroBasedListsAreNamedAsTheyCount)
+{
+    SetProgramFolder(RES_DIR);
+    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    const struct {
+        const char* rows;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"0,A,146.52,,,,,,,,,,,,\n128,B,146.54,,,,,,,,,,,,\n",
+         {"The Locations of this list count from 0: Location 0 is channel 1.",
+          "Line 3, Location \"128\": left out: Location is not one of 0-127 \"128\""}},
+        {"1,A,146.52,,,,,,,,,,,,\n129,B,146.54,,,,,,,,,,,,\n",
+         {"Line 3, Location \"129\": left out: Location is not one of 1-128 \"129\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const ChannelList list = ParseChannelList(std::string(Header) + c.rows, Vhf);
+        EXPECT_EQ(ListReportLines(list), c.lines);
+    }
+    g_languagePath.clear();
+}
+
+TEST(ChannelListTest, QuirkNotesSayWhatWasStored)
+{
+    SetProgramFolder(RES_DIR);
+    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    const ChannelList list = ParseChannelList(std::string(Header) +
+                                                  "1,,145.6,-,-0.6,Tone,88.5,,,XX,,,FM,,\n"
+                                                  "2,,146.52,,,DTCS,,,,,,,FM,,\n",
+                                              Vhf);
+    EXPECT_EQ(ListReportLines(list),
+              (std::vector<std::string>{
+                  "Line 2, Location \"1\": stored with a change: Offset written with a sign as well as its Duplex: its "
+                  "size used, stored as \"0.600000\"",
+                  "Line 2, Location \"1\": stored with a change: a column this row does not use holds no value of its "
+                  "kind and was ignored: DtcsPolarity \"XX\"",
+                  "Line 3, Location \"2\": stored with a change: DtcsCode is blank on a row that uses DTCS: the code "
+                  "stored is \"D023N\""}));
+    g_languagePath.clear();
 }
 
 TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
