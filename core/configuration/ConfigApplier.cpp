@@ -1,0 +1,143 @@
+#include "configuration/ConfigApplier.h"
+
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "config/Version.h"
+#include "image/ChannelEdit.h"
+#include "image/ChannelTexts.h"
+#include "image/ChannelList.h"
+#include "image/ChannelListRow.h"
+#include "image/ChannelRows.h"
+#include "image/Codecs.h"
+#include "image/SettingFields.h"
+#include "image/VaroDoc.h"
+#include "image/VfoEdit.h"
+
+namespace varo::configfile {
+
+void Applier::Error(const ConfigNode& at, const std::string& path, ConfigReason r, const std::string& detail,
+                    const std::string& allowed)
+{
+    notes.push_back({at.line, at.column, path, r, detail, allowed});
+}
+
+void Applier::KeyError(const ConfigNode& at, const std::string& path, ConfigReason r, const std::string& detail)
+{
+    notes.push_back({at.keyLine, at.keyColumn, path, r, detail, {}});
+}
+
+bool Applier::Keys(const ConfigNode& node, const std::string& path, const char* const* known, std::size_t count)
+{
+    if (!node.IsMap()) {
+        Error(node, path, ConfigReason::WantsMap);
+        return false;
+    }
+    for (const ConfigNode& c : node.children) {
+        bool found = false;
+        for (std::size_t i = 0; i < count && !found; ++i)
+            found = c.key == known[i];
+        if (!found)
+            KeyError(c, Join(path, c.key), ConfigReason::UnknownKey, c.key);
+    }
+    return true;
+}
+
+std::string Applier::Join(const std::string& path, const std::string& key)
+{
+    return path.empty() ? key : path + "." + key;
+}
+
+bool Applier::Scalar(const ConfigNode& n, const std::string& path)
+{
+    if (n.IsScalar())
+        return true;
+    if (n.kind == ConfigNode::Kind::Null)
+        return true;  // an empty value reads as ""
+    Error(n, path, ConfigReason::WantsValue);
+    return false;
+}
+
+int Applier::Choice(const ConfigNode& n, const std::string& path, const std::vector<std::string>& values, int current)
+{
+    if (!Scalar(n, path))
+        return -1;
+    if (current >= 0 && current < int(values.size()) && Same(n.text, values[std::size_t(current)]))
+        return current;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (Same(n.text, values[i]))
+            return int(i);
+    // A check box also takes the words YAML uses for true and false.
+    if (&values == &OffOn) {
+        for (const char* t : {"true", "yes"})
+            if (Same(n.text, t))
+                return 1;
+        for (const char* t : {"false", "no"})
+            if (Same(n.text, t))
+                return 0;
+    }
+    Error(n, path, ConfigReason::NotAllowed, n.text, JoinValues(values));
+    return -1;
+}
+
+ToneIndex Applier::Tone(const ConfigNode& n, const std::string& path)
+{
+    if (!Scalar(n, path))
+        return -1;
+    const ToneIndex t = ToneFromLabel(n.text, NoTone);
+    if (t < 0)
+        Error(n, path, ConfigReason::NotAllowed, n.text,
+              std::string(NoTone) + ", " + ToneLabel(1, "") + " ... " + ToneLabel(CtcssToneCount, "") + ", " +
+                  ToneLabel(51, "") + " ... " + ToneLabel(ToneCount - 1, ""));
+    return t;
+}
+
+void Applier::FrequencyError(const ConfigNode& n, const std::string& path, ListReason r, const std::string& text)
+{
+    switch (r) {
+    case ListReason::FreqInGap: Error(n, path, ConfigReason::InBandHole, text); break;
+    case ListReason::FreqOutOfBand:
+    case ListReason::TxOutOfBand: Error(n, path, ConfigReason::OutOfBand, text, BandComment(lim)); break;
+    default: Error(n, path, ConfigReason::NotFrequency, text); break;
+    }
+}
+
+void Applier::Snapped(const ConfigNode& n, const std::string& path, const std::string& stored)
+{
+    notes.push_back({n.line, n.column, path, ConfigReason::Snapped, stored, {}});
+}
+
+void Applier::NameNotes(const ConfigNode& n, const std::string& path, const std::vector<ListReason>& losses,
+                        const std::string& stored)
+{
+    for (ListReason r : losses)
+        notes.push_back({n.line, n.column, path,
+                         r == ListReason::NameCut ? ConfigReason::NameCut : ConfigReason::NameEnded, stored, {}});
+}
+
+void Applier::Root(const ConfigNode& root)
+{
+    if (!root.IsMap()) {
+        Error(root, "", ConfigReason::WantsMap);
+        return;
+    }
+    for (const ConfigNode& c : root.children) {
+        if (c.key == ConfigurationVersionKey)
+            continue;  // checked by the reader of the text
+        if (c.key == "channels")
+            Channels(c);
+        else if (c.key == "vfo")
+            Vfos(c);
+        else if (c.key == "fm")
+            Fm(c);
+        else if (c.key == "settings")
+            SettingsBlock(c);
+        else if (c.key == "ptt_id_code")
+            PttIdCode(c);
+        else if (c.key == "power_on_name")
+            PowerOnName(c);
+        else
+            KeyError(c, c.key, ConfigReason::UnknownKey, c.key);
+    }
+}
+
+}  // namespace varo::configfile
