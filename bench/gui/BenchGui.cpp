@@ -9,6 +9,7 @@
 #include "common/QtPrompts.h"
 #include "app/VaroApp.h"
 #include "app/MainFrame.h"
+#include "app/VaroView.h"
 #include "image/DocumentChanges.h"
 #include "config/Profile.h"
 #include "image/ChannelList.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -80,9 +82,31 @@ int main(int argc, char* argv[]) {
     }
     const double refreshMs = double(t.nsecsElapsed()) / 1e6 / runs;
 
+    // The pages not shown at start-up are built at their tab's first showing: the
+    // time from the switch to the page painted.
+    double firstShowMs[4] = {};
+    for (int tab = 1; tab < 4; ++tab) {
+        t.restart();
+        app.View()->Tabs()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        firstShowMs[tab] = double(t.nsecsElapsed()) / 1e6;
+    }
+    app.View()->Tabs()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    t.restart();
+    for (int i = 0; i < runs; ++i) {
+        app.RefreshAll();
+        QCoreApplication::processEvents();
+    }
+    const double refreshAllPagesMs = double(t.nsecsElapsed()) / 1e6 / runs;
+
     std::printf("platform:                 %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("start-up to shown window: %.1f ms (aim < 250 ms)\n", startupMs);
-    std::printf("RefreshAll:               %.2f ms (mean of %d, with repaint)\n", refreshMs, runs);
+    std::printf("RefreshAll:               %.2f ms (mean of %d, with repaint; the channel page built)\n",
+                refreshMs, runs);
+    std::printf("RefreshAll, all pages built: %.2f ms\n", refreshAllPagesMs);
+    std::printf("first showing of a page (built, shown, painted): function %.1f ms, VFO %.1f ms, FM %.1f ms\n",
+                firstShowMs[1], firstShowMs[2], firstShowMs[3]);
     std::printf("VmRSS after start-up:     %.1f MB (aim < 60 MB)\n", rssKb / 1024.0);
     std::printf("file checks against the disk (settings and language files):\n");
     std::printf("  start-up:               %llu\n", (unsigned long long)startupChecks);

@@ -13,7 +13,6 @@
 namespace varo {
 
 std::string g_programFolder;
-std::string g_settingsPath;
 std::string g_languagePath;
 std::string g_shippedFolder;
 

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "config/ProgramSettings.h"
+
 namespace varo {
 
 // The folder of setting.ini, no trailing separator: the program's own folder for a
 // portable copy, the user's settings folder for an installed program
 // (config/Locations.h).
 extern std::string g_programFolder;
-extern std::string g_settingsPath;   // g_programFolder + "/setting.ini"
+// g_settingsPath (g_programFolder + "/setting.ini") is declared with the settings.
 extern std::string g_languagePath;   // full path of the current language file
 // The shipped language and help files; the same as g_programFolder for a portable copy.
 extern std::string g_shippedFolder;

@@ -1,11 +1,12 @@
 #include "config/ProgramSettings.h"
 
-#include "config/Lang.h"
 #include "config/Profile.h"
 
 #include <utility>
 
 namespace varo {
+
+std::string g_settingsPath;
 
 namespace {
 

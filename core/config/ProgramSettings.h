@@ -8,6 +8,9 @@
 
 namespace varo {
 
+// Full path of the program's setting.ini (set at start-up with the program folder).
+extern std::string g_settingsPath;
+
 // The outcome of one store. error is "<path>: <system reason>" when ok is false.
 struct SettingStored {
     bool ok = true;

@@ -1,5 +1,7 @@
 #include "image/ChannelListRow.h"
 
+#include "image/ChannelListColumns.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

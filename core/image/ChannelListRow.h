@@ -1,14 +1,76 @@
 #pragma once
-// One data row of a channel list: checked column by column into a ListRow, and a
-// checked row stored into a channel.
+// One data row of a channel list: why a row is left out or stored changed, the
+// row checked column by column into a ListRow, and a checked row stored into a
+// channel.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "image/ChannelList.h"
-#include "image/ChannelListColumns.h"
+#include "image/MemoryImage.h"
 
 namespace varo {
+
+struct ListCells;
+
+// Why a row was left out (up to LeftOutEnd) or what was changed in a stored row.
+enum class ListReason {
+    // left out
+    NoLocation,      // Location blank or not a whole number
+    LocationRange,   // Location names no channel 1..128
+    LocationTwice,   // an earlier row already stored this channel (detail: its line)
+    NoChannelLeft,   // a pasted row would land below channel 128
+    BadFrequency,    // Frequency blank or not a number
+    FreqOutOfBand,   // receive frequency outside the document's band
+    FreqInGap,       // receive frequency in the hole of a dual-band radio
+    BadDuplex,       // Duplex not "", "+", "-", "split" or "off"
+    BadOffset,       // Offset not a number (or blank with "split")
+    TxOutOfBand,     // transmit frequency outside the band or in its hole
+    BadToneMode,     // Tone not "", "Tone", "TSQL", "DTCS" or "Cross"
+    BadCrossMode,    // CrossMode not "A->B" of "Tone", "DTCS" and ""
+    BadCtcss,        // a CTCSS tone the radio does not offer
+    BadDcs,          // a DCS code the radio does not offer
+    BadPolarity,     // DtcsPolarity not two letters N/R
+    BadMode,         // Mode other than FM and NFM
+    BadSkip,         // Skip not "", "S" or "P"
+    BadPower,        // Power neither High/Low/H/L nor a watt figure
+    OpenQuote,       // a quoted cell runs to the end of the text
+    ChannelLocked,   // the row's channel is locked (ChannelLocks)
+    LeftOutEnd,
+    // stored with a change
+    NameCut,         // longer than 8 characters (detail: the name stored)
+    NameEnded,       // characters the radio cannot hold left out, accents dropped (detail: the name stored)
+    FreqSnapped,     // receive frequency moved onto the channel grid (detail: stored MHz)
+    TxSnapped,       // transmit frequency moved onto the grid (detail: stored MHz)
+    OffsetSigned,    // Offset written with a sign beside its Duplex: its size used (detail: stored MHz)
+    ColumnIgnored,   // a cell the row does not use held no value of its column (detail: column "cell")
+    DcsDefaulted,    // DtcsCode blank on a row that uses DTCS: the code stored (detail: "D023N")
+};
+
+struct ListNote {
+    int line = 0;          // line of the text on which the row begins, from 1
+    std::string location;  // the row's Location cell as written
+    ListReason reason = ListReason::NoLocation;
+    std::string detail;    // the cell at fault, or the value stored instead
+    int channel = 0;       // the channel a row left out names by Location, 0 when none
+    bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
+};
+
+// One row that can be stored: every field the columns carry, checked and converted.
+struct ListRow {
+    int line = 0;
+    int ordinal = 0;      // position among the data rows of the text, from 0
+    std::string location;
+    int channel = 0;      // 1..128 by Location; 0 when read for pasting in order
+    bool empty = false;   // only a Location: the row empties its channel
+    int32_t rxCount = 0;  // receive frequency, 10 Hz units, on the grid
+    int32_t txCount = 0;  // transmit frequency, 10 Hz units; -1 = transmit off
+    ToneIndex rxTone = 0;
+    ToneIndex txTone = 0;
+    bool narrow = false;
+    bool scanAdd = true;
+    bool highPower = true;
+    std::string name;     // the Name cell as written (stored through EncodeNameChars)
+};
 
 // The checks of one data row, in column order (frequency, transmit, tones, mode,
 // skip, power, name); the first that fails leaves the row out. On success row is

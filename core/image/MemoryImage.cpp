@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "image/Codecs.h"
+#include "image/Frequencies.h"
 
 namespace varo {
 

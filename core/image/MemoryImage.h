@@ -7,20 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "image/Frequencies.h"
+
 namespace varo {
 
 constexpr int ImageSize = 0x1000;  // 0x000-0xFFF, 4096 bytes
 
-// Frequency counts in 10 Hz units (145.5 MHz = 14550000).
-struct BandLimits {
-    int32_t Lower;    // lowest frequency of the band
-    int32_t Upper;    // highest frequency of the band
-    int32_t GapLow;   // hole of a dual-band radio: lower edge (0 = none)
-    int32_t GapHigh;  // hole of a dual-band radio: upper edge
-};
 
 // Combined tone number: 0 none, 1-50 CTCSS, 51-154 DCS normal, 155-258 DCS inverted.
 using ToneIndex = int;
+constexpr int ToneCount = 259;  // ToneIndex 0..258
 
 // ---- Regions of the image (offsets = radio addresses) ----
 constexpr int RecordSize = 16;

@@ -47,8 +47,10 @@ CFunctionPage::CFunctionPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dia
         const L& d = Lists[i];
         auto* label = new QLabel(QString::fromUtf8(d.caption), this);
         SetCtrlId(label, d.labelId);
+        // Sized by their entries when first shown (the box's default); only a
+        // refill after that needs AdjustToContents (ReloadFromDocument), whose
+        // setting builds the box's popup at once, 27 of them here.
         auto* list = new QComboBox(this);
-        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         list->setMinimumContentsLength(6);
         list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         SetCtrlId(list, d.id);
@@ -137,8 +139,17 @@ void CFunctionPage::FillList(int index) {
     list->setCurrentIndex(pos < list->count() ? pos : -1);
 }
 
+void CFunctionPage::showEvent(QShowEvent* e) {
+    PageBase::showEvent(e);
+    m_shown = true;
+}
+
 void CFunctionPage::ReloadFromDocument() {
     RelabelDialog(this, DialogId);
+    // Lists already shown are sized anew by the entries they get now (another
+    // language's texts); a setting made once.
+    if (m_shown)
+        for (QComboBox* list : m_lists) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // The order of the steps follows the page's data exchange: the first group of
     // lists, the code, the check states, the second group, the name, the boxes.
     static const int firstGroup[] = {1026, 1028, 1035, 1037, 1043, 1045, 1047, 1049, 1051, 1054, 1056, 1059};

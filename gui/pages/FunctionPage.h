@@ -45,6 +45,9 @@ public:
     CDtmfEdit* PttIdCodeEdit() const { return m_pttIdCode; }
     CCellNameEdit* PowerOnNameEdit() const { return m_powerOnName; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void FillList(int index);
     void StoreList(int index, int position);
@@ -61,6 +64,7 @@ private:
     QLabel* m_pttIdCodeLabel = nullptr;
     CCellNameEdit* m_powerOnName = nullptr;
     QLabel* m_powerOnNameLabel = nullptr;
+    bool m_shown = false;  // the lists have been shown (and sized) once
 };
 
 }  // namespace varo

@@ -11,6 +11,7 @@
 #include "dialogs/LanguageDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "image/VaroDoc.h"
+#include "pages/FunctionPage.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
@@ -260,6 +261,40 @@ private slots:
         QVERIFY(ProfileDiskChecks() > checks);
         app->RefreshAll();
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), QStringLiteral("&Changed"));
+    }
+
+    // The function page's lists, sized by their entries when first shown, are
+    // sized anew by the other language's entries after a switch, shown or not.
+    void languageSwitchResizesTheFunctionLists() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        CVaroView* view = app->View();
+        view->Tabs()->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(app->MainFrame()));
+        QVERIFY(view->FunctionPage()->isVisible());
+        // The size a list with these entries asks for when it follows them.
+        const auto followed = [](QComboBox* list) {
+            QComboBox fresh;
+            fresh.setFont(list->font());
+            fresh.setMinimumContentsLength(list->minimumContentsLength());
+            fresh.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            for (int i = 0; i < list->count(); ++i) fresh.addItem(list->itemText(i));
+            return fresh.sizeHint();
+        };
+        const QList<QComboBox*> lists = view->FunctionPage()->findChildren<QComboBox*>();
+        QVERIFY(!lists.isEmpty());
+        for (int shownTab : {1, 0}) {
+            view->Tabs()->setCurrentIndex(shownTab);
+            app->NextLanguage();
+            int differing = 0;
+            for (QComboBox* list : lists) {
+                QCOMPARE(list->sizeHint(), followed(list));
+                differing += list->count() > 0 && list->itemText(0) != list->itemText(list->count() - 1);
+            }
+            QVERIFY(differing > 0);
+        }
     }
 
     void languageDialogChoosesAndKeeps() {

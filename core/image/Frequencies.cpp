@@ -1,0 +1,243 @@
+#include "image/Frequencies.h"
+
+#include <cstdio>
+
+namespace varo {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Moves the decimal point five places to the right: "145.5" -> "14550000.0".
+// The text then starts with the count's digits.
+std::string ShiftPointFive(const std::string& text)
+{
+    std::string t = text;
+    if (t.find('.') == std::string::npos)
+        t += ".00000";
+    else
+        t += "00000";
+    const std::size_t c = t.find('.');
+    // At least five characters follow the first point, so c + 6 <= size.
+    t.insert(c + 6, 1, '.');
+    t.erase(c, 1);
+    return t;
+}
+
+// The leading integer of a text (blanks, optional sign, digits), computed in
+// 64 bits and saturated to 0..MaxFreqCount: a long input must not wrap round
+// into an in-band frequency.
+int32_t LeadingCount(const std::string& t)
+{
+    std::size_t i = 0;
+    while (i < t.size() && IsBlank(t[i]))
+        ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    int64_t v = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+        v = v * 10 + (t[i] - '0');
+        if (v > MaxFreqCount)
+            v = int64_t(MaxFreqCount) + 1;  // stays small; saturated below
+    }
+    if (negative)
+        return 0;
+    return v > MaxFreqCount ? MaxFreqCount : int32_t(v);
+}
+
+}  // namespace
+
+bool ParseDecimal(const std::string& s, int decimals, int64_t& out, bool& exact)
+{
+    std::size_t i = 0;
+    int64_t whole = 0;
+    int intDigits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        if (++intDigits > 9)
+            return false;
+        whole = whole * 10 + (s[i++] - '0');
+    }
+    int64_t frac = 0;
+    int fracDigits = 0;
+    exact = true;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        const std::size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            if (fracDigits < decimals) {
+                frac = frac * 10 + (s[i] - '0');
+                ++fracDigits;
+            } else if (s[i] != '0') {
+                exact = false;
+            }
+            ++i;
+        }
+        if (i == start && intDigits == 0)
+            return false;
+    }
+    if (intDigits == 0 && fracDigits == 0)
+        return false;
+    if (i != s.size())
+        return false;
+    for (; fracDigits < decimals; ++fracDigits)
+        frac *= 10;
+    int64_t scale = 1;
+    for (int k = 0; k < decimals; ++k)
+        scale *= 10;
+    out = whole * scale + frac;
+    return true;
+}
+
+FreqReading ReadFreqText(const std::string& text)
+{
+    FreqReading r;
+    r.count = LeadingCount(ShiftPointFive(text));
+    bool exact = true;
+    r.number = ParseDecimal(text, 5, r.value, exact);
+    r.exact = r.number && exact;
+    if (!r.number)
+        r.value = 0;
+    return r;
+}
+
+int32_t ParseFreqText(const std::string& text)
+{
+    return ReadFreqText(text).count;
+}
+
+int32_t ClampToBand(int64_t count, const BandLimits& limits)
+{
+    if (count > limits.Upper)
+        return limits.Upper;
+    if (count < limits.Lower)
+        return limits.Lower;
+    return int32_t(count);
+}
+
+FreqEntry EnterFreq(const std::string& text, const BandLimits& limits)
+{
+    FreqEntry e;
+    if (text.empty())
+        return e;
+    e.empty = false;
+    const int32_t typed = ParseFreqText(text);
+    const int32_t clamped = ClampToBand(typed, limits);
+    if (clamped != typed)
+        e.adjust = typed > limits.Upper ? FreqAdjust::AboveBand : FreqAdjust::BelowBand;
+    e.count = SnapToGrid(clamped, limits);
+    // After a clamp nothing else is named; otherwise the hole or the grid.
+    if (e.adjust == FreqAdjust::None) {
+        if (InBandHole(typed, limits))
+            e.adjust = FreqAdjust::InHole;
+        else if (e.count != typed)
+            e.adjust = FreqAdjust::Snapped;
+    }
+    return e;
+}
+
+std::array<uint8_t, 4> CountToBcd(int32_t count)
+{
+    std::array<uint8_t, 4> out{0xFF, 0xFF, 0xFF, 0xFF};
+    if (count < 0)
+        return out;
+    int64_t v = count > MaxFreqCount ? MaxFreqCount : count;
+    for (uint8_t& b : out) {
+        const int lo = int(v % 10);
+        v /= 10;
+        const int hi = int(v % 10);
+        v /= 10;
+        b = uint8_t(hi << 4 | lo);
+    }
+    return out;
+}
+
+std::string FormatFreq(int32_t count)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%03d.%05d", int(count / 100000), int(count % 100000));
+    return buf;
+}
+
+std::string BcdToFreqText(const uint8_t* b)
+{
+    if (b[3] > 0x99)
+        return {};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%x%x.%x%02x%02x", unsigned(b[3]), unsigned(b[2] >> 4),
+                  unsigned(b[2] & 0x0F), unsigned(b[1]), unsigned(b[0]));
+    return buf;
+}
+
+std::array<uint8_t, 4> FreqTextToBcd(const std::string& text, bool snap, const BandLimits& limits)
+{
+    std::array<uint8_t, 4> out{0xFF, 0xFF, 0xFF, 0xFF};
+    if (text.empty())
+        return out;
+    std::string t = ShiftPointFive(text);
+    if (snap) {
+        const int32_t v = SnapToGrid(LeadingCount(t), limits);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%08dL", int(v));
+        t = buf;
+    }
+    // A missing character (a text shorter than eight after the shift) packs as 0.
+    auto d = [&](std::size_t i) { return i < t.size() ? (t[i] & 0x0F) : 0; };
+    out[0] = uint8_t(d(6) << 4 | d(7));
+    out[1] = uint8_t(d(4) << 4 | d(5));
+    out[2] = uint8_t(d(2) << 4 | d(3));
+    out[3] = uint8_t(d(0) << 4 | d(1));
+    return out;
+}
+
+bool InBandHole(int64_t count, const BandLimits& limits)
+{
+    return limits.Lower < 20000000 && limits.Upper >= 20000000 && limits.GapLow < count &&
+           count < limits.GapHigh;
+}
+
+int32_t SnapToGrid(int32_t value, const BandLimits& limits)
+{
+    int64_t v = value < 0 ? 0 : value;
+    if (v > MaxFreqCount)
+        v = MaxFreqCount;
+    if (InBandHole(v, limits))
+        v = limits.Lower < 0 ? 0 : limits.Lower;
+    int64_t result;
+    const int64_t e = ((v + 75) / 625) * 625;
+    if (v / 100 == e / 100) {
+        result = e;
+    } else {
+        const int64_t q = (v / 500) * 500;
+        result = (v - q) > (q + 500 - v) ? q + 500 : q;
+    }
+    // The top of the range would round up to nine digits; keep it on the
+    // highest grid point that still packs into eight BCD digits.
+    if (result > MaxFreqCount)
+        result = MaxFreqCount / 500 * 500;
+    return int32_t(result);
+}
+
+int CheckBand(const std::string& text, const BandLimits& limits)
+{
+    if (text.empty())
+        return 0;
+    const int32_t v = ParseFreqText(text);
+    if (v > limits.Upper)
+        return 1;
+    if (v < limits.Lower)
+        return -1;
+    return 0;
+}
+
+std::string BandLimitText(int side, const BandLimits& limits)
+{
+    return FormatFreq(side <= 0 ? limits.Lower : limits.Upper);
+}
+
+}  // namespace varo
