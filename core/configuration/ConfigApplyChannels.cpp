@@ -34,8 +34,8 @@ bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, i
         Error(c, path, ConfigReason::NeedsReceive);
         return false;
     }
-    const int32_t curRx = ParseFreqText(cur.rx);
-    const int64_t curTx = inUse && !rec.NoTransmit() ? ParseFreqText(TransmitFreqText(rec)) : curRx;
+    const int32_t curRx = inUse ? rec.RxFreq() : 0;
+    const int64_t curTx = inUse && !rec.NoTransmit() ? TransmitCount(rec) : curRx;
     const std::string curDirection = Directions[std::size_t(curTx < curRx ? 1 : curTx > curRx ? 2 : 0)];
     const std::string curOffset = MHz(curTx > curRx ? curTx - curRx : curRx - curTx);
     const bool same = inUse && (!rxNode || Same(rxNode->text, cur.rx)) &&

@@ -13,6 +13,8 @@
 #include "image/VaroDoc.h"
 #include "image/VfoEdit.h"
 
+#include <algorithm>
+
 namespace varo::configfile {
 
 bool Applier::VfoFrequency(const ConfigNode& n, const std::string& path, bool isReceive, std::string& text)
@@ -67,11 +69,11 @@ void Applier::Vfo(const ConfigNode& v, const std::string& path, int record)
     if (!change)
         return;
     CommitVfoFrequencies(rec, rx, tx, lim);
-    if (rxNode && ParseFreqText(rec.RxFreqText()) != ParseFreqText(rx))
+    // An empty field counts as 0, as the text it shows ("") reads.
+    if (rxNode && std::max<int32_t>(rec.RxFreq(), 0) != ParseFreqText(rx))
         Snapped(*rxNode, Join(path, "rx"), rec.RxFreqText());
-    const std::string storedTx = TransmitFreqText(rec);
-    if (txNode && !tx.empty() && ParseFreqText(storedTx) != ParseFreqText(tx))
-        Snapped(*txNode, Join(path, "tx"), storedTx);
+    if (txNode && !tx.empty() && TransmitCount(rec) != ParseFreqText(tx))
+        Snapped(*txNode, Join(path, "tx"), TransmitFreqText(rec));
 }
 
 void Applier::Vfos(const ConfigNode& node)

@@ -58,6 +58,12 @@ ChannelTextsOf ReadChannel(const uint8_t* image, int record, bool isChannel)
     return t;
 }
 
+int32_t TransmitCount(const ChannelRecord& rec)
+{
+    const TransmitFreq t = ChannelTransmit(rec);
+    return t.off || !t.valid ? 0 : t.count;
+}
+
 std::string ListText(const std::vector<std::string>& entries, int pos)
 {
     return pos >= 0 && pos < int(entries.size()) ? entries[std::size_t(pos)] : std::to_string(pos);

@@ -103,6 +103,9 @@ struct ChannelTextsOf {
     int options[sizeof ChannelOptions / sizeof ChannelOptions[0]];
 };
 ChannelTextsOf ReadChannel(const uint8_t* image, int record, bool isChannel);
+// The transmit frequency of a record as a count: 0 when it does not transmit or
+// the sum is out of range (the channel table then shows no transmit frequency).
+int32_t TransmitCount(const ChannelRecord& rec);
 std::string ListText(const std::vector<std::string>& entries, int pos);
 std::string BandComment(const BandLimits& lim);
 
