@@ -2,6 +2,7 @@
 // Reads a configuration tree into an image: one Applier walks the file, writing
 // what is valid and noting every error where it stands.
 #include "configuration/ConfigWords.h"
+#include "configuration/Configuration.h"
 #include "image/ChannelListRow.h"
 
 #include <map>

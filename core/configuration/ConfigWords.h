@@ -1,8 +1,9 @@
 #pragma once
 // The words and values of a configuration file: its keys, the value lists it
 // takes, and how a record's values are written there.
-#include "configuration/Configuration.h"
 #include "image/ChannelRows.h"
+#include "image/Frequencies.h"
+#include "image/MemoryImage.h"
 
 #include <cstddef>
 #include <cstdint>
