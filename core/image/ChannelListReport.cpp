@@ -2,6 +2,9 @@
 
 #include "config/Lang.h"
 
+#include <string>
+#include <vector>
+
 namespace varo {
 
 namespace {
@@ -51,13 +54,51 @@ std::string ListReasonText(ListReason reason)
     return {};
 }
 
-std::string ListNoteText(const ListNote& note, bool zeroBased)
+namespace {
+
+// The texts of a report, each looked up in the language file once however many
+// lines use it (a list of many rows left out has as many lines).
+class NoteTexts {
+public:
+    const std::string& At() { return Once(m_at, "IDS_LIST_NOTE_AT"); }
+    const std::string& Kind(bool leftOut)
+    {
+        return leftOut ? Once(m_leftOut, "IDS_LIST_LEFT_OUT") : Once(m_changed, "IDS_LIST_CHANGED");
+    }
+    const std::string& Reason(ListReason r)
+    {
+        const std::size_t i = std::size_t(r);
+        if (i >= m_reasons.size())
+            m_reasons.resize(i + 1);
+        if (!m_reasons[i].looked) {
+            m_reasons[i].text = ListReasonText(r);
+            m_reasons[i].looked = true;
+        }
+        return m_reasons[i].text;
+    }
+
+private:
+    struct Text {
+        std::string text;
+        bool looked = false;
+    };
+    static const std::string& Once(Text& t, const char* key)
+    {
+        if (!t.looked) {
+            t.text = GetLangText(key);
+            t.looked = true;
+        }
+        return t.text;
+    }
+    Text m_at, m_leftOut, m_changed;
+    std::vector<Text> m_reasons;
+};
+
+std::string NoteText(const ListNote& note, bool zeroBased, NoteTexts& texts)
 {
-    std::string at = Replace(GetLangText("IDS_LIST_NOTE_AT"), "%1", std::to_string(note.line));
+    std::string at = Replace(texts.At(), "%1", std::to_string(note.line));
     at = Replace(at, "%2", note.location);
-    std::string text = at + " " +
-                       GetLangText(note.LeftOut() ? "IDS_LIST_LEFT_OUT" : "IDS_LIST_CHANGED") +
-                       " " + ListReasonText(note.reason);
+    std::string text = at + " " + texts.Kind(note.LeftOut()) + " " + texts.Reason(note.reason);
     if (note.reason == ListReason::LocationRange)
         text = Replace(text, "%1", zeroBased ? "0-127" : "1-128");
     if (note.reason == ListReason::LocationTwice || note.reason == ListReason::ColumnIgnored)
@@ -66,6 +107,14 @@ std::string ListNoteText(const ListNote& note, bool zeroBased)
              note.reason == ListReason::NameEnded)
         text += " \"" + note.detail + "\"";
     return text;
+}
+
+}  // namespace
+
+std::string ListNoteText(const ListNote& note, bool zeroBased)
+{
+    NoteTexts texts;
+    return NoteText(note, zeroBased, texts);
 }
 
 std::vector<std::string> ListReportLines(const ChannelList& list)
@@ -87,8 +136,10 @@ std::vector<std::string> ListReportLines(const ChannelList& list)
             break;
         }
     }
+    NoteTexts texts;
+    lines.reserve(lines.size() + list.notes.size());
     for (const ListNote& n : list.notes)
-        lines.push_back(ListNoteText(n, list.zeroBased));
+        lines.push_back(NoteText(n, list.zeroBased, texts));
     return lines;
 }
 
