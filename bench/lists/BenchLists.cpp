@@ -5,18 +5,16 @@
 // one row (by Location, as an import reads it, and in order, as a paste does).
 // Last, qx741-cli import of a list of 10^5 rows, most of them left out, against awk
 // counting the lines of the same file (the programs beside this one).
+#include "BenchTimes.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/Codecs.h"
+#include "support/HeapCount.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <malloc.h>
-#include <new>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -27,43 +25,11 @@
 
 extern char** environ;
 
-// Every allocation of the program is counted, so the peak of what a parse holds at
-// once can be printed.
-namespace {
-std::atomic<std::size_t> g_heapNow{0}, g_heapPeak{0};
-}
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const std::size_t now = g_heapNow += malloc_usable_size(p);
-    std::size_t peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-namespace {
-// Both forms of delete free here: a sized delete that called the plain one would
-// look to gcc's optimiser like a delete of memory that malloc returned.
-void Release(void* p) noexcept
-{
-    if (p)
-        g_heapNow -= malloc_usable_size(p);
-    std::free(p);
-}
-}  // namespace
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-
 using namespace varo;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+using Clock = BenchClock;
 
 const BandLimits Band{13600000, 51999500, 17400000, 40000000};
 
@@ -89,15 +55,6 @@ std::vector<uint8_t> FullImage()
     return img;
 }
 
-struct Figures {
-    double best = 1e300, total = 0;
-    void Add(double us)
-    {
-        best = std::min(best, us);
-        total += us;
-    }
-};
-
 }  // namespace
 
 namespace {
@@ -114,21 +71,22 @@ double RunSeconds(std::vector<std::string> args)
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const auto t0 = Clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (rc != 0)
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-std::string Folder(const char* argv0)
+// The folder of this program, where qx741-cli and its files are.
+std::string ProgramFolder(const char* argv0)
 {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string self = n > 0 ? std::string(buf, std::size_t(n)) : std::string(argv0);
+    const std::string self = n > 0 ? std::string(buf, std::size_t(n)) : std::string(argv0);
     return self.substr(0, self.rfind('/'));
 }
 
@@ -164,11 +122,11 @@ int main(int, char** argv)
     }
     std::printf("channel list of %zu rows, %zu bytes; %d runs each\n", channels.size(), text.size(), runs);
     std::printf("  export (WriteChannelList)            best %8.1f us  mean %8.1f us\n", exportTime.best,
-                exportTime.total / runs);
+                exportTime.Mean());
     std::printf("  import: parse and check              best %8.1f us  mean %8.1f us\n", parseTime.best,
-                parseTime.total / runs);
+                parseTime.Mean());
     std::printf("  import: parse, check and store       best %8.1f us  mean %8.1f us  (%d stored)\n",
-                importTime.best, importTime.total / runs, stored);
+                importTime.best, importTime.Mean(), stored);
     std::printf("  target: under 5000 us each\n");
 
     // One row among blank lines, up to the largest text a list may be.
@@ -183,22 +141,21 @@ int main(int, char** argv)
         while (big.size() + lineSize <= MaxChannelListBytes)
             big += b.line;
         for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
-            const std::size_t base = g_heapNow.load();
-            g_heapPeak = base;
+            const HeapPeak peak;
             auto t0 = Clock::now();
             ChannelList list = ParseChannelList(big, Band, placement);
             auto t1 = Clock::now();
             sink += list.rows.size();
             std::printf("%s, %zu bytes, read %s: %8.1f ms, heap peak %9.1f kB (%.3f x the text), %zu row\n",
                         b.what, big.size(), placement == ListPlacement::ByLocation ? "by Location" : "in order",
-                        Micros(t1 - t0) / 1000.0, double(g_heapPeak.load() - base) / 1e3,
-                        double(g_heapPeak.load() - base) / double(big.size()), list.rows.size());
+                        Micros(t1 - t0) / 1000.0, double(peak.Held()) / 1e3,
+                        double(peak.Held()) / double(big.size()), list.rows.size());
         }
     }
     std::printf("  target: heap peak within a small multiple of the text\n");
 
     // 10^5 rows, nine in ten outside the band.
-    const std::string bin = Folder(argv[0]);
+    const std::string bin = ProgramFolder(argv[0]);
     char dirTemplate[] = "/tmp/bench_lists.XXXXXX";
     if (const char* dir = mkdtemp(dirTemplate)) {
         const std::string file = std::string(dir) + "/big.csv", out = std::string(dir) + "/out.pgm";
