@@ -149,19 +149,19 @@ private:
         Frame& f = m_stack.back();
         if (!f.haveKey) {
             f.haveKey = true;
-            f.key = n;
             if (n.kind != ConfigNode::Kind::Scalar)
                 Problem(m, f.node->key, ConfigReason::WantsValue);
+            f.key = std::move(n);
             return nullptr;
         }
         f.haveKey = false;
         const ConfigNode& key = f.key;
         if (key.kind != ConfigNode::Kind::Scalar)
             return nullptr;
-        const std::string parentPath = PathOf(m_stack.size() - 1);
-        const std::string path = parentPath.empty() ? key.text : parentPath + "." + key.text;
         const auto earlier = f.seen.find(key.text);
         if (earlier != f.seen.end()) {
+            const std::string parentPath = PathOf(m_stack.size() - 1);
+            const std::string path = parentPath.empty() ? key.text : parentPath + "." + key.text;
             m_problems.push_back({key.line, key.column, path, ConfigReason::DuplicateKey,
                                   std::to_string(earlier->second), {}});
             return nullptr;

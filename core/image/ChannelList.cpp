@@ -243,6 +243,22 @@ ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mod
     return result;
 }
 
+void PlaceInListOrder(ChannelList& list, int firstChannel, const ChannelLocks& locks)
+{
+    int next = std::max(firstChannel, 1);
+    std::vector<RowLeftOut> out;
+    for (std::size_t i = 0; i < list.rows.size(); ++i) {
+        while (next <= ChannelCount && locks.ChannelLocked(next))
+            ++next;
+        if (next > ChannelCount) {
+            out.push_back({i, ListReason::NoChannelLeft, 0});
+            continue;
+        }
+        list.rows[i].channel = next++;
+    }
+    LeaveOutRows(list, out);
+}
+
 int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const ChannelLocks& lock)
 {
     if (!list.IsList() || firstChannel < 1 || firstChannel > ChannelCount)

@@ -85,6 +85,12 @@ struct ListStoreResult {
 // Replace never empties a locked channel. Nothing else of the image changes.
 ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLocks& lock);
 
+// Gives the rows of a list read InOrder their channels in the order of the list: the
+// k-th row that can be stored goes to the k-th channel from firstChannel on that the
+// lock leaves open (rows left out take none), so ApplyChannelList stores them there.
+// Rows for which no channel is left move from list.rows to list.notes (NoChannelLeft).
+void PlaceInListOrder(ChannelList& list, int firstChannel, const ChannelLocks& locks);
+
 // Stores the rows of a list at firstChannel, firstChannel + 1, ... in text order,
 // whatever their Location: data row k goes to firstChannel + k, so a row left out
 // leaves its channel as it was. Rows that would land beyond channel 128 (NoChannelLeft)

@@ -77,6 +77,16 @@ std::vector<std::string> ListReportLines(const ChannelList& list)
     }
     if (list.zeroBased)
         lines.push_back(GetLangText("IDS_LIST_ZERO_BASED"));
+    // Rows whose Location lies past the last channel can still be placed in list order.
+    const int last = list.zeroBased ? ChannelCount - 1 : ChannelCount;
+    for (const ListNote& n : list.notes) {
+        const bool digits = !n.location.empty() && n.location.size() < 10 &&
+                            n.location.find_first_not_of("0123456789") == std::string::npos;
+        if (n.reason == ListReason::LocationRange && digits && std::stoi(n.location) > last) {
+            lines.push_back(GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
+            break;
+        }
+    }
     for (const ListNote& n : list.notes)
         lines.push_back(ListNoteText(n, list.zeroBased));
     return lines;

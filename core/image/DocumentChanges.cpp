@@ -14,12 +14,15 @@ namespace {
 constexpr int ReadBlockSize = 16;  // a read takes the image in blocks of 16 bytes
 }  // namespace
 
-ListStoreResult StoreImportedList(CVaroDoc& doc, ChannelList& list, ListMode mode)
+ListStoreResult StoreImportedList(CVaroDoc& doc, ChannelList& list, ListMode mode, int listOrderFrom)
 {
+    const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
+    if (listOrderFrom > 0)
+        PlaceInListOrder(list, listOrderFrom, locks);
     ListStoreResult result;
     {
         UndoStep step(doc, LangStepName("IDS_STEP_IMPORT"));
-        result = ApplyChannelList(doc.Image(), list, mode, ReadChannelLocks(ProgramSettings()));
+        result = ApplyChannelList(doc.Image(), list, mode, locks);
     }
     if (!result.refused)
         doc.UpdateAllViews();

@@ -13,8 +13,9 @@ namespace varo {
 class CVaroDoc;
 
 // An imported list stored into the document (ApplyChannelList); the views are told
-// unless the store was refused.
-ListStoreResult StoreImportedList(CVaroDoc& doc, ChannelList& list, ListMode mode);
+// unless the store was refused. With listOrderFrom (1..128) the list, read InOrder,
+// goes to the channels from there in the order of the list (PlaceInListOrder).
+ListStoreResult StoreImportedList(CVaroDoc& doc, ChannelList& list, ListMode mode, int listOrderFrom = 0);
 
 // Pasted rows stored at firstChannel.. (PasteChannelList); the caller shows the
 // channels. Returns the number of channels stored.

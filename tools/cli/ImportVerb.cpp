@@ -1,5 +1,6 @@
-// qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge]: a channel
-// list or a configuration into a data file, starting from a new document or from BASE.
+// qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N]:
+// a channel list or a configuration into a data file, starting from a new document or
+// from BASE; with --from the list's rows go to channels N, N+1, ... in list order.
 // The whole input is read and checked before anything is stored; the report of rows
 // left out or changed, and of the channels a Replace emptied (of a configuration:
 // every problem by line and column, and then nothing is written) goes to stderr.
@@ -15,6 +16,7 @@
 #include "image/VaroDoc.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,20 @@ int RunImport(Invocation& inv)
     if (!ok)
         return ExitUsage;
     const bool merge = TakeFlag(inv.args, "--merge");
+    std::string fromText;
+    const bool listOrder = TakeOption(inv.args, "--from", fromText, ok);
+    if (!ok)
+        return ExitUsage;
+    int from = 0;
+    if (listOrder) {
+        char* end = nullptr;
+        const long n = std::strtol(fromText.c_str(), &end, 10);
+        if (fromText.empty() || *end || n < 1 || n > ChannelCount) {
+            std::fprintf(stderr, "qx741-cli: --from wants a channel 1-128, not \"%s\"\n", fromText.c_str());
+            return ExitUsage;
+        }
+        from = int(n);
+    }
     if (!ExpectOperands(inv, inv.args, 2))
         return ExitUsage;
     if (int rc = LoadProgramFolder(inv))
@@ -45,6 +61,10 @@ int RunImport(Invocation& inv)
         doc.OnNewDocument(prompts, noPrompt);
     }
 
+    if (IsConfigurationPath(listPath) && listOrder) {
+        std::fprintf(stderr, "qx741-cli: --from places the rows of a channel list, not a configuration\n");
+        return ExitUsage;
+    }
     if (IsConfigurationPath(listPath)) {
         if (int rc = ApplyConfigurationFile(listPath, doc, true, merge))
             return rc;
@@ -59,14 +79,14 @@ int RunImport(Invocation& inv)
         return ExitNoInput;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    ChannelList list = ParseChannelList(text, doc.Limits());
+    ChannelList list = ParseChannelList(text, doc.Limits(), listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
     if (!list.IsList()) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListProblemText(list.problem).c_str());
         return ExitDataErr;
     }
 
-    const ListStoreResult result = StoreImportedList(doc, list, merge ? ListMode::Merge : ListMode::Replace);
+    const ListStoreResult result = StoreImportedList(doc, list, merge ? ListMode::Merge : ListMode::Replace, from);
     if (result.refused) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(), ListRefusedText().c_str());
         return ExitDataErr;

@@ -263,7 +263,7 @@ TEST(ChannelListTest, LocationsFromZeroCountFromZeroAndTheReportSaysSo)
     ASSERT_EQ(list.notes.size(), 1u);
     EXPECT_EQ(list.notes[0].reason, ListReason::LocationRange);
     EXPECT_EQ(list.notes[0].location, "128");
-    EXPECT_EQ(ListReportLines(list).size(), 2u);  // the counting, then the row
+    EXPECT_EQ(ListReportLines(list).size(), 3u);  // the counting, list order suggested, then the row
 
     // From 1 the same rows keep their numbers.
     list = ParseChannelList(std::string(Header) + "1,A,146.52,,,,,,,,,,,,\n128,B,146.54,,,,,,,,,,,,\n", Vhf);
@@ -555,6 +555,65 @@ TEST(ChannelListTest, NamesKeepWhatTheRadioCanShow)
     }
 }
 
+// In list order the rows that can be stored fill the open channels from the first
+// one given, whatever their Location; rows left out take none; what finds no channel
+// is reported. A list read by Location says that list order would place the rows
+// beyond channel 128.
+TEST(ChannelListTest, ListOrderPlacesRowsBeyondChannel128)
+{
+    // A list of three bands, each numbered from its hundred.
+    const std::string text = std::string(Header) +
+                             "1,V1,146.52,,,,,,,,,,,,\n"
+                             "2,V2,146.54,,,,,,,,,,,,\n"
+                             "101,U1,446.00625,,,,,,,,,,,,\n"
+                             "102,BAD,446.1,,,,,,,,,,AM,,\n"
+                             "201,U2,446.1,,,,,,,,,,,,\n"
+                             "301,U3,446.2,,,,,,,,,,,,\n";
+    const struct {
+        int from;
+        ChannelLocks locks;
+        std::vector<int> channels;  // of V1, V2, U1, U2, U3 (0: no channel left)
+    } cases[] = {
+        {1, ChannelLocks{}, {1, 2, 3, 4, 5}},
+        {126, ChannelLocks{}, {126, 127, 128, 0, 0}},
+        {97, ChannelLocks{true, false}, {97, 98, 99, 0, 0}},
+        {120, ChannelLocks{true, false}, {0, 0, 0, 0, 0}},
+    };
+    const char* names[] = {"V1", "V2", "U1", "U2", "U3"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        ChannelList list = ParseChannelList(text, DualBand, ListPlacement::InOrder);
+        PlaceInListOrder(list, c.from, c.locks);
+        Image img;
+        const ListStoreResult r = ApplyChannelList(img.bytes, list, ListMode::Merge, c.locks);
+        int placed = 0, noChannel = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (c.channels[size_t(i)] == 0)
+                continue;
+            ++placed;
+            EXPECT_EQ(img.Name(c.channels[size_t(i)]), names[i]);
+        }
+        EXPECT_EQ(r.stored, placed);
+        for (const ListNote& n : list.notes)
+            noChannel += n.reason == ListReason::NoChannelLeft;
+        EXPECT_EQ(noChannel, 5 - placed);
+        EXPECT_EQ(list.LeftOutCount(), 1 + 5 - placed);  // BAD, and those without a channel
+    }
+
+    SetProgramFolder(RES_DIR);
+    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    const ChannelList byLocation = ParseChannelList(text, DualBand);
+    const std::vector<std::string> lines = ListReportLines(byLocation);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
+    const ChannelList within = ParseChannelList(std::string(Header) + "129,A,146.52,,,,,,,,,,,,\n", DualBand);
+    EXPECT_EQ(ListReportLines(within)[0], GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
+    const ChannelList fine = ParseChannelList(std::string(Header) + "0,A,146.52,,,,,,,,,,,,\n", DualBand);
+    for (const std::string& line : ListReportLines(fine))
+        EXPECT_NE(line, GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
+    g_languagePath.clear();
+}
+
 // A column named twice in the header is read from its first place.
 TEST(ChannelListTest, AColumnNamedTwiceIsReadFromTheFirst)
 {
@@ -749,9 +808,13 @@ TEST(ChannelListTest, ZeroBasedListsAreNamedAsTheyCount)
     } cases[] = {
         {"0,A,146.52,,,,,,,,,,,,\n128,B,146.54,,,,,,,,,,,,\n",
          {"The Locations of this list count from 0: Location 0 is channel 1.",
+          "Some Locations lie beyond channel 128: import in list order (qx741-cli import --from N) to place those "
+          "rows.",
           "Line 3, Location \"128\": left out: Location is not one of 0-127 \"128\""}},
         {"1,A,146.52,,,,,,,,,,,,\n129,B,146.54,,,,,,,,,,,,\n",
-         {"Line 3, Location \"129\": left out: Location is not one of 1-128 \"129\""}},
+         {"Some Locations lie beyond channel 128: import in list order (qx741-cli import --from N) to place those "
+          "rows.",
+          "Line 3, Location \"129\": left out: Location is not one of 1-128 \"129\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);

@@ -315,3 +315,55 @@ TEST(CliList, ReplaceSaysWhatItEmptiedAndRefusesAListWithoutRows)
         }
     }
 }
+
+// --from N stores a list's rows in list order from channel N, whatever their
+// Location: a list of three bands numbered to 301 keeps every usable row.
+TEST(CliList, ImportInListOrderPlacesEveryUsableRow)
+{
+    ListBench b;
+    const std::string csv = b.folder.File("bands.csv"), out = b.folder.File("out.pgm");
+    WriteText(csv, std::string(Header) +
+                       "1,V1,146.52,,,,,,FM,High\n"
+                       "2,V2,146.54,,,,,,FM,High\n"
+                       "101,U1,435.00,,,,,,FM,High\n"
+                       "102,BAD,435.10,,,,,,AM,High\n"
+                       "201,U2,436.00,,,,,,FM,High\n"
+                       "301,U3,437.00,,,,,,FM,High\n");
+    // By Location the rows past 128 are lost, and the report says list order would place them.
+    Result r = b.Run({"import", csv, out});
+    EXPECT_EQ(r.status, 65);
+    EXPECT_NE(r.err.find(b.Text("IDS_LIST_SUGGEST_LIST_ORDER")), std::string::npos) << r.err;
+
+    r = b.Run({"import", csv, out, "--base", b.data, "--from", "10"});
+    EXPECT_EQ(r.status, 65) << r.err;  // the AM row is left out
+    std::vector<uint8_t> img = b.Image(out);
+    ASSERT_EQ(img.size(), size_t(ImageSize));
+    std::vector<std::string> names;
+    for (int n = 10; n <= 15; ++n)
+        names.push_back(b.Name(img, n));
+    EXPECT_EQ(names, (std::vector<std::string>{"V1", "V2", "U1", "U2", "U3", ""}));
+    EXPECT_EQ(img[1 * 16 + 3], 0xFF);  // Replace: channel 1 of the base emptied
+    EXPECT_NE(r.err.find("Line 5, Location \"102\": " + b.Text("IDS_LIST_LEFT_OUT")), std::string::npos) << r.err;
+
+    // Near the end: what finds no free channel is reported; with --merge the base stays.
+    r = b.Run({"import", csv, out, "--base", b.data, "--from", "126", "--merge"});
+    EXPECT_EQ(r.status, 65);
+    img = b.Image(out);
+    EXPECT_EQ(b.Name(img, 1), "CALL");
+    EXPECT_EQ(b.Name(img, 128), "U1");
+    EXPECT_NE(r.err.find("Location \"301\": " + b.Text("IDS_LIST_LEFT_OUT") + " " + b.Text("IDS_LIST_NO_CHANNEL_LEFT")),
+              std::string::npos)
+        << r.err;
+
+    for (const char* bad : {"0", "129", "x", ""}) {
+        SCOPED_TRACE(bad);
+        WriteText(out, "keep me");
+        r = b.Run({"import", csv, out, "--from", bad});
+        EXPECT_EQ(r.status, 64) << r.err;
+        EXPECT_EQ(ReadText(out), "keep me");
+    }
+    WriteText(b.folder.File("c.yaml"), "qx741_configuration: 1\n");
+    r = b.Run({"import", b.folder.File("c.yaml"), out, "--from", "5"});
+    EXPECT_EQ(r.status, 64) << r.err;
+    EXPECT_EQ(ReadText(out), "keep me");
+}
