@@ -101,7 +101,9 @@ int main(int argc, char* argv[]) {
     const double refreshAllPagesMs = double(t.nsecsElapsed()) / 1e6 / runs;
 
     std::printf("platform:                 %s\n", qPrintable(QGuiApplication::platformName()));
-    std::printf("start-up to shown window: %.1f ms (aim < 250 ms)\n", startupMs);
+    std::printf("start-up from main() to the shown window, inside the process: %.1f ms (aim < 250 ms;\n"
+                "  against a bare Qt program from exec to the first frame: bench/startup/startup.sh)\n",
+                startupMs);
     std::printf("RefreshAll:               %.2f ms (mean of %d, with repaint; the channel page built)\n",
                 refreshMs, runs);
     std::printf("RefreshAll, all pages built: %.2f ms\n", refreshAllPagesMs);

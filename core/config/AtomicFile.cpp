@@ -1,6 +1,7 @@
 #include "config/AtomicFile.h"
 
 #include "config/Locations.h"
+#include "config/Profile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -192,6 +193,8 @@ bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t s
         return false;
     }
     SyncFolder(FolderOf(target));
+    ForgetProfileFile(path);
+    ForgetProfileFile(target);
     return true;
 }
 
@@ -220,6 +223,7 @@ CreateResult CreateFileAtomic(const std::string& path, const uint8_t* data, std:
         return CreateResult::Failed;
     }
     SyncFolder(FolderOf(path));
+    ForgetProfileFile(path);
     return CreateResult::Created;
 }
 

@@ -468,6 +468,8 @@ void NoticeFileChanges() {
         Check(path, entry, turn);
 }
 
+void ForgetProfileFile(const std::string& path) { t_cache.erase(path); }
+
 uint64_t ProfileDiskChecks() { return g_diskChecks.load(); }
 
 bool ProfileFileExists(const std::string& path) {

@@ -8,7 +8,8 @@
 // within a turn touch no file, and a file changed on disk (or created, or
 // removed) is noticed when the next turn begins. The program begins a turn at
 // every pass of its event loop, the command-line tool once for its command.
-// ProfileWriteString's own changes are seen at once.
+// What this thread writes itself (ProfileWriteString, WriteFileAtomic) is seen
+// at once.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ bool ProfileWriteString(const std::string& section, const std::string& key,
 // Begins a new turn: the files this thread has read are checked against the
 // disk now, those of other threads at their next read.
 void NoticeFileChanges();
+
+// The program has replaced path itself (WriteFileAtomic does this): this
+// thread's next read takes the file as it is now.
+void ForgetProfileFile(const std::string& path);
 
 // How many times a file has been checked against the disk (for the benchmarks).
 uint64_t ProfileDiskChecks();

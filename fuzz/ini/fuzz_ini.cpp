@@ -55,6 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteInput(data, size);
+    // Each input is a file changed between two commands: read it anew.
+    NoticeFileChanges();
     const std::string section = NameFrom(data, size, 1, 8);
     const std::string key = NameFrom(data, size, size / 2, 8);
 

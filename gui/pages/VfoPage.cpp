@@ -1,5 +1,6 @@
 #include "pages/VfoPage.h"
 
+#include "image/ChannelTexts.h"
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 #include "image/VfoEdit.h"
@@ -196,17 +197,9 @@ void CVfoPage::StoreList(int vfo, Role role, int position) {
 
 void CVfoPage::ShowVfoFrequencies(int vfo) {
     ChannelRecord rec(m_doc.Image(), RecordIndex(vfo));
-    const QString r = U8(rec.RxFreqText()), o = U8(rec.TxOffsetText());
-    QString t;
-    if (QString::compare(r, o, Qt::CaseInsensitive) != 0) {
-        switch (rec.OffsetDirection()) {
-        case 1: t = QString::asprintf("%.5f", r.toDouble() - o.toDouble()); break;
-        case 2: t = QString::asprintf("%.5f", r.toDouble() + o.toDouble()); break;
-        default: t = r; break;
-        }
-    }
-    m_rx[vfo]->setText(r);
-    m_tx[vfo]->setText(t);
+    // Transmit from receive, offset and direction is the core's rule, as for a channel.
+    m_rx[vfo]->setText(U8(rec.RxFreqText()));
+    m_tx[vfo]->setText(U8(TransmitFreqText(rec)));
 }
 
 void CVfoPage::CommitVfoFrequencies(int vfo) {

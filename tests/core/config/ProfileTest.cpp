@@ -1,4 +1,5 @@
 // INI reading and writing rules.
+#include "config/AtomicFile.h"
 #include "config/Profile.h"
 
 #include "support/TestFiles.h"
@@ -400,3 +401,22 @@ TEST(ProfileWrite, ThroughSymlinkReplacesTarget) {
 }
 
 }  // namespace
+
+// A file this thread replaces itself, by the profile writer or by any atomic
+// write, is read anew at once; one found missing is looked for again after it was
+// made.
+TEST(ProfileCache, OwnWritesAreSeenWithinTheTurn) {
+    TempFolder tmp;
+    const std::string path = tmp.File("t.ini");
+    EXPECT_EQ(ProfileString("s", "k", "missing", 10, path), "missing");
+    const std::string one = "[s]\nk=1\n";
+    std::string error;
+    ASSERT_EQ(CreateFileAtomic(path, reinterpret_cast<const uint8_t*>(one.data()), one.size(), error),
+              CreateResult::Created);
+    EXPECT_EQ(ProfileString("s", "k", "missing", 10, path), "1");
+    const std::string two = "[s]\nk=2\n";
+    ASSERT_TRUE(WriteFileAtomic(path, reinterpret_cast<const uint8_t*>(two.data()), two.size(), error));
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "2");
+    ASSERT_TRUE(ProfileWriteString("s", "k", "3", path));
+    EXPECT_EQ(ProfileString("s", "k", "", 10, path), "3");
+}
