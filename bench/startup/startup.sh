@@ -46,7 +46,8 @@ floor=("$bin/bench_startup_floor")
 run() {
   local start end out
   start=${EPOCHREALTIME/./}
-  out=$("$@" 2>>"$work/stderr") || { echo "startup.sh: $1 failed; its messages:" >&2; cat "$work/stderr" >&2; exit 1; }
+  # A program that never paints (a message box waiting for an answer) is ended.
+  out=$(timeout 60 "$@" 2>>"$work/stderr") || { echo "startup.sh: $1 failed; its messages:" >&2; cat "$work/stderr" >&2; exit 1; }
   end=${EPOCHREALTIME/./}
   [ "$out" = "first frame" ] || { echo "startup.sh: $1 ended without a frame: $out" >&2; exit 1; }
   echo $((end - start))
@@ -58,9 +59,15 @@ range() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.1f-%.1f
 for _ in 1 2 3; do run "${floor[@]}" >/dev/null; run "${program[@]}" >/dev/null; done
 : >"$work/floor"
 : >"$work/program.times"
+# Which goes first alternates too, so that neither always follows the other.
 for ((i = 0; i < runs; ++i)); do
-  run "${floor[@]}" >>"$work/floor"
-  run "${program[@]}" >>"$work/program.times"
+  if ((i % 2 == 0)); then
+    run "${floor[@]}" >>"$work/floor"
+    run "${program[@]}" >>"$work/program.times"
+  else
+    run "${program[@]}" >>"$work/program.times"
+    run "${floor[@]}" >>"$work/floor"
+  fi
 done
 
 p=$(median <"$work/program.times")

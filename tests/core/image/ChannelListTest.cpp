@@ -16,6 +16,7 @@
 #include "image/ChannelList.h"
 #include "image/ChannelListReport.h"
 #include "image/Codecs.h"
+#include "support/TestFiles.h"
 
 using namespace varo;
 
@@ -406,7 +407,8 @@ TEST(ChannelListTest, LockedChannelsAreNeverChanged)
 
 TEST(ChannelListTest, TheLockComesFromTheChannelSetting)
 {
-    const std::string ini = ::testing::TempDir() + "/lock-setting.ini";
+    const TempFolder folder;
+    const std::string ini = folder.File("lock-setting.ini");
     const struct {
         const char* value;  // nullptr: no such key
         bool locked;

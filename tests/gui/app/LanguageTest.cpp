@@ -297,6 +297,61 @@ private slots:
         }
     }
 
+    // A dialog only says what was chosen: setting.ini and the language path stay as
+    // they were until the application stores the choice.
+    void dialogsEmitTheirChoiceAndStoreNothing() {
+        Folder folder;
+        folder.WriteSettings();
+        auto app = StartApp(folder);
+        QVERIFY(app);
+        const QString ini = folder.File("setting.ini");
+        const QByteArray before = ReadFile(ini);
+        const std::string languageBefore = g_languagePath;
+
+        std::vector<std::pair<std::string, std::string>> languages;
+        {
+            CLanguageDlg dlg;
+            connect(&dlg, &CLanguageDlg::languageChosen, [&](const std::string& title, const std::string& path) {
+                languages.push_back({title, path});
+            });
+            const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(folder.File("chinese.lang"))));
+            dlg.List()->setCurrentIndex(dlg.List()->findText(zhName));
+            dlg.show();
+            QTest::mouseClick(qobject_cast<QPushButton*>(FindCtrl(&dlg, IDC_OK)), Qt::LeftButton);
+        }
+        QCOMPARE(languages.size(), std::size_t(1));
+        QCOMPARE(U8(languages[0].first), QStringLiteral("chinese"));
+        QCOMPARE(QFileInfo(U8(languages[0].second)).fileName(), QStringLiteral("chinese.lang"));
+        QCOMPARE(g_languagePath, languageBefore);
+
+        std::vector<int> ports;
+        std::vector<bool> searches;
+        {
+            CComPortDlg dlg(app->m_port, nullptr, [] { return std::vector<SerialDevice>{}; });
+            connect(&dlg, &CComPortDlg::portChosen, [&](int port) { ports.push_back(port); });
+            connect(&dlg, &CComPortDlg::searchChosen, [&](bool on) { searches.push_back(on); });
+            const bool searchWas = dlg.SearchBox()->isChecked();
+            dlg.SearchBox()->click();
+            dlg.PortButton(6)->setChecked(true);
+            dlg.accept();
+            QCOMPARE(searches, std::vector<bool>{!searchWas});
+        }
+        QCOMPARE(ports, std::vector<int>{6});
+
+        std::vector<bool> verifies;
+        {
+            CProgressDlg dlg(false, app->m_doc, app->m_port);
+            connect(&dlg, &CProgressDlg::verifyChosen, [&](bool on) { verifies.push_back(on); });
+            const bool verifyWas = dlg.VerifyBox()->isChecked();
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            // On the box's indicator, at its left.
+            QTest::mouseClick(dlg.VerifyBox(), Qt::LeftButton, {}, QPoint(6, dlg.VerifyBox()->height() / 2));
+            QCOMPARE(verifies, std::vector<bool>{!verifyWas});
+        }
+        QCOMPARE(ReadFile(ini), before);
+    }
+
     void languageDialogChoosesAndKeeps() {
         Folder folder;
         folder.WriteSettings();
