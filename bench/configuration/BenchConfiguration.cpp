@@ -3,6 +3,7 @@
 // setting. The import is timed onto a new document (every channel stored) and onto
 // the image it came from (nothing changes), each including the reading of the
 // English option texts. Prints the best and the mean of many runs.
+#include "BenchTimes.h"
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
 #include "image/ChannelList.h"
@@ -10,8 +11,6 @@
 #include "image/Codecs.h"
 #include "image/VaroDoc.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,23 +19,12 @@ using namespace varo;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+using Clock = BenchClock;
 
 class NoPrompts : public UserPrompts {
 public:
     bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
     void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-};
-
-struct Figures {
-    double best = 1e300, total = 0;
-    void Add(double us)
-    {
-        best = std::min(best, us);
-        total += us;
-    }
 };
 
 }  // namespace
@@ -94,11 +82,11 @@ int main()
     std::printf("configuration of 128 channels, 24 FM channels, every setting: %zu bytes; %d runs each\n",
                 text.size(), runs);
     std::printf("  export (WriteConfiguration)            best %8.1f us  mean %8.1f us\n", exportTime.best,
-                exportTime.total / runs);
+                exportTime.Mean());
     std::printf("  import onto a new document             best %8.1f us  mean %8.1f us\n", importNew.best,
-                importNew.total / runs);
+                importNew.Mean());
     std::printf("  import onto the same image (no change) best %8.1f us  mean %8.1f us\n", importSame.best,
-                importSame.total / runs);
+                importSame.Mean());
     std::printf("  target: under 5000 us each\n");
     return sink == 0 ? 1 : 0;
 }

@@ -3,58 +3,22 @@
 // Prints the best and the mean of many runs. Then the time and the peak of heap
 // memory of reading a list as large as a list may be that is all blank lines but
 // one row (by Location, as an import reads it, and in order, as a paste does).
+#include "BenchTimes.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/Codecs.h"
+#include "support/HeapCount.h"
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <malloc.h>
-#include <new>
 #include <string>
 #include <vector>
-
-// Every allocation of the program is counted, so the peak of what a parse holds at
-// once can be printed.
-namespace {
-std::atomic<std::size_t> g_heapNow{0}, g_heapPeak{0};
-}
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const std::size_t now = g_heapNow += malloc_usable_size(p);
-    std::size_t peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-namespace {
-// Both forms of delete free here: a sized delete that called the plain one would
-// look to gcc's optimiser like a delete of memory that malloc returned.
-void Release(void* p) noexcept
-{
-    if (p)
-        g_heapNow -= malloc_usable_size(p);
-    std::free(p);
-}
-}  // namespace
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 using namespace varo;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+using Clock = BenchClock;
 
 const BandLimits Band{13600000, 51999500, 17400000, 40000000};
 
@@ -79,15 +43,6 @@ std::vector<uint8_t> FullImage()
     }
     return img;
 }
-
-struct Figures {
-    double best = 1e300, total = 0;
-    void Add(double us)
-    {
-        best = std::min(best, us);
-        total += us;
-    }
-};
 
 }  // namespace
 
@@ -121,11 +76,11 @@ int main()
     }
     std::printf("channel list of %zu rows, %zu bytes; %d runs each\n", channels.size(), text.size(), runs);
     std::printf("  export (WriteChannelList)            best %8.1f us  mean %8.1f us\n", exportTime.best,
-                exportTime.total / runs);
+                exportTime.Mean());
     std::printf("  import: parse and check              best %8.1f us  mean %8.1f us\n", parseTime.best,
-                parseTime.total / runs);
+                parseTime.Mean());
     std::printf("  import: parse, check and store       best %8.1f us  mean %8.1f us  (%d stored)\n",
-                importTime.best, importTime.total / runs, stored);
+                importTime.best, importTime.Mean(), stored);
     std::printf("  target: under 5000 us each\n");
 
     // One row among blank lines, up to the largest text a list may be.
@@ -140,16 +95,15 @@ int main()
         while (big.size() + lineSize <= MaxChannelListBytes)
             big += b.line;
         for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
-            const std::size_t base = g_heapNow.load();
-            g_heapPeak = base;
+            const HeapPeak peak;
             auto t0 = Clock::now();
             ChannelList list = ParseChannelList(big, Band, placement);
             auto t1 = Clock::now();
             sink += list.rows.size();
             std::printf("%s, %zu bytes, read %s: %8.1f ms, heap peak %9.1f kB (%.3f x the text), %zu row\n",
                         b.what, big.size(), placement == ListPlacement::ByLocation ? "by Location" : "in order",
-                        Micros(t1 - t0) / 1000.0, double(g_heapPeak.load() - base) / 1e3,
-                        double(g_heapPeak.load() - base) / double(big.size()), list.rows.size());
+                        Micros(t1 - t0) / 1000.0, double(peak.Held()) / 1e3,
+                        double(peak.Held()) / double(big.size()), list.rows.size());
         }
     }
     std::printf("  target: heap peak within a small multiple of the text\n");

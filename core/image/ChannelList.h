@@ -76,6 +76,7 @@ struct ListStoreResult {
     int stored = 0;        // channels stored from rows
     int emptied = 0;       // channels in use before, empty after
     int keptLocked = 0;    // locked channels in use that Replace left as they were
+    bool pasted = false;   // the rows were pasted, not imported (for the report's words)
 };
 
 // Stores a list read ByLocation into the image. A row into a channel that was empty

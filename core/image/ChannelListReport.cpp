@@ -102,6 +102,11 @@ std::string ListSummaryText(const ChannelList& list, int stored)
 std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result)
 {
     std::string s = ListSummaryText(list, result.stored);
+    if (result.pasted) {
+        s = Replace(GetLangText("IDS_LIST_SUMMARY_PASTE"), "%1", std::to_string(result.stored));
+        s = Replace(s, "%2", std::to_string(list.LeftOutCount()));
+        s = Replace(s, "%3", std::to_string(list.ChangedCount()));
+    }
     if (result.replace || result.emptied > 0)
         s += " " + Replace(GetLangText("IDS_LIST_EMPTIED"), "%1", std::to_string(result.emptied));
     if (result.keptLocked > 0)
@@ -111,12 +116,12 @@ std::string ListSummaryText(const ChannelList& list, const ListStoreResult& resu
 
 std::string ListRefusedText() { return GetLangText("IDS_LIST_NO_ROWS_REPLACE"); }
 
-std::string ListProblemText(ListProblem problem)
+std::string ListProblemText(ListProblem problem, bool clipboard)
 {
     switch (problem) {
-    case ListProblem::NotText: return GetLangText("IDS_LIST_NOT_TEXT");
-    case ListProblem::NoHeader: return GetLangText("IDS_LIST_NO_HEADER");
-    case ListProblem::TooLarge: return GetLangText("IDS_LIST_TOO_LARGE");
+    case ListProblem::NotText: return GetLangText(clipboard ? "IDS_LIST_CLIP_NOT_TEXT" : "IDS_LIST_NOT_TEXT");
+    case ListProblem::NoHeader: return GetLangText(clipboard ? "IDS_LIST_CLIP_NO_HEADER" : "IDS_LIST_NO_HEADER");
+    case ListProblem::TooLarge: return GetLangText(clipboard ? "IDS_LIST_CLIP_TOO_LARGE" : "IDS_LIST_TOO_LARGE");
     case ListProblem::None: break;
     }
     return {};

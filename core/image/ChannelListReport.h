@@ -22,6 +22,7 @@ std::string ListSummaryText(const ChannelList& list, const ListStoreResult& resu
 // Why a Replace was refused (result.refused).
 std::string ListRefusedText();
 // Why a text is not a list.
-std::string ListProblemText(ListProblem problem);
+// Why a text is not a list: a file's, or (clipboard) the clipboard's.
+std::string ListProblemText(ListProblem problem, bool clipboard = false);
 
 }  // namespace varo

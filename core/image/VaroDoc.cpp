@@ -262,26 +262,15 @@ bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
         return false;
     }
-    // A file cut short would load as a partly erased image that Save or a write
-    // then makes permanent: it is refused before anything changes.
-    if (CheckDataFile(bytes.data(), bytes.size()) == DataFileFault::TooShort) {
-        prompts.Notify("IDS_ERROR", "", PromptIcon::Error,
-                       DataFileFaultText(path, bytes.size(), DataFileFault::TooShort));
-        return false;
-    }
+    // Nothing changes before the bytes are known to be a data file: a file cut
+    // short would load as a partly erased image that Save or a write then makes
+    // permanent, and a failed open must not cost the user the document they had.
     uint8_t header[FileHeaderSize];
     uint8_t image[ImageSize];
     if (!ParseDataFile(bytes.data(), bytes.size(), header, image)) {
-        // Not a data file: the document becomes a new untitled one and never
-        // takes this name, so a later Save cannot overwrite the file.
-        DeleteContents();
-        SetPathName("");
-        ApplyModelEntry(0);
-        ApplyDefaults();
-        SetModifiedFlag(false);
-        ClearHistory();
-        UpdateAllViews();
-        prompts.Notify("IDS_ERROR", "IDS_WARN_LOAD", PromptIcon::Error);
+        prompts.Notify("IDS_ERROR", "", PromptIcon::Error,
+                       DataFileFaultText(path, bytes.size(),
+                                         CheckDataFile(bytes.data(), bytes.size())));
         return false;
     }
     // A file is loaded into a freshly set-up new document: when the file's band

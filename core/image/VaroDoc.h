@@ -97,12 +97,11 @@ public:
     void DeleteContents();
 
     // Opens a data file (no preceding OnNewDocument needed). The file is read
-    // first: an unreadable file, or one shorter than a data file, is reported
-    // (IDS_ERROR, "<path>: <reason>") and nothing changes. A wrong signature shows
-    // IDS_WARN_LOAD and leaves the document as a new untitled one (cleared,
-    // defaults). All return false. Success: header and image loaded, path set
-    // (none for a file of the backup folder: it opens as an untitled copy), not
-    // modified, band limits derived, views updated.
+    // first: an unreadable file, or one that is no data file (CheckDataFile: too
+    // short, wrong signature), is reported (IDS_ERROR, "<path>: <reason>") and
+    // nothing changes (image, name, modified flag, undo history); false. Success:
+    // header and image loaded, path set (none for a file of the backup folder: it
+    // opens as an untitled copy), not modified, band limits derived, views updated.
     bool OpenFile(const std::string& path, UserPrompts& prompts);
 
     // Stores header and image (no FixUpImage: the Save command calls it first).

@@ -97,6 +97,7 @@ PageBase* CVaroView::Page(int tab) {
                 [this](const ChannelList& list, int stored) {
                     ListStoreResult result;
                     result.stored = stored;
+                    result.pasted = true;
                     ChannelListReportDlg::ShowIfAny(list, result, this);
                 });
         if (auto* frame = qobject_cast<CMainFrame*>(window()))

@@ -3,6 +3,8 @@
 #include "common/Relabel.h"
 #include "image/ChannelListReport.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -38,13 +40,18 @@ ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& 
     m_summary->setWordWrap(true);
     m_lines = new QPlainTextEdit(this);
     m_lines->setReadOnly(true);
-    m_lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap: a report is read, not scrolled sideways.
+    m_lines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_lines->setPlainText(lines.join(QLatin1Char('\n')));
     m_lines->setMinimumSize(560, 220);
+    m_copy = new QPushButton(LangText("IDS_LIST_COPY"), this);
+    connect(m_copy, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(Summary() + QLatin1Char('\n') + ReportText() + QLatin1Char('\n')); });
     auto* close = new QPushButton(LangText("IDS_LIST_CLOSE"), this);
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* row = new QHBoxLayout;
+    row->addWidget(m_copy);
     row->addStretch(1);
     row->addWidget(close);
     auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace varo {
 
@@ -28,8 +29,11 @@ public:
 
     QString Summary() const;
     QString ReportText() const;
+    QPushButton* CopyButton() const { return m_copy; }
+    QPlainTextEdit* LinesView() const { return m_lines; }
 
 private:
+    QPushButton* m_copy = nullptr;
     QLabel* m_summary = nullptr;
     QPlainTextEdit* m_lines = nullptr;
 };

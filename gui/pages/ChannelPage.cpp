@@ -551,7 +551,7 @@ void CChannelPage::PasteChannels() {
     const std::string text = U8(QApplication::clipboard()->text());
     ChannelList list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
     if (!list.IsList()) {
-        QtPrompts::ShowBox(this, {LangText("IDS_ERROR"), U8(ListProblemText(list.problem)), PromptIcon::Error,
+        QtPrompts::ShowBox(this, {LangText("IDS_ERROR"), U8(ListProblemText(list.problem, true)), PromptIcon::Error,
                                   QMessageBox::Ok});
         return;
     }

@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -91,15 +89,13 @@ public:
 
 }  // namespace
 
-ChannelTable::ChannelTable(QWidget* parent) : QTableView(parent) {
+ChannelTable::ChannelTable(QWidget* parent) : CellTable(parent) {
     setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
     setVerticalHeader(new FixedHeader(Qt::Vertical, this));
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectItems);
-    setEditTriggers(NoEditTriggers);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    setCornerButtonEnabled(false);
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -120,20 +116,6 @@ ChannelTable::ChannelTable(QWidget* parent) : QTableView(parent) {
     numbers->setHighlightSections(true);  // as the table's own header has it
     numbers->setMinimumSectionSize(1);
     numbers->setDefaultAlignment(Qt::AlignCenter);
-
-    // The corner above the row numbers shows their heading, as the printout does.
-    m_corner = new QLabel(this);
-    m_corner->setAlignment(Qt::AlignCenter);
-    m_corner->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QString ChannelTable::CornerText() const { return m_corner->text(); }
-
-void ChannelTable::updateGeometries() {
-    QTableView::updateGeometries();
-    if (!m_corner) return;  // during construction
-    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
-    m_corner->raise();
 }
 
 ChannelTableModel* ChannelTable::Model() const { return static_cast<ChannelTableModel*>(model()); }
@@ -152,8 +134,7 @@ void ChannelTable::SetTableModel(ChannelTableModel* model) {
 void ChannelTable::ApplyColumnLayout() {
     ChannelTableModel* m = Model();
     if (!m) return;
-    m_corner->setText(m->Heading(ChannelTableModel::NumberColumn));
-    m_corner->setWordWrap(m->HeadingWraps(ChannelTableModel::NumberColumn));
+    SetCornerHeading(m->Heading(ChannelTableModel::NumberColumn), m->HeadingWraps(ChannelTableModel::NumberColumn));
     horizontalHeader()->setFixedHeight(m->HeadingHeight());
     verticalHeader()->setDefaultSectionSize(m->ChannelRowHeight());
     verticalHeader()->setFixedWidth(m->NumberColumnWidth());
@@ -268,8 +249,7 @@ void ChannelTable::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (mods == Qt::NoModifier && currentIndex().isValid()) {
-            scrollTo(currentIndex());
-            if (currentIndex().flags() & Qt::ItemIsEditable) edit(currentIndex());
+            EditCurrentCell();
             e->accept();
             return;
         }
@@ -312,27 +292,6 @@ QModelIndex ChannelTable::moveCursor(CursorAction action, Qt::KeyboardModifiers 
         return model()->index(row, current.column());
     }
     return QTableView::moveCursor(action, modifiers);
-}
-
-void ChannelTable::mousePressEvent(QMouseEvent* e) {
-    // A plain left click on a cell opens its editor when the button comes up
-    // there; Shift and Ctrl clicks only select.
-    const bool plain = e->button() == Qt::LeftButton &&
-                       !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
-    m_pressed = plain ? QPersistentModelIndex(indexAt(e->position().toPoint())) : QPersistentModelIndex();
-    QTableView::mousePressEvent(e);
-}
-
-void ChannelTable::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
-
-void ChannelTable::mouseReleaseEvent(QMouseEvent* e) {
-    QTableView::mouseReleaseEvent(e);
-    const QModelIndex pressed = m_pressed;
-    m_pressed = QPersistentModelIndex();
-    if (e->button() != Qt::LeftButton || !pressed.isValid() || state() == EditingState) return;
-    if (indexAt(e->position().toPoint()) != pressed || !(pressed.flags() & Qt::ItemIsEditable)) return;
-    scrollTo(pressed);
-    edit(pressed);
 }
 
 }  // namespace varo

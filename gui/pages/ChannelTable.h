@@ -4,12 +4,12 @@
 // editors over a cell. A click on a cell (released where it was pressed) or Enter
 // opens the cell's editor; typing into the table starts nothing. The row numbers
 // select whole rows (Shift and Ctrl extend), Shift+arrows extend a selection.
+#include "pages/CellTable.h"
+
 #include <QStyledItemDelegate>
-#include <QTableView>
 #include <functional>
 #include <vector>
 
-class QLabel;
 class QPainter;
 
 namespace varo {
@@ -46,7 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-class ChannelTable : public QTableView {
+class ChannelTable : public CellTable {
     Q_OBJECT
 public:
     explicit ChannelTable(QWidget* parent = nullptr);
@@ -56,9 +56,7 @@ public:
     // Column widths, the hidden compander column and the row numbers' heading
     // from the model.
     void ApplyColumnLayout();
-    QString CornerText() const;
 
-    bool IsEditorActive() const { return state() == EditingState; }
     // Rectangle of channel n's cell in viewport coordinates (empty when hidden).
     QRect CellRect(int n, int col) const;
     void ScrollToCell(int n, int col);
@@ -96,15 +94,6 @@ protected:
     // Home and End go to the first and last row in the focused column (Ctrl+Home and
     // Ctrl+End, to the first and last cell, as the view has them).
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void keyboardSearch(const QString&) override {}
-    void updateGeometries() override;
-
-private:
-    QPersistentModelIndex m_pressed;
-    QLabel* m_corner = nullptr;  // the row numbers' heading
 };
 
 }  // namespace varo

@@ -9,8 +9,6 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -75,12 +73,10 @@ Qt::ItemFlags FmTableModel::flags(const QModelIndex& index) const {
 
 // ---- FmTable ----
 
-FmTable::FmTable(QWidget* parent) : QTableView(parent) {
+FmTable::FmTable(QWidget* parent) : CellTable(parent) {
     setSelectionMode(NoSelection);
-    setEditTriggers(NoEditTriggers);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    setCornerButtonEnabled(false);
     setVerticalScrollMode(ScrollPerPixel);
     setItemDelegate(new ChannelCellDelegate(this));
 
@@ -103,11 +99,6 @@ FmTable::FmTable(QWidget* parent) : QTableView(parent) {
     numbers->setDefaultAlignment(Qt::AlignCenter);
     numbers->setFixedWidth(FmTableModel::NumberColumnWidth);
     verticalScrollBar()->setSingleStep(FmTableModel::ChannelRowHeight);
-
-    // The corner above the channel numbers shows their heading.
-    m_corner = new QLabel(this);
-    m_corner->setAlignment(Qt::AlignCenter);
-    m_corner->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 FmTableModel* FmTable::Model() const { return static_cast<FmTableModel*>(model()); }
@@ -119,16 +110,7 @@ void FmTable::SetTableModel(FmTableModel* model) {
 }
 
 void FmTable::ApplyHeadings() {
-    if (Model()) m_corner->setText(Model()->Heading(FmTableModel::NumberColumn));
-}
-
-QString FmTable::CornerText() const { return m_corner->text(); }
-
-void FmTable::updateGeometries() {
-    QTableView::updateGeometries();
-    if (!m_corner) return;  // during construction
-    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
-    m_corner->raise();
+    if (Model()) SetCornerHeading(Model()->Heading(FmTableModel::NumberColumn));
 }
 
 QRect FmTable::CellRect(int n) const { return Model() ? visualRect(Model()->IndexOf(n)) : QRect(); }
@@ -173,35 +155,12 @@ bool FmTable::focusNextPrevChild(bool next) {
 }
 
 void FmTable::keyPressEvent(QKeyEvent* e) {
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        if (currentIndex().isValid()) {
-            scrollTo(currentIndex());
-            edit(currentIndex());
-        }
+    if (IsPlainEnter(e)) {
+        EditCurrentCell();
         e->accept();
         return;
     }
     QTableView::keyPressEvent(e);
-}
-
-void FmTable::mousePressEvent(QMouseEvent* e) {
-    // A left click on a cell opens its editor when the button comes up there.
-    m_pressed = e->button() == Qt::LeftButton ? QPersistentModelIndex(indexAt(e->position().toPoint()))
-                                               : QPersistentModelIndex();
-    QTableView::mousePressEvent(e);
-}
-
-void FmTable::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
-
-void FmTable::mouseReleaseEvent(QMouseEvent* e) {
-    QTableView::mouseReleaseEvent(e);
-    const QModelIndex pressed = m_pressed;
-    m_pressed = QPersistentModelIndex();
-    if (e->button() != Qt::LeftButton || !pressed.isValid() || state() == EditingState) return;
-    if (indexAt(e->position().toPoint()) != pressed) return;
-    scrollTo(pressed);
-    edit(pressed);
 }
 
 }  // namespace varo

@@ -9,10 +9,9 @@
 // channel and never leave the list. Enter, or a click released on the cell it was
 // pressed on, opens the editor; typing starts nothing. There is a focus cell but no
 // selection.
-#include <QAbstractTableModel>
-#include <QTableView>
+#include "pages/CellTable.h"
 
-class QLabel;
+#include <QAbstractTableModel>
 
 namespace varo {
 
@@ -53,19 +52,16 @@ private:
     QString m_numberHeading, m_freqHeading;
 };
 
-class FmTable : public QTableView {
+class FmTable : public CellTable {
     Q_OBJECT
 public:
     explicit FmTable(QWidget* parent = nullptr);
 
     FmTableModel* Model() const;
     void SetTableModel(FmTableModel* model);
-    // The corner's text: the channel numbers' heading.
-    QString CornerText() const;
     // Shows the headings the model holds now.
     void ApplyHeadings();
 
-    bool IsEditorActive() const { return state() == EditingState; }
     // Rectangle of channel n's cell in viewport coordinates.
     QRect CellRect(int n) const;
     void ScrollToChannel(int n);
@@ -76,15 +72,6 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void keyboardSearch(const QString&) override {}
-    void updateGeometries() override;
-
-private:
-    QPersistentModelIndex m_pressed;
-    QLabel* m_corner = nullptr;
 };
 
 }  // namespace varo

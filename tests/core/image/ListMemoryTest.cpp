@@ -3,42 +3,11 @@
 // allocation of this program is counted, which is why it is a program of its own.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <malloc.h>
-#include <new>
 #include <string>
 
 #include "image/ChannelList.h"
-
-namespace {
-std::atomic<std::size_t> g_heapNow{0}, g_heapPeak{0};
-}
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const std::size_t now = g_heapNow += malloc_usable_size(p);
-    std::size_t peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-namespace {
-// Both forms of delete free here: a sized delete that called the plain one would
-// look to gcc's optimiser like a delete of memory that malloc returned.
-void Release(void* p) noexcept
-{
-    if (p)
-        g_heapNow -= malloc_usable_size(p);
-    std::free(p);
-}
-}  // namespace
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
+#include "support/HeapCount.h"
 
 using namespace varo;
 
@@ -65,15 +34,14 @@ TEST(ListMemory, BlankRecordsCostNothing)
         text.reserve(MaxChannelListBytes);
         while (text.size() + blankSize <= MaxChannelListBytes)
             text += c.blank;
-        const std::size_t before = g_heapNow.load();
-        g_heapPeak = before;
+        const HeapPeak peak;
         {
             const ChannelList list = ParseChannelList(text, vhf, c.placement);
             ASSERT_TRUE(list.IsList());
             EXPECT_EQ(list.dataRows, 1);
             EXPECT_EQ(list.rows.size(), 1u);
         }
-        const std::size_t held = g_heapPeak.load() - before;
+        const std::size_t held = peak.Held();
         EXPECT_LT(held, text.size()) << held << " bytes held for a text of " << text.size();
     }
 }

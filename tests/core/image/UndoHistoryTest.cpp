@@ -200,7 +200,7 @@ TEST_F(UndoTest, NewAndOpenStartAnEmptyHistory)
         {"open not a data file", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
              return d.OpenFile(f + ".bad", p); }, false},
         {"open wrong signature", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
-             return d.OpenFile(f.substr(0, f.rfind('/')) + "/bad.pgm", p); }, true},
+             return d.OpenFile(f.substr(0, f.rfind('/')) + "/bad.pgm", p); }, false},
         {"open short file", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
              return d.OpenFile(f.substr(0, f.rfind('/')) + "/short.pgm", p); }, false},
     };

@@ -362,21 +362,28 @@ TEST_F(DocTest, OpenStartsFromTheNewDocumentsGap)
     }
 }
 
-// A file cut short is no data file: the error names its size and the document
-// (image, name, modified flag, undo history) stays as it was. A longer file is
-// cut at 4144 bytes.
-TEST_F(DocTest, OpenShortFileKeepsTheDocument)
+// A file cut short or with another signature is no data file: the error names
+// its size or the signature it lacks, and the document (image, name, modified
+// flag, undo history) stays as it was. A longer file is cut at 4144 bytes.
+TEST_F(DocTest, OpenNoDataFileKeepsTheDocument)
 {
-    struct Case { const char* name; std::size_t size; bool opens; } cases[] = {
-        {"signature only", 30, false}, {"header only", 48, false},
-        {"half an image", 48 + 2000, false}, {"one byte short", 4143, false},
-        {"whole", 4144, true}, {"too long", 6000, true},
+    const std::string shortText = ": not a data file: it has %1 bytes, a data file has 4144";
+    const std::string signatureText = ": not a data file (no \"QX742 Radio Program data\" signature)";
+    struct Case { const char* name; std::size_t size; const char* signature; const std::string* why; } cases[] = {
+        {"signature only", 30, "QX742 Radio Program data v1.08", &shortText},
+        {"header only", 48, "QX742 Radio Program data v1.08", &shortText},
+        {"half an image", 48 + 2000, "QX742 Radio Program data v1.08", &shortText},
+        {"one byte short", 4143, "QX742 Radio Program data v1.08", &shortText},
+        {"wrong signature", 4144, "QX742 Radio Program dat4 v1.08", &signatureText},
+        {"no signature, short", 100, "", &shortText},
+        {"whole", 4144, "QX742 Radio Program data v1.08", nullptr},
+        {"too long", 6000, "QX742 Radio Program data v1.08", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes file(c.size, 0x12);
-        std::memcpy(file.data(), "QX742 Radio Program data v1.08", 30);
-        m_dir.Write("short.pgm", file);
+        std::memcpy(file.data(), c.signature, std::strlen(c.signature));
+        m_dir.Write("in.pgm", file);
         CVaroDoc doc = NewDoc();
         {
             UndoStep step(doc, FixedStepName("edit"));
@@ -385,49 +392,31 @@ TEST_F(DocTest, OpenShortFileKeepsTheDocument)
         doc.SetPathName(m_dir.File("previous.pgm"));
         doc.SetModifiedFlag();
         const Bytes before = Slice(doc.Image(), 0, ImageSize);
+        const Bytes headerBefore = Slice(doc.Header(), 0, FileHeaderSize);
         m_prompts.shown.clear();
-        EXPECT_EQ(doc.OpenFile(m_dir.File("short.pgm"), m_prompts), c.opens);
-        if (c.opens) {
+        EXPECT_EQ(doc.OpenFile(m_dir.File("in.pgm"), m_prompts), c.why == nullptr);
+        if (!c.why) {
             EXPECT_TRUE(m_prompts.shown.empty());
             EXPECT_EQ(Slice(doc.Image(), 0, ImageSize), Bytes(file.begin() + 48, file.begin() + 4144));
-            EXPECT_EQ(doc.PathName(), m_dir.File("short.pgm"));
+            EXPECT_EQ(doc.PathName(), m_dir.File("in.pgm"));
             continue;
         }
+        std::string why = *c.why;
+        if (const std::size_t at = why.find("%1"); at != std::string::npos)
+            why.replace(at, 2, std::to_string(c.size));
         ASSERT_EQ(m_prompts.shown.size(), 1u);
         EXPECT_EQ(m_prompts.shown[0].caption, "IDS_ERROR");
+        EXPECT_EQ(m_prompts.shown[0].text, "");
         EXPECT_EQ(m_prompts.shown[0].icon, PromptIcon::Error);
-        EXPECT_EQ(m_prompts.shown[0].suffix, m_dir.File("short.pgm") + ": not a data file: it has " +
-                                                 std::to_string(c.size) + " bytes, a data file has 4144");
+        EXPECT_FALSE(m_prompts.shown[0].question);
+        EXPECT_EQ(m_prompts.shown[0].suffix, m_dir.File("in.pgm") + why);
         EXPECT_EQ(Slice(doc.Image(), 0, ImageSize), before);
+        EXPECT_EQ(Slice(doc.Header(), 0, FileHeaderSize), headerBefore);
         EXPECT_EQ(doc.PathName(), m_dir.File("previous.pgm"));
         EXPECT_TRUE(doc.IsModified());
-        EXPECT_TRUE(doc.CanUndo());
-        EXPECT_EQ(m_dir.Read("short.pgm"), file);
+        EXPECT_EQ(doc.UndoName(), "edit");
+        EXPECT_EQ(m_dir.Read("in.pgm"), file);
     }
-}
-
-TEST_F(DocTest, OpenWrongSignatureLeavesANewUntitledDocument)
-{
-    const Bytes junk(4144, 0x00);
-    m_dir.Write("junk.pgm", junk);
-    CVaroDoc reference = NewDoc();
-
-    CVaroDoc doc = NewDoc();
-    doc.Record(7).SetRxFreqText("145.5", doc.Limits());
-    doc.SetPathName(m_dir.File("previous.pgm"));
-    doc.SetModifiedFlag();
-    EXPECT_FALSE(doc.OpenFile(m_dir.File("junk.pgm"), m_prompts));
-
-    ASSERT_EQ(m_prompts.shown.size(), 1u);
-    EXPECT_EQ(m_prompts.shown[0].caption, "IDS_ERROR");
-    EXPECT_EQ(m_prompts.shown[0].text, "IDS_WARN_LOAD");
-    EXPECT_EQ(m_prompts.shown[0].icon, PromptIcon::Error);
-    EXPECT_FALSE(m_prompts.shown[0].question);
-    EXPECT_EQ(doc.PathName(), "");  // never takes the name of a file that is no data file
-    EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(Slice(doc.Image(), 0, ImageSize), Slice(reference.Image(), 0, ImageSize));
-    EXPECT_EQ(std::memcmp(doc.Header(), "QX742 Radio Program data v1.08", 30), 0);
-    EXPECT_EQ(m_dir.Read("junk.pgm"), junk);
 }
 
 TEST_F(DocTest, OpenUnreadableChangesNothing)

@@ -33,6 +33,8 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
@@ -508,7 +510,7 @@ private slots:
         QCOMPARE(ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101), locked);
         QCOMPARE(report.split(QLatin1Char('\n')).size(), 1);
         QVERIFY2(report.contains(LangText("IDS_LIST_CHANNEL_LOCKED")), qPrintable(report));
-        QCOMPARE(summary, LangText("IDS_LIST_SUMMARY").arg(1).arg(1).arg(0));
+        QCOMPARE(summary, LangText("IDS_LIST_SUMMARY_PASTE").arg(1).arg(1).arg(0));
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{99}));
         QCOMPARE(m_app->MainFrame()->StatusMessage(), LangText("IDS_CHANNELS_KEPT_LOCKED").arg(QStringLiteral("100")));
     }
@@ -539,14 +541,20 @@ private slots:
         QVERIFY(!ChannelInUse(Image(), 32));
     }
 
-    // Rows that cannot be stored are named in a report; the others are pasted.
+    // Rows that cannot be stored are named in a report that says "pasted", wraps
+    // its lines and copies itself; the others are pasted.
     void pasteReportsTheRowsLeftOut() {
         QApplication::clipboard()->setText(QStringLiteral(
             "Location\tName\tFrequency\n1\tGOOD\t145.5\n2\tBAD\t12.5\n3\tNEXT\t146\n"));
-        QString summary, report;
+        QString summary, report, copied;
+        bool wraps = false;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
             report = dlg->ReportText();
+            wraps = dlg->LinesView()->lineWrapMode() == QPlainTextEdit::WidgetWidth &&
+                    dlg->LinesView()->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOn;
+            QTest::mouseClick(dlg->CopyButton(), Qt::LeftButton);
+            copied = QApplication::clipboard()->text();
             dlg->accept();
         });
         ClickNumber(40);
@@ -555,8 +563,10 @@ private slots:
         QCOMPARE(Name(40), QStringLiteral("GOOD"));
         QVERIFY(!ChannelInUse(Image(), 41));  // the row left out leaves its channel as it was
         QCOMPARE(Name(42), QStringLiteral("NEXT"));
-        QVERIFY2(summary.contains(QLatin1Char('2')), qPrintable(summary));
+        QCOMPARE(summary, LangText("IDS_LIST_SUMMARY_PASTE").arg(2).arg(1).arg(0));
         QVERIFY2(report.contains(QStringLiteral("12.5")), qPrintable(report));
+        QVERIFY(wraps);
+        QCOMPARE(copied, summary + QLatin1Char('\n') + report + QLatin1Char('\n'));
     }
 
     void pasteOfTextThatIsNoListChangesNothing() {
@@ -567,7 +577,7 @@ private slots:
         ClickNumber(1);
         Key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].text, LangText("IDS_LIST_NO_HEADER"));
+        QCOMPARE(boxes.shown[0].text, LangText("IDS_LIST_CLIP_NO_HEADER"));  // about the clipboard, not a file
         QCOMPARE(ImageBytes(m_app->m_doc), before);
         QVERIFY(!m_app->m_doc.IsModified());
     }

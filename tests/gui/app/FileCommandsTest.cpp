@@ -190,16 +190,24 @@ private slots:
         QVERIFY(!app->OnFileSaveAs());
     }
 
-    // File > Open of a file cut short: the error names the file and its size, and
-    // the document stays as it was (edits, name, modified flag).
-    void openShortFileKeepsTheDocument_data() {
+    // File > Open of a file cut short or with another signature: the error names
+    // the file and its size or the signature it lacks, and the document stays as
+    // it was (edits, name, modified flag).
+    void openNoDataFileKeepsTheDocument_data() {
         QTest::addColumn<int>("size");
-        QTest::newRow("signature only") << 30;
-        QTest::newRow("header only") << 48;
-        QTest::newRow("one byte short") << 4143;
+        QTest::addColumn<QByteArray>("signature");
+        QTest::addColumn<QString>("why");
+        const QString cut = QStringLiteral("not a data file: it has %1 bytes, a data file has 4144");
+        QTest::newRow("signature only") << 30 << QByteArray() << cut.arg(30);
+        QTest::newRow("header only") << 48 << QByteArray() << cut.arg(48);
+        QTest::newRow("one byte short") << 4143 << QByteArray() << cut.arg(4143);
+        QTest::newRow("wrong signature") << 4144 << QByteArray("QX741")
+                                         << QStringLiteral("not a data file (no \"QX742 Radio Program data\" signature)");
     }
-    void openShortFileKeepsTheDocument() {
+    void openNoDataFileKeepsTheDocument() {
         QFETCH(int, size);
+        QFETCH(QByteArray, signature);
+        QFETCH(QString, why);
         Folder folder;
         folder.WriteSettings();
         Boxes boxes;
@@ -210,7 +218,8 @@ private slots:
         QVERIFY(doc.SaveFile(U8(mine), *std::make_unique<QtPrompts>()));
         const QByteArray whole = ReadFile(mine);
         const QString cut = folder.File("cut.pgm");
-        QVERIFY(WriteFile(cut, whole.left(size)));
+        const QByteArray bytes = whole.left(size).replace(0, signature.size(), signature);
+        QVERIFY(WriteFile(cut, bytes));
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
         const QByteArray edited = ImageBytes(doc);
@@ -220,12 +229,11 @@ private slots:
         app->MainFrame()->Action(ID_FILE_OPEN)->trigger();
         QCOMPARE(boxes.shown.size(), 2);
         QCOMPARE(boxes.shown[1].icon, PromptIcon::Error);
-        QCOMPARE(boxes.shown[1].text, QStringLiteral("%1: not a data file: it has %2 bytes, a data file has 4144")
-                                          .arg(QFileInfo(cut).absoluteFilePath()).arg(size));
+        QCOMPARE(boxes.shown[1].text, QFileInfo(cut).absoluteFilePath() + QStringLiteral(": ") + why);
         QCOMPARE(ImageBytes(doc), edited);
         QCOMPARE(U8(doc.PathName()), QFileInfo(mine).absoluteFilePath());
         QVERIFY(doc.IsModified());
-        QCOMPARE(ReadFile(cut), whole.left(size));
+        QCOMPARE(ReadFile(cut), bytes);
         QVERIFY(!app->RecentFiles().contains(QFileInfo(cut).absoluteFilePath()));
     }
 
@@ -253,15 +261,16 @@ private slots:
         QCOMPARE(app->View()->Tabs()->currentIndex(), 1);
         QCOMPARE(app->RecentFiles().value(0), QFileInfo(good).absoluteFilePath());
 
-        // Not a data file: the load error, and the document is a new untitled one.
+        // Not a data file: the error with the path, and the document stays.
         const QString bad = folder.File("bad.pgm");
         QVERIFY(WriteFile(bad, QByteArray(4144, 'x')));
         next = bad;
         app->OnFileOpen();
         QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].text, LangText("IDS_WARN_LOAD"));
+        QVERIFY(boxes.shown[0].text.startsWith(QFileInfo(bad).absoluteFilePath() + QStringLiteral(": ")));
         QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
-        QCOMPARE(U8(doc.PathName()), QString());
+        QCOMPARE(ImageBytes(doc), goodImage);
+        QCOMPARE(U8(doc.PathName()), QFileInfo(good).absoluteFilePath());
         QVERIFY(!doc.IsModified());
         QCOMPARE(ReadFile(bad), QByteArray(4144, 'x'));
 
