@@ -1,7 +1,7 @@
 // Programming radios safely and many at once, against virtual radios on
 // pseudo-terminals: the verify pass, the frame trace, several workers in parallel
 // (one failing, and Cancel while they run), and the port list.
-#include "SimHelper.h"
+#include "support/SimHelper.h"
 #include "link/FleetTransfer.h"
 #include "link/FrameTrace.h"
 #include "link/Protocol.h"

@@ -1,4 +1,4 @@
-#include "SimHelper.h"
+#include "support/SimHelper.h"
 #include "link/PortMap.h"
 #include "link/SerialPort.h"
 

@@ -1,6 +1,6 @@
 // File -> Import channels / Export channels through the menu bar: the replace-or-merge
 // question, one change to the document, the report, and a list that is not one.
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"

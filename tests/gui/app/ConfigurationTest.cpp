@@ -2,7 +2,7 @@
 // the report dialog of the lists), Export configuration…, File > Open of a
 // configuration (an untitled document built on a new one), and the several-radios
 // dialog's "Values per radio…" against virtual radios.
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
 #include "configuration/Configuration.h"

@@ -1,7 +1,7 @@
 // The program as a Linux desktop program: its command line without a display, the
 // version in About, the port dialog's device lines and device list, and where the
 // file dialogs start and the recent files live.
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/CommandLine.h"
 #include "app/VaroApp.h"
 #include "common/CommandIds.h"

@@ -1,6 +1,6 @@
 // The file commands driven through real widgets on the offscreen platform:
 // New, Open, Save, Save As, the save-changes question and dropped files.
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"

@@ -1,6 +1,6 @@
 // Languages driven through real widgets on the offscreen platform: relabelling,
 // switching, the language dialog, tool tips and texts that must fit their controls.
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"

@@ -1,6 +1,6 @@
 // The main window driven through real widgets on the offscreen platform:
 // start-up, menus, toolbar, keys, About, help and the print switch.
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"

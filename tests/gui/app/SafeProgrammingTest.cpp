@@ -1,7 +1,7 @@
 // Programming safely and many radios at once, driven through the real widgets
 // against virtual radios: verify after writing, the backup and the trace of a read,
 // File > Compare with file and Open backup, Program > Write to several radios.
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
 #include "config/Lang.h"

@@ -1,6 +1,6 @@
 // Transfers driven through real widgets against the virtual radio: the port
 // dialog, reads and writes from the menu, failures, skipped blocks, Cancel and the search.
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"

@@ -23,7 +23,7 @@
 #include "pages/VfoPage.h"
 #include "support/AppFixture.h"
 #include "support/ScriptedFileChooser.h"
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "support/QtTestMain.h"
 
 #include <QAction>

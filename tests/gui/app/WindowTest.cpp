@@ -1,7 +1,7 @@
 // The main window on virtual screens of several sizes and scales, driven through
 // real widgets: maximised, its smallest size, the table's headings, the title,
 // the page keys, the menus' mnemonics and the clipboard keys.
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"

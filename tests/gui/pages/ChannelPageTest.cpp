@@ -1,6 +1,6 @@
 // The channel table driven as a user drives it: click a cell, type, press Enter,
 // then look at the bytes of the image.
-#include "PagesFixture.h"
+#include "support/PagesFixture.h"
 #include "support/QtTestMain.h"
 
 #include "image/Codecs.h"

@@ -1,5 +1,5 @@
 // The FM radio page: the FM frequency edit, the work mode and the 24-channel table.
-#include "PagesFixture.h"
+#include "support/PagesFixture.h"
 #include "support/QtTestMain.h"
 
 #include "pages/CellEditors.h"

@@ -1,7 +1,7 @@
 // The FM list's table on the FM page: focus movement by key, opening the editor by
 // click and by Enter (typing starts nothing), Tab from an open editor, and the
 // printed rows of a table.
-#include "PagesFixture.h"
+#include "support/PagesFixture.h"
 #include "support/QtTestMain.h"
 
 #include "pages/CellEditors.h"

@@ -1,6 +1,6 @@
 // The function settings page: lists, check boxes and the two short edits, driven
 // through the widgets and checked in the settings bytes.
-#include "PagesFixture.h"
+#include "support/PagesFixture.h"
 #include "support/QtTestMain.h"
 
 #include "image/Codecs.h"

@@ -1,6 +1,6 @@
 // The VFO page: transmit frequency shown from receive, offset and direction, and
 // the three derived back from typed frequencies, rounded to the VFO's step.
-#include "PagesFixture.h"
+#include "support/PagesFixture.h"
 #include "support/QtTestMain.h"
 
 #include "image/Codecs.h"

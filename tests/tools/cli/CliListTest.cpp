@@ -1,6 +1,6 @@
 // qx741-cli import and export: exit statuses, the report on stderr, what is written
 // and what is left alone.
-#include "SimHelper.h"
+#include "support/SimHelper.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "image/ChannelEdit.h"

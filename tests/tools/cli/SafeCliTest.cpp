@@ -1,6 +1,6 @@
 // The tool's safe and parallel programming against virtual radios: write --verify,
 // the backup of every read, diff, --trace, and read/write --ports.
-#include "SimHelper.h"
+#include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
 #include "image/DataFile.h"
 #include "image/MemoryImage.h"

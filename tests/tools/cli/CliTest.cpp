@@ -1,4 +1,4 @@
-#include "SimHelper.h"
+#include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompts.h"
 #include "image/Codecs.h"

@@ -1,7 +1,7 @@
 // qx741-cli and the configuration file: export and import by extension, every problem
 // on stderr as FILE:LINE:COLUMN with nothing written, a configuration wherever a data
 // file is read (show, diff, write to a virtual radio), and write --ports --each.
-#include "SimHelper.h"
+#include "support/SimHelper.h"
 #include "config/Lang.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
