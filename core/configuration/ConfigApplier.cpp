@@ -104,6 +104,14 @@ void Applier::FrequencyError(const ConfigNode& n, const std::string& path, ListR
     }
 }
 
+bool Applier::ReadMHz(const ConfigNode& n, const std::string& path, int64_t& count, bool& exact)
+{
+    if (ParseListMHz(n.text, count, exact))
+        return true;
+    Error(n, path, ConfigReason::NotFrequency, n.text);
+    return false;
+}
+
 void Applier::Snapped(const ConfigNode& n, const std::string& path, const std::string& stored)
 {
     notes.push_back({n.line, n.column, path, ConfigReason::Snapped, stored, {}});

@@ -30,6 +30,8 @@ struct Applier {
     int Choice(const ConfigNode& n, const std::string& path, const std::vector<std::string>& values, int current);
     ToneIndex Tone(const ConfigNode& n, const std::string& path);
     void FrequencyError(const ConfigNode& n, const std::string& path, ListReason r, const std::string& text);
+    // A text in MHz as a count; false after the error that it is none.
+    bool ReadMHz(const ConfigNode& n, const std::string& path, int64_t& count, bool& exact);
     void Snapped(const ConfigNode& n, const std::string& path, const std::string& stored);
     void NameNotes(const ConfigNode& n, const std::string& path, const std::vector<ListReason>& losses,
                    const std::string& stored);

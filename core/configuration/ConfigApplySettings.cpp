@@ -25,16 +25,11 @@ bool Applier::VfoFrequency(const ConfigNode& n, const std::string& path, bool is
     }
     int64_t count = 0;
     bool exact = true;
-    if (!ParseListMHz(n.text, count, exact)) {
-        Error(n, path, ConfigReason::NotFrequency, n.text);
+    if (!ReadMHz(n, path, count, exact))
         return false;
-    }
-    if (count < lim.Lower || count > lim.Upper) {
-        Error(n, path, ConfigReason::OutOfBand, n.text, BandComment(lim));
-        return false;
-    }
-    if (InBandHole(count, lim)) {
-        Error(n, path, ConfigReason::InBandHole, n.text);
+    const bool outside = count < lim.Lower || count > lim.Upper;
+    if (outside || InBandHole(count, lim)) {
+        FrequencyError(n, path, outside ? ListReason::FreqOutOfBand : ListReason::FreqInGap, n.text);
         return false;
     }
     text = n.text;
@@ -97,10 +92,8 @@ bool Applier::FmFrequency(const ConfigNode& n, const std::string& path, int& val
     }
     int64_t count = 0;
     bool exact = true;
-    if (!ParseListMHz(n.text, count, exact)) {
-        Error(n, path, ConfigReason::NotFrequency, n.text);
+    if (!ReadMHz(n, path, count, exact))
         return false;
-    }
     value = FmTextToValue(n.text);
     if (value > FmMaxValue) {
         Error(n, path, ConfigReason::OutOfBand, n.text, FmValueToText(0) + "-" + FmValueToText(FmMaxValue) + " MHz");
