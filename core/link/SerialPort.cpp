@@ -173,7 +173,11 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
             cfsetispeed(&tio, speed);
             cfsetospeed(&tio, speed);
         }
-        tcsetattr(fd, TCSANOW, &tio);  // result not examined, as on the other platform
+        // Result not examined, as on the other platform.
+        m_lineKnown = tcsetattr(fd, TCSANOW, &tio) == 0;
+        m_line = tio;
+    } else {
+        m_lineKnown = false;
     }
     m_wakeCount = 1;
     // The kernel's tty buffers are fixed (4 KiB and more), larger than the 3600 bytes
@@ -203,7 +207,9 @@ bool SerialPort::SetBaud(int baud)
         return false;
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
-    return tcsetattr(fd, TCSANOW, &tio) == 0;
+    m_lineKnown = tcsetattr(fd, TCSANOW, &tio) == 0;
+    m_line = tio;
+    return m_lineKnown;
 }
 
 int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
@@ -257,14 +263,17 @@ void SerialPort::SetWakeCount(int fd, int count)
     count = std::clamp(count, 1, 255);
     if (count == m_wakeCount)
         return;
-    termios tio{};
-    if (tcgetattr(fd, &tio) != 0)
+    termios tio = m_line;
+    if (!m_lineKnown && tcgetattr(fd, &tio) != 0)
         return;
     tio.c_cc[VMIN] = cc_t(count);
     tio.c_cc[VTIME] = 0;
     // On failure the old count stays: poll then wakes sooner, which costs only time.
-    if (tcsetattr(fd, TCSANOW, &tio) == 0)
+    if (tcsetattr(fd, TCSANOW, &tio) == 0) {
         m_wakeCount = count;
+        m_line = tio;
+        m_lineKnown = true;
+    }
 }
 
 int SerialPort::ReadPlatform(uint8_t* buffer, int n, int timeoutMs)

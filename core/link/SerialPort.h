@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#ifndef _WIN32
+#include <termios.h>
+#endif
 
 namespace varo {
 
@@ -76,6 +79,10 @@ private:
     // The terminal's VMIN: how many waiting bytes make poll report the port
     // readable. Used only by the thread that reads.
     int m_wakeCount = 1;
+    // The line settings last given to the terminal, so that a change of VMIN
+    // needs no look at them first; valid when m_lineKnown.
+    termios m_line{};
+    bool m_lineKnown = false;
     void SetWakeCount(int fd, int count);
 #endif
 };
