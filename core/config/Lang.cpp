@@ -85,6 +85,22 @@ std::string GetLangTextOr(const std::string& key, const std::string& fallback) {
     return text == "Not Found" ? fallback : text;
 }
 
+std::string FillLangArgs(const std::string& text, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const std::size_t n = std::size_t(text[i + 1] - '1');
+            if (n < args.size())
+                out += args[n];
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 std::string LanguageQtLocale() {
     const std::string value = GetLangValue("Face", "qtlocale", "", 16);
     // "ll" or "ll_CC": the value becomes part of a file name, so nothing else passes.

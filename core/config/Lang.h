@@ -27,6 +27,9 @@ std::string GetLangText(const std::string& key);
 // GetLangText, or fallback when the file has no such key (one made for an older
 // version).
 std::string GetLangTextOr(const std::string& key, const std::string& fallback);
+// text with %1 .. %9 replaced by args[0] .. args[8] in one pass (a mark without its
+// argument is dropped, a value's own "%1" stays); any other % stays as it is.
+std::string FillLangArgs(const std::string& text, const std::vector<std::string>& args);
 
 // The Qt locale the current language file names ("qtlocale" of section "Face",
 // such as "zh_CN"), for Qt's own texts; "" when it names none or the value is not

@@ -197,14 +197,6 @@ private:
     bool m_tooLarge = false;
 };
 
-std::string Replace(std::string text, const std::string& mark, const std::string& value)
-{
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos)
-        text.replace(at, mark.size(), value);
-    return text;
-}
-
 // A text of the language file, or the English one when the file has none (a
 // language file made for an older version).
 std::string Text(const char* key, const char* english)
@@ -317,7 +309,7 @@ std::string ConfigNoteText(const std::string& file, const ConfigNote& note)
              note.reason == ConfigReason::NameEnded)
         text += " \"" + note.detail + "\"";
     if (!note.allowed.empty())
-        text += " (" + Replace(Text("IDS_CFG_ALLOWED", "allowed: %1"), "%1", note.allowed) + ")";
+        text += " (" + FillLangArgs(Text("IDS_CFG_ALLOWED", "allowed: %1"), {note.allowed}) + ")";
     return text;
 }
 

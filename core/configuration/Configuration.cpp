@@ -1038,18 +1038,12 @@ std::string ConfigSummaryText(const ConfigResult& result)
         text = GetLangText("IDS_CFG_SUMMARY_REFUSED");
         if (text == "Not Found")
             text = "Problems found: %1. Nothing was changed.";
-        const std::size_t at = text.find("%1");
-        if (at != std::string::npos)
-            text.replace(at, 2, std::to_string(errors));
-        return text;
+        return FillLangArgs(text, {std::to_string(errors)});
     }
     text = GetLangText("IDS_CFG_SUMMARY_STORED");
     if (text == "Not Found")
         text = "The configuration was stored. Values stored with a change: %1.";
-    const std::size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, std::to_string(notes));
-    return text;
+    return FillLangArgs(text, {std::to_string(notes)});
 }
 
 }  // namespace varo

@@ -4,18 +4,6 @@
 
 namespace varo {
 
-namespace {
-
-std::string Replace(std::string text, const std::string& mark, const std::string& value)
-{
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos)
-        text.replace(at, mark.size(), value);
-    return text;
-}
-
-}  // namespace
-
 std::string ListReasonText(ListReason reason)
 {
     switch (reason) {
@@ -53,13 +41,12 @@ std::string ListReasonText(ListReason reason)
 
 std::string ListNoteText(const ListNote& note, bool zeroBased)
 {
-    std::string at = Replace(GetLangText("IDS_LIST_NOTE_AT"), "%1", std::to_string(note.line));
-    at = Replace(at, "%2", note.location);
-    std::string text = at + " " +
-                       GetLangText(note.LeftOut() ? "IDS_LIST_LEFT_OUT" : "IDS_LIST_CHANGED") +
-                       " " + ListReasonText(note.reason);
-    if (note.reason == ListReason::LocationRange)
-        text = Replace(text, "%1", zeroBased ? "0-127" : "1-128");
+    const std::string reason = note.reason == ListReason::LocationRange
+                                   ? FillLangArgs(ListReasonText(note.reason), {zeroBased ? "0-127" : "1-128"})
+                                   : ListReasonText(note.reason);
+    std::string text = FillLangArgs(GetLangText("IDS_LIST_NOTE_AT"), {std::to_string(note.line), note.location}) +
+                       " " + GetLangText(note.LeftOut() ? "IDS_LIST_LEFT_OUT" : "IDS_LIST_CHANGED") + " " +
+                       reason;
     if (note.reason == ListReason::LocationTwice || note.reason == ListReason::ColumnIgnored)
         text += " " + note.detail;
     else if (!note.detail.empty() || note.reason == ListReason::NameCut ||
@@ -94,23 +81,20 @@ std::vector<std::string> ListReportLines(const ChannelList& list)
 
 std::string ListSummaryText(const ChannelList& list, int stored)
 {
-    std::string s = Replace(GetLangText("IDS_LIST_SUMMARY"), "%1", std::to_string(stored));
-    s = Replace(s, "%2", std::to_string(list.LeftOutCount()));
-    return Replace(s, "%3", std::to_string(list.ChangedCount()));
+    return FillLangArgs(GetLangText("IDS_LIST_SUMMARY"), {std::to_string(stored), std::to_string(list.LeftOutCount()),
+                                                          std::to_string(list.ChangedCount())});
 }
 
 std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result)
 {
-    std::string s = ListSummaryText(list, result.stored);
-    if (result.pasted) {
-        s = Replace(GetLangText("IDS_LIST_SUMMARY_PASTE"), "%1", std::to_string(result.stored));
-        s = Replace(s, "%2", std::to_string(list.LeftOutCount()));
-        s = Replace(s, "%3", std::to_string(list.ChangedCount()));
-    }
+    std::string s = result.pasted ? FillLangArgs(GetLangText("IDS_LIST_SUMMARY_PASTE"),
+                                                 {std::to_string(result.stored), std::to_string(list.LeftOutCount()),
+                                                  std::to_string(list.ChangedCount())})
+                                  : ListSummaryText(list, result.stored);
     if (result.replace || result.emptied > 0)
-        s += " " + Replace(GetLangText("IDS_LIST_EMPTIED"), "%1", std::to_string(result.emptied));
+        s += " " + FillLangArgs(GetLangText("IDS_LIST_EMPTIED"), {std::to_string(result.emptied)});
     if (result.keptLocked > 0)
-        s += " " + Replace(GetLangText("IDS_LIST_KEPT_LOCKED"), "%1", std::to_string(result.keptLocked));
+        s += " " + FillLangArgs(GetLangText("IDS_LIST_KEPT_LOCKED"), {std::to_string(result.keptLocked)});
     return s;
 }
 

@@ -59,18 +59,8 @@ std::string DataFileFaultText(const std::string& path, std::size_t size, DataFil
                                   "not a data file: it has %1 bytes, a data file has %2")
                   : GetLangTextOr("IDS_ERROR_NOSIGNATURE",
                                   "not a data file (no \"%1\" signature)");
-    const std::string args[] = {shortFile ? std::to_string(size) : std::string(DataFileSignature),
-                                std::to_string(DataFileSize)};
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-            out += args[text[i + 1] - '1'];
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return path + ": " + out;
+    return path + ": " + FillLangArgs(text, {shortFile ? std::to_string(size) : std::string(DataFileSignature),
+                                             std::to_string(DataFileSize)});
 }
 
 bool ParseDataFile(const uint8_t* data, std::size_t size, uint8_t* header, uint8_t* image)

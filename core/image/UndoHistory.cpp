@@ -130,20 +130,7 @@ std::string Render(const std::string& code, std::size_t& at)
         std::vector<std::string> args;
         for (std::size_t i = 0; i < count; ++i)
             args.push_back(Render(code, at));
-        std::string out;
-        out.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            // %1 .. %9 take the arguments; any other % stays as it is.
-            if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-                const std::size_t n = std::size_t(text[i + 1] - '1');
-                if (n < args.size())
-                    out += args[n];
-                ++i;
-                continue;
-            }
-            out += text[i];
-        }
-        return out;
+        return FillLangArgs(text, args);
     }
     default:
         break;

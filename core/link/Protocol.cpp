@@ -180,13 +180,11 @@ std::string VerifyFailureText(const TransferJob& job, size_t maxShown)
         return {};
     std::string text = GetLangTextOr("IDS_VERIFY_FAILED", "Verify failed:");
     if (!differing.empty()) {
-        std::string found =
+        const std::string found =
             differing.size() == 1
                 ? GetLangTextOr("IDS_VERIFY_DIFFER_ONE", "the read-back found 1 block that differs:")
                 : GetLangTextOr("IDS_VERIFY_DIFFER", "the read-back found %1 blocks that differ:");
-        if (const size_t at = found.find("%1"); at != std::string::npos)
-            found.replace(at, 2, std::to_string(differing.size()));
-        text += " " + found + " " + BlockListText(differing, maxShown);
+        text += " " + FillLangArgs(found, {std::to_string(differing.size())}) + " " + BlockListText(differing, maxShown);
     }
     if (!unreadable.empty()) {
         if (!differing.empty())
@@ -202,10 +200,7 @@ std::string ComStoreFailureText(const ComStoreFailure& failure)
     std::string text = GetLangText("IDS_WARN_COMNOTSTORED");
     if (text == "Not Found")
         text = "The radio answered on COM%1, but the port could not be stored in setting.ini:";
-    const std::string port = std::to_string(failure.port);
-    for (size_t at; (at = text.find("%1")) != std::string::npos;)
-        text.replace(at, 2, port);
-    return text + " " + failure.reason;
+    return FillLangArgs(text, {std::to_string(failure.port)}) + " " + failure.reason;
 }
 
 void BuildReadRequest(int address, uint8_t out4[4])

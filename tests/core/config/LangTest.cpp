@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace varo;
 
@@ -49,6 +50,23 @@ TEST_F(LangTest, TextEscapes) {
         EXPECT_EQ(GetLangText("ids_x"), c.shown) << "key case";
     }
     EXPECT_EQ(GetLangText("IDS_MISSING"), "Not Found");
+}
+
+// The marks of a language text take their values in one pass: a value's own
+// marks stay, a mark without its value goes, any other % stays.
+TEST(LangArgs, MarksTakeTheirValues) {
+    const struct { const char* text; std::vector<std::string> args; const char* out; } cases[] = {
+        {"Line %1, Location \"%2\":", {"7", "12"}, "Line 7, Location \"12\":"},
+        {"%2 before %1", {"a", "b"}, "b before a"},
+        {"channel %1 %1", {"5"}, "channel 5 5"},
+        {"value %1", {"%2"}, "value %2"},
+        {"%1 and %2", {"only"}, "only and "},
+        {"100% of %9", {"1", "2", "3", "4", "5", "6", "7", "8", "nine"}, "100% of nine"},
+        {"%0 %% %", {"x"}, "%0 %% %"},
+        {"", {"x"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FillLangArgs(c.text, c.args), c.out) << c.text;
 }
 
 TEST_F(LangTest, TextCutAt999Bytes) {
