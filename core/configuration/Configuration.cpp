@@ -259,6 +259,15 @@ struct Applier {
         }
     }
 
+    // A text in MHz as a count; false after the error that it is none.
+    bool ReadMHz(const ConfigNode& n, const std::string& path, int64_t& count, bool& exact)
+    {
+        if (ParseListMHz(n.text, count, exact))
+            return true;
+        Error(n, path, ConfigReason::NotFrequency, n.text);
+        return false;
+    }
+
     void Snapped(const ConfigNode& n, const std::string& path, const std::string& stored)
     {
         notes.push_back({n.line, n.column, path, ConfigReason::Snapped, stored, {}});
@@ -473,16 +482,11 @@ struct Applier {
         }
         int64_t count = 0;
         bool exact = true;
-        if (!ParseListMHz(n.text, count, exact)) {
-            Error(n, path, ConfigReason::NotFrequency, n.text);
+        if (!ReadMHz(n, path, count, exact))
             return false;
-        }
-        if (count < lim.Lower || count > lim.Upper) {
-            Error(n, path, ConfigReason::OutOfBand, n.text, BandComment(lim));
-            return false;
-        }
-        if (InBandHole(count, lim)) {
-            Error(n, path, ConfigReason::InBandHole, n.text);
+        const bool outside = count < lim.Lower || count > lim.Upper;
+        if (outside || InBandHole(count, lim)) {
+            FrequencyError(n, path, outside ? ListReason::FreqOutOfBand : ListReason::FreqInGap, n.text);
             return false;
         }
         text = n.text;
@@ -548,10 +552,8 @@ struct Applier {
         }
         int64_t count = 0;
         bool exact = true;
-        if (!ParseListMHz(n.text, count, exact)) {
-            Error(n, path, ConfigReason::NotFrequency, n.text);
+        if (!ReadMHz(n, path, count, exact))
             return false;
-        }
         value = FmTextToValue(n.text);
         if (value > FmMaxValue) {
             Error(n, path, ConfigReason::OutOfBand, n.text, FmValueToText(0) + "-" + FmValueToText(FmMaxValue) + " MHz");

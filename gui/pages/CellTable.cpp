@@ -9,10 +9,30 @@ namespace varo {
 
 CellTable::CellTable(QWidget* parent) : QTableView(parent) {
     setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
     setCornerButtonEnabled(false);
+    setVerticalScrollMode(ScrollPerPixel);
     m_corner = new QLabel(this);
     m_corner->setAlignment(Qt::AlignCenter);
     m_corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CellTable::SetUpHeaders(bool numbersSelect) {
+    QHeaderView* top = horizontalHeader();
+    top->setSectionResizeMode(QHeaderView::Fixed);
+    top->setSectionsMovable(false);
+    top->setSectionsClickable(false);
+    top->setHighlightSections(false);
+    top->setTextElideMode(Qt::ElideNone);
+
+    QHeaderView* numbers = verticalHeader();
+    numbers->setSectionResizeMode(QHeaderView::Fixed);
+    numbers->setSectionsMovable(false);
+    numbers->setSectionsClickable(numbersSelect);
+    numbers->setHighlightSections(numbersSelect);  // as the table's own header has it
+    numbers->setMinimumSectionSize(1);
+    numbers->setDefaultAlignment(Qt::AlignCenter);
 }
 
 QString CellTable::CornerText() const { return m_corner->text(); }

@@ -21,6 +21,10 @@ public:
     bool IsEditorActive() const { return state() == EditingState; }
 
 protected:
+    // The headings and the numbers keep their sizes and places and never sort;
+    // where numbersSelect a click on a number selects its row, and the number of
+    // the current cell's row is highlighted. Called once the headers are in place.
+    void SetUpHeaders(bool numbersSelect);
     void SetCornerHeading(const QString& text, bool wraps = false);
     static bool IsPlainEnter(const QKeyEvent* e);
     // Shows the current cell and opens its editor when it has one.

@@ -94,28 +94,12 @@ ChannelTable::ChannelTable(QWidget* parent) : CellTable(parent) {
     setVerticalHeader(new FixedHeader(Qt::Vertical, this));
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectItems);
-    setTabKeyNavigation(true);
-    setWordWrap(false);
     setHorizontalScrollMode(ScrollPerPixel);
-    setVerticalScrollMode(ScrollPerPixel);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setItemDelegate(new ChannelCellDelegate(this));
 
-    QHeaderView* top = horizontalHeader();
-    top->setSectionResizeMode(QHeaderView::Fixed);
-    top->setSectionsMovable(false);
-    top->setSectionsClickable(false);
-    top->setHighlightSections(false);
-    top->setTextElideMode(Qt::ElideNone);
-    top->setMinimumSectionSize(0);
-
-    QHeaderView* numbers = verticalHeader();
-    numbers->setSectionResizeMode(QHeaderView::Fixed);
-    numbers->setSectionsMovable(false);
-    numbers->setSectionsClickable(true);
-    numbers->setHighlightSections(true);  // as the table's own header has it
-    numbers->setMinimumSectionSize(1);
-    numbers->setDefaultAlignment(Qt::AlignCenter);
+    SetUpHeaders(true);  // the row numbers select whole rows
+    horizontalHeader()->setMinimumSectionSize(0);
 }
 
 ChannelTableModel* ChannelTable::Model() const { return static_cast<ChannelTableModel*>(model()); }

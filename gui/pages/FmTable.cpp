@@ -75,28 +75,15 @@ Qt::ItemFlags FmTableModel::flags(const QModelIndex& index) const {
 
 FmTable::FmTable(QWidget* parent) : CellTable(parent) {
     setSelectionMode(NoSelection);
-    setTabKeyNavigation(true);
-    setWordWrap(false);
-    setVerticalScrollMode(ScrollPerPixel);
     setItemDelegate(new ChannelCellDelegate(this));
 
+    SetUpHeaders(false);
     QHeaderView* top = horizontalHeader();
-    top->setSectionResizeMode(QHeaderView::Fixed);
-    top->setSectionsMovable(false);
-    top->setSectionsClickable(false);
-    top->setHighlightSections(false);
-    top->setTextElideMode(Qt::ElideNone);
     top->setFixedHeight(FmTableModel::HeadingHeight);
     top->setDefaultSectionSize(FmTableModel::FreqColumnWidth);
 
     QHeaderView* numbers = verticalHeader();
-    numbers->setSectionResizeMode(QHeaderView::Fixed);
-    numbers->setSectionsMovable(false);
-    numbers->setSectionsClickable(false);
-    numbers->setHighlightSections(false);
-    numbers->setMinimumSectionSize(1);
     numbers->setDefaultSectionSize(FmTableModel::ChannelRowHeight);
-    numbers->setDefaultAlignment(Qt::AlignCenter);
     numbers->setFixedWidth(FmTableModel::NumberColumnWidth);
     verticalScrollBar()->setSingleStep(FmTableModel::ChannelRowHeight);
 }
