@@ -3,16 +3,27 @@
 // Prints the best and the mean of many runs. Then the time and the peak of heap
 // memory of reading a list as large as a list may be that is all blank lines but
 // one row (by Location, as an import reads it, and in order, as a paste does).
+// Last, qx741-cli import of a list of 10^5 rows, most of them left out, against awk
+// counting the lines of the same file (the programs beside this one).
 #include "BenchTimes.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
 #include "image/Codecs.h"
 #include "support/HeapCount.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 using namespace varo;
 
@@ -46,7 +57,42 @@ std::vector<uint8_t> FullImage()
 
 }  // namespace
 
-int main()
+namespace {
+
+// Seconds one run of argv takes (stdout and stderr to /dev/null); -1 when it cannot run.
+double RunSeconds(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The folder of this program, where qx741-cli and its files are.
+std::string ProgramFolder(const char* argv0)
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    const std::string self = n > 0 ? std::string(buf, std::size_t(n)) : std::string(argv0);
+    return self.substr(0, self.rfind('/'));
+}
+
+}  // namespace
+
+int main(int, char** argv)
 {
     const int runs = 2000;
     const std::vector<uint8_t> image = FullImage();
@@ -107,5 +153,32 @@ int main()
         }
     }
     std::printf("  target: heap peak within a small multiple of the text\n");
+
+    // 10^5 rows, nine in ten outside the band.
+    const std::string bin = ProgramFolder(argv[0]);
+    char dirTemplate[] = "/tmp/bench_lists.XXXXXX";
+    if (const char* dir = mkdtemp(dirTemplate)) {
+        const std::string file = std::string(dir) + "/big.csv", out = std::string(dir) + "/out.pgm";
+        {
+            std::ofstream csv(file);
+            csv << "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n";
+            for (int i = 1; i <= 100000; ++i)
+                csv << i << ",N" << i << "," << (i % 10 == 0 ? "146.520" : "12.500") << ",,,,,,FM,High\n";
+        }
+        double awk = 1e300, byLocation = 1e300, inOrder = 1e300;
+        for (int i = 0; i < 3; ++i) {
+            awk = std::min(awk, RunSeconds({"/usr/bin/awk", "-F,", "{n++} END {print n}", file}));
+            byLocation = std::min(byLocation, RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out}));
+            inOrder = std::min(inOrder,
+                               RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out, "--from", "1"}));
+        }
+        std::printf("list of 100000 rows, 90%% left out: awk counts its lines in %.1f ms;\n", awk * 1000);
+        std::printf("  qx741-cli import by Location %.1f ms (%.1f x awk), in list order %.1f ms (%.1f x awk)\n",
+                    byLocation * 1000, byLocation / awk, inOrder * 1000, inOrder / awk);
+        std::printf("  target: at most 3 x awk\n");
+        std::remove(file.c_str());
+        std::remove(out.c_str());
+        rmdir(dir);
+    }
     return sink == 0 ? 1 : 0;
 }

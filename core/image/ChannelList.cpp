@@ -173,22 +173,27 @@ void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
         return;
     std::vector<ListRow> kept;
     kept.reserve(list.rows.size() - out.size());
+    std::vector<int> lines;  // ascending: rows are in text order
+    std::vector<ListNote> added;
     std::size_t next = 0;
     for (std::size_t i = 0; i < list.rows.size(); ++i) {
         ListRow& row = list.rows[i];
         if (next < out.size() && out[next].row == i) {
             const RowLeftOut& o = out[next++];
-            const int line = row.line;
-            list.notes.erase(std::remove_if(list.notes.begin(), list.notes.end(),
-                                            [line](const ListNote& n) { return !n.LeftOut() && n.line == line; }),
-                             list.notes.end());
+            lines.push_back(row.line);
             const int named = o.channel >= 1 && o.channel <= ChannelCount ? o.channel : 0;
-            list.notes.push_back({line, row.location, o.reason, "", named});
+            added.push_back({row.line, row.location, o.reason, "", named});
             continue;
         }
         kept.push_back(std::move(row));
     }
     list.rows = std::move(kept);
+    list.notes.erase(std::remove_if(list.notes.begin(), list.notes.end(),
+                                    [&lines](const ListNote& n) {
+                                        return !n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line);
+                                    }),
+                     list.notes.end());
+    list.notes.insert(list.notes.end(), added.begin(), added.end());
     std::stable_sort(list.notes.begin(), list.notes.end(),
                      [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
 }

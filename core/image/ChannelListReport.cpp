@@ -2,6 +2,9 @@
 
 #include "config/Lang.h"
 
+#include <string>
+#include <vector>
+
 namespace varo {
 
 std::string ListReasonText(ListReason reason)
@@ -39,20 +42,67 @@ std::string ListReasonText(ListReason reason)
     return {};
 }
 
-std::string ListNoteText(const ListNote& note, bool zeroBased)
+namespace {
+
+// The texts of a report, each looked up in the language file once however many
+// lines use it (a list of many rows left out has as many lines).
+class NoteTexts {
+public:
+    const std::string& At() { return Once(m_at, "IDS_LIST_NOTE_AT"); }
+    const std::string& Kind(bool leftOut)
+    {
+        return leftOut ? Once(m_leftOut, "IDS_LIST_LEFT_OUT") : Once(m_changed, "IDS_LIST_CHANGED");
+    }
+    const std::string& Reason(ListReason r)
+    {
+        const std::size_t i = std::size_t(r);
+        if (i >= m_reasons.size())
+            m_reasons.resize(i + 1);
+        if (!m_reasons[i].looked) {
+            m_reasons[i].text = ListReasonText(r);
+            m_reasons[i].looked = true;
+        }
+        return m_reasons[i].text;
+    }
+
+private:
+    struct Text {
+        std::string text;
+        bool looked = false;
+    };
+    static const std::string& Once(Text& t, const char* key)
+    {
+        if (!t.looked) {
+            t.text = GetLangText(key);
+            t.looked = true;
+        }
+        return t.text;
+    }
+    Text m_at, m_leftOut, m_changed;
+    std::vector<Text> m_reasons;
+};
+
+std::string NoteText(const ListNote& note, bool zeroBased, NoteTexts& texts)
 {
     const std::string reason = note.reason == ListReason::LocationRange
-                                   ? FillLangArgs(ListReasonText(note.reason), {zeroBased ? "0-127" : "1-128"})
-                                   : ListReasonText(note.reason);
-    std::string text = FillLangArgs(GetLangText("IDS_LIST_NOTE_AT"), {std::to_string(note.line), note.location}) +
-                       " " + GetLangText(note.LeftOut() ? "IDS_LIST_LEFT_OUT" : "IDS_LIST_CHANGED") + " " +
-                       reason;
+                                   ? FillLangArgs(texts.Reason(note.reason), {zeroBased ? "0-127" : "1-128"})
+                                   : texts.Reason(note.reason);
+    std::string text = FillLangArgs(texts.At(), {std::to_string(note.line), note.location}) + " " +
+                       texts.Kind(note.LeftOut()) + " " + reason;
     if (note.reason == ListReason::LocationTwice || note.reason == ListReason::ColumnIgnored)
         text += " " + note.detail;
     else if (!note.detail.empty() || note.reason == ListReason::NameCut ||
              note.reason == ListReason::NameEnded)
         text += " \"" + note.detail + "\"";
     return text;
+}
+
+}  // namespace
+
+std::string ListNoteText(const ListNote& note, bool zeroBased)
+{
+    NoteTexts texts;
+    return NoteText(note, zeroBased, texts);
 }
 
 std::vector<std::string> ListReportLines(const ChannelList& list)
@@ -74,8 +124,10 @@ std::vector<std::string> ListReportLines(const ChannelList& list)
             break;
         }
     }
+    NoteTexts texts;
+    lines.reserve(lines.size() + list.notes.size());
     for (const ListNote& n : list.notes)
-        lines.push_back(ListNoteText(n, list.zeroBased));
+        lines.push_back(NoteText(n, list.zeroBased, texts));
     return lines;
 }
 

@@ -92,9 +92,12 @@ int RunImport(Invocation& inv)
         return ExitDataErr;
     }
     doc.FixUpImage();
+    // The report in one write: a list of many rows left out has as many lines.
     const std::vector<std::string> report = ListReportLines(list);
+    std::string reportText;
     for (const std::string& line : report)
-        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(), line.c_str());
+        reportText += "qx741-cli: " + listPath + ": " + line + "\n";
+    std::fwrite(reportText.data(), 1, reportText.size(), stderr);
     if (!doc.SaveFile(out, prompts))
         return ExitCantCreate;
     if (!report.empty() || result.emptied > 0 || result.keptLocked > 0)
