@@ -214,10 +214,6 @@ void Applier::PowerOnName(const ConfigNode& n)
     EncodeNameChars(stored, PowerOnNameSize, bytes);
 }
 
-std::string Applier::Text(const char* key, const char* english)
-{
-    std::string t = GetLangText(key);
-    return t == "Not Found" ? english : t;
-}
+std::string Applier::Text(const char* key, const char* english) { return GetLangTextOr(key, english); }
 
 }  // namespace varo::configfile

@@ -139,17 +139,12 @@ std::string ConfigSummaryText(const ConfigResult& result)
 {
     const int errors = result.ErrorCount();
     const int notes = int(result.notes.size()) - errors;
-    std::string text;
-    if (errors > 0) {
-        text = GetLangText("IDS_CFG_SUMMARY_REFUSED");
-        if (text == "Not Found")
-            text = "Problems found: %1. Nothing was changed.";
-        return FillLangArgs(text, {std::to_string(errors)});
-    }
-    text = GetLangText("IDS_CFG_SUMMARY_STORED");
-    if (text == "Not Found")
-        text = "The configuration was stored. Values stored with a change: %1.";
-    return FillLangArgs(text, {std::to_string(notes)});
+    if (errors > 0)
+        return FillLangArgs(GetLangTextOr("IDS_CFG_SUMMARY_REFUSED", "Problems found: %1. Nothing was changed."),
+                            {std::to_string(errors)});
+    return FillLangArgs(
+        GetLangTextOr("IDS_CFG_SUMMARY_STORED", "The configuration was stored. Values stored with a change: %1."),
+        {std::to_string(notes)});
 }
 
 }  // namespace varo

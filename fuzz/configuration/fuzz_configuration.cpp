@@ -36,8 +36,8 @@ struct Bases {
 const Bases& TheBases()
 {
     static const Bases bases = [] {
-        SetProgramFolder(RES_DIR);
-        g_languagePath = std::string(RES_DIR) + "/english.lang";
+        SetProgramFolder(VARO_RES_DIR);
+        g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
         Bases b;
         b.words = LoadConfigVocabulary();
         CVaroDoc doc;

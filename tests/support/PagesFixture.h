@@ -27,7 +27,7 @@ namespace varo {
 class PageTestEnv {
 public:
     PageTestEnv() {
-        const QString res = QStringLiteral(VARO_SOURCE_DIR "/res");
+        const QString res = QStringLiteral(VARO_RES_DIR);
         for (const QString& name : QDir(res).entryList({"setting.ini", "*.lang"}, QDir::Files))
             QFile::copy(res + "/" + name, m_dir.path() + "/" + name);
         SetProgramFolder(m_dir.path().toStdString());

@@ -36,8 +36,8 @@ class ConfigurationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetProgramFolder(RES_DIR);  // the shipped setting.ini: the dual-band model
-        g_languagePath = std::string(RES_DIR) + "/english.lang";
+        SetProgramFolder(VARO_RES_DIR);  // the shipped setting.ini: the dual-band model
+        g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
         m_words = LoadConfigVocabulary();
         NoPrompts prompts;
         bool noPrompt = true;

@@ -472,8 +472,8 @@ TEST(ChannelListTest, ReplaceCountsWhatItEmptiesAndRefusesAListWithoutRows)
             EXPECT_EQ(Bytes(img.bytes, img.bytes + ImageSize), Bytes(base.bytes, base.bytes + ImageSize));
         }
     }
-    SetProgramFolder(RES_DIR);
-    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
     ChannelList list = ParseChannelList(std::string(Header) + "2,NEW,146.52,,,,,,,,,,,,\n", Vhf);
     Image img = base;
     const ListStoreResult r = ApplyChannelList(img.bytes, list, ListMode::Replace, ChannelLocks{true, false});
@@ -602,8 +602,8 @@ TEST(ChannelListTest, ListOrderPlacesRowsBeyondChannel128)
         EXPECT_EQ(list.LeftOutCount(), 1 + 5 - placed);  // BAD, and those without a channel
     }
 
-    SetProgramFolder(RES_DIR);
-    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
     const ChannelList byLocation = ParseChannelList(text, DualBand);
     const std::vector<std::string> lines = ListReportLines(byLocation);
     ASSERT_FALSE(lines.empty());
@@ -802,8 +802,8 @@ TEST(ChannelListTest, PasteFillsChannelsDownwardsWhateverTheLocation)
 // A list that counts from 0 is named as it writes its Locations, in every note.
 TEST(ChannelListTest, ZeroBasedListsAreNamedAsTheyCount)
 {
-    SetProgramFolder(RES_DIR);
-    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
     const struct {
         const char* rows;
         std::vector<std::string> lines;
@@ -828,8 +828,8 @@ TEST(ChannelListTest, ZeroBasedListsAreNamedAsTheyCount)
 
 TEST(ChannelListTest, QuirkNotesSayWhatWasStored)
 {
-    SetProgramFolder(RES_DIR);
-    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
     const ChannelList list = ParseChannelList(std::string(Header) +
                                                   "1,,145.6,-,-0.6,Tone,88.5,,,XX,,,FM,,\n"
                                                   "2,,146.52,,,DTCS,,,,,,,FM,,\n",
@@ -847,8 +847,8 @@ TEST(ChannelListTest, QuirkNotesSayWhatWasStored)
 
 TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
 {
-    SetProgramFolder(RES_DIR);
-    g_languagePath = std::string(RES_DIR) + "/english.lang";
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
     ChannelList list = ParseChannelList(std::string(Header) +
                                             "0,,146.52,,,Tone,69.4,,,,,,,,\n"
                                             "1,REPEATER1,146.52,,,,,,,,,,,,\n",

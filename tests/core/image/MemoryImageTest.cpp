@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -190,59 +191,86 @@ TEST(ChannelRecord, OptionBits)
     EXPECT_EQ(rec.Bytes()[12], 6);
 }
 
-// One row per settings field: getter, setter, byte, bit mask, and the value
-// the getter shows for an all-ones field.
+// One row per settings field: getter, setter, and the value the getter shows for
+// an all-ones field. Where each field lies is found by writing it, not copied here.
 struct FieldCase {
     const char* name;
     int (Settings::*get)() const;
     void (Settings::*set)(int);
-    int byte;
-    uint8_t mask;
     int readOfAllOnes;
 };
 
-#define F(Name, byte, mask, ones) {#Name, &Settings::Name, &Settings::Set##Name, byte, mask, ones}
+#define F(Name, ones) {#Name, &Settings::Name, &Settings::Set##Name, ones}
 const FieldCase Fields[] = {
-    F(SquelchLevel, 0x0, 0xFF, 0),   F(ScanType, 0x1, 0x03, 2),
-    F(DualWatch, 0x1, 0x04, 1),      F(RogerBeep, 0x1, 0x08, 1),
-    F(Beep, 0x1, 0x10, 1),           F(BacklightEnable, 0x1, 0x20, 1),
-    F(PowerSave, 0x1, 0x40, 1),      F(FreqMode, 0x1, 0x80, 1),
-    F(PttId, 0x2, 0x03, 3),          F(FmRadioEnable, 0x2, 0x04, 1),
-    F(VoiceEnable, 0x2, 0x08, 1),    F(RadiogramWorkMode, 0x2, 0x10, 1),
-    F(RadioWorkModeA, 0x2, 0x20, 1), F(RadioWorkModeB, 0x2, 0x40, 1),
-    F(Voice, 0x2, 0x80, 1),          F(TxTimeLimit, 0x3, 0xFF, 0),
-    F(TxDtr, 0x4, 0x03, 3),          F(AniSend, 0x4, 0x08, 1),
-    F(ChannelShowedF1, 0x4, 0x30, 2), F(ChannelShowedF2, 0x4, 0xC0, 2),
-    F(SideTone, 0x5, 0x01, 1),       F(Backlight, 0x5, 0x0C, 3),
-    F(RepeaterSwitch, 0x5, 0x10, 1), F(LockKeyMode, 0x5, 0x20, 1),
-    F(PublicNetMode, 0x5, 0x40, 1),  F(RepeaterMute, 0x5, 0x80, 1),
-    F(VoxLevel, 0x6, 0x0F, 0),       F(VoxDelay, 0x6, 0xF0, 0),
-    F(FirstFmChannel, 0x7, 0xFF, 255), F(FirstChannelA, 0x8, 0xFF, 255),
-    F(FirstChannelB, 0x9, 0xFF, 255), F(AutoPowerOff, 0xA, 0x0F, 0),
-    F(TotPreAlert, 0xA, 0xF0, 0),    F(RepeatSetting, 0xB, 0x0F, 0),
-    F(BacklightLevel, 0xB, 0xF0, 0), F(WorkSilent, 0xC, 0x07, 0),
-    F(ScreenSaverTime, 0xC, 0xF8, 0), F(SideKey1Short, 0xD, 0x0F, 15),
-    F(SideKey1Long, 0xD, 0xF0, 15),  F(SideKey2Short, 0xE, 0x0F, 15),
-    F(SideKey2Long, 0xE, 0xF0, 15),  F(TopKeyShort, 0xF, 0x0F, 15),
-    F(TopKeyLong, 0xF, 0xF0, 15),
+    F(SquelchLevel, 0),      F(ScanType, 2),          F(DualWatch, 1),       F(RogerBeep, 1),
+    F(Beep, 1),              F(BacklightEnable, 1),   F(PowerSave, 1),       F(FreqMode, 1),
+    F(PttId, 3),             F(FmRadioEnable, 1),     F(VoiceEnable, 1),     F(RadiogramWorkMode, 1),
+    F(RadioWorkModeA, 1),    F(RadioWorkModeB, 1),    F(Voice, 1),           F(TxTimeLimit, 0),
+    F(TxDtr, 3),             F(AniSend, 1),           F(ChannelShowedF1, 2), F(ChannelShowedF2, 2),
+    F(SideTone, 1),          F(Backlight, 3),         F(RepeaterSwitch, 1),  F(LockKeyMode, 1),
+    F(PublicNetMode, 1),     F(RepeaterMute, 1),      F(VoxLevel, 0),        F(VoxDelay, 0),
+    F(FirstFmChannel, 255),  F(FirstChannelA, 255),   F(FirstChannelB, 255), F(AutoPowerOff, 0),
+    F(TotPreAlert, 0),       F(RepeatSetting, 0),     F(BacklightLevel, 0),  F(WorkSilent, 0),
+    F(ScreenSaverTime, 0),   F(SideKey1Short, 15),    F(SideKey1Long, 15),   F(SideKey2Short, 15),
+    F(SideKey2Long, 15),     F(TopKeyShort, 15),      F(TopKeyLong, 15),
 };
 #undef F
+
+// The bits of the whole image a field's setter owns: those that its widest value
+// sets on an all-zero image.
+std::vector<uint8_t> Footprint(const FieldCase& f)
+{
+    std::vector<uint8_t> bytes(ImageSize, 0x00);
+    Settings s(bytes.data());
+    (s.*f.set)(0x7FFFFFFF);
+    return bytes;
+}
+
+// Every field lies inside the settings record, in one byte; no two fields share a
+// bit; every byte of the record belongs to some field.
+TEST(Settings, FieldsTileTheRecord)
+{
+    std::vector<uint8_t> owned(SettingsSize, 0x00);
+    for (const auto& f : Fields) {
+        const std::vector<uint8_t> bits = Footprint(f);
+        int bytesUsed = 0;
+        for (int i = 0; i < ImageSize; ++i) {
+            if (!bits[size_t(i)])
+                continue;
+            ++bytesUsed;
+            ASSERT_GE(i, SettingsOffset) << f.name << " writes outside its record";
+            ASSERT_LT(i, SettingsOffset + SettingsSize) << f.name << " writes outside its record";
+            const int at = i - SettingsOffset;
+            EXPECT_EQ(owned[size_t(at)] & bits[size_t(i)], 0) << f.name << " shares a bit of byte " << at;
+            owned[size_t(at)] |= bits[size_t(i)];
+        }
+        EXPECT_EQ(bytesUsed, 1) << f.name;
+    }
+    for (int at = 0; at < SettingsSize; ++at)
+        EXPECT_NE(owned[size_t(at)], 0) << "byte " << at << " of the record has no field";
+}
 
 TEST(Settings, EachSetterChangesOnlyItsBits)
 {
     for (const auto& f : Fields) {
+        const std::vector<uint8_t> bits = Footprint(f);
+        const int byte = int(std::find_if(bits.begin() + SettingsOffset, bits.end(),
+                                          [](uint8_t b) { return b != 0; }) -
+                             bits.begin()) - SettingsOffset;
+        ASSERT_LT(byte, SettingsSize) << f.name;
+        const uint8_t mask = bits[size_t(SettingsOffset + byte)];
         for (uint8_t start : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0xA5)}) {
             Image img;
             Settings s(img.data());
             const auto before = img.bytes;
-            img.data()[SettingsOffset + f.byte] = start;
+            img.data()[SettingsOffset + byte] = start;
             (s.*f.set)(0);
-            EXPECT_EQ(img.data()[SettingsOffset + f.byte], start & ~f.mask) << f.name;
+            EXPECT_EQ(img.data()[SettingsOffset + byte], start & ~mask) << f.name;
             // A value far too wide for the field is masked, never spills over.
             (s.*f.set)(0x7FFFFFFF);
-            EXPECT_EQ(img.data()[SettingsOffset + f.byte], (start & ~f.mask) | f.mask) << f.name;
+            EXPECT_EQ(img.data()[SettingsOffset + byte], (start & ~mask) | mask) << f.name;
             EXPECT_EQ((s.*f.get)(), f.readOfAllOnes) << f.name;
-            img.data()[SettingsOffset + f.byte] = before[SettingsOffset + f.byte];
+            img.data()[SettingsOffset + byte] = before[SettingsOffset + byte];
             EXPECT_EQ(img.bytes, before) << f.name;
         }
     }

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         SetProgramFolder(m_folder.Path());
-        g_languagePath = std::string(RES_DIR) + "/english.lang";
+        g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
     }
     TempFolder m_folder;
 };

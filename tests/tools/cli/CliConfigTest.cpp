@@ -52,7 +52,7 @@ struct ConfigBench {
     ConfigBench()
     {
         for (const char* name : {"english.lang", "chinese.lang"})
-            WriteBytes(folder.File(name), ReadBytes(std::string(RES_DIR) + "/" + name));
+            WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
         WriteSettings(folder, 3, false, {});
         g_settingsPath = folder.File("setting.ini");
         CVaroDoc doc;

@@ -42,7 +42,7 @@ struct ListBench {
     ListBench()
     {
         for (const char* name : {"english.lang", "chinese.lang"})
-            WriteBytes(folder.File(name), ReadBytes(std::string(RES_DIR) + "/" + name));
+            WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
         g_settingsPath = WriteSettings(folder, 3, false, {});
         CVaroDoc doc;
         NoPrompts prompts;

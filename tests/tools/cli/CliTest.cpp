@@ -1,5 +1,6 @@
 #include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
+#include "support/FileWatch.h"
 #include "support/ScriptedPrompts.h"
 #include "image/Codecs.h"
 #include "image/DataFile.h"
@@ -69,7 +70,7 @@ struct CliBench {
     void CopyLanguages()
     {
         for (const char* name : {"english.lang", "chinese.lang"})
-            WriteBytes(folder.File(name), ReadBytes(std::string(RES_DIR) + "/" + name));
+            WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
     }
     void Start(std::vector<std::string> args = {}, int com = 3,
                std::map<int, std::string> extraPorts = {})
@@ -395,7 +396,10 @@ TEST(Cli, InterruptedReadWritesNothing)
     b.Start({"--pace-9600", "--log", b.folder.File("sim.log")});
     std::string out = b.folder.File("out.pgm");
     pid_t pid = StartCli({"--folder", b.folder.Path(), "read", out}, b.folder);
-    usleep(1500 * 1000);  // well into the blocks (a paced read takes about 8 s)
+    // Well into the blocks: the radio has logged a few block reads of the paced read.
+    ASSERT_TRUE(WaitForLines(b.folder.File("sim.log"), [](const std::vector<std::string>& lines) {
+        return CountLinesStarting(lines, "52 ") >= 4;
+    })) << "the read never began";
     kill(pid, SIGINT);
     CliResult r = FinishCli(pid, b.folder);
     EXPECT_EQ(r.status, 130) << r.err;

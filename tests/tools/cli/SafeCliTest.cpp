@@ -39,7 +39,7 @@ struct Bench {
     void Start(const std::vector<std::vector<std::string>>& radioArgs)
     {
         for (const char* name : {"english.lang", "chinese.lang"})
-            WriteBytes(folder.File(name), ReadBytes(std::string(RES_DIR) + "/" + name));
+            WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
         WriteBytes(folder.File("radio.raw"), radio);
         std::map<int, std::string> ports;
         for (size_t i = 0; i < radioArgs.size(); ++i) {
