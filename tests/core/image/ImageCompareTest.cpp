@@ -59,6 +59,9 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
         {"receive frequency",
          [](uint8_t* i) { ChannelRecord(i, 5).SetRxFreqText("145.52500", {13600000, 48000000, 0, 0}); },
          {"channel 5 receive frequency 145.50000" + arrow + "145.52500"}},
+        // Frequencies compare as counts and show in the one frequency format.
+        {"transmit offset", [](uint8_t* i) { ChannelRecord(i, 5).SetTxOffset(60000); },
+         {"channel 5 transmit offset 145.50000" + arrow + "000.60000"}},
         {"squelch", [](uint8_t* i) { Settings(i).SetSquelchLevel(3); }, {"squelch level 5" + arrow + "3"}},
         {"power and bandwidth",
          [](uint8_t* i) {
