@@ -199,11 +199,7 @@ private:
 
 // A text of the language file, or the English one when the file has none (a
 // language file made for an older version).
-std::string Text(const char* key, const char* english)
-{
-    std::string t = GetLangText(key);
-    return t == "Not Found" ? english : t;
-}
+std::string Text(const char* key, const char* english) { return GetLangTextOr(key, english); }
 
 }  // namespace
 

@@ -678,11 +678,7 @@ struct Applier {
         EncodeNameChars(stored, PowerOnNameSize, bytes);
     }
 
-    static std::string Text(const char* key, const char* english)
-    {
-        std::string t = GetLangText(key);
-        return t == "Not Found" ? english : t;
-    }
+    static std::string Text(const char* key, const char* english) { return GetLangTextOr(key, english); }
 
     void Root(const ConfigNode& root)
     {
@@ -1035,17 +1031,12 @@ std::string ConfigSummaryText(const ConfigResult& result)
 {
     const int errors = result.ErrorCount();
     const int notes = int(result.notes.size()) - errors;
-    std::string text;
-    if (errors > 0) {
-        text = GetLangText("IDS_CFG_SUMMARY_REFUSED");
-        if (text == "Not Found")
-            text = "Problems found: %1. Nothing was changed.";
-        return FillLangArgs(text, {std::to_string(errors)});
-    }
-    text = GetLangText("IDS_CFG_SUMMARY_STORED");
-    if (text == "Not Found")
-        text = "The configuration was stored. Values stored with a change: %1.";
-    return FillLangArgs(text, {std::to_string(notes)});
+    if (errors > 0)
+        return FillLangArgs(GetLangTextOr("IDS_CFG_SUMMARY_REFUSED", "Problems found: %1. Nothing was changed."),
+                            {std::to_string(errors)});
+    return FillLangArgs(
+        GetLangTextOr("IDS_CFG_SUMMARY_STORED", "The configuration was stored. Values stored with a change: %1."),
+        {std::to_string(notes)});
 }
 
 }  // namespace varo

@@ -21,10 +21,7 @@ std::string NotRegularReason(const std::string& path, mode_t mode)
 {
     if (S_ISDIR(mode))
         return Reason(path, EISDIR);
-    std::string text = GetLangText("IDS_ERROR_NOTAFILE");
-    if (text == "Not Found")
-        text = "not a regular file (a pipe, a device or a socket)";
-    return path + ": " + text;
+    return path + ": " + GetLangTextOr("IDS_ERROR_NOTAFILE", "not a regular file (a pipe, a device or a socket)");
 }
 
 }  // namespace

@@ -197,9 +197,8 @@ std::string VerifyFailureText(const TransferJob& job, size_t maxShown)
 
 std::string ComStoreFailureText(const ComStoreFailure& failure)
 {
-    std::string text = GetLangText("IDS_WARN_COMNOTSTORED");
-    if (text == "Not Found")
-        text = "The radio answered on COM%1, but the port could not be stored in setting.ini:";
+    const std::string text = GetLangTextOr("IDS_WARN_COMNOTSTORED",
+                                           "The radio answered on COM%1, but the port could not be stored in setting.ini:");
     return FillLangArgs(text, {std::to_string(failure.port)}) + " " + failure.reason;
 }
 

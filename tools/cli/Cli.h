@@ -61,6 +61,10 @@ public:
 
 std::string FolderOf(const std::string& path);
 
+// At most maxBytes of an input file; false after the message (the verb exits
+// ExitNoInput).
+bool ReadInputFile(const std::string& file, std::size_t maxBytes, std::vector<uint8_t>& bytes);
+
 // Opens a data file into doc, or a configuration file (.yaml, .yml) as a new document
 // with the file applied; 0, or the exit status after a message.
 int LoadInput(const std::string& file, CVaroDoc& doc);

@@ -103,14 +103,20 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool ReadInputFile(const std::string& file, std::size_t maxBytes, std::vector<uint8_t>& bytes)
+{
+    std::string error;
+    if (ReadFileBytes(file, maxBytes, bytes, error))
+        return true;
+    std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+    return false;
+}
+
 int ApplyConfigurationFile(const std::string& file, CVaroDoc& doc, bool onBase, bool merge)
 {
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(file, MaxConfigurationBytes + 1, bytes, error)) {
-        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+    if (!ReadInputFile(file, MaxConfigurationBytes + 1, bytes))
         return ExitNoInput;
-    }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const ConfigVocabulary words = LoadConfigVocabulary();
     const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
@@ -138,11 +144,8 @@ int LoadInput(const std::string& file, CVaroDoc& doc)
         return rc;
     }
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(file, DataFileSize + 1, bytes, error)) {
-        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+    if (!ReadInputFile(file, DataFileSize + 1, bytes))
         return ExitNoInput;
-    }
     if (const DataFileFault fault = CheckDataFile(bytes.data(), bytes.size());
         fault != DataFileFault::None) {
         std::fprintf(stderr, "qx741-cli: %s\n",

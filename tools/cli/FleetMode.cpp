@@ -86,11 +86,8 @@ int ImagesPerRadio(const std::string& each, const std::vector<int>& ports, const
                    std::vector<std::vector<uint8_t>>& images, UnitTable& table)
 {
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(each, MaxConfigurationBytes + 1, bytes, error)) {
-        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+    if (!ReadInputFile(each, MaxConfigurationBytes + 1, bytes))
         return ExitNoInput;
-    }
     table = ReadUnitTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), ports);
     std::vector<ConfigNote> notes;
     const bool ok = UnitImages(base, table, ReadChannelLocks(ProgramSettings()), LoadConfigVocabulary(), images, notes);

@@ -73,11 +73,8 @@ int RunImport(Invocation& inv)
     }
 
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(listPath, MaxChannelListBytes + 1, bytes, error)) {
-        std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+    if (!ReadInputFile(listPath, MaxChannelListBytes + 1, bytes))
         return ExitNoInput;
-    }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     ChannelList list = ParseChannelList(text, doc.Limits(), listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
     if (!list.IsList()) {
