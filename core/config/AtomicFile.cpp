@@ -1,7 +1,7 @@
 #include "config/AtomicFile.h"
 
-#include "config/Locations.h"
 #include "config/Profile.h"
+#include "config/WriteRefusal.h"
 
 #include <atomic>
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace varo {
@@ -138,8 +139,8 @@ std::string FollowLinks(const std::string& path)
 bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t size,
                      std::string& error, FileSync sync)
 {
-    if (IsInBackupFolder(path)) {
-        error = BackupFolderRefusal(path);
+    if (std::string refusal = WriteRefusal(path); !refusal.empty()) {
+        error = std::move(refusal);
         return false;
     }
     const std::string target = FollowLinks(path);

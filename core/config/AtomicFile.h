@@ -25,8 +25,8 @@ using FileSync = int (*)(int fd);
 // - Never written: anything but a regular file, a file this process may not
 //   write, and a file without its owner's write permission (S_IWUSR) even for
 //   root, who could otherwise replace a read-only file.
-// - Never written either: anything in the backup folder (config/Locations.h),
-//   which only CreateFileAtomic fills, for the backup writer.
+// - Never written either: anything config/WriteRefusal.h refuses (the backup
+//   folder, which only CreateFileAtomic fills, for the backup writer).
 // On failure (the flush included) returns false; the target is as it was, no
 // temporary file is left, and error is "<path>: <reason>".
 bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t size,

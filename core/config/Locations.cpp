@@ -3,6 +3,7 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "config/AtomicFile.h"
+#include "config/WriteRefusal.h"
 
 #include <cerrno>
 #include <climits>
@@ -200,6 +201,11 @@ std::string BackupFolderRefusal(const std::string& path)
            GetLangTextOr("IDS_ERROR_INBACKUPS",
                          "this is the backup folder, which only the program's own backups go "
                          "into; choose another folder");
+}
+
+std::string WriteRefusal(const std::string& path)
+{
+    return IsInBackupFolder(path) ? BackupFolderRefusal(path) : std::string();
 }
 
 std::string ExecutableFolder(const std::string& argv0)

@@ -125,11 +125,17 @@ public:
     {
         std::string a = text(m_a.data());
         std::string b = text(m_b.data());
+        if (a != b)
+            Report(name, address, size, a, b);
+    }
+
+    // A frequency field by its count (-1: empty), shown in the one frequency format.
+    void Frequency(const std::string& name, int address, const std::function<int32_t(uint8_t*)>& count)
+    {
+        const int32_t a = count(m_a.data()), b = count(m_b.data());
         if (a == b)
             return;
-        m_out.push_back({address, name, Shown(a), Shown(b)});
-        for (int i = address; i < address + size && i < ImageSize; ++i)
-            m_explained[size_t(i)] = true;
+        Report(name, address, 4, FreqShown(a), FreqShown(b));
     }
 
     void Record(const std::string& prefix, int r, bool withName, int channel)
@@ -142,7 +148,7 @@ public:
         const bool emptyB = rec(m_b.data()).RxFreqEmpty();
         if (emptyA && emptyB)
             return;  // what an unused record holds is listed byte by byte, if at all
-        Field(name("IDS_CMP_RXFREQ"), at, 4, [&](uint8_t* i) { return rec(i).RxFreqText(); });
+        Frequency(name("IDS_CMP_RXFREQ"), at, [&](uint8_t* i) { return rec(i).RxFreq(); });
         if (emptyA != emptyB) {
             // A channel taken into use or cleared: its frequency says it; the other
             // fields of an unused record are leftovers.
@@ -152,7 +158,7 @@ public:
                 NameField(name("IDS_CMP_NAME"), channel);
             return;
         }
-        Field(name("IDS_CMP_TXOFFSET"), at + 4, 4, [&](uint8_t* i) { return rec(i).TxOffsetText(); });
+        Frequency(name("IDS_CMP_TXOFFSET"), at + 4, [&](uint8_t* i) { return rec(i).TxOffset(); });
         Field(name("IDS_CMP_RXTONE"), at + 8, 2, [&](uint8_t* i) { return ToneLabel(rec(i).RxTone(), off); });
         Field(name("IDS_CMP_TXTONE"), at + 8, 3, [&](uint8_t* i) { return ToneLabel(rec(i).TxTone(), off); });
         Field(name("IDS_CMP_COMPANDER"), at + 8, 1, [&](uint8_t* i) { return OnOff(rec(i).Compander()); });
@@ -196,6 +202,15 @@ public:
     static std::string OnOff(int v) { return GetLangText(v ? "IDS_ON" : "IDS_OFF"); }
 
 private:
+    // The field's bytes count as explained by the line.
+    void Report(const std::string& name, int address, int size, const std::string& a, const std::string& b)
+    {
+        m_out.push_back({address, name, Shown(a), Shown(b)});
+        for (int i = address; i < address + size && i < ImageSize; ++i)
+            m_explained[size_t(i)] = true;
+    }
+    static std::string FreqShown(int32_t count) { return count < 0 ? std::string() : FormatFreq(count); }
+
     static std::string Shown(const std::string& v)
     {
         return v.empty() ? GetLangText("IDS_CMP_EMPTY") : v;

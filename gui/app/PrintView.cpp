@@ -158,7 +158,7 @@ int CountChannelsInUse(const CChannelPage& page)
         return 0;
     int n = 0;
     for (int r = 1; r <= MaxChannelRows && r <= model->rowCount(); ++r)
-        if (!model->CellText(r, ChannelTableModel::ColRxFreq).isEmpty())
+        if (model->InUse(r))
             ++n;
     return n;
 }
@@ -216,7 +216,7 @@ void PrintChannels(QPainter& painter, const CChannelPage& page, int pageNumber, 
     int k = 0;
     bool firstOfLastPage = pageNumber >= MaxPages;
     for (int r = 1; r <= MaxChannelRows && r <= model->rowCount(); ++r) {
-        if (model->CellText(r, ChannelTableModel::ColRxFreq).isEmpty())
+        if (!model->InUse(r))
             continue;
         ++k;
         if (k < first)

@@ -149,6 +149,8 @@ QString ChannelTableModel::CellText(int n, int col) const {
     }
 }
 
+bool ChannelTableModel::InUse(int n) const { return ChannelInUse(m_doc.Image(), n); }
+
 bool ChannelTableModel::IsLocked(int n, int col) const {
     return (col == ColCompander && m_texts.lock.compander) || m_texts.lock.ChannelLocked(n);
 }

@@ -52,6 +52,8 @@ public:
     QModelIndex IndexOf(int n, int col) const { return index(n - 1, col); }
 
     QString CellText(int n, int col) const;
+    // Channel n has a receive frequency: its row shows (and prints) anything at all.
+    bool InUse(int n) const;
     // Headings; NumberColumn names the row numbers' own heading (printed, not shown).
     static constexpr int NumberColumn = -1;
     QString Heading(int col) const;
