@@ -14,21 +14,6 @@
 
 namespace varo {
 
-namespace {
-
-std::string Fill(std::string text, const std::string& first, const std::string& second)
-{
-    for (auto [mark, with] : {std::pair<const char*, const std::string*>{"%1", &first},
-                              std::pair<const char*, const std::string*>{"%2", &second}}) {
-        for (std::size_t at = text.find(mark); at != std::string::npos;
-             at = text.find(mark, at + with->size()))
-            text.replace(at, 2, *with);
-    }
-    return text;
-}
-
-}  // namespace
-
 OpenProblem ClassifyOpenError(int error)
 {
     switch (error) {
@@ -66,16 +51,16 @@ std::string OpenFailureText(int error, const std::string& device)
 {
     switch (ClassifyOpenError(error)) {
     case OpenProblem::None: return {};
-    case OpenProblem::Absent: return Fill(GetLangText("IDS_PORT_ABSENT"), device, {});
+    case OpenProblem::Absent: return FillLangArgs(GetLangText("IDS_PORT_ABSENT"), {device});
     case OpenProblem::PermissionDenied: {
         std::string group = DeviceGroup(device);
-        return Fill(GetLangText("IDS_PORT_DENIED"), device, group.empty() ? "dialout" : group);
+        return FillLangArgs(GetLangText("IDS_PORT_DENIED"), {device, group.empty() ? "dialout" : group});
     }
-    case OpenProblem::Busy: return Fill(GetLangText("IDS_PORT_BUSY"), device, {});
-    case OpenProblem::NotATerminal: return Fill(GetLangText("IDS_PORT_NOTTY"), device, {});
+    case OpenProblem::Busy: return FillLangArgs(GetLangText("IDS_PORT_BUSY"), {device});
+    case OpenProblem::NotATerminal: return FillLangArgs(GetLangText("IDS_PORT_NOTTY"), {device});
     case OpenProblem::Other: break;
     }
-    return Fill(GetLangText("IDS_PORT_OTHER"), device, std::strerror(error));
+    return FillLangArgs(GetLangText("IDS_PORT_OTHER"), {device, std::strerror(error)});
 }
 
 std::string PortOpenProblem(int n, const std::string& settingsPath)

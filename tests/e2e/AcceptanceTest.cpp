@@ -32,7 +32,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,14 +86,10 @@ void ClickTab(CVaroApp& app, int tab) {
 // The widget with the focus, once it is of class T (the editor a click opened).
 template <class T>
 T* Focused() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 2000) {
-        if (auto* w = qobject_cast<T*>(QApplication::focusWidget()))
-            return w;
-        QTest::qWait(10);
-    }
-    return nullptr;
+    T* w = nullptr;
+    return QTest::qWaitFor([&w] { return (w = qobject_cast<T*>(QApplication::focusWidget())) != nullptr; }, 2000)
+               ? w
+               : nullptr;
 }
 
 // Clicks into an edit, empties it with End and Backspace, types text.

@@ -96,6 +96,13 @@ private:
     bool m_seen = false;
 };
 
+// Runs every event already posted and whatever those post in turn (queued signals
+// included): what a key press or an ended worker set in motion has happened.
+inline void DeliverPostedEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // The whole file; empty when it cannot be read.
 QByteArray ReadFile(const QString& path);
 // Writes the whole file anew; false when that fails.

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <thread>
 #include <time.h>
@@ -31,6 +33,20 @@ double ProcessCpuMs()
     return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
 }
 
+// Returns once the thread is asleep (state S in /proc), as a reader waiting for
+// input is.
+void WaitUntilAsleep(pid_t tid)
+{
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+    for (;;) {
+        const std::string stat = ReadText(path);
+        const auto close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S')
+            return;
+        std::this_thread::yield();
+    }
+}
+
 // A bare pseudo-terminal: the test plays the radio on the master side.
 struct Pty {
     int master = -1;
@@ -48,7 +64,29 @@ struct Pty {
         std::string bytes(size_t(n), 'x');
         ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(n));
     }
+    // What the port's side wrote, taken as it arrives until n bytes are in; fewer
+    // when nothing more comes within limitMs.
+    int Receive(uint8_t* into, int n, int limitMs = 5000) const
+    {
+        int got = 0;
+        pollfd p{master, POLLIN, 0};
+        while (got < n && poll(&p, 1, limitMs) == 1 && (p.revents & POLLIN)) {
+            const ssize_t r = read(master, into + got, size_t(n - got));
+            if (r <= 0)
+                break;
+            got += int(r);
+        }
+        return got;
+    }
 };
+
+// Sends n + 1 bytes in one write and waits, through a read, until they have reached
+// the port; n of them are then waiting in its input.
+void SendAndAwait(Pty& pty, SerialPort& port, int n)
+{
+    pty.Send(n + 1);
+    ASSERT_EQ(port.ReadByte(5000), 'x') << "the bytes never arrived";
+}
 
 TEST(SerialPort, ClosedPortStates)
 {
@@ -72,8 +110,7 @@ TEST(SerialPort, ReadByteZeroOnEmptyIsOneLook)
     auto t = Clock::now();
     EXPECT_EQ(port.ReadByte(0), -1);
     EXPECT_LT(MsSince(t), 25) << "one look, no waiting";
-    pty.Send(1);
-    usleep(20000);
+    SendAndAwait(pty, port, 1);
     EXPECT_EQ(port.ReadByte(0), 'x');
 }
 
@@ -103,11 +140,11 @@ TEST(SerialPort, ReadPartialAfterTimeoutAndCompleteAtOnce)
     EXPECT_GE(ms, 199);
     EXPECT_LT(ms, 300);
 
-    pty.Send(20);
-    usleep(20000);
+    // All there: the read takes them without waiting out its timeout.
+    SendAndAwait(pty, port, 20);
     t = Clock::now();
-    EXPECT_EQ(port.Read(buf, 20, 200), 20);
-    EXPECT_LT(MsSince(t), 40);
+    EXPECT_EQ(port.Read(buf, 20, 20000), 20);
+    EXPECT_LT(MsSince(t), 10000);
 }
 
 TEST(SerialPort, WriteReachesTheDevice)
@@ -119,8 +156,7 @@ TEST(SerialPort, WriteReachesTheDevice)
     EXPECT_EQ(port.Write(frame, 4, 1), 4);
     EXPECT_EQ(port.Write(frame, 4, 0, true), 4);
     uint8_t got[8] = {};
-    usleep(20000);
-    ASSERT_EQ(read(pty.master, got, 8), 8);
+    ASSERT_EQ(pty.Receive(got, 8), 8);
     EXPECT_EQ(got[2], 0x20);
     EXPECT_EQ(got[6], 0x20);
 }
@@ -162,20 +198,21 @@ TEST(SerialPort, ReadReturnsAsSoonAsTheLastByteArrives)
     Pty pty;
     SerialPort port;
     ASSERT_TRUE(port.OpenDevice(pty.slave, 9600));
-    Clock::time_point complete;
+    // Each piece goes out once the reader is asleep waiting for input.
+    const pid_t reader = pid_t(syscall(SYS_gettid));
     std::thread radio([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WaitUntilAsleep(reader);
         pty.Send(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        complete = Clock::now();
+        WaitUntilAsleep(reader);
         pty.Send(19);
     });
     uint8_t buf[20];
-    int got = port.Read(buf, 20, 200);
-    auto returned = Clock::now();
+    const auto t = Clock::now();
+    int got = port.Read(buf, 20, 20000);
+    const long ms = MsSince(t);
     radio.join();
     EXPECT_EQ(got, 20);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - complete).count(), 8);
+    EXPECT_LT(ms, 10000) << "the read waited out its timeout after the last byte";
 }
 
 TEST(SerialPort, WritePausesBeforeTheFrameOrBeforeEachByte)
@@ -196,8 +233,7 @@ TEST(SerialPort, WritePausesBeforeTheFrameOrBeforeEachByte)
     EXPECT_EQ(port.WriteByte(0x06, 30), 1);
     EXPECT_LT(MsSince(t), 55);
     uint8_t got[9] = {};
-    usleep(20000);
-    ASSERT_EQ(read(pty.master, got, 9), 9);
+    ASSERT_EQ(pty.Receive(got, 9), 9);
     EXPECT_EQ(got[8], 0x06);
 }
 

@@ -269,7 +269,7 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("clip"));
         const QByteArray image = ImageBytes(app->m_doc);
         QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(50);
+        DeliverPostedEvents();  // whatever the key queued has run
         QCOMPARE(edit->text(), QStringLiteral("145"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);

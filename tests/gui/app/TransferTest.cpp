@@ -380,7 +380,7 @@ private slots:
         QVERIFY(!app->m_port.IsOpen());
         QCOMPARE(ImageBytes(app->m_doc), before);
         QVERIFY(boxes.shown.isEmpty());
-        QTest::qWait(100);  // nothing arrives late
+        DeliverPostedEvents();  // nothing the ended worker queued arrives late
         QCOMPARE(ImageBytes(app->m_doc), before);
     }
 

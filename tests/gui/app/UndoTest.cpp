@@ -616,7 +616,7 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("9"));
         const QByteArray image = ImageBytes(app->m_doc);
         QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(20);
+        DeliverPostedEvents();  // whatever the key queued has run
         QCOMPARE(edit->text(), expectedText);
         QCOMPARE(QApplication::clipboard()->text(), expectedClip);
         QCOMPARE(ImageBytes(app->m_doc), image);

@@ -257,7 +257,9 @@ private slots:
         QCOMPARE(CalibrationValue(doc.Image(), 0), 1);
 
         bool menuShown = false;
-        QTimer::singleShot(50, [&] {
+        // A menu run in its own loop meets this timer there; one merely shown is
+        // still open after the events have been delivered.
+        QTimer::singleShot(0, [&] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 menuShown = true;
                 popup->close();
@@ -266,8 +268,10 @@ private slots:
         QPoint at(bar->width() * 3 / 4, bar->height() / 2);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
         QApplication::sendEvent(bar, &menu);
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!menuShown);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
         QCOMPARE(bar->value(), 1);
     }
 
