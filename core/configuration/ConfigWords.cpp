@@ -1,17 +1,7 @@
 #include "configuration/ConfigWords.h"
 
-#include "config/Lang.h"
-#include "config/Profile.h"
-#include "config/Version.h"
-#include "image/ChannelEdit.h"
 #include "image/ChannelTexts.h"
-#include "image/ChannelList.h"
-#include "image/ChannelListRow.h"
-#include "image/ChannelRows.h"
 #include "image/Codecs.h"
-#include "image/SettingFields.h"
-#include "image/VaroDoc.h"
-#include "image/VfoEdit.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,7 +29,6 @@ std::string FmText(int value)
     const std::string t = FmValueToText(value);
     return t.empty() ? NoFrequency : t;
 }
-
 
 ChannelTextsOf ReadChannel(const uint8_t* image, int record, bool isChannel)
 {

@@ -3,18 +3,10 @@
 #include "configuration/ConfigWords.h"
 #include "configuration/YamlCpp.h"
 
-#include "config/Lang.h"
-#include "config/Profile.h"
 #include "config/Version.h"
-#include "image/ChannelEdit.h"
-#include "image/ChannelTexts.h"
 #include "image/ChannelList.h"
-#include "image/ChannelListRow.h"
-#include "image/ChannelRows.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
-#include "image/VaroDoc.h"
-#include "image/VfoEdit.h"
 
 namespace varo {
 

@@ -3,22 +3,10 @@
 #include "configuration/ConfigWords.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
-#include "config/Version.h"
-#include "image/ChannelEdit.h"
-#include "image/ChannelTexts.h"
-#include "image/ChannelList.h"
-#include "image/ChannelListRow.h"
-#include "image/ChannelRows.h"
-#include "image/Codecs.h"
 #include "image/SettingFields.h"
 #include "image/VaroDoc.h"
-#include "image/VfoEdit.h"
 
-#include "configuration/YamlCpp.h"
-
-#include <algorithm>
 #include <cstring>
-#include <map>
 #include <strings.h>
 
 namespace varo {
@@ -74,7 +62,6 @@ int ConfigResult::ErrorCount() const
 {
     return int(std::count_if(notes.begin(), notes.end(), [](const ConfigNote& n) { return n.IsError(); }));
 }
-
 
 namespace {
 class SilentPrompts : public UserPrompts {
