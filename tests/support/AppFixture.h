@@ -121,6 +121,7 @@ struct AppStart {
     bool active = false;                        // the main window active, as a user meets it
     QString from = QStringLiteral(VARO_RES_DIR);  // where the language and help files come from
     AppStart& Port(int n, const QString& device) { ports[n] = device; return *this; }
+    AppStart& Ports(const QMap<int, QString>& p) { ports = p; return *this; }
     AppStart& Com(int n) { com = n; return *this; }
     AppStart& Setup(const QString& key, const QString& value) { setup.append({key, value}); return *this; }
     AppStart& Args(const QStringList& a) { args = a; return *this; }

@@ -166,20 +166,18 @@ private slots:
     }
 
     void valuesPerRadioGiveEachRadioItsRow() {
-        Folder folder;
+        AppFixture fx(AppFixture::Later{});
         Sim sims[2];
         QMap<int, QString> ports;
         for (int i = 0; i < 2; ++i) {
-            QVERIFY(sims[i].Start({QStringLiteral("--save"), folder.File(i == 0 ? "r0" : "r1")}));
+            QVERIFY(sims[i].Start({QStringLiteral("--save"), fx.folder.File(i == 0 ? "r0" : "r1")}));
             ports[i + 2] = sims[i].Device();
         }
-        folder.WriteSettings(ports);
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        const QString units = folder.File("units.csv");
+        QVERIFY(fx.Start(AppStart().Ports(ports)));
+        const QString units = fx.folder.File("units.csv");
         QVERIFY(WriteFile(units, "Port,power_on_name,channels.1.name\n2,UNIT1,ALPHA\n3,UNIT2,BRAVO\n9,X,Y\n"));
-        ScriptedFileChooser files(*app, [&](bool) { return units; });
-        auto dlg = app->MainFrame()->MakeFleetDlg();
+        ScriptedFileChooser files(*fx.app, [&](bool) { return units; });
+        auto dlg = fx.app->MainFrame()->MakeFleetDlg();
         dlg->show();
         QCOMPARE(dlg->ValuesButton()->text(), LangText("IDS_FLEET_VALUES"));
         dlg->PortsEdit()->clear();
@@ -209,7 +207,7 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(t->item(i, FleetDlg::ColumnResult)->text(), LangText("IDS_STATE_VERIFIED"));
             QVERIFY(sims[i].Stop());
-            const QByteArray memory = ReadFile(folder.File(i == 0 ? "r0" : "r1"));
+            const QByteArray memory = ReadFile(fx.folder.File(i == 0 ? "r0" : "r1"));
             QCOMPARE(memory.size(), ImageSize);
             const auto* bytes = reinterpret_cast<const uint8_t*>(memory.constData());
             QCOMPARE(DecodeNameChars(bytes + PowerOnNameOffset, PowerOnNameSize), std::string(powerOn[i]));

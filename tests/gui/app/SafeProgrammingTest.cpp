@@ -342,29 +342,27 @@ private slots:
     }
 
     void writeToSeveralRadiosWithOneFailing() {
-        Folder folder;
+        AppFixture fx(AppFixture::Later{});
         Sim sims[3];
         QMap<int, QString> ports;
         for (int i = 0; i < 3; ++i) {
-            QStringList args{QStringLiteral("--save"), folder.File(i == 0 ? "r0" : i == 1 ? "r1" : "r2")};
+            QStringList args{QStringLiteral("--save"), fx.folder.File(i == 0 ? "r0" : i == 1 ? "r1" : "r2")};
             if (i == 1)
                 args << QStringLiteral("--nak-write-at") << QStringLiteral("0x100");
             QVERIFY(sims[i].Start(args));
             ports[i + 2] = sims[i].Device();
         }
-        folder.WriteSettings(ports);
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        app->m_doc.Record(1).SetRxFreqText("145.52500", app->m_doc.Limits());
+        QVERIFY(fx.Start(AppStart().Ports(ports)));
+        fx.app->m_doc.Record(1).SetRxFreqText("145.52500", fx.app->m_doc.Limits());
         QString opened;
         ModalWatch<FleetDlg> watch([&](FleetDlg* dlg) {
             opened = dlg->windowTitle();
             dlg->reject();
         });
-        app->MainFrame()->Action(ID_PROGRAM_WRITE_SEVERAL)->trigger();
+        fx.app->MainFrame()->Action(ID_PROGRAM_WRITE_SEVERAL)->trigger();
         QCOMPARE(opened, LangText("IDS_FLEET_TITLE"));
 
-        auto dlg = app->MainFrame()->MakeFleetDlg();
+        auto dlg = fx.app->MainFrame()->MakeFleetDlg();
         dlg->show();
         dlg->PortsEdit()->clear();
         QTest::keyClicks(dlg->PortsEdit(), QStringLiteral("2,x"));
@@ -402,10 +400,10 @@ private slots:
         QCOMPARE(dlg->Message()->text(), QStringLiteral("2 of 3 radios written"));
         // Every worker has ended: the button closes.
         QCOMPARE(dlg->CancelButton()->text(), LangText("IDS_FLEET_CLOSE"));
-        const QByteArray image = ImageBytes(app->m_doc);
+        const QByteArray image = ImageBytes(fx.app->m_doc);
         for (int i : {0, 2}) {
             QVERIFY(sims[i].Stop());
-            QCOMPARE(ReadFile(folder.File(i == 0 ? "r0" : "r2")).left(0xF00), image.left(0xF00));
+            QCOMPARE(ReadFile(fx.folder.File(i == 0 ? "r0" : "r2")).left(0xF00), image.left(0xF00));
         }
         QVERIFY(dlg->isVisible());
         QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);  // nothing runs: closes
@@ -429,17 +427,15 @@ private slots:
     }
 
     void cancelStopsEveryRadioAndWaitsForAll() {
-        Folder folder;
+        AppFixture fx(AppFixture::Later{});
         Sim sims[3];
         QMap<int, QString> ports;
         for (int i = 0; i < 3; ++i) {
             QVERIFY(sims[i].Start({QStringLiteral("--pace-9600")}));
             ports[i + 1] = sims[i].Device();
         }
-        folder.WriteSettings(ports);
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        auto dlg = app->MainFrame()->MakeFleetDlg();
+        QVERIFY(fx.Start(AppStart().Ports(ports)));
+        auto dlg = fx.app->MainFrame()->MakeFleetDlg();
         dlg->show();
         dlg->PortsEdit()->setText(QStringLiteral("1-3"));
         QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);

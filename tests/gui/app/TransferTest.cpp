@@ -206,46 +206,43 @@ private slots:
         QFETCH(bool, read);
         QFETCH(QString, boxKey);
         QFETCH(QString, statusKey);
-        Folder folder;
+        AppFixture fx(AppFixture::Later{});
         Sim sim;
         QMap<int, QString> ports;
         if (!simArgs.isEmpty()) {
             QVERIFY(sim.Start(simArgs));
             ports[1] = sim.Device();
         }
-        folder.WriteSettings(ports);
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        app->m_doc.Image()[0x900] = 0x41;
-        app->m_doc.FixUpImage();  // as the dialog does first
-        const QByteArray before = ImageBytes(app->m_doc);
+        QVERIFY(fx.Start(AppStart().Ports(ports)));
+        fx.app->m_doc.Image()[0x900] = 0x41;
+        fx.app->m_doc.FixUpImage();  // as the dialog does first
+        const QByteArray before = ImageBytes(fx.app->m_doc);
         // OK fixes the image up before either direction: the model tag comes back.
-        std::memset(app->m_doc.Image() + 0xD40, 0, 6);
-        auto owned = app->MainFrame()->MakeProgressDlg(read);
+        std::memset(fx.app->m_doc.Image() + 0xD40, 0, 6);
+        auto owned = fx.app->MainFrame()->MakeProgressDlg(read);
         CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(app->m_doc.Image()) + 0xD40, 6), QByteArray("HQX742"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(fx.app->m_doc.Image()) + 0xD40, 6), QByteArray("HQX742"));
         if (!boxKey.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
-            QCOMPARE(boxes.shown.size(), 1);
+            QCOMPARE(fx.boxes.shown.size(), 1);
             QString text = LangText(boxKey.toLatin1().constData());
             if (simArgs.isEmpty())  // the port could not be opened: the box says why, first
-                text = U8(OpenFailureText(ENOENT, U8(folder.File("none1")))) + QStringLiteral("\n\n") + text;
-            QCOMPARE(boxes.shown[0].text, text);
-            QCOMPARE(boxes.shown[0].caption, LangText("IDS_ERROR"));
-            QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
+                text = U8(OpenFailureText(ENOENT, U8(fx.folder.File("none1")))) + QStringLiteral("\n\n") + text;
+            QCOMPARE(fx.boxes.shown[0].text, text);
+            QCOMPARE(fx.boxes.shown[0].caption, LangText("IDS_ERROR"));
+            QCOMPARE(fx.boxes.shown[0].icon, PromptIcon::Error);
         } else {
             const QString fail = LangText(statusKey.toLatin1().constData());
             QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText(), fail, 30000);
             QVERIFY(dlg.isVisible());
             QVERIFY(dlg.OkButton()->isEnabled());
             QVERIFY(!dlg.WorkerRunning());
-            QVERIFY(boxes.shown.isEmpty());
+            QVERIFY(fx.boxes.shown.isEmpty());
         }
-        QVERIFY(!app->m_port.IsOpen());
-        QCOMPARE(ImageBytes(app->m_doc), before);
+        QVERIFY(!fx.app->m_port.IsOpen());
+        QCOMPARE(ImageBytes(fx.app->m_doc), before);
     }
 
     // A read that skipped a block is a failure the user may still accept: the warning
