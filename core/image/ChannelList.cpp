@@ -294,6 +294,15 @@ std::vector<int> ChannelsInUse(const uint8_t* image)
     return out;
 }
 
+namespace {
+// Receive and transmit on either side of the 200 MHz line between the two bands.
+bool CrossBand(int32_t rx, int32_t tx)
+{
+    constexpr int32_t BandLine = 20000000;
+    return tx > 0 && (rx < BandLine) != (tx < BandLine);
+}
+}  // namespace
+
 std::string WriteChannelList(const uint8_t* image, const std::vector<int>& channels, char separator)
 {
     const char* eol = separator == ',' ? "\r\n" : "\n";
@@ -332,7 +341,11 @@ std::string WriteChannelList(const uint8_t* image, const std::vector<int>& chann
         } else {
             // A corrupt record's transmit frequency beyond what can be held reads 0.
             const int32_t tx = ChannelTransmit(rec).count;
-            if (tx != rx) {
+            if (CrossBand(rx, tx)) {
+                // A pair across the two bands is a split: the offset would say nothing.
+                cells[ColDuplex] = "split";
+                cells[ColOffset] = MHzText(tx);
+            } else if (tx != rx) {
                 cells[ColDuplex] = tx > rx ? "+" : "-";
                 cells[ColOffset] = MHzText(tx > rx ? tx - rx : rx - tx);
             }

@@ -668,6 +668,8 @@ TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
     original.Set(10, "146.820", "146.820", T885, T1000, "CT2CT");
     original.Set(11, "146.840", "146.840", D023N, 0, "");
     original.Set(12, "146.860", "146.860", D023I, D023N, "DCSPOL");
+    original.Set(13, "146.520", "446.000", 0, 0, "XBAND");
+    original.Set(14, "445.500", "145.500", 0, 0, "XBANDDN");
     original.Set(128, "446.00625", "446.00625", 0, 0, "LAST+*_");
     const std::string csv = WriteChannelList(original.bytes, ChannelsInUse(original.bytes));
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
@@ -677,12 +679,15 @@ TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
               std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n4,RXONLY,146.700000,off,0.000000,DTCS,88.5,88.5,025,NN,025,Tone->Tone,FM,5.00,S,High,,,,,\r\n"),
               std::string::npos) << csv;
+    // Across the two bands: the transmit frequency itself, as a split.
+    EXPECT_NE(csv.find("\r\n13,XBAND,146.520000,split,446.000000,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n14,XBANDDN,445.500000,split,145.500000,"), std::string::npos) << csv;
 
     ChannelList list = ParseChannelList(csv, DualBand);
     ASSERT_TRUE(list.IsList());
     EXPECT_TRUE(list.notes.empty()) << ListNoteText(list.notes[0]);
     Image imported;
-    EXPECT_EQ(ApplyChannelList(imported.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 13);
+    EXPECT_EQ(ApplyChannelList(imported.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 15);
     for (int n = 1; n <= ChannelCount; ++n)
         EXPECT_EQ(imported.Channel(n), original.Channel(n)) << n;
     EXPECT_EQ(WriteChannelList(imported.bytes, ChannelsInUse(imported.bytes)), csv);
