@@ -30,6 +30,11 @@ constexpr int BlockTries = 3;
 // default), which holds bytes back and delivers them in bursts.
 constexpr int RetryQuietMs = 20;
 constexpr int DrainTimeLimitMs = 250;  // a quiet wait ends after this much in any case
+// How long a write frame's acknowledge is waited for. A try that got no answer in
+// this time may still be answered later, so around a retried write the line is
+// drained until it has been quiet this long: the late byte must not be taken for
+// the answer to another frame.
+constexpr int WriteReplyMs = 50;
 
 void SleepMs(int ms)
 {
@@ -429,12 +434,19 @@ void RunTransfer(TransferJob& job)
     for (int k = 0; k < blocks; ++k) {
         const int address = k * TransferBlockSize;
         bool accepted = false;
-        for (int t = 0; t < BlockTries && !accepted; ++t) {
+        int t = 0;
+        for (; t < BlockTries && !accepted; ++t) {
             // A late acknowledge of the failed try must not accept the next one.
             if (t > 0)
-                DrainInput(port, RetryQuietMs);
-            accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal, 50);
+                DrainInput(port, WriteReplyMs);
+            accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal,
+                                  WriteReplyMs);
         }
+        // Accepted on a retry: the answer to an earlier try may still be on its way,
+        // and would otherwise pass for the acknowledge of the next block. The normal
+        // path (first try) keeps its wire speed.
+        if (accepted && t > 1)
+            DrainInput(port, WriteReplyMs);
         if (!accepted) {
             job.m_failedAt.store(address);
             job.m_state.store(TransferWriteFailed);

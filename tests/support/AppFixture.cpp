@@ -2,6 +2,7 @@
 
 #include "app/VaroApp.h"
 #include "common/Relabel.h"
+#include "config/Profile.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
 #include "support/TestSettings.h"
@@ -39,6 +40,14 @@ std::unique_ptr<CVaroApp> StartApp(const ProgramFolder& folder, const QStringLis
     if (!app->InitInstance(args))
         return nullptr;
     return app;
+}
+
+AppFixture::AppFixture(const AppStart& start) : folder(QStringLiteral(VARO_RES_DIR)) {
+    folder.WriteSettings(start.ports, start.com);
+    const std::string ini = U8(folder.File(QStringLiteral("setting.ini")));
+    for (const auto& [key, value] : start.setup)
+        ProfileWriteString("setup", U8(key), U8(value), ini);
+    app = StartApp(folder, start.args);
 }
 
 bool Sim::Start(const QStringList& args) {

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace varo {
 
@@ -109,5 +110,29 @@ QByteArray ReadFile(const QString& path);
 bool WriteFile(const QString& path, const QByteArray& bytes);
 // The document's memory image.
 QByteArray ImageBytes(const CVaroDoc& doc);
+
+// How an application test starts, where it differs from English on COM1 with no
+// port mapped: AppStart().Port(5, device).Com(2).Setup("language", "chinese").
+struct AppStart {
+    QMap<int, QString> ports;                   // COM n and its device
+    int com = 1;                                // the selected port
+    QList<std::pair<QString, QString>> setup;   // [setup] keys written over the shipped ones
+    QStringList args;                           // after --folder
+    AppStart& Port(int n, const QString& device) { ports[n] = device; return *this; }
+    AppStart& Com(int n) { com = n; return *this; }
+    AppStart& Setup(const QString& key, const QString& value) { setup.append({key, value}); return *this; }
+    AppStart& Args(const QStringList& a) { args = a; return *this; }
+};
+
+// The start of an application test: a program folder of its own with the shipped
+// language and help files and setting.ini written, every message box recorded, and
+// the application started on it (app is null when the start-up failed). Members
+// end in reverse: the application before the boxes and the folder.
+struct AppFixture {
+    explicit AppFixture(const AppStart& start = {});
+    ProgramFolder folder;
+    Boxes boxes;
+    std::unique_ptr<CVaroApp> app;
+};
 
 }  // namespace varo

@@ -46,6 +46,8 @@ const char Usage[] =
     "  --garbage-after ADDR   send 1000 bytes of noise after the first reply to the read of ADDR\n"
     "  --double-ack-at ADDR   acknowledge the write of ADDR twice (0x06 0x06)\n"
     "  --ignore-write-at ADDR lose the first write frame for ADDR: neither stored nor answered\n"
+    "  --late-ack-at ADDR     store the first write frame for ADDR but answer it late: its 0x06\n"
+    "                         follows 10 ms after the answer to the next write frame\n"
     "  --flood                endless noise as fast as the line takes it; no answers\n"
     "  --stray-bytes          noise instead of the first entry acknowledge, and non-0x06\n"
     "                         answers where the PC does not look at the byte\n"
@@ -61,6 +63,7 @@ struct Options {
     int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1, badTypeAt = -1;
     int nakWriteAt = -1, ignoreWritesFrom = -1, hangupAfter = -1, replyLength = 0x10;
     int strayByteAt = -1, doubleAt = -1, garbageAfter = -1, doubleAckAt = -1, ignoreWriteAt = -1;
+    int lateAckAt = -1;
 };
 
 constexpr int GarbageBytes = 1000;
@@ -269,6 +272,7 @@ private:
     // Each one-off fault happens once, at the first frame for its address.
     bool m_strayByteDone = false, m_doubleDone = false, m_garbageDone = false;
     bool m_ignoreWriteDone = false;
+    bool m_lateAckHeld = false, m_lateAckDone = false;
 };
 
 // Returns false when a frame is still incomplete (more bytes needed).
@@ -408,10 +412,22 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
         }
         // Length byte 0x10 (normal) and 0x08 (service) both carry 16 data bytes.
         std::memcpy(m_memory + address, f.data() + 4, 16);
+        if (address == m_opt.lateAckAt && !m_lateAckDone) {
+            // Held back until the PC has given up on it and sent the next frame.
+            m_lateAckDone = true;
+            m_lateAckHeld = true;
+            return;
+        }
         if (address == m_opt.doubleAckAt) {
             const uint8_t twice[] = {0x06, 0x06};
             Send(twice, 2);
         } else {
+            Send(0x06);
+        }
+        if (m_lateAckHeld) {
+            // Late, but well within the time the PC waits for an answer.
+            m_lateAckHeld = false;
+            usleep(10000);
             Send(0x06);
         }
     } else if (type == 'g') {
@@ -528,6 +544,7 @@ int main(int argc, char** argv)
         else if (a == "--garbage-after") number(o.garbageAfter);
         else if (a == "--double-ack-at") number(o.doubleAckAt);
         else if (a == "--ignore-write-at") number(o.ignoreWriteAt);
+        else if (a == "--late-ack-at") number(o.lateAckAt);
         else if (a == "--reply-length") number(o.replyLength);
         else if (a == "--exit-with-parent") o.exitWithParent = true;
         else {

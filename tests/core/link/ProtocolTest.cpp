@@ -240,6 +240,31 @@ TEST(Transfer, StaleAcknowledgeDoesNotAcceptALostFrame)
     EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0xF00, saved.begin()));
 }
 
+// Block 0x220 is answered only after its retry was acknowledged, and 0x230 is
+// refused: the late 0x06 of the first try must not pass for the acknowledge of 0x230.
+TEST(Transfer, LateAcknowledgeOfARetriedBlockDoesNotAcceptARefusedOne)
+{
+    Bench b;
+    auto radio = Pattern(18);
+    auto image = Pattern(19);
+    b.StartSim(radio, {"--late-ack-at", "0x220", "--nak-write-at", "0x230"});
+    b.buffer = image;
+    b.Run(0);
+    EXPECT_EQ(b.job.m_state.load(), TransferWriteFailed);
+    EXPECT_EQ(b.job.m_failedAt.load(), 0x230);
+    b.sim.Stop();
+    EXPECT_EQ(b.CountLines("62"), 0) << "no end byte after a failure";
+    auto lines = ReadLines(b.Log());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("57 02 40 ", 0) == 0; }),
+              0)
+        << "nothing written past the refused block";
+    auto saved = ReadBytes(b.Saved());
+    ASSERT_EQ(saved.size(), 4096u);
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x230, saved.begin()));
+    EXPECT_TRUE(std::equal(radio.begin() + 0x230, radio.end(), saved.begin() + 0x230));
+}
+
 TEST(Transfer, WrongHeaderTwiceIsRetried)
 {
     Bench b;

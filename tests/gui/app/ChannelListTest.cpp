@@ -50,13 +50,10 @@ class ChannelListTest : public QObject {
     Q_OBJECT
 private slots:
     void importMergeThenReplaceThroughTheMenu() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        CMainFrame* frame = fx.app->MainFrame();
         QCOMPARE(frame->Action(ID_FILE_IMPORT_CHANNELS)->text(), LangText("Menu_File_ImportChannels"));
         QCOMPARE(frame->Action(ID_FILE_EXPORT_CHANNELS)->text(), LangText("Menu_File_ExportChannels"));
         int updates = 0;
@@ -65,27 +62,27 @@ private slots:
             ++updates;
             update();
         };
-        const QString list = folder.File("list.csv");
+        const QString list = fx.folder.File("list.csv");
         QVERIFY(WriteFile(list,
                           "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,Mode,Power\r\n"
                           "2,REPEATER12,146.52,-,0.6,Tone,88.5,FM,High\r\n"
                           "3,BADMODE,146.54,,,,,AM,High\r\n"));
-        ScriptedFileChooser files(*app, [&](bool) { return list; });
+        ScriptedFileChooser files(*fx.app, [&](bool) { return list; });
         const QByteArray before = ImageBytes(doc);  // channel 1 in use, as a new document has it
 
         // Cancel at the question changes nothing.
-        boxes.answers = {QMessageBox::Cancel};
+        fx.boxes.answers = {QMessageBox::Cancel};
         QVERIFY(ClickFileMenuItem(frame, ID_FILE_IMPORT_CHANNELS));
-        QTRY_COMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].text, LangText("IDS_LIST_ASK_MODE"));
-        QCOMPARE(boxes.shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        QCOMPARE(boxes.shown[0].buttonTexts.value(0).second, LangText("IDS_LIST_REPLACE"));
-        QCOMPARE(boxes.shown[0].buttonTexts.value(1).second, LangText("IDS_LIST_MERGE"));
+        QTRY_COMPARE(fx.boxes.shown.size(), 1);
+        QCOMPARE(fx.boxes.shown[0].text, LangText("IDS_LIST_ASK_MODE"));
+        QCOMPARE(fx.boxes.shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(fx.boxes.shown[0].buttonTexts.value(0).second, LangText("IDS_LIST_REPLACE"));
+        QCOMPARE(fx.boxes.shown[0].buttonTexts.value(1).second, LangText("IDS_LIST_MERGE"));
         QCOMPARE(ImageBytes(doc), before);
         QVERIFY(!doc.IsModified());
 
         // Only the channels it names: channel 1 stays; the report tells of rows 2 and 3.
-        boxes.answers = {QMessageBox::No};
+        fx.boxes.answers = {QMessageBox::No};
         QString summary, report;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
@@ -123,7 +120,7 @@ private slots:
 
         // All channels: channel 1 is emptied.
         QVERIFY(!doc.Record(1).RxFreqEmpty());
-        boxes.answers = {QMessageBox::Yes};
+        fx.boxes.answers = {QMessageBox::Yes};
         ModalWatch<ChannelListReportDlg> again([](ChannelListReportDlg* dlg) { dlg->accept(); });
         QVERIFY(ClickFileMenuItem(frame, ID_FILE_IMPORT_CHANNELS));
         QTRY_VERIFY(again.Seen());
@@ -131,8 +128,8 @@ private slots:
         QCOMPARE(NameOf(doc, 2), std::string("REPEATER"));
 
         // Export writes the channels in use; the list reads back as the document is.
-        const QString out = folder.File("out.csv");
-        ScriptedFileChooser saveTo(*app, [&](bool save) { return save ? out : QString(); });
+        const QString out = fx.folder.File("out.csv");
+        ScriptedFileChooser saveTo(*fx.app, [&](bool save) { return save ? out : QString(); });
         QVERIFY(ClickFileMenuItem(frame, ID_FILE_EXPORT_CHANNELS));
         QTRY_VERIFY(QFile::exists(out));
         QCOMPARE(ReadFile(out), QByteArray::fromStdString(WriteChannelList(doc.Image(), {2})));
@@ -149,13 +146,9 @@ private slots:
     void importKeepsTheLockedChannels() {
         QFETCH(int, answer);
         QFETCH(bool, channelOneKept);
-        Folder folder;
-        folder.WriteSettings();
-        ProfileWriteString("setup", "channel", "0", U8(folder.File(QStringLiteral("setting.ini"))));
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
+        AppFixture fx(AppStart().Setup(QStringLiteral("channel"), QStringLiteral("0")));
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
         for (int n : {100, 128}) {
             doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
             SetTransmit(doc.Record(n), 14650000, 14650000);
@@ -163,17 +156,17 @@ private slots:
         }
         doc.UpdateAllViews();
         const QByteArray before = ImageBytes(doc);
-        const QString list = folder.File("list.csv");
+        const QString list = fx.folder.File("list.csv");
         QVERIFY(WriteFile(list, "Location,Name,Frequency\r\n2,TWO,146.52\r\n100,OVER,146.54\r\n"));
-        ScriptedFileChooser files(*app, [&](bool) { return list; });
-        boxes.answers = {QMessageBox::StandardButton(answer)};
+        ScriptedFileChooser files(*fx.app, [&](bool) { return list; });
+        fx.boxes.answers = {QMessageBox::StandardButton(answer)};
         QString summary, report;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
             report = dlg->ReportText();
             dlg->accept();
         });
-        QVERIFY(ClickFileMenuItem(app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
         QTRY_VERIFY(watch.Seen());
         QCOMPARE(NameOf(doc, 2), std::string("TWO"));
         QCOMPARE(doc.Record(1).RxFreqEmpty(), !channelOneKept);
@@ -204,27 +197,24 @@ private slots:
     }
     void aListWithoutRowsIsRefusedForReplace() {
         QFETCH(int, answer);
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        const QString list = folder.File("empty.csv");
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString list = fx.folder.File("empty.csv");
         QVERIFY(WriteFile(list, "Location,Name,Frequency\r\n\r\n,,\r\n"));
-        ScriptedFileChooser files(*app, [&](bool) { return list; });
+        ScriptedFileChooser files(*fx.app, [&](bool) { return list; });
         const QByteArray before = ImageBytes(doc);
         QVERIFY(!doc.Record(1).RxFreqEmpty());
-        boxes.answers = {QMessageBox::StandardButton(answer)};
-        QVERIFY(ClickFileMenuItem(app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        fx.boxes.answers = {QMessageBox::StandardButton(answer)};
+        QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
         QFETCH(QStringList, keys);
-        QTRY_COMPARE(boxes.shown.size(), keys.size());
-        QCOMPARE(boxes.shown[0].text, LangText("IDS_LIST_ASK_MODE"));
+        QTRY_COMPARE(fx.boxes.shown.size(), keys.size());
+        QCOMPARE(fx.boxes.shown[0].text, LangText("IDS_LIST_ASK_MODE"));
         for (int i = 1; i < keys.size(); ++i) {
-            QCOMPARE(boxes.shown[i].caption, LangText("IDS_ERROR"));
+            QCOMPARE(fx.boxes.shown[i].caption, LangText("IDS_ERROR"));
             const QString text = LangText(keys[i].toLatin1().constData());
-            QVERIFY2(boxes.shown[i].text.contains(text), qPrintable(boxes.shown[i].text));
-            QVERIFY(boxes.shown[i].text.contains(list));
+            QVERIFY2(fx.boxes.shown[i].text.contains(text), qPrintable(fx.boxes.shown[i].text));
+            QVERIFY(fx.boxes.shown[i].text.contains(list));
         }
         QCOMPARE(ImageBytes(doc), before);
         QVERIFY(!doc.IsModified());
@@ -232,30 +222,27 @@ private slots:
     }
 
     void aFileThatIsNotAListChangesNothing() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        const QString bogus = folder.File("setting.ini");  // text, but no list header
-        ScriptedFileChooser files(*app, [&](bool) { return bogus; });
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString bogus = fx.folder.File("setting.ini");  // text, but no list header
+        ScriptedFileChooser files(*fx.app, [&](bool) { return bogus; });
         const QByteArray before = ImageBytes(doc);
-        QVERIFY(ClickFileMenuItem(app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
-        QTRY_COMPARE(boxes.shown.size(), 1);  // the error, no question
-        QCOMPARE(boxes.shown[0].caption, LangText("IDS_ERROR"));
-        QVERIFY(boxes.shown[0].text.contains(bogus));
-        QVERIFY(boxes.shown[0].text.contains(LangText("IDS_LIST_NO_HEADER")));
+        QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        QTRY_COMPARE(fx.boxes.shown.size(), 1);  // the error, no question
+        QCOMPARE(fx.boxes.shown[0].caption, LangText("IDS_ERROR"));
+        QVERIFY(fx.boxes.shown[0].text.contains(bogus));
+        QVERIFY(fx.boxes.shown[0].text.contains(LangText("IDS_LIST_NO_HEADER")));
         QCOMPARE(ImageBytes(doc), before);
         QVERIFY(!doc.IsModified());
 
         // A file that cannot be read: its path and the reason.
-        boxes.shown.clear();
-        const QString missing = folder.File("missing.csv");
-        ScriptedFileChooser none(*app, [&](bool) { return missing; });
-        QVERIFY(ClickFileMenuItem(app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
-        QTRY_COMPARE(boxes.shown.size(), 1);
-        QVERIFY(boxes.shown[0].text.contains(missing));
+        fx.boxes.shown.clear();
+        const QString missing = fx.folder.File("missing.csv");
+        ScriptedFileChooser none(*fx.app, [&](bool) { return missing; });
+        QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        QTRY_COMPARE(fx.boxes.shown.size(), 1);
+        QVERIFY(fx.boxes.shown[0].text.contains(missing));
         QCOMPARE(ImageBytes(doc), before);
     }
 };

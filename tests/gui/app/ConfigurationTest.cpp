@@ -60,17 +60,15 @@ class ConfigurationTest : public QObject {
     Q_OBJECT
 private slots:
     void importIsOneStepWithTheReportOfTheLists() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        CMainFrame* frame = fx.app->MainFrame();
         QCOMPARE(frame->Action(ID_FILE_IMPORT_CONFIG)->text(), LangText("Menu_File_ImportConfig"));
         QCOMPARE(frame->Action(ID_FILE_EXPORT_CONFIG)->text(), LangText("Menu_File_ExportConfig"));
-        const QString yaml = folder.File("part.yaml");
+        const QString yaml = fx.folder.File("part.yaml");
         QVERIFY(WriteFile(yaml, Part));
-        ScriptedFileChooser files(*app, [&](bool) { return yaml; });
+        ScriptedFileChooser files(*fx.app, [&](bool) { return yaml; });
         const QByteArray before = ImageBytes(doc);
 
         QString title, summary, report;
@@ -121,15 +119,13 @@ private slots:
     }
 
     void exportWritesTheDocumentsConfiguration() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
         EncodeNameChars("UNIT", PowerOnNameSize, doc.Image() + PowerOnNameOffset);
-        const QString out = folder.File("out.yaml");
-        ScriptedFileChooser files(*app, [&](bool save) { return save ? out : QString(); });
-        QVERIFY(ClickMenuItem(app->MainFrame(), 0, ID_FILE_EXPORT_CONFIG));
+        const QString out = fx.folder.File("out.yaml");
+        ScriptedFileChooser files(*fx.app, [&](bool save) { return save ? out : QString(); });
+        QVERIFY(ClickMenuItem(fx.app->MainFrame(), 0, ID_FILE_EXPORT_CONFIG));
         QTRY_VERIFY(QFile::exists(out));
         const QByteArray text = ReadFile(out);
         QCOMPARE(text, QByteArray::fromStdString(WriteConfiguration(doc.Image(), doc.Limits(), LoadConfigVocabulary())));
@@ -137,16 +133,13 @@ private slots:
     }
 
     void openingAConfigurationGivesAnUntitledDocument() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        const QString yaml = folder.File("radio.yaml");
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString yaml = fx.folder.File("radio.yaml");
         QVERIFY(WriteFile(yaml, "qx741_configuration: 1\nchannels: {9: {rx: 146.52, name: NINE}}\n"));
-        ScriptedFileChooser files(*app, [&](bool) { return yaml; });
-        QVERIFY(ClickMenuItem(app->MainFrame(), 0, ID_FILE_OPEN));
+        ScriptedFileChooser files(*fx.app, [&](bool) { return yaml; });
+        QVERIFY(ClickMenuItem(fx.app->MainFrame(), 0, ID_FILE_OPEN));
         QTRY_VERIFY(!doc.Record(9).RxFreqEmpty());
         QCOMPARE(doc.PathName(), std::string());
         QVERIFY(doc.IsModified());
@@ -159,13 +152,13 @@ private slots:
         // A file with a problem: the report, and the document stays as it was.
         const QByteArray opened = ImageBytes(doc);
         QVERIFY(WriteFile(yaml, "qx741_configuration: 1\ncolour: red\n"));
-        boxes.answers = {QMessageBox::No};  // do not save the changes first
+        fx.boxes.answers = {QMessageBox::No};  // do not save the changes first
         QString report;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             report = dlg->ReportText();
             dlg->accept();
         });
-        QVERIFY(ClickMenuItem(app->MainFrame(), 0, ID_FILE_OPEN));
+        QVERIFY(ClickMenuItem(fx.app->MainFrame(), 0, ID_FILE_OPEN));
         QTRY_VERIFY(watch.Seen());
         QVERIFY(report.startsWith(yaml + QStringLiteral(":2:1: colour: ")));
         QCOMPARE(ImageBytes(doc), opened);

@@ -141,10 +141,8 @@ private slots:
     }
 
     void aboutShowsTheVersion() {
-        Folder folder;
-        folder.WriteSettings({}, 2);
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx(AppStart().Com(2));
+        QVERIFY(fx.app);
         CAboutDlg about;
         // One version line: the build's version in the language file's text.
         QCOMPARE(about.VersionLabel()->text(),
@@ -160,12 +158,10 @@ private slots:
     void portDialogShowsDevicesAndMapsOne() {
         Sim sim;
         QVERIFY(sim.Start({}));
-        Folder folder;
-        folder.WriteSettings({{5, sim.Device()}}, 2);
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx(AppStart().Port(5, sim.Device()).Com(2));
+        QVERIFY(fx.app);
         // The cable as the system would list it, with a stable by-id name.
-        const QString byId = folder.File("usb-FTDI_FT232R_USB_UART_A1-if00-port0");
+        const QString byId = fx.folder.File("usb-FTDI_FT232R_USB_UART_A1-if00-port0");
         QVERIFY(QFile::link(sim.Device(), byId));
         SerialDevice cable;
         cable.path = U8(sim.Device());
@@ -176,18 +172,17 @@ private slots:
         cable.vendorId = 0x0403;
         cable.productId = 0x6001;
         std::vector<SerialDevice> present{cable};
-        Boxes boxes;
-        auto owned = app->MakeComPortDlg([&] { return present; });
+        auto owned = fx.app->MakeComPortDlg([&] { return present; });
         CComPortDlg& dlg = *owned;
         dlg.show();
 
         // Under each button its device, with the product name when it is a known cable.
         QCOMPARE(dlg.DeviceLine(5)->text(), sim.Device() + QStringLiteral(" \u00b7 FT232R USB UART"));
-        QCOMPARE(dlg.DeviceLine(2)->text(), folder.File("none2"));
+        QCOMPARE(dlg.DeviceLine(2)->text(), fx.folder.File("none2"));
         // A greyed port tells why it cannot be opened.
         QVERIFY(!dlg.PortButton(2)->isEnabled());
         QCOMPARE(dlg.PortButton(2)->toolTip(),
-                 U8(OpenFailureText(ENOENT, U8(folder.File("none2")))));
+                 U8(OpenFailureText(ENOENT, U8(fx.folder.File("none2")))));
         QVERIFY(dlg.PortButton(2)->isChecked());
         QCOMPARE(dlg.DevicesButton()->text(), LangText("IDS_PORT_DEVICES"));
 
@@ -206,7 +201,7 @@ private slots:
         QVERIFY(dlg.PortButton(2)->isEnabled());
         QVERIFY(dlg.PortButton(2)->isChecked());
         QCOMPARE(dlg.DeviceLine(2)->text(), byId + QStringLiteral(" \u00b7 FT232R USB UART"));
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.boxes.shown.isEmpty());
 
         // Cancel in the list maps nothing.
         ModalWatch<SerialDevicesDlg> cancel([](SerialDevicesDlg* list) { list->reject(); });
@@ -218,64 +213,59 @@ private slots:
         // No cable present: a notice, nothing written.
         present.clear();
         QTest::mouseClick(dlg.DevicesButton(), Qt::LeftButton);
-        QCOMPARE(boxes.Texts(), QStringList{LangText("IDS_PORT_DEVICES_NONE")});
+        QCOMPARE(fx.boxes.Texts(), QStringList{LangText("IDS_PORT_DEVICES_NONE")});
         QCOMPARE(ProfileString("ports", "2", "", 1024, g_settingsPath), std::string("/dev/null-like"));
     }
 
     void mappingThatCannotBeWrittenSaysWhy() {
         Sim sim;
         QVERIFY(sim.Start({}));
-        Folder folder;
-        folder.WriteSettings({}, 2);
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx(AppStart().Com(2));
+        QVERIFY(fx.app);
         SerialDevice cable;
         cable.path = U8(sim.Device());
-        Boxes boxes;
-        auto owned = app->MakeComPortDlg([&] { return std::vector<SerialDevice>{cable}; });
+        auto owned = fx.app->MakeComPortDlg([&] { return std::vector<SerialDevice>{cable}; });
         CComPortDlg& dlg = *owned;
-        const QByteArray before = ReadFile(folder.File("setting.ini"));
+        const QByteArray before = ReadFile(fx.folder.File("setting.ini"));
         // setting.ini cannot be written: its folder is gone (root ignores permissions).
         const std::string settings = g_settingsPath;
-        g_settingsPath = U8(folder.File("gone/setting.ini"));
+        g_settingsPath = U8(fx.folder.File("gone/setting.ini"));
         ModalWatch<SerialDevicesDlg> watch([](SerialDevicesDlg* list) { list->accept(); });
         QTest::mouseClick(dlg.DevicesButton(), Qt::LeftButton);
         g_settingsPath = settings;
         QVERIFY(watch.Seen());
-        QCOMPARE(boxes.shown.size(), 1);
-        QVERIFY(boxes.shown[0].text.startsWith(LangText("IDS_PORT_MAP_FAILED")));
-        QVERIFY(boxes.shown[0].text.contains(folder.File("gone/setting.ini")));
-        QCOMPARE(ReadFile(folder.File("setting.ini")), before);
+        QCOMPARE(fx.boxes.shown.size(), 1);
+        QVERIFY(fx.boxes.shown[0].text.startsWith(LangText("IDS_PORT_MAP_FAILED")));
+        QVERIFY(fx.boxes.shown[0].text.contains(fx.folder.File("gone/setting.ini")));
+        QCOMPARE(ReadFile(fx.folder.File("setting.ini")), before);
     }
 
     void fileDialogsStartInTheLastFolderAndRecentFilesLiveBesideTheSettings() {
-        Folder folder;
-        folder.WriteSettings({}, 2);
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx(AppStart().Com(2));
+        QVERIFY(fx.app);
         QTemporaryDir elsewhere;
         {
             QString next;
-            ScriptedFileChooser files(*app, [&](bool) { return next; });
+            ScriptedFileChooser files(*fx.app, [&](bool) { return next; });
             // Nothing used yet: the documents folder (or home), never the program folder.
-            app->OnFileOpen();
+            fx.app->OnFileOpen();
             const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             QCOMPARE(files.LastStart(), QDir(documents).exists() ? documents : QDir::homePath());
-            QVERIFY(files.LastStart() != folder.Path());
+            QVERIFY(files.LastStart() != fx.folder.Path());
 
             next = elsewhere.filePath(QStringLiteral("radio.pgm"));
-            QVERIFY(app->OnFileSaveAs());
+            QVERIFY(fx.app->OnFileSaveAs());
             next.clear();
-            app->OnFileOpen();
+            fx.app->OnFileOpen();
             QCOMPARE(files.LastStart(), elsewhere.path());
             // Save As proposes the document's name in that folder.
-            app->OnFileSaveAs();
+            fx.app->OnFileSaveAs();
             QCOMPARE(files.LastStart(), elsewhere.filePath(QStringLiteral("radio.pgm")));
         }
         // The list is kept beside setting.ini and read back by the next start.
-        QVERIFY(QFile::exists(folder.File("recent.ini")));
-        app.reset();
-        auto again = StartApp(folder);
+        QVERIFY(QFile::exists(fx.folder.File("recent.ini")));
+        fx.app.reset();
+        auto again = StartApp(fx.folder);
         QVERIFY(again);
         QCOMPARE(again->RecentFiles().value(0), elsewhere.filePath(QStringLiteral("radio.pgm")));
     }

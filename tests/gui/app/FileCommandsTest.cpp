@@ -66,17 +66,14 @@ private slots:
         QTemporaryDir dataHome;
         const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx;
+        QVERIFY(fx.app);
         if (chinese)
-            app->NextLanguage();
+            fx.app->NextLanguage();
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(),
                  chinese ? QStringLiteral("chinese.lang") : QStringLiteral("english.lang"));
         std::string backup, error;
-        QVERIFY(SaveBackup(app->m_doc.Image(), "", backup, error));  // Open backup needs one
+        QVERIFY(SaveBackup(fx.app->m_doc.Image(), "", backup, error));  // Open backup needs one
         QString title;
         QStringList filters;
         ModalWatch<QFileDialog> watch([&](QFileDialog* dlg) {
@@ -84,10 +81,10 @@ private slots:
             filters = dlg->nameFilters();
             dlg->reject();
         });
-        app->MainFrame()->Action(command)->trigger();
+        fx.app->MainFrame()->Action(command)->trigger();
         qputenv("XDG_DATA_HOME", oldHome);
         QVERIFY(watch.Seen());
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(title, LangText(titleKey.toLatin1().constData()));
         QStringList expected;
         for (const QString& key : filterKey.split(QLatin1Char(',')))
@@ -98,48 +95,42 @@ private slots:
     }
 
     void newAskedBothWays() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
         const QByteArray fresh = ImageBytes(doc);
-        app->View()->Tabs()->setCurrentIndex(3);
+        fx.app->View()->Tabs()->setCurrentIndex(3);
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
-        boxes.answers = {QMessageBox::No, QMessageBox::Cancel};  // discard?, clear? Cancel
-        app->OnFileNew();
-        QCOMPARE(boxes.shown.size(), 2);
-        QCOMPARE(boxes.shown[1].text, LangText("IDS_WARN_CLEAR"));
-        QCOMPARE(boxes.shown[1].caption, LangText("IDS_PROMPT"));
-        QCOMPARE(boxes.shown[1].icon, PromptIcon::Warning);
+        fx.boxes.answers = {QMessageBox::No, QMessageBox::Cancel};  // discard?, clear? Cancel
+        fx.app->OnFileNew();
+        QCOMPARE(fx.boxes.shown.size(), 2);
+        QCOMPARE(fx.boxes.shown[1].text, LangText("IDS_WARN_CLEAR"));
+        QCOMPARE(fx.boxes.shown[1].caption, LangText("IDS_PROMPT"));
+        QCOMPARE(fx.boxes.shown[1].icon, PromptIcon::Warning);
         QCOMPARE(doc.Image()[0x900], uint8_t(0x41));
         QVERIFY(doc.IsModified());
-        boxes.shown.clear();
-        boxes.answers = {QMessageBox::No, QMessageBox::Ok};
-        app->OnFileNew();
-        QCOMPARE(boxes.shown.size(), 2);
+        fx.boxes.shown.clear();
+        fx.boxes.answers = {QMessageBox::No, QMessageBox::Ok};
+        fx.app->OnFileNew();
+        QCOMPARE(fx.boxes.shown.size(), 2);
         QCOMPARE(ImageBytes(doc), fresh);
         QVERIFY(!doc.IsModified());
-        QCOMPARE(app->View()->Tabs()->currentIndex(), 3);  // selection kept
+        QCOMPARE(fx.app->View()->Tabs()->currentIndex(), 3);  // selection kept
     }
 
     void saveAndSaveAs() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
         QString next;
-        ScriptedFileChooser files(*app, [&](bool save) { return save ? next : QString(); });
-        const QString a = folder.File("a.pgm");
+        ScriptedFileChooser files(*fx.app, [&](bool save) { return save ? next : QString(); });
+        const QString a = fx.folder.File("a.pgm");
         next = a;
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
-        QVERIFY(app->OnFileSave());  // untitled: no question, the Save As dialog
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.app->OnFileSave());  // untitled: no question, the Save As dialog
+        QVERIFY(fx.boxes.shown.isEmpty());
         QByteArray onDisk = ReadFile(a);
         QCOMPARE(onDisk.size(), 4144);
         QVERIFY(onDisk.startsWith("QX742 Radio Program data"));
@@ -147,30 +138,30 @@ private slots:
         QCOMPARE(onDisk.mid(48 + 0xD40, 6), QByteArray("HQX742"));  // fixed up before saving
         QVERIFY(!doc.IsModified());
         QCOMPARE(U8(doc.PathName()), QFileInfo(a).absoluteFilePath());
-        QCOMPARE(app->RecentFiles().value(0), QFileInfo(a).absoluteFilePath());
+        QCOMPARE(fx.app->RecentFiles().value(0), QFileInfo(a).absoluteFilePath());
 
         // Save over the file: Cancel writes nothing, OK writes.
         doc.Image()[0x900] = 0x42;
         doc.SetModifiedFlag();
-        boxes.answers = {QMessageBox::Cancel};
-        QVERIFY(!app->OnFileSave());
-        QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].text, LangText("IDS_WARN_SAVE") + U8(doc.PathName()));
+        fx.boxes.answers = {QMessageBox::Cancel};
+        QVERIFY(!fx.app->OnFileSave());
+        QCOMPARE(fx.boxes.shown.size(), 1);
+        QCOMPARE(fx.boxes.shown[0].text, LangText("IDS_WARN_SAVE") + U8(doc.PathName()));
         QCOMPARE(ReadFile(a), onDisk);
         QVERIFY(doc.IsModified());
-        boxes.answers = {QMessageBox::Ok};
-        QVERIFY(app->OnFileSave());
+        fx.boxes.answers = {QMessageBox::Ok};
+        QVERIFY(fx.app->OnFileSave());
         QCOMPARE(uint8_t(ReadFile(a).at(48 + 0x900)), uint8_t(0x42));
         QVERIFY(!doc.IsModified());
 
         // Save As: no question and no fix-up.
-        boxes.shown.clear();
+        fx.boxes.shown.clear();
         std::memset(doc.Image() + 0xD40, 0, 6);
         doc.SetModifiedFlag();
-        const QString b = folder.File("b.pgm");
+        const QString b = fx.folder.File("b.pgm");
         next = b;
-        QVERIFY(app->OnFileSaveAs());
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.app->OnFileSaveAs());
+        QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(ReadFile(b).mid(48 + 0xD40, 6), QByteArray(6, '\0'));
         QCOMPARE(U8(doc.PathName()), QFileInfo(b).absoluteFilePath());
 
@@ -178,16 +169,16 @@ private slots:
         doc.Image()[0x900] = 0x43;
         doc.SetModifiedFlag();
         next = QStringLiteral("/nonexistent-folder/c.pgm");
-        QVERIFY(!app->OnFileSaveAs());
-        QCOMPARE(boxes.shown.size(), 1);
-        QVERIFY(boxes.shown[0].text.contains(next));
+        QVERIFY(!fx.app->OnFileSaveAs());
+        QCOMPARE(fx.boxes.shown.size(), 1);
+        QVERIFY(fx.boxes.shown[0].text.contains(next));
         QVERIFY(doc.IsModified());
         QCOMPARE(U8(doc.PathName()), QFileInfo(b).absoluteFilePath());
         QCOMPARE(doc.Image()[0x900], uint8_t(0x43));
 
         // Cancelled dialog: nothing happens.
         next.clear();
-        QVERIFY(!app->OnFileSaveAs());
+        QVERIFY(!fx.app->OnFileSaveAs());
     }
 
     // File > Open of a file cut short or with another signature: the error names
@@ -208,67 +199,61 @@ private slots:
         QFETCH(int, size);
         QFETCH(QByteArray, signature);
         QFETCH(QString, why);
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        const QString mine = folder.File("mine.pgm");
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString mine = fx.folder.File("mine.pgm");
         QVERIFY(doc.SaveFile(U8(mine), *std::make_unique<QtPrompts>()));
         const QByteArray whole = ReadFile(mine);
-        const QString cut = folder.File("cut.pgm");
+        const QString cut = fx.folder.File("cut.pgm");
         const QByteArray bytes = whole.left(size).replace(0, signature.size(), signature);
         QVERIFY(WriteFile(cut, bytes));
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
         const QByteArray edited = ImageBytes(doc);
 
-        ScriptedFileChooser files(*app, [&](bool) { return cut; });
-        boxes.answers = {QMessageBox::No};  // save the changes first? No
-        app->MainFrame()->Action(ID_FILE_OPEN)->trigger();
-        QCOMPARE(boxes.shown.size(), 2);
-        QCOMPARE(boxes.shown[1].icon, PromptIcon::Error);
-        QCOMPARE(boxes.shown[1].text, QFileInfo(cut).absoluteFilePath() + QStringLiteral(": ") + why);
+        ScriptedFileChooser files(*fx.app, [&](bool) { return cut; });
+        fx.boxes.answers = {QMessageBox::No};  // save the changes first? No
+        fx.app->MainFrame()->Action(ID_FILE_OPEN)->trigger();
+        QCOMPARE(fx.boxes.shown.size(), 2);
+        QCOMPARE(fx.boxes.shown[1].icon, PromptIcon::Error);
+        QCOMPARE(fx.boxes.shown[1].text, QFileInfo(cut).absoluteFilePath() + QStringLiteral(": ") + why);
         QCOMPARE(ImageBytes(doc), edited);
         QCOMPARE(U8(doc.PathName()), QFileInfo(mine).absoluteFilePath());
         QVERIFY(doc.IsModified());
         QCOMPARE(ReadFile(cut), bytes);
-        QVERIFY(!app->RecentFiles().contains(QFileInfo(cut).absoluteFilePath()));
+        QVERIFY(!fx.app->RecentFiles().contains(QFileInfo(cut).absoluteFilePath()));
     }
 
     void openGoodBadAndMissing() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        const QString good = folder.File("good.pgm");
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString good = fx.folder.File("good.pgm");
         doc.Image()[0x900] = 0x41;
         QVERIFY(doc.SaveFile(U8(good), *std::make_unique<QtPrompts>()));
         const QByteArray goodImage = ImageBytes(doc);
-        app->OnFileNew();  // asks the clear question (OK)
-        boxes.shown.clear();
+        fx.app->OnFileNew();  // asks the clear question (OK)
+        fx.boxes.shown.clear();
         QString next = good;
-        ScriptedFileChooser files(*app, [&](bool) { return next; });
-        app->View()->Tabs()->setCurrentIndex(1);
-        app->OnFileOpen();
-        QVERIFY(boxes.shown.isEmpty());
+        ScriptedFileChooser files(*fx.app, [&](bool) { return next; });
+        fx.app->View()->Tabs()->setCurrentIndex(1);
+        fx.app->OnFileOpen();
+        QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(ImageBytes(doc), goodImage);
         QCOMPARE(U8(doc.PathName()), QFileInfo(good).absoluteFilePath());
         QVERIFY(!doc.IsModified());
-        QCOMPARE(app->View()->Tabs()->currentIndex(), 1);
-        QCOMPARE(app->RecentFiles().value(0), QFileInfo(good).absoluteFilePath());
+        QCOMPARE(fx.app->View()->Tabs()->currentIndex(), 1);
+        QCOMPARE(fx.app->RecentFiles().value(0), QFileInfo(good).absoluteFilePath());
 
         // Not a data file: the error with the path, and the document stays.
-        const QString bad = folder.File("bad.pgm");
+        const QString bad = fx.folder.File("bad.pgm");
         QVERIFY(WriteFile(bad, QByteArray(4144, 'x')));
         next = bad;
-        app->OnFileOpen();
-        QCOMPARE(boxes.shown.size(), 1);
-        QVERIFY(boxes.shown[0].text.startsWith(QFileInfo(bad).absoluteFilePath() + QStringLiteral(": ")));
-        QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
+        fx.app->OnFileOpen();
+        QCOMPARE(fx.boxes.shown.size(), 1);
+        QVERIFY(fx.boxes.shown[0].text.startsWith(QFileInfo(bad).absoluteFilePath() + QStringLiteral(": ")));
+        QCOMPARE(fx.boxes.shown[0].icon, PromptIcon::Error);
         QCOMPARE(ImageBytes(doc), goodImage);
         QCOMPARE(U8(doc.PathName()), QFileInfo(good).absoluteFilePath());
         QVERIFY(!doc.IsModified());
@@ -276,20 +261,20 @@ private slots:
 
         // Missing file after edits: the save question (No), then the error with the
         // path; the edits stay.
-        boxes.shown.clear();
+        fx.boxes.shown.clear();
         doc.Image()[0x900] = 0x55;
         doc.SetModifiedFlag();
-        const QString missing = folder.File("missing.pgm");
-        boxes.answers = {QMessageBox::No};
-        QVERIFY(!app->OpenDocumentFile(missing));
-        QCOMPARE(boxes.shown.size(), 2);
-        QVERIFY(boxes.shown[1].text.contains(missing));
+        const QString missing = fx.folder.File("missing.pgm");
+        fx.boxes.answers = {QMessageBox::No};
+        QVERIFY(!fx.app->OpenDocumentFile(missing));
+        QCOMPARE(fx.boxes.shown.size(), 2);
+        QVERIFY(fx.boxes.shown[1].text.contains(missing));
         QCOMPARE(doc.Image()[0x900], uint8_t(0x55));
         QVERIFY(doc.IsModified());
 
         // The recent-file entry opens the file again.
-        boxes.answers = {QMessageBox::No};
-        app->MainFrame()->OnCommand(ID_FILE_MRU_FILE1);
+        fx.boxes.answers = {QMessageBox::No};
+        fx.app->MainFrame()->OnCommand(ID_FILE_MRU_FILE1);
         QCOMPARE(ImageBytes(doc), goodImage);
     }
 
@@ -355,72 +340,66 @@ private slots:
 
 
     void saveChangesQuestion() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        const QString file = folder.File("keep.pgm");
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString file = fx.folder.File("keep.pgm");
         QVERIFY(doc.SaveFile(U8(file), *std::make_unique<QtPrompts>()));
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
-        boxes.answers = {QMessageBox::Cancel};
-        app->OnFileNew();
-        QCOMPARE(boxes.shown.size(), 1);
-        QVERIFY(boxes.shown[0].text.contains(QStringLiteral("keep.pgm")));
+        fx.boxes.answers = {QMessageBox::Cancel};
+        fx.app->OnFileNew();
+        QCOMPARE(fx.boxes.shown.size(), 1);
+        QVERIFY(fx.boxes.shown[0].text.contains(QStringLiteral("keep.pgm")));
         QCOMPARE(doc.Image()[0x900], uint8_t(0x41));
         QVERIFY(doc.IsModified());
         // Yes saves, then the clear question comes.
-        boxes.shown.clear();
-        boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
-        app->OnFileNew();
-        QCOMPARE(boxes.shown.size(), 2);
+        fx.boxes.shown.clear();
+        fx.boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
+        fx.app->OnFileNew();
+        QCOMPARE(fx.boxes.shown.size(), 2);
         QCOMPARE(uint8_t(ReadFile(file).at(48 + 0x900)), uint8_t(0x41));
         QVERIFY(!doc.IsModified());
 
         // Closing the window: Cancel keeps it open, No closes it.
-        CMainFrame* frame = app->MainFrame();
+        CMainFrame* frame = fx.app->MainFrame();
         doc.SetModifiedFlag();
-        boxes.shown.clear();
-        boxes.answers = {QMessageBox::Cancel};
+        fx.boxes.shown.clear();
+        fx.boxes.answers = {QMessageBox::Cancel};
         QVERIFY(!frame->close());
         QVERIFY(frame->isVisible());
-        boxes.answers = {QMessageBox::No};
+        fx.boxes.answers = {QMessageBox::No};
         QVERIFY(frame->close());
         QVERIFY(!frame->isVisible());
-        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(fx.boxes.shown.size(), 2);
     }
 
     void droppedFileOpens() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        const QString file = folder.File("drop.pgm");
-        app->m_doc.Image()[0x900] = 0x41;
-        QVERIFY(app->m_doc.SaveFile(U8(file), *std::make_unique<QtPrompts>()));
-        app->OnFileNew();
-        QVERIFY(app->m_doc.PathName().empty());
+        AppFixture fx;
+        QVERIFY(fx.app);
+        const QString file = fx.folder.File("drop.pgm");
+        fx.app->m_doc.Image()[0x900] = 0x41;
+        QVERIFY(fx.app->m_doc.SaveFile(U8(file), *std::make_unique<QtPrompts>()));
+        fx.app->OnFileNew();
+        QVERIFY(fx.app->m_doc.PathName().empty());
         auto* mime = new QMimeData;
         mime->setUrls({QUrl::fromLocalFile(file)});
         QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(app->MainFrame(), &enter);
+        QApplication::sendEvent(fx.app->MainFrame(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(app->MainFrame(), &drop);
+        QApplication::sendEvent(fx.app->MainFrame(), &drop);
         delete mime;
-        QCOMPARE(U8(app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
-        QCOMPARE(app->m_doc.Image()[0x900], uint8_t(0x41));
+        QCOMPARE(U8(fx.app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
+        QCOMPARE(fx.app->m_doc.Image()[0x900], uint8_t(0x41));
 
         // Dropped on an edit field of a page (which takes dropped text), the file
         // still opens, and the field does not receive its path.
-        app->OnFileNew();
-        QVERIFY(app->m_doc.PathName().empty());
-        app->View()->Tabs()->setCurrentIndex(2);
+        fx.app->OnFileNew();
+        QVERIFY(fx.app->m_doc.PathName().empty());
+        fx.app->View()->Tabs()->setCurrentIndex(2);
         QLineEdit* field = nullptr;
-        for (QLineEdit* e : app->View()->VfoPage()->findChildren<QLineEdit*>())
+        for (QLineEdit* e : fx.app->View()->VfoPage()->findChildren<QLineEdit*>())
             if (e->isVisible() && !e->isReadOnly() && e->acceptDrops())
                 field = field ? field : e;
         QVERIFY(field);
@@ -437,8 +416,8 @@ private slots:
         QApplication::sendEvent(field, &drop2);
         delete withText;
         QCOMPARE(field->text(), shown);
-        QCOMPARE(U8(app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
-        QCOMPARE(app->m_doc.Image()[0x900], uint8_t(0x41));
+        QCOMPARE(U8(fx.app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
+        QCOMPARE(fx.app->m_doc.Image()[0x900], uint8_t(0x41));
     }
 };
 

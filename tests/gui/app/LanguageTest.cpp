@@ -121,14 +121,11 @@ private slots:
     }
 
     void languageSwitchRelabelsEverything() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
-        CVaroView* view = app->View();
-        const QString en = folder.File("english.lang"), zh = folder.File("chinese.lang");
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        CVaroView* view = fx.app->View();
+        const QString en = fx.folder.File("english.lang"), zh = fx.folder.File("chinese.lang");
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
         QCOMPARE(frame->Action(ID_FILE_NEW)->text(), LangOf(en, "Menu_File_New").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
         QCOMPARE(view->Tabs()->count(), 4);
@@ -139,7 +136,7 @@ private slots:
         for (QLabel* l : view->VfoPage()->findChildren<QLabel*>())
             labelsBefore << l->text();
 
-        app->NextLanguage();
+        fx.app->NextLanguage();
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
         QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(zh, "Menu_File"));
@@ -164,20 +161,17 @@ private slots:
             QVERIFY(labelsBefore != labelsAfter);
         QCOMPARE(frame->PortPaneText(), QStringLiteral("COM1"));
 
-        app->NextLanguage();  // two files: back to English
+        fx.app->NextLanguage();  // two files: back to English
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("english.lang"));
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.boxes.shown.isEmpty());
     }
 
     // Qt's own texts follow the language file: the buttons of a message box (one
     // already open too), the context menu of an edit field, the file dialog.
     void qtOwnTextsFollowTheLanguage() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx;
+        QVERIFY(fx.app);
         const auto chinese = [](const QString& text) {
             for (QChar c : text)
                 if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
@@ -207,9 +201,9 @@ private slots:
         QCOMPARE(english[0], QStringLiteral("&Yes"));
 
         // Chosen in the language dialog, as a user does.
-        const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(folder.File("chinese.lang"))));
+        const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(fx.folder.File("chinese.lang"))));
         {
-            auto owned = app->MakeLanguageDlg();
+            auto owned = fx.app->MakeLanguageDlg();
             owned->List()->setCurrentIndex(owned->List()->findText(zhName));
             owned->show();
             QTest::mouseClick(qobject_cast<QPushButton*>(FindCtrl(owned.get(), IDC_OK)), Qt::LeftButton);
@@ -220,31 +214,29 @@ private slots:
         for (const QString& t : texts())
             QVERIFY2(chinese(t), qPrintable(t));
 
-        app->NextLanguage();  // back to English
+        fx.app->NextLanguage();  // back to English
         QTRY_VERIFY(!chinese(open.button(QMessageBox::No)->text()));
         QCOMPARE(texts(), english);
 
         // A language file that names no Qt locale (one of the user's own) leaves
         // Qt's texts English.
-        QVERIFY(WriteFile(folder.File("mine.lang"), "[Face]\ndisp=Mine\n\n[String]\nIDS_WINDOWNAME=Mine\n"));
-        app->UseLanguage("mine", U8(folder.File("mine.lang")), app->MainFrame());
+        QVERIFY(WriteFile(fx.folder.File("mine.lang"), "[Face]\ndisp=Mine\n\n[String]\nIDS_WINDOWNAME=Mine\n"));
+        fx.app->UseLanguage("mine", U8(fx.folder.File("mine.lang")), fx.app->MainFrame());
         QCOMPARE(texts(), english);
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.boxes.shown.isEmpty());
     }
 
     // Within one pass of the event loop texts come from the file as read, without
     // a look at the disk, however many are looked up; a language file changed on
     // disk is seen from the next pass on.
     void languageFileIsCheckedOncePerTurn() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
-        const QString en = folder.File("english.lang");
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        const QString en = fx.folder.File("english.lang");
         QCoreApplication::processEvents();
         const uint64_t checks = ProfileDiskChecks();
-        app->RefreshAll();  // menus, tabs, every page
+        fx.app->RefreshAll();  // menus, tabs, every page
         QCOMPARE(ProfileDiskChecks(), checks);
 
         QByteArray text = ReadFile(en);
@@ -252,27 +244,25 @@ private slots:
         QVERIFY(text.contains(line));
         text.replace(line, "Menu_File=&Changed");
         QVERIFY(WriteFile(en, text));
-        app->RefreshAll();
+        fx.app->RefreshAll();
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
         QVERIFY(frame->menuBar()->actions().at(0)->text() != QStringLiteral("&Changed"));
         QCOMPARE(ProfileDiskChecks(), checks);
 
         QCoreApplication::processEvents();
         QVERIFY(ProfileDiskChecks() > checks);
-        app->RefreshAll();
+        fx.app->RefreshAll();
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), QStringLiteral("&Changed"));
     }
 
     // The function page's lists, sized by their entries when first shown, are
     // sized anew by the other language's entries after a switch, shown or not.
     void languageSwitchResizesTheFunctionLists() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroView* view = app->View();
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroView* view = fx.app->View();
         view->Tabs()->setCurrentIndex(1);
-        QVERIFY(QTest::qWaitForWindowExposed(app->MainFrame()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.app->MainFrame()));
         QVERIFY(view->FunctionPage()->isVisible());
         // The size a list with these entries asks for when it follows them.
         const auto followed = [](QComboBox* list) {
@@ -287,7 +277,7 @@ private slots:
         QVERIFY(!lists.isEmpty());
         for (int shownTab : {1, 0}) {
             view->Tabs()->setCurrentIndex(shownTab);
-            app->NextLanguage();
+            fx.app->NextLanguage();
             int differing = 0;
             for (QComboBox* list : lists) {
                 QCOMPARE(list->sizeHint(), followed(list));
@@ -300,11 +290,9 @@ private slots:
     // A dialog only says what was chosen: setting.ini and the language path stay as
     // they were until the application stores the choice.
     void dialogsEmitTheirChoiceAndStoreNothing() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        const QString ini = folder.File("setting.ini");
+        AppFixture fx;
+        QVERIFY(fx.app);
+        const QString ini = fx.folder.File("setting.ini");
         const QByteArray before = ReadFile(ini);
         const std::string languageBefore = g_languagePath;
 
@@ -314,7 +302,7 @@ private slots:
             connect(&dlg, &CLanguageDlg::languageChosen, [&](const std::string& title, const std::string& path) {
                 languages.push_back({title, path});
             });
-            const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(folder.File("chinese.lang"))));
+            const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(fx.folder.File("chinese.lang"))));
             dlg.List()->setCurrentIndex(dlg.List()->findText(zhName));
             dlg.show();
             QTest::mouseClick(qobject_cast<QPushButton*>(FindCtrl(&dlg, IDC_OK)), Qt::LeftButton);
@@ -327,7 +315,7 @@ private slots:
         std::vector<int> ports;
         std::vector<bool> searches;
         {
-            CComPortDlg dlg(app->m_port, nullptr, [] { return std::vector<SerialDevice>{}; });
+            CComPortDlg dlg(fx.app->m_port, nullptr, [] { return std::vector<SerialDevice>{}; });
             connect(&dlg, &CComPortDlg::portChosen, [&](int port) { ports.push_back(port); });
             connect(&dlg, &CComPortDlg::searchChosen, [&](bool on) { searches.push_back(on); });
             const bool searchWas = dlg.SearchBox()->isChecked();
@@ -340,7 +328,7 @@ private slots:
 
         std::vector<bool> verifies;
         {
-            CProgressDlg dlg(false, app->m_doc, app->m_port);
+            CProgressDlg dlg(false, fx.app->m_doc, fx.app->m_port);
             connect(&dlg, &CProgressDlg::verifyChosen, [&](bool on) { verifies.push_back(on); });
             const bool verifyWas = dlg.VerifyBox()->isChecked();
             dlg.show();
@@ -353,15 +341,12 @@ private slots:
     }
 
     void languageDialogChoosesAndKeeps() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        const QString zh = folder.File("chinese.lang");
+        AppFixture fx;
+        QVERIFY(fx.app);
+        const QString zh = fx.folder.File("chinese.lang");
         const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(zh)));
         {
-            auto owned = app->MakeLanguageDlg();
+            auto owned = fx.app->MakeLanguageDlg();
             CLanguageDlg& dlg = *owned;
             QCOMPARE(dlg.List()->count(), 2);
             QVERIFY(dlg.List()->itemText(0) < dlg.List()->itemText(1));  // sorted
@@ -375,14 +360,14 @@ private slots:
         }
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
         QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
-        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(zh));
-        QCOMPARE(app->View()->Tabs()->tabText(1), QStringLiteral("     ") + LangOf(zh, "IDS_FUNCTION") + QStringLiteral("     "));
+        QCOMPARE(TitleShown(fx.app->MainFrame()), ShownTitle(zh));
+        QCOMPARE(fx.app->View()->Tabs()->tabText(1), QStringLiteral("     ") + LangOf(zh, "IDS_FUNCTION") + QStringLiteral("     "));
 
         // The current file is not in the folder: nothing selected, OK keeps the language.
-        const std::string absent = U8(folder.File("gone.lang"));
+        const std::string absent = U8(fx.folder.File("gone.lang"));
         g_languagePath = absent;
         {
-            auto owned = app->MakeLanguageDlg();
+            auto owned = fx.app->MakeLanguageDlg();
             CLanguageDlg& dlg = *owned;
             QCOMPARE(dlg.List()->currentIndex(), -1);
             dlg.accept();
@@ -475,11 +460,9 @@ private slots:
     }
 
     void toolTipEventShowsCutText() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         const int order[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_PROGRAM_READDATA,
                              ID_PROGRAM_WRITEDATA, 0, ID_FILE_PRINT, 0, ID_NEXT_LANGUAGE, ID_HELP_HELP};
@@ -494,12 +477,12 @@ private slots:
         QWidget* button = frame->ToolBar()->widgetForAction(actions[4]);
         QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(button, &tip);
-        QTRY_COMPARE(QToolTip::text(), LangOf(folder.File("english.lang"), "IDS_TIP_32771").left(19));
-        app->NextLanguage();
+        QTRY_COMPARE(QToolTip::text(), LangOf(fx.folder.File("english.lang"), "IDS_TIP_32771").left(19));
+        fx.app->NextLanguage();
         QHelpEvent again(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(button, &again);
         QTRY_COMPARE(QToolTip::text(), CMainFrame::ToolTipText(ID_PROGRAM_READDATA));
-        QCOMPARE(QToolTip::text().toUtf8(), LangOf(folder.File("chinese.lang"), "IDS_TIP_32771").toUtf8().left(QToolTip::text().toUtf8().size()));
+        QCOMPARE(QToolTip::text().toUtf8(), LangOf(fx.folder.File("chinese.lang"), "IDS_TIP_32771").toUtf8().left(QToolTip::text().toUtf8().size()));
     }
 
     void languageListSortedWithoutCase() {
@@ -523,15 +506,11 @@ private slots:
     // "language" written with capitals still finds its file: the window speaks it,
     // no text reads "Not Found".
     void languageSettingIgnoresCase() {
-        Folder folder;
-        folder.WriteSettings();
-        ProfileWriteString("setup", "language", "Chinese", U8(folder.File("setting.ini")));
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), QStringLiteral("Chinese")));
+        QVERIFY(fx.app);
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
-        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("chinese.lang")));
-        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(TitleShown(fx.app->MainFrame()), ShownTitle(fx.folder.File("chinese.lang")));
+        QVERIFY(fx.boxes.shown.isEmpty());
     }
 
     void dialogTextsFit_data() {

@@ -103,12 +103,10 @@ private slots:
     // A page that was never shown is built, from the document as it is then, when
     // its tab is clicked; undo and redo before that reach the document alone.
     void hiddenPageBuiltWhenItsTabIsFirstClicked() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroView* view = app->View();
-        CVaroDoc& doc = app->m_doc;
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroView* view = fx.app->View();
+        CVaroDoc& doc = fx.app->m_doc;
         QVERIFY(!view->PageBuilt(1));
         const int before = doc.SettingsBlock().SquelchLevel();
         {
@@ -137,11 +135,9 @@ private slots:
     }
 
     void menuToolbarAndPanesInOrder() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         // Menu 128: drop-downs by position, items by command number, 0 a separator.
         const QList<QList<int>> menus = {
             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_OPEN_BACKUP,
@@ -183,16 +179,16 @@ private slots:
         QVERIFY(port && num);
         QVERIFY(port->isVisible() && num->isVisible());
         QVERIFY(port->x() < num->x());
-        auto* tabs = dynamic_cast<CPageTabCtrl*>(app->View()->Tabs());
+        auto* tabs = dynamic_cast<CPageTabCtrl*>(fx.app->View()->Tabs());
         QVERIFY(tabs);
         QCOMPARE(tabs->PageCount(), 4);
         QCOMPARE(tabs->currentIndex(), 0);
         // The tab shown holds the channel page; the other pages wait for their tab.
-        QVERIFY(tabs->currentWidget()->isAncestorOf(app->View()->ChannelPage()));
-        QCOMPARE(app->View()->ShownPage(), static_cast<PageBase*>(app->View()->ChannelPage()));
-        QVERIFY(app->View()->ChannelPage()->isVisible());
+        QVERIFY(tabs->currentWidget()->isAncestorOf(fx.app->View()->ChannelPage()));
+        QCOMPARE(fx.app->View()->ShownPage(), static_cast<PageBase*>(fx.app->View()->ChannelPage()));
+        QVERIFY(fx.app->View()->ChannelPage()->isVisible());
         for (int tab = 1; tab < 4; ++tab)
-            QVERIFY(!app->View()->PageBuilt(tab));
+            QVERIFY(!fx.app->View()->PageBuilt(tab));
     }
 
     // Each key of the window reaches exactly one command; a key outside the table none.
@@ -231,12 +227,10 @@ private slots:
     void acceleratorsReachTheirCommands() {
         QFETCH(QKeyCombination, key);
         QFETCH(int, command);
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx;
+        QVERIFY(fx.app);
         QList<int> reached;
-        for (QAction* a : app->MainFrame()->actions())
+        for (QAction* a : fx.app->MainFrame()->actions())
             if (a->shortcut() == QKeySequence(key))
                 reached << CommandId(a);
         QCOMPARE(reached, command ? QList<int>{command} : QList<int>{});
@@ -254,27 +248,24 @@ private slots:
     void swallowedKeysDoNothing() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        QLineEdit* edit = AddFocusedEdit(app->View()->ChannelPage());
+        QLineEdit* edit = AddFocusedEdit(fx.app->View()->ChannelPage());
         QVERIFY(edit);
         QTest::keyClicks(edit, QStringLiteral("145"));
         edit->setSelection(1, 1);
         QApplication::clipboard()->setText(QStringLiteral("clip"));
-        const QByteArray image = ImageBytes(app->m_doc);
+        const QByteArray image = ImageBytes(fx.app->m_doc);
         QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         DeliverPostedEvents();  // whatever the key queued has run
         QCOMPARE(edit->text(), QStringLiteral("145"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QVERIFY(boxes.shown.isEmpty());
-        QCOMPARE(ImageBytes(app->m_doc), image);
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QCOMPARE(ImageBytes(fx.app->m_doc), image);
     }
 
     void aboutBoxCloses_data() {
@@ -285,11 +276,9 @@ private slots:
     }
     void aboutBoxCloses() {
         QFETCH(int, key);
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CAboutDlg about(app->MainFrame());
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CAboutDlg about(fx.app->MainFrame());
         QVERIFY(about.findChildren<QPushButton*>().isEmpty());  // no buttons of its own
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
@@ -307,16 +296,14 @@ private slots:
     }
 
     void ctrlCOpensPortDialogFromChannelPage() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
         // An edit in the channel page, as the in-cell editors are: Ctrl+C must open
         // the port dialog instead of copying; Ctrl+V pastes into it.
-        QLineEdit* edit = AddFocusedEdit(app->View()->ChannelPage());
+        QLineEdit* edit = AddFocusedEdit(fx.app->View()->ChannelPage());
         QVERIFY(edit);
         QString opened;
         ModalWatch<QWidget> watch1(NoteAndReject(opened));
@@ -338,22 +325,19 @@ private slots:
         // Ctrl+N from the edit runs New: its question comes (Cancel keeps everything).
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        Boxes boxes;
-        boxes.answers = {QMessageBox::Cancel};
+        fx.boxes.answers = {QMessageBox::Cancel};
         QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(boxes.Texts(), QStringList{LangText("IDS_WARN_CLEAR")});
+        QCOMPARE(fx.boxes.Texts(), QStringList{LangText("IDS_WARN_CLEAR")});
     }
 
     void vfoPageEditsKeepTheirEditingKeys() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        app->View()->Tabs()->setCurrentIndex(2);
-        QLineEdit* edit = AddFocusedEdit(app->View()->VfoPage());
+        fx.app->View()->Tabs()->setCurrentIndex(2);
+        QLineEdit* edit = AddFocusedEdit(fx.app->View()->VfoPage());
         QVERIFY(edit);
         QString opened;
         ModalWatch<QWidget> watch3(NoteAndReject(opened));
@@ -400,17 +384,15 @@ private slots:
     }
     void helpDescribesEveryCommandAndKey() {
         QFETCH(bool, chinese);
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx;
+        QVERIFY(fx.app);
         if (chinese)
-            app->NextLanguage();
-        CMainFrame* frame = app->MainFrame();
+            fx.app->NextLanguage();
+        CMainFrame* frame = fx.app->MainFrame();
         frame->OnCommand(ID_HELP_HELP);
         HelpWindow* help = HelpWindow::Instance();
         QVERIFY(help);
-        QCOMPARE(help->source().toLocalFile(), folder.File(chinese ? "chinese.html" : "english.html"));
+        QCOMPARE(help->source().toLocalFile(), fx.folder.File(chinese ? "chinese.html" : "english.html"));
         const QString page = help->toPlainText();
         help->close();
         QStringList missing;
@@ -447,11 +429,9 @@ private slots:
     }
 
     void helpAndAbout() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         // Help > Contents, with F1 from anywhere in the window.
         QCOMPARE(frame->Action(ID_HELP_HELP)->text(),
                  LangText("Menu_Help_Contents").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
@@ -462,23 +442,23 @@ private slots:
         HelpWindow* help = HelpWindow::Instance();
         QVERIFY(help);
         QVERIFY(help->isVisible());
-        QCOMPARE(help->source().toLocalFile(), folder.File("english.html"));
+        QCOMPARE(help->source().toLocalFile(), fx.folder.File("english.html"));
         QVERIFY(help->toPlainText().contains(QStringLiteral("Connecting the cable")));
         // Named as the main window is.
         QCOMPARE(help->windowTitle(),
                  LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME"));
         // An open help window follows the language.
-        app->NextLanguage();
-        QCOMPARE(help->source().toLocalFile(), folder.File("chinese.html"));
+        fx.app->NextLanguage();
+        QCOMPARE(help->source().toLocalFile(), fx.folder.File("chinese.html"));
         QCOMPARE(help->windowTitle(),
                  LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME"));
         QVERIFY(help->windowTitle().contains(U8(ProfileString("String", "IDS_WINDOWNAME", "", 100,
-                                                               U8(folder.File("chinese.lang"))))));
+                                                               U8(fx.folder.File("chinese.lang"))))));
         frame->Action(ID_HELP_HELP)->trigger();
         QCOMPARE(HelpWindow::Instance(), help);
         HelpWindow::Instance()->close();
 
-        CAboutDlg about(app->MainFrame());
+        CAboutDlg about(fx.app->MainFrame());
         QCOMPARE(about.windowTitle(), U8(GetLangResource(IDD_ABOUTBOX)));
         QCOMPARE(qobject_cast<QLabel*>(FindCtrl(&about, IDC_ABOUT_TEXT))->text(),
                  U8(GetLangResource(IDC_ABOUT_TEXT)).replace(QStringLiteral("%1"),

@@ -219,18 +219,15 @@ private slots:
     }
 
     void compareWithFileListsTheDifferences() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        const QString other = folder.File("other.pgm");
-        Boxes boxes;
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString other = fx.folder.File("other.pgm");
         QVERIFY(doc.SaveFile(U8(other), *std::make_unique<QtPrompts>()));
         doc.SettingsBlock().SetSquelchLevel(3);
         doc.Record(5).SetRxFreqText("145.52500", doc.Limits());
         const QByteArray before = ImageBytes(doc);
-        ScriptedFileChooser chooser(*app, [&](bool) { return other; });
+        ScriptedFileChooser chooser(*fx.app, [&](bool) { return other; });
         QStringList lines;
         QString summary;
         ModalWatch<CompareDlg> watch([&](CompareDlg* dlg) {
@@ -239,7 +236,7 @@ private slots:
                 lines << dlg->List()->item(i)->text();
             dlg->accept();
         });
-        app->MainFrame()->Action(ID_FILE_COMPARE)->trigger();
+        fx.app->MainFrame()->Action(ID_FILE_COMPARE)->trigger();
         QVERIFY(watch.Seen());
         // The list is the core's comparison, line for line, open data first.
         CVaroDoc file;
@@ -253,34 +250,31 @@ private slots:
         QVERIFY2(joined.contains(QStringLiteral("squelch level 3 \u2192 ")), qPrintable(joined));
         QVERIFY(summary.contains(QStringLiteral("other.pgm")));
         QCOMPARE(ImageBytes(doc), before);  // the comparison changes nothing
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.boxes.shown.isEmpty());
     }
 
     void openBackupOpensFromTheBackupFolder() {
         DataHome home;
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
+        AppFixture fx;
+        QVERIFY(fx.app);
         bool asked = false;
-        ScriptedFileChooser chooser(*app, [&](bool) {
+        ScriptedFileChooser chooser(*fx.app, [&](bool) {
             asked = true;
             return QString();
         });
-        app->MainFrame()->OnCommand(ID_FILE_OPEN_BACKUP);
+        fx.app->MainFrame()->OnCommand(ID_FILE_OPEN_BACKUP);
         QVERIFY(!asked);
-        QCOMPARE(boxes.Texts(), QStringList{LangText("IDS_BACKUP_NONE")});
+        QCOMPARE(fx.boxes.Texts(), QStringList{LangText("IDS_BACKUP_NONE")});
 
         std::vector<uint8_t> image(4096, 0x5A);
         std::string path, error;
         QVERIFY(SaveBackup(image.data(), "", path, error));
         QVERIFY(QString::fromStdString(path).startsWith(U8(BackupFolder())));
-        ScriptedFileChooser pick(*app, [&](bool) { return U8(path); });
-        app->MainFrame()->OnCommand(ID_FILE_OPEN_BACKUP);
+        ScriptedFileChooser pick(*fx.app, [&](bool) { return U8(path); });
+        fx.app->MainFrame()->OnCommand(ID_FILE_OPEN_BACKUP);
         QCOMPARE(pick.LastStart(), U8(BackupFolder()));
-        QCOMPARE(app->m_doc.Image()[0x100], uint8_t(0x5A));
-        QCOMPARE(U8(app->m_doc.PathName()), QString());  // an untitled copy of the backup
+        QCOMPARE(fx.app->m_doc.Image()[0x100], uint8_t(0x5A));
+        QCOMPARE(U8(fx.app->m_doc.PathName()), QString());  // an untitled copy of the backup
     }
 
     // A backup opens as an untitled copy, from File > Open backup... or File > Open:
@@ -294,12 +288,9 @@ private slots:
     void aBackupOpensAsAnUntitledCopy() {
         QFETCH(int, command);
         DataHome home;
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
         std::vector<uint8_t> image(ImageSize, 0x5A);
         std::string backup, error;
         QVERIFY(SaveBackup(image.data(), "", backup, error));
@@ -308,37 +299,37 @@ private slots:
         const QString backups = U8(BackupFolder());
 
         QString answer = U8(backup);
-        ScriptedFileChooser chooser(*app, [&](bool) { return answer; });
-        QVERIFY(Pick(*app, command));
+        ScriptedFileChooser chooser(*fx.app, [&](bool) { return answer; });
+        QVERIFY(Pick(*fx.app, command));
         QCOMPARE(ImageBytes(doc), backupBytes.mid(FileHeaderSize));
         QCOMPARE(U8(doc.PathName()), QString());
         QVERIFY(!doc.IsModified());
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.boxes.shown.isEmpty());
         // The title says so: no backup's name to save over.
-        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("english.lang")));
+        QCOMPARE(TitleShown(fx.app->MainFrame()), ShownTitle(fx.folder.File("english.lang")));
 
         // An edit, then Save: no overwrite question, a name is asked
         // for, in the user's folder and not the backup folder.
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
-        QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("english.lang"), QString(), true));
+        QCOMPARE(TitleShown(fx.app->MainFrame()), ShownTitle(fx.folder.File("english.lang"), QString(), true));
         answer.clear();
-        QVERIFY(Pick(*app, ID_FILE_SAVE));
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(Pick(*fx.app, ID_FILE_SAVE));
+        QVERIFY(fx.boxes.shown.isEmpty());
         QVERIFY2(!chooser.LastStart().startsWith(backups), qPrintable(chooser.LastStart()));
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(chooser.LastStart(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
-        QVERIFY(Pick(*app, ID_FILE_OPEN));  // cancelled: the next dialog starts there too
+        QVERIFY(Pick(*fx.app, ID_FILE_OPEN));  // cancelled: the next dialog starts there too
         QVERIFY2(!chooser.LastStart().startsWith(backups), qPrintable(chooser.LastStart()));
 
         // Save As into the backup folder, over the backup or beside it: refused.
         for (const QString& into : {U8(backup), backups + QStringLiteral("/mine.pgm")}) {
-            boxes.shown.clear();
+            fx.boxes.shown.clear();
             answer = into;
-            QVERIFY(Pick(*app, ID_FILE_SAVE_AS));
-            QCOMPARE(boxes.shown.size(), 1);
-            QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
-            QVERIFY2(boxes.shown[0].text.contains(LangText("IDS_ERROR_INBACKUPS")), qPrintable(boxes.shown[0].text));
+            QVERIFY(Pick(*fx.app, ID_FILE_SAVE_AS));
+            QCOMPARE(fx.boxes.shown.size(), 1);
+            QCOMPARE(fx.boxes.shown[0].icon, PromptIcon::Error);
+            QVERIFY2(fx.boxes.shown[0].text.contains(LangText("IDS_ERROR_INBACKUPS")), qPrintable(fx.boxes.shown[0].text));
             QCOMPARE(U8(doc.PathName()), QString());
             QVERIFY(doc.IsModified());
         }
@@ -347,10 +338,10 @@ private slots:
         QCOMPARE(QFileInfo(U8(backup)).lastModified(), backupTime);
 
         // Anywhere else the copy is saved as any document.
-        boxes.shown.clear();
-        answer = folder.File("copy.pgm");
-        QVERIFY(Pick(*app, ID_FILE_SAVE_AS));
-        QVERIFY(boxes.shown.isEmpty());
+        fx.boxes.shown.clear();
+        answer = fx.folder.File("copy.pgm");
+        QVERIFY(Pick(*fx.app, ID_FILE_SAVE_AS));
+        QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(U8(doc.PathName()), QFileInfo(answer).absoluteFilePath());
         QCOMPARE(FileImage(answer), ImageBytes(doc));
         QCOMPARE(uint8_t(FileImage(answer)[0x900]), uint8_t(0x41));

@@ -37,19 +37,17 @@ private slots:
     void portDialogProbesAndWrites() {
         Sim sim;
         QVERIFY(sim.Start({}));
-        Folder folder;
-        folder.WriteSettings({{5, sim.Device()}}, 2);
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM2"));
-        auto owned = app->MakeComPortDlg();
+        AppFixture fx(AppStart().Port(5, sim.Device()).Com(2));
+        QVERIFY(fx.app);
+        QCOMPARE(fx.app->MainFrame()->PortPaneText(), QStringLiteral("COM2"));
+        auto owned = fx.app->MakeComPortDlg();
         CComPortDlg& dlg = *owned;
         QVERIFY(!dlg.PortButton(2)->isEnabled());
         QVERIFY(dlg.PortButton(2)->isChecked());  // stored but cannot be opened
         QVERIFY(dlg.PortButton(5)->isEnabled());
         QCOMPARE(dlg.PortButton(5)->toolTip(), sim.Device());
         QVERIFY(!dlg.SearchBox()->isVisible());
-        QVERIFY(!app->m_port.IsOpen());
+        QVERIFY(!fx.app->m_port.IsOpen());
         dlg.show();
         QTest::mouseClick(dlg.PortButton(5), Qt::LeftButton);
         QVERIFY(dlg.PortButton(5)->isChecked());
@@ -57,17 +55,17 @@ private slots:
         QCOMPARE(ProfileGetInt("setup", "searchcom", 1, g_settingsPath), dlg.SearchBox()->isChecked() ? 1 : 0);
         QTest::mouseClick(qobject_cast<QPushButton*>(FindCtrl(&dlg, IDC_OK)), Qt::LeftButton);
         QCOMPARE(ProfileGetInt("setup", "com", 1, g_settingsPath), 5);
-        QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM5"));
+        QCOMPARE(fx.app->MainFrame()->PortPaneText(), QStringLiteral("COM5"));
 
         // Stored 12: no button checked; OK writes nothing and shows COM12.
         ProfileWriteString("setup", "com", "12", g_settingsPath);
-        auto otherOwned = app->MakeComPortDlg();
+        auto otherOwned = fx.app->MakeComPortDlg();
         CComPortDlg& other = *otherOwned;
         for (int i = 1; i <= 8; ++i)
             QVERIFY(!other.PortButton(i)->isChecked());
         other.accept();
         QCOMPARE(ProfileGetInt("setup", "com", 1, g_settingsPath), 12);
-        QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM12"));
+        QCOMPARE(fx.app->MainFrame()->PortPaneText(), QStringLiteral("COM12"));
     }
 
     void readThroughMenuReplacesDocument_data() {
