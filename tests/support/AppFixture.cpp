@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 
+#include "app/MainFrame.h"
 #include "app/VaroApp.h"
 #include "common/Relabel.h"
 #include "config/Profile.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 
 namespace varo {
 
@@ -48,6 +50,13 @@ AppFixture::AppFixture(const AppStart& start) : folder(QStringLiteral(VARO_RES_D
     for (const auto& [key, value] : start.setup)
         ProfileWriteString("setup", U8(key), U8(value), ini);
     app = StartApp(folder, start.args);
+    if (!app || !start.active)
+        return;
+    CMainFrame* frame = app->MainFrame();
+    QApplication::setActiveWindow(frame);
+    frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame))
+        app.reset();
 }
 
 bool Sim::Start(const QStringList& args) {

@@ -118,15 +118,18 @@ struct AppStart {
     int com = 1;                                // the selected port
     QList<std::pair<QString, QString>> setup;   // [setup] keys written over the shipped ones
     QStringList args;                           // after --folder
+    bool active = false;                        // the main window active, as a user meets it
     AppStart& Port(int n, const QString& device) { ports[n] = device; return *this; }
     AppStart& Com(int n) { com = n; return *this; }
     AppStart& Setup(const QString& key, const QString& value) { setup.append({key, value}); return *this; }
     AppStart& Args(const QStringList& a) { args = a; return *this; }
+    AppStart& Active() { active = true; return *this; }
 };
 
 // The start of an application test: a program folder of its own with the shipped
 // language and help files and setting.ini written, every message box recorded, and
-// the application started on it (app is null when the start-up failed). Members
+// the application started on it (app is null when the start-up failed, or when
+// its window was asked to be active and did not become so). Members
 // end in reverse: the application before the boxes and the folder.
 struct AppFixture {
     explicit AppFixture(const AppStart& start = {});

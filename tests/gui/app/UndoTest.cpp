@@ -52,19 +52,6 @@ constexpr int SquelchList = 1026;  // function page, label 1025 "Squelch level"
 constexpr int SquelchLabel = 1025;
 constexpr int PowerLabelF1 = 1101;
 
-// The running program on a new program folder, its window active.
-std::unique_ptr<CVaroApp> StartActive(const Folder& folder) {
-    auto app = StartApp(folder);
-    if (!app)
-        return nullptr;
-    CMainFrame* frame = app->MainFrame();
-    QApplication::setActiveWindow(frame);
-    frame->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame))
-        return nullptr;
-    return app;
-}
-
 // File dialogs that answer with path.
 struct Chooser {
     Chooser(CVaroApp& app, const QString& path) : chooser(app, [path](bool) { return path; }) {}
@@ -93,48 +80,46 @@ class UndoTest : public QObject {
 private slots:
 
     void functionPageCommitUndoneAndRedoneWithItsName() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         QAction* undo = frame->Action(ID_EDIT_UNDO);
         QAction* redo = frame->Action(ID_EDIT_REDO);
         QVERIFY(undo && redo);
         QVERIFY(!undo->isEnabled() && !redo->isEnabled());
         QCOMPARE(undo->text(), LangText("Menu_Edit_Undo"));
 
-        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
-        QVERIFY(FocusOn(*app, 1, squelch));
-        const int before = SettingsOf(*app).SquelchLevel();
+        QComboBox* squelch = fx.app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*fx.app, 1, squelch));
+        const int before = SettingsOf(*fx.app).SquelchLevel();
         QTest::keyClick(squelch, Qt::Key_Down);
-        QCOMPARE(SettingsOf(*app).SquelchLevel(), before + 1);
+        QCOMPARE(SettingsOf(*fx.app).SquelchLevel(), before + 1);
         const QString name = U8(ResourceStepName(SquelchLabel)());
         QCOMPARE(name, QStringLiteral("Squelch level"));
         QCOMPARE(undo->text(), StepText("Menu_Edit_Undo_Step", name));
         QVERIFY(undo->isEnabled() && !redo->isEnabled());
-        QVERIFY(app->m_doc.IsModified());
+        QVERIFY(fx.app->m_doc.IsModified());
 
         // Ctrl+Z with the list focused: the byte and the list go back at once.
         QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(SettingsOf(*app).SquelchLevel(), before);
+        QCOMPARE(SettingsOf(*fx.app).SquelchLevel(), before);
         QCOMPARE(squelch->currentIndex(), before);
-        QVERIFY(!app->m_doc.IsModified());
+        QVERIFY(!fx.app->m_doc.IsModified());
         QCOMPARE(redo->text(), StepText("Menu_Edit_Redo_Step", name));
         QCOMPARE(undo->text(), LangText("Menu_Edit_Undo"));
 
         // Redo by both keys, undo by Alt+Backspace between them.
         QTest::keyClick(squelch, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(SettingsOf(*app).SquelchLevel(), before + 1);
+        QCOMPARE(SettingsOf(*fx.app).SquelchLevel(), before + 1);
         QCOMPARE(squelch->currentIndex(), before + 1);
-        QVERIFY(app->m_doc.IsModified());
+        QVERIFY(fx.app->m_doc.IsModified());
         QTest::keyClick(squelch, Qt::Key_Backspace, Qt::AltModifier);
-        QCOMPARE(SettingsOf(*app).SquelchLevel(), before);
+        QCOMPARE(SettingsOf(*fx.app).SquelchLevel(), before);
         QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(SettingsOf(*app).SquelchLevel(), before + 1);
+        QCOMPARE(SettingsOf(*fx.app).SquelchLevel(), before + 1);
 
         // The names follow a language switch.
-        app->NextLanguage();
+        fx.app->NextLanguage();
         QCOMPARE(QFileInfo(U8(g_languagePath)).baseName(), QStringLiteral("chinese"));
         const QString zhName = U8(ResourceStepName(SquelchLabel)());
         QVERIFY(zhName != name && !zhName.isEmpty());
@@ -143,14 +128,12 @@ private slots:
     }
 
     void undoThroughTheEditMenuWithTheMouse() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
-        QComboBox* power = app->View()->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
-        QVERIFY(FocusOn(*app, 2, power));
-        ChannelRecord f1(app->m_doc.Image(), VfoF1Record);
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        QComboBox* power = fx.app->View()->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
+        QVERIFY(FocusOn(*fx.app, 2, power));
+        ChannelRecord f1(fx.app->m_doc.Image(), VfoF1Record);
         QCOMPARE(f1.HighPower(), 1);
         QTest::keyClick(power, Qt::Key_Up);
         QCOMPARE(f1.HighPower(), 0);
@@ -167,44 +150,42 @@ private slots:
                           edit->actionGeometry(frame->Action(ID_EDIT_UNDO)).center());
         QTRY_COMPARE(f1.HighPower(), 1);
         QCOMPARE(power->currentIndex(), 1);
-        QVERIFY(!app->m_doc.IsModified());
+        QVERIFY(!fx.app->m_doc.IsModified());
     }
 
     void vfoAndFmEditsUndoneWithTheirTexts() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        CVfoPage* vfo = app->View()->VfoPage();
-        ChannelRecord f1(app->m_doc.Image(), VfoF1Record);
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CVfoPage* vfo = fx.app->View()->VfoPage();
+        ChannelRecord f1(fx.app->m_doc.Image(), VfoF1Record);
         const QString rxBefore = U8(f1.RxFreqText());
-        QVERIFY(FocusOn(*app, 2, vfo->RxEdit(CVfoPage::F1)));
+        QVERIFY(FocusOn(*fx.app, 2, vfo->RxEdit(CVfoPage::F1)));
         vfo->RxEdit(CVfoPage::F1)->selectAll();
         QTest::keyClicks(vfo->RxEdit(CVfoPage::F1), QStringLiteral("145.5"));
         QComboBox* power = vfo->List(CVfoPage::F1, CVfoPage::Power);
         QTest::keyClick(vfo->RxEdit(CVfoPage::F1), Qt::Key_Tab);  // leaves the edit: commits
         QCOMPARE(U8(f1.RxFreqText()), QStringLiteral("145.50000"));
-        QCOMPARE(U8(app->m_doc.UndoName()), QStringLiteral("VFO F1 frequencies"));
-        QVERIFY(FocusOn(*app, 2, power));
+        QCOMPARE(U8(fx.app->m_doc.UndoName()), QStringLiteral("VFO F1 frequencies"));
+        QVERIFY(FocusOn(*fx.app, 2, power));
         QTest::keyClick(power, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(U8(f1.RxFreqText()), rxBefore);
         QCOMPARE(vfo->RxEdit(CVfoPage::F1)->text(), rxBefore);
 
-        CFmPage* fm = app->View()->FmPage();
-        const int fmBefore = FmValue(app->m_doc.Image(), FmFrequencyBase, 1);
-        QVERIFY(FocusOn(*app, 3, fm->FreqEdit()));
+        CFmPage* fm = fx.app->View()->FmPage();
+        const int fmBefore = FmValue(fx.app->m_doc.Image(), FmFrequencyBase, 1);
+        QVERIFY(FocusOn(*fx.app, 3, fm->FreqEdit()));
         fm->FreqEdit()->selectAll();
         QTest::keyClicks(fm->FreqEdit(), QStringLiteral("98.5"));
-        QVERIFY(FocusOn(*app, 3, fm->WorkModeList()));
-        QCOMPARE(FmValue(app->m_doc.Image(), FmFrequencyBase, 1), 985 - 650);
-        QCOMPARE(U8(app->m_doc.UndoName()), LangText("IDS_STEP_FM_FREQ"));
+        QVERIFY(FocusOn(*fx.app, 3, fm->WorkModeList()));
+        QCOMPARE(FmValue(fx.app->m_doc.Image(), FmFrequencyBase, 1), 985 - 650);
+        QCOMPARE(U8(fx.app->m_doc.UndoName()), LangText("IDS_STEP_FM_FREQ"));
         QTest::keyClick(fm->WorkModeList(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(FmValue(app->m_doc.Image(), FmFrequencyBase, 1), fmBefore);
+        QCOMPARE(FmValue(fx.app->m_doc.Image(), FmFrequencyBase, 1), fmBefore);
         QCOMPARE(fm->FreqEdit()->text(), U8(FmValueToText(fmBefore)));
         // The VFO step was undone before the FM step was made: nothing is left to
         // undo, the FM step to redo.
-        QVERIFY(!app->m_doc.CanUndo());
-        QCOMPARE(U8(app->m_doc.RedoName()), LangText("IDS_STEP_FM_FREQ"));
+        QVERIFY(!fx.app->m_doc.CanUndo());
+        QCOMPARE(U8(fx.app->m_doc.RedoName()), LangText("IDS_STEP_FM_FREQ"));
     }
 
     // Undo and redo switch to the page of the step and bring the changed cell
@@ -220,19 +201,17 @@ private slots:
     void undoAndRedoShowTheStep() {
         QFETCH(int, stepPage);
         QFETCH(int, shownPage);
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        CVaroView* view = app->View();
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CVaroView* view = fx.app->View();
         CChannelPage* channels = view->ChannelPage();
         ChannelTable* table = channels->Table();
-        const QByteArray before = ImageBytes(app->m_doc);
+        const QByteArray before = ImageBytes(fx.app->m_doc);
         switch (stepPage) {
         case 0: {
-            CommitRxFreq(app->m_doc.Image(), 90, "145.5", app->m_doc.Limits());
-            app->m_doc.ClearHistory();
-            app->m_doc.UpdateAllViews();
+            CommitRxFreq(fx.app->m_doc.Image(), 90, "145.5", fx.app->m_doc.Limits());
+            fx.app->m_doc.ClearHistory();
+            fx.app->m_doc.UpdateAllViews();
             view->Tabs()->setCurrentIndex(0);
             table->ScrollToCell(90, CChannelPage::ColName);
             QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -248,27 +227,27 @@ private slots:
         }
         case 1: {
             QComboBox* squelch = view->FunctionPage()->List(SquelchList);
-            QVERIFY(FocusOn(*app, 1, squelch));
+            QVERIFY(FocusOn(*fx.app, 1, squelch));
             QTest::keyClick(squelch, Qt::Key_Down);
             break;
         }
         case 2: {
             QComboBox* power = view->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
-            QVERIFY(FocusOn(*app, 2, power));
+            QVERIFY(FocusOn(*fx.app, 2, power));
             QTest::keyClick(power, Qt::Key_Up);
             break;
         }
         case 3: {
             CFmPage* fm = view->FmPage();
-            QVERIFY(FocusOn(*app, 3, fm->FreqEdit()));
+            QVERIFY(FocusOn(*fx.app, 3, fm->FreqEdit()));
             fm->FreqEdit()->selectAll();
             QTest::keyClicks(fm->FreqEdit(), QStringLiteral("98.5"));
-            QVERIFY(FocusOn(*app, 3, fm->WorkModeList()));
+            QVERIFY(FocusOn(*fx.app, 3, fm->WorkModeList()));
             break;
         }
         }
-        QVERIFY(app->m_doc.CanUndo());
-        const QByteArray after = ImageBytes(app->m_doc);
+        QVERIFY(fx.app->m_doc.CanUndo());
+        const QByteArray after = ImageBytes(fx.app->m_doc);
         QVERIFY(after != before || stepPage == 0);
         // On a window too small for the form the page scrolls; it is scrolled away
         // from the control before each undo and redo.
@@ -279,7 +258,7 @@ private slots:
                                     : nullptr;
         if (control) {
             QVERIFY(area);
-            app->MainFrame()->resize(app->MainFrame()->minimumSizeHint());
+            fx.app->MainFrame()->resize(fx.app->MainFrame()->minimumSizeHint());
             QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
         }
         const auto scrollAway = [&] {
@@ -304,12 +283,12 @@ private slots:
         // Undo with the other page shown.
         scrollAway();
         view->Tabs()->setCurrentIndex(shownPage);
-        QTest::keyClick(app->MainFrame(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(fx.app->MainFrame(), Qt::Key_Z, Qt::ControlModifier);
         checkShown();
         if (stepPage == 0)
             QCOMPARE(channels->Model()->CellText(90, CChannelPage::ColName), QString());
         else
-            QCOMPARE(ImageBytes(app->m_doc), before);
+            QCOMPARE(ImageBytes(fx.app->m_doc), before);
         // Redo likewise.
         scrollAway();
         view->Tabs()->setCurrentIndex(shownPage);
@@ -317,27 +296,25 @@ private slots:
             table->SetCurrentCell(1, CChannelPage::ColRxFreq);
             table->ScrollToCell(1, CChannelPage::ColRxFreq);
         }
-        QTest::keyClick(app->MainFrame(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(fx.app->MainFrame(), Qt::Key_Y, Qt::ControlModifier);
         checkShown();
-        QCOMPARE(ImageBytes(app->m_doc), after);
+        QCOMPARE(ImageBytes(fx.app->m_doc), after);
     }
 
     void modifiedFlagFollowsTheSavedState() {
-        Folder folder;
-        folder.WriteSettings();
-        const QString file = folder.File("saved.pgm");
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        Chooser chooser(*app, file);
-        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
-        QVERIFY(FocusOn(*app, 1, squelch));
-        const int start = SettingsOf(*app).SquelchLevel();
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        const QString file = fx.folder.File("saved.pgm");
+        Chooser chooser(*fx.app, file);
+        QComboBox* squelch = fx.app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*fx.app, 1, squelch));
+        const int start = SettingsOf(*fx.app).SquelchLevel();
         QTest::keyClick(squelch, Qt::Key_Down);
         QTest::keyClick(squelch, Qt::Key_S, Qt::ControlModifier);  // saved through the dialog hook
-        QVERIFY(!app->m_doc.IsModified());
-        QCOMPARE(ReadFile(file).mid(48), ImageBytes(app->m_doc));
+        QVERIFY(!fx.app->m_doc.IsModified());
+        QCOMPARE(ReadFile(file).mid(48), ImageBytes(fx.app->m_doc));
         QTest::keyClick(squelch, Qt::Key_Down);
-        QVERIFY(app->m_doc.IsModified());
+        QVERIFY(fx.app->m_doc.IsModified());
 
         struct Move { Qt::Key key; Qt::KeyboardModifiers mods; bool modified; int level; };
         const Move moves[] = {
@@ -348,109 +325,99 @@ private slots:
         };
         for (const Move& m : moves) {
             QTest::keyClick(squelch, m.key, m.mods);
-            QCOMPARE(app->m_doc.IsModified(), m.modified);
-            QCOMPARE(SettingsOf(*app).SquelchLevel(), m.level);
+            QCOMPARE(fx.app->m_doc.IsModified(), m.modified);
+            QCOMPARE(SettingsOf(*fx.app).SquelchLevel(), m.level);
             QCOMPARE(squelch->currentIndex(), m.level);
         }
     }
 
     void newAndOpenStartAnEmptyHistory() {
-        Folder folder;
-        folder.WriteSettings();
-        const QString file = folder.File("open.pgm");
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        Chooser chooser(*app, file);
-        Boxes boxes;
-        QAction* undo = app->MainFrame()->Action(ID_EDIT_UNDO);
-        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
-        QVERIFY(FocusOn(*app, 1, squelch));
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        const QString file = fx.folder.File("open.pgm");
+        Chooser chooser(*fx.app, file);
+        QAction* undo = fx.app->MainFrame()->Action(ID_EDIT_UNDO);
+        QComboBox* squelch = fx.app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*fx.app, 1, squelch));
         QTest::keyClick(squelch, Qt::Key_Down);
         QTest::keyClick(squelch, Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(squelch, Qt::Key_Down);
         QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(app->m_doc.CanUndo() && app->m_doc.CanRedo());
+        QVERIFY(fx.app->m_doc.CanUndo() && fx.app->m_doc.CanRedo());
 
         // Open (Ctrl+O): nothing left to undo or redo.
         QTest::keyClick(squelch, Qt::Key_O, Qt::ControlModifier);
-        QVERIFY(!app->m_doc.CanUndo() && !app->m_doc.CanRedo());
+        QVERIFY(!fx.app->m_doc.CanUndo() && !fx.app->m_doc.CanRedo());
         QVERIFY(!undo->isEnabled());
         QCOMPARE(undo->text(), LangText("Menu_Edit_Undo"));
 
         // New (Ctrl+N), after its clear question.
-        QVERIFY(FocusOn(*app, 1, squelch));
+        QVERIFY(FocusOn(*fx.app, 1, squelch));
         QTest::keyClick(squelch, Qt::Key_Down);
         QVERIFY(undo->isEnabled());
-        boxes.answers = {QMessageBox::No, QMessageBox::Ok};  // do not save; clear
+        fx.boxes.answers = {QMessageBox::No, QMessageBox::Ok};  // do not save; clear
         QTest::keyClick(squelch, Qt::Key_N, Qt::ControlModifier);
-        QVERIFY(!app->m_doc.CanUndo());
+        QVERIFY(!fx.app->m_doc.CanUndo());
         QVERIFY(!undo->isEnabled());
-        QVERIFY(!app->m_doc.IsModified());
+        QVERIFY(!fx.app->m_doc.IsModified());
     }
 
     void readFromTheRadioIsOneStep() {
         // The radio holds a new document with channel 1 and the squelch set.
         QByteArray radio;
         {
-            Folder folder;
-            folder.WriteSettings();
-            auto app = StartActive(folder);
-            QVERIFY(app);
-            app->m_doc.Record(1).SetRxFreqText("438.50000", app->m_doc.Limits());
-            SettingsOf(*app).SetSquelchLevel(9);
-            app->m_doc.FixUpImage();
-            radio = ImageBytes(app->m_doc);
+            AppFixture fx(AppStart().Active());
+            QVERIFY(fx.app);
+            fx.app->m_doc.Record(1).SetRxFreqText("438.50000", fx.app->m_doc.Limits());
+            SettingsOf(*fx.app).SetSquelchLevel(9);
+            fx.app->m_doc.FixUpImage();
+            radio = ImageBytes(fx.app->m_doc);
         }
         Folder scratch(false);
         const QString raw = scratch.File("radio.bin");
         QVERIFY(WriteFile(raw, radio));
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), raw}));
-        Folder folder;
-        folder.WriteSettings({{1, sim.Device()}});
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        app->m_doc.FixUpImage();
-        const QByteArray before = ImageBytes(app->m_doc);
+        AppFixture fx(AppStart().Port(1, sim.Device()).Active());
+        QVERIFY(fx.app);
+        fx.app->m_doc.FixUpImage();
+        const QByteArray before = ImageBytes(fx.app->m_doc);
         QVERIFY(before != radio);
 
-        QComboBox* power = app->View()->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
-        QVERIFY(FocusOn(*app, 2, power));
+        QComboBox* power = fx.app->View()->VfoPage()->List(CVfoPage::F1, CVfoPage::Power);
+        QVERIFY(FocusOn(*fx.app, 2, power));
         ModalWatch<QWidget> watch([](QWidget* w) {
             if (auto* dlg = qobject_cast<CProgressDlg*>(w))
                 QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
         });
         QTest::keyClick(power, Qt::Key_R, Qt::ControlModifier);
         QVERIFY(watch.Seen());
-        QCOMPARE(ImageBytes(app->m_doc), radio);
-        QVERIFY(!app->m_doc.IsModified());  // a read leaves the flag as it was
-        QCOMPARE(U8(app->m_doc.UndoName()), LangText("IDS_STEP_READ"));
-        QCOMPARE(app->MainFrame()->Action(ID_EDIT_UNDO)->text(),
+        QCOMPARE(ImageBytes(fx.app->m_doc), radio);
+        QVERIFY(!fx.app->m_doc.IsModified());  // a read leaves the flag as it was
+        QCOMPARE(U8(fx.app->m_doc.UndoName()), LangText("IDS_STEP_READ"));
+        QCOMPARE(fx.app->MainFrame()->Action(ID_EDIT_UNDO)->text(),
                  StepText("Menu_Edit_Undo_Step", LangText("IDS_STEP_READ")));
 
-        QVERIFY(FocusOn(*app, 1, app->View()->FunctionPage()->List(SquelchList)));
-        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*fx.app, 1, fx.app->View()->FunctionPage()->List(SquelchList)));
+        QComboBox* squelch = fx.app->View()->FunctionPage()->List(SquelchList);
         QCOMPARE(squelch->currentIndex(), 9);
         QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(ImageBytes(app->m_doc), before);
-        QCOMPARE(squelch->currentIndex(), SettingsOf(*app).SquelchLevel());
-        QVERIFY(!app->m_doc.IsModified());  // back at the new document
+        QCOMPARE(ImageBytes(fx.app->m_doc), before);
+        QCOMPARE(squelch->currentIndex(), SettingsOf(*fx.app).SquelchLevel());
+        QVERIFY(!fx.app->m_doc.IsModified());  // back at the new document
         QTest::keyClick(squelch, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(ImageBytes(app->m_doc), radio);
+        QCOMPARE(ImageBytes(fx.app->m_doc), radio);
         QCOMPARE(squelch->currentIndex(), 9);
-        QVERIFY(app->m_doc.IsModified());  // the read data is not in any file
+        QVERIFY(fx.app->m_doc.IsModified());  // the read data is not in any file
     }
 
     void serviceVisitIsOneStep() {
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        Boxes boxes;
-        app->m_doc.FixUpImage();  // as the command does before its step begins
-        const QByteArray before = ImageBytes(app->m_doc);
-        const int first = CalibrationValue(app->m_doc.Image(), 0);
-        const int second = CalibrationValue(app->m_doc.Image(), 1);
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        fx.app->m_doc.FixUpImage();  // as the command does before its step begins
+        const QByteArray before = ImageBytes(fx.app->m_doc);
+        const int first = CalibrationValue(fx.app->m_doc.Image(), 0);
+        const int second = CalibrationValue(fx.app->m_doc.Image(), 1);
         bool reachedService = false;
         ModalWatch<CPasswordDlg> password([&](CPasswordDlg* gate) {
             auto* edit = qobject_cast<QLineEdit*>(FindCtrl(gate, CPasswordDlg::IdcPassword));
@@ -479,23 +446,23 @@ private slots:
             QTest::mouseClick(ok, Qt::LeftButton);
             gate->reject();
         });
-        QComboBox* squelch = app->View()->FunctionPage()->List(SquelchList);
-        QVERIFY(FocusOn(*app, 1, squelch));
+        QComboBox* squelch = fx.app->View()->FunctionPage()->List(SquelchList);
+        QVERIFY(FocusOn(*fx.app, 1, squelch));
         QTest::keyClick(squelch, Qt::Key_T, Qt::ControlModifier);
         QVERIFY(password.Seen());
         QVERIFY(reachedService);
-        QCOMPARE(CalibrationValue(app->m_doc.Image(), 0), (first + 1) % 256);
-        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), (second + 1) % 256);
-        QCOMPARE(app->m_doc.History().UndoCount(), std::size_t(1));
-        QCOMPARE(U8(app->m_doc.UndoName()), LangText("IDS_STEP_SERVICE"));
+        QCOMPARE(CalibrationValue(fx.app->m_doc.Image(), 0), (first + 1) % 256);
+        QCOMPARE(CalibrationValue(fx.app->m_doc.Image(), 1), (second + 1) % 256);
+        QCOMPARE(fx.app->m_doc.History().UndoCount(), std::size_t(1));
+        QCOMPARE(U8(fx.app->m_doc.UndoName()), LangText("IDS_STEP_SERVICE"));
 
-        QVERIFY(FocusOn(*app, 1, squelch));
+        QVERIFY(FocusOn(*fx.app, 1, squelch));
         QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(ImageBytes(app->m_doc), before);
-        QVERIFY(!app->m_doc.IsModified());
+        QCOMPARE(ImageBytes(fx.app->m_doc), before);
+        QVERIFY(!fx.app->m_doc.IsModified());
         QTest::keyClick(squelch, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), (second + 1) % 256);
-        QVERIFY(app->m_doc.IsModified());
+        QCOMPARE(CalibrationValue(fx.app->m_doc.Image(), 1), (second + 1) % 256);
+        QVERIFY(fx.app->m_doc.IsModified());
     }
 
     void saveShortcutOnEveryPage_data() {
@@ -510,15 +477,13 @@ private slots:
     void saveShortcutOnEveryPage() {
         QFETCH(int, tab);
         QFETCH(bool, editor);
-        Folder folder;
-        folder.WriteSettings();
-        const QString file = folder.File("keys.pgm");
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        Chooser chooser(*app, file);
-        CVaroView* view = app->View();
-        SettingsOf(*app).SetSquelchLevel(3);
-        app->m_doc.SetModifiedFlag();
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        const QString file = fx.folder.File("keys.pgm");
+        Chooser chooser(*fx.app, file);
+        CVaroView* view = fx.app->View();
+        SettingsOf(*fx.app).SetSquelchLevel(3);
+        fx.app->m_doc.SetModifiedFlag();
         QWidget* target = nullptr;
         switch (tab) {
         case 0: {
@@ -546,13 +511,13 @@ private slots:
                             : view->FmPage()->WorkModeList();
             break;
         }
-        QVERIFY(FocusOn(*app, tab, target));
+        QVERIFY(FocusOn(*fx.app, tab, target));
         QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(QFile::exists(file));
         const QByteArray saved = ReadFile(file);
         QCOMPARE(saved.size(), 48 + ImageSize);
-        QCOMPARE(saved.mid(48), ImageBytes(app->m_doc));
-        QVERIFY(!app->m_doc.IsModified());
+        QCOMPARE(saved.mid(48), ImageBytes(fx.app->m_doc));
+        QVERIFY(!fx.app->m_doc.IsModified());
     }
 
     void editingKeysBelongToTheEditor_data() {
@@ -583,22 +548,19 @@ private slots:
         QFETCH(int, tab);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        Boxes boxes;
-        CVaroView* view = app->View();
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CVaroView* view = fx.app->View();
         QLineEdit* edit = tab == 1 ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())
                         : tab == 2 ? view->VfoPage()->RxEdit(CVfoPage::F2)
                                    : static_cast<QLineEdit*>(view->FmPage()->FreqEdit());
         // An undo step exists, so a document undo would show.
-        SettingsOf(*app).SetSquelchLevel(3);
+        SettingsOf(*fx.app).SetSquelchLevel(3);
         {
-            UndoStep step(app->m_doc, FixedStepName("squelch"));
-            SettingsOf(*app).SetSquelchLevel(4);
+            UndoStep step(fx.app->m_doc, FixedStepName("squelch"));
+            SettingsOf(*fx.app).SetSquelchLevel(4);
         }
-        QVERIFY(FocusOn(*app, tab, edit));
+        QVERIFY(FocusOn(*fx.app, tab, edit));
         edit->setText(QString());
         QTest::keyClicks(edit, QStringLiteral("123"));
         edit->setSelection(1, 1);
@@ -614,15 +576,15 @@ private slots:
         const QString expectedClip = QApplication::clipboard()->text();
 
         QApplication::clipboard()->setText(QStringLiteral("9"));
-        const QByteArray image = ImageBytes(app->m_doc);
+        const QByteArray image = ImageBytes(fx.app->m_doc);
         QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         DeliverPostedEvents();  // whatever the key queued has run
         QCOMPARE(edit->text(), expectedText);
         QCOMPARE(QApplication::clipboard()->text(), expectedClip);
-        QCOMPARE(ImageBytes(app->m_doc), image);
-        QCOMPARE(SettingsOf(*app).SquelchLevel(), 4);
+        QCOMPARE(ImageBytes(fx.app->m_doc), image);
+        QCOMPARE(SettingsOf(*fx.app).SquelchLevel(), 4);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.boxes.shown.isEmpty());
     }
 
     void portShortcutInsideAnEditorOnEveryPage_data() {
@@ -633,15 +595,13 @@ private slots:
     void portShortcutInsideAnEditorOnEveryPage() {
         // Keys that are not editing keys still reach the window from an editor.
         QFETCH(int, tab);
-        Folder folder;
-        folder.WriteSettings();
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        CVaroView* view = app->View();
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CVaroView* view = fx.app->View();
         QLineEdit* edit = tab == 1 ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())
                         : tab == 2 ? view->VfoPage()->TxEdit(CVfoPage::F1)
                                    : static_cast<QLineEdit*>(view->FmPage()->FreqEdit());
-        QVERIFY(FocusOn(*app, tab, edit));
+        QVERIFY(FocusOn(*fx.app, tab, edit));
         QString opened;
         ModalWatch<QDialog> watch([&opened](QDialog* dlg) {
             opened = QString::fromLatin1(dlg->metaObject()->className());

@@ -53,20 +53,6 @@ QScreen* ScreenNamed(const QString& name) {
     return nullptr;
 }
 
-std::unique_ptr<CVaroApp> StartIn(const Folder& folder, const char* language) {
-    folder.WriteSettings();
-    ProfileWriteString("setup", "language", language, U8(folder.File("setting.ini")));
-    auto app = StartApp(folder);
-    if (!app)
-        return nullptr;
-    CMainFrame* frame = app->MainFrame();
-    QApplication::setActiveWindow(frame);
-    frame->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame))
-        return nullptr;
-    return app;
-}
-
 // The mnemonic letter of a menu text ("Mo&ve Up" -> "V"), empty when none.
 QString Mnemonic(const QString& text) {
     return QKeySequence::mnemonic(text).toString().section(QLatin1Char('+'), -1).toUpper();
@@ -82,16 +68,15 @@ private slots:
     // Maximised on a large screen, the window takes the screen and the table
     // shows as many channels as fit.
     void maximisedWindowGivesTheTableTheScreen() {
-        Folder folder;
-        auto app = StartIn(folder, "english");
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         QScreen* large = ScreenNamed(QStringLiteral("Large"));
         QVERIFY(large);
         frame->PlaceOn(large);
         frame->showMaximized();
         QTRY_COMPARE(frame->frameGeometry().size(), large->availableGeometry().size());
-        ChannelTable* table = app->View()->ChannelPage()->Table();
+        ChannelTable* table = fx.app->View()->ChannelPage()->Table();
         QTRY_VERIFY(table->viewport()->height() > large->availableGeometry().height() * 3 / 4);
         const int rows = table->viewport()->height() / table->ChannelRowHeight();
         QVERIFY2(rows >= 60, qPrintable(QString::number(rows)));
@@ -111,10 +96,9 @@ private slots:
     void smallestSizeFitsTheScreen() {
         QFETCH(QString, screen);
         QFETCH(QString, language);
-        Folder folder;
-        auto app = StartIn(folder, language.toLatin1().constData());
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         QScreen* target = ScreenNamed(screen);
         QVERIFY(target);
         const QRect free = target->availableGeometry();
@@ -134,7 +118,7 @@ private slots:
                                 .arg(frame->frameGeometry().width())
                                 .arg(frame->frameGeometry().height())));
         // Every page keeps its controls inside the window.
-        QTabWidget* tabs = app->View()->Tabs();
+        QTabWidget* tabs = fx.app->View()->Tabs();
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QWidget* page = tabs->currentWidget();
@@ -162,11 +146,10 @@ private slots:
         QFETCH(QString, language);
         QFETCH(int, points);
         QFETCH(QString, screen);
-        Folder folder;
-        auto app = StartIn(folder, language.toLatin1().constData());
-        QVERIFY(app);
-        app->MainFrame()->PlaceOn(ScreenNamed(screen));
-        ChannelTable* table = app->View()->ChannelPage()->Table();
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
+        QVERIFY(fx.app);
+        fx.app->MainFrame()->PlaceOn(ScreenNamed(screen));
+        ChannelTable* table = fx.app->View()->ChannelPage()->Table();
         if (points > 0) {
             QFont larger = QApplication::font();
             larger.setPointSize(points);
@@ -204,66 +187,63 @@ private slots:
     // The title names the file, with "*" while there are unsaved changes, and
     // the language file's text for an untitled document.
     void titleNamesTheFile() {
-        Folder folder;
-        auto app = StartIn(folder, "english");
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
-        const QString en = folder.File("english.lang"), zh = folder.File("chinese.lang");
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        const QString en = fx.folder.File("english.lang"), zh = fx.folder.File("chinese.lang");
         QCOMPARE(TitleShown(frame), ShownTitle(en));
         QCOMPARE(TitleShown(frame), QStringLiteral("Untitled \u2014 QX741 Radio Programming Software"));
 
         // A cell typed into marks the title.
-        ChannelPage(*app)->Table()->setFocus();
-        ClickCell(*app, 1, ChannelTableModel::ColRxFreq);
-        QVERIFY(ChannelPage(*app)->FreqEdit()->isVisible());
-        QTest::keyClicks(ChannelPage(*app)->FreqEdit(), QStringLiteral("145.5"));
-        QTest::keyClick(ChannelPage(*app)->FreqEdit(), Qt::Key_Return);
-        QVERIFY(app->m_doc.IsModified());
+        ChannelPage(*fx.app)->Table()->setFocus();
+        ClickCell(*fx.app, 1, ChannelTableModel::ColRxFreq);
+        QVERIFY(ChannelPage(*fx.app)->FreqEdit()->isVisible());
+        QTest::keyClicks(ChannelPage(*fx.app)->FreqEdit(), QStringLiteral("145.5"));
+        QTest::keyClick(ChannelPage(*fx.app)->FreqEdit(), Qt::Key_Return);
+        QVERIFY(fx.app->m_doc.IsModified());
         QCOMPARE(TitleShown(frame), ShownTitle(en, QString(), true));
 
         // Saved under a name: the name, unmarked; a change marks it; undo back to
         // the saved state takes the mark away.
-        const QString saved = folder.File("repeaters.pgm");
-        ScriptedFileChooser chooser(*app, [saved](bool) { return saved; });
+        const QString saved = fx.folder.File("repeaters.pgm");
+        ScriptedFileChooser chooser(*fx.app, [saved](bool) { return saved; });
         QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(QFile::exists(saved));
         QCOMPARE(TitleShown(frame), ShownTitle(en, QStringLiteral("repeaters.pgm")));
-        ClickCell(*app, 2, ChannelTableModel::ColRxFreq);
-        QTest::keyClicks(ChannelPage(*app)->FreqEdit(), QStringLiteral("146.5"));
-        QTest::keyClick(ChannelPage(*app)->FreqEdit(), Qt::Key_Return);
+        ClickCell(*fx.app, 2, ChannelTableModel::ColRxFreq);
+        QTest::keyClicks(ChannelPage(*fx.app)->FreqEdit(), QStringLiteral("146.5"));
+        QTest::keyClick(ChannelPage(*fx.app)->FreqEdit(), Qt::Key_Return);
         QCOMPARE(TitleShown(frame), ShownTitle(en, QStringLiteral("repeaters.pgm"), true));
-        QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(TitleShown(frame), ShownTitle(en, QStringLiteral("repeaters.pgm")));
 
         // The language switch relabels the title; New makes it untitled again.
-        app->NextLanguage();
+        fx.app->NextLanguage();
         QCOMPARE(TitleShown(frame), ShownTitle(zh, QStringLiteral("repeaters.pgm")));
-        Boxes boxes;
-        boxes.answers = {QMessageBox::Ok};
+        fx.boxes.answers = {QMessageBox::Ok};
         QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(TitleShown(frame), ShownTitle(zh));
         QCOMPARE(TitleShown(frame).section(QLatin1Char(' '), 0, 0), QStringLiteral("无标题"));
 
         // An opened file names the title.
-        QVERIFY(app->OpenDocumentFile(saved));
+        QVERIFY(fx.app->OpenDocumentFile(saved));
         QCOMPARE(TitleShown(frame), ShownTitle(zh, QStringLiteral("repeaters.pgm")));
     }
 
     // The notice of a clamped frequency reaches the window's status bar and stays
     // there while menus are hovered, until the next message.
     void clampNoticeStaysInTheStatusBar() {
-        Folder folder;
-        auto app = StartIn(folder, "english");
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
-        ClickCell(*app, 1, ChannelTableModel::ColRxFreq);
-        QVERIFY(ChannelPage(*app)->FreqEdit()->isVisible());
-        QTest::keyClicks(ChannelPage(*app)->FreqEdit(), QStringLiteral("600"));
-        QTest::keyClick(ChannelPage(*app)->FreqEdit(), Qt::Key_Return);
-        QCOMPARE(ChannelPage(*app)->Model()->CellText(1, ChannelTableModel::ColRxFreq), QStringLiteral("479.99500"));
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        ClickCell(*fx.app, 1, ChannelTableModel::ColRxFreq);
+        QVERIFY(ChannelPage(*fx.app)->FreqEdit()->isVisible());
+        QTest::keyClicks(ChannelPage(*fx.app)->FreqEdit(), QStringLiteral("600"));
+        QTest::keyClick(ChannelPage(*fx.app)->FreqEdit(), Qt::Key_Return);
+        QCOMPARE(ChannelPage(*fx.app)->Model()->CellText(1, ChannelTableModel::ColRxFreq), QStringLiteral("479.99500"));
         const QString said = QStringLiteral("600 is above the band: stored 479.99500");
         QCOMPARE(frame->StatusMessage(), said);
-        QVERIFY(ChannelPage(*app)->AdjustNotice()->isVisible());
+        QVERIFY(ChannelPage(*fx.app)->AdjustNotice()->isVisible());
         QMenu* edit = frame->EditMenu();
         edit->popup(QPoint(0, 0));
         QTRY_VERIFY(edit->isVisible());
@@ -291,17 +271,16 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, step);
-        Folder folder;
-        auto app = StartIn(folder, "english");
-        QVERIFY(app);
-        QTabWidget* tabs = app->View()->Tabs();
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        QTabWidget* tabs = fx.app->View()->Tabs();
         const auto press = [&] {
             QWidget* w = QApplication::focusWidget();
-            QTest::keyClick(w ? w : app->MainFrame(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QTest::keyClick(w ? w : fx.app->MainFrame(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         };
         // From the table, four times round the four pages.
-        ChannelPage(*app)->Table()->setFocus();
-        QTRY_VERIFY(ChannelPage(*app)->Table()->hasFocus());
+        ChannelPage(*fx.app)->Table()->setFocus();
+        QTRY_VERIFY(ChannelPage(*fx.app)->Table()->hasFocus());
         QList<int> seen;
         for (int i = 0; i < 4; ++i) {
             press();
@@ -310,15 +289,15 @@ private slots:
         const QList<int> expected = step > 0 ? QList<int>{1, 2, 3, 0} : QList<int>{3, 2, 1, 0};
         QCOMPARE(seen, expected);
         // From an open in-cell editor: the page changes and the typed text is stored.
-        ClickCell(*app, 3, ChannelTableModel::ColRxFreq);
-        QVERIFY(ChannelPage(*app)->FreqEdit()->isVisible());
-        QTest::keyClicks(ChannelPage(*app)->FreqEdit(), QStringLiteral("145.5"));
+        ClickCell(*fx.app, 3, ChannelTableModel::ColRxFreq);
+        QVERIFY(ChannelPage(*fx.app)->FreqEdit()->isVisible());
+        QTest::keyClicks(ChannelPage(*fx.app)->FreqEdit(), QStringLiteral("145.5"));
         press();
         QCOMPARE(tabs->currentIndex(), step > 0 ? 1 : 3);
-        QCOMPARE(ChannelPage(*app)->Model()->CellText(3, ChannelTableModel::ColRxFreq), QStringLiteral("145.50000"));
+        QCOMPARE(ChannelPage(*fx.app)->Model()->CellText(3, ChannelTableModel::ColRxFreq), QStringLiteral("145.50000"));
         // From an edit field of the VFO page.
         tabs->setCurrentIndex(2);
-        QLineEdit* rx = app->View()->VfoPage()->RxEdit(CVfoPage::F1);
+        QLineEdit* rx = fx.app->View()->VfoPage()->RxEdit(CVfoPage::F1);
         rx->setFocus();
         QTRY_VERIFY(rx->hasFocus());
         press();
@@ -334,10 +313,9 @@ private slots:
     }
     void menusHaveUniqueMnemonics() {
         QFETCH(QString, language);
-        Folder folder;
-        auto app = StartIn(folder, language.toLatin1().constData());
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         QStringList titles;
         for (QAction* top : frame->menuBar()->actions()) {
             titles << Mnemonic(top->text());
@@ -361,24 +339,23 @@ private slots:
     // Ctrl+C stays the port dialog; the first time it is pressed with rows
     // selected the status bar says where copy is, and only that time.
     void ctrlCSaysWhereCopyIs() {
-        Folder folder;
-        auto app = StartIn(folder, "english");
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
-        ChannelPage(*app)->Table()->setFocus();
-        QTRY_VERIFY(ChannelPage(*app)->Table()->hasFocus());
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        ChannelPage(*fx.app)->Table()->setFocus();
+        QTRY_VERIFY(ChannelPage(*fx.app)->Table()->hasFocus());
         QString opened;
         // No rows selected: the dialog alone.
         {
             ModalWatch<QWidget> watch(NoteAndReject(opened));
             QVERIFY(Activate(frame));
-            QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_C, Qt::ControlModifier);
             QTRY_VERIFY(watch.Seen());
         }
         QCOMPARE(opened, QStringLiteral("varo::CComPortDlg"));
         QCOMPARE(frame->StatusMessage(), QString());
         // Rows chosen by their numbers: the hint, then the dialog.
-        ClickNumber(*app, 2);
+        ClickNumber(*fx.app, 2);
         QString hintWhenOpened;
         {
             ModalWatch<QWidget> watch([&](QWidget* w) {
@@ -386,10 +363,10 @@ private slots:
                 NoteAndReject(opened)(w);
             });
             QVERIFY(Activate(frame));
-            QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_C, Qt::ControlModifier);
             QTRY_VERIFY(watch.Seen());
         }
-        QCOMPARE(hintWhenOpened, LangOf(folder.File("english.lang"), "IDS_COPY_KEY_HINT"));
+        QCOMPARE(hintWhenOpened, LangOf(fx.folder.File("english.lang"), "IDS_COPY_KEY_HINT"));
         QVERIFY(hintWhenOpened.contains(QStringLiteral("Ctrl+Insert")));
         // It stays while a menu's items are hovered, until the next message.
         QMenu* edit = frame->EditMenu();
@@ -402,7 +379,7 @@ private slots:
         {
             ModalWatch<QWidget> watch(NoteAndReject(opened));
             QVERIFY(Activate(frame));
-            QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_C, Qt::ControlModifier);
             QTRY_VERIFY(watch.Seen());
         }
         QCOMPARE(frame->StatusMessage(), QString());
@@ -412,10 +389,9 @@ private slots:
     // them, Ctrl+Shift+C opens the port dialog; the menus show those keys; the
     // choice is kept in [setup] and read at the next start.
     void standardClipboardKeys() {
-        Folder folder;
-        auto app = StartIn(folder, "english");
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
         QAction* setting = frame->Action(ID_SETTING_STANDARD_KEYS);
         QVERIFY(setting && setting->isCheckable() && !setting->isChecked());
         QVERIFY(frame->Action(ID_EDIT_COPY)->text().endsWith(QStringLiteral("\tCtrl+Ins")));
@@ -425,19 +401,19 @@ private slots:
         QVERIFY(frame->Action(ID_EDIT_COPY)->text().endsWith(QStringLiteral("\tCtrl+C")));
         QVERIFY(frame->Action(ID_SETTING_PORT)->text().endsWith(QStringLiteral("\tCtrl+Shift+C")));
 
-        CVaroDoc& doc = app->m_doc;
+        CVaroDoc& doc = fx.app->m_doc;
         CommitRxFreq(doc.Image(), 1, "145.5", doc.Limits());
         CommitRxFreq(doc.Image(), 2, "433.025", doc.Limits());
         EncodeNameChars("ONE", ChannelNameSize, ChannelNameBytes(doc.Image(), 1));
         doc.UpdateAllViews();
-        ClickNumber(*app, 1);
-        ClickNumber(*app, 2, Qt::ShiftModifier);
+        ClickNumber(*fx.app, 1);
+        ClickNumber(*fx.app, 2, Qt::ShiftModifier);
         QApplication::clipboard()->setText(QStringLiteral("before"));
-        QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_C, Qt::ControlModifier);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("\tONE\t145.500000")));
-        ClickNumber(*app, 40);
-        QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_V, Qt::ControlModifier);
+        ClickNumber(*fx.app, 40);
+        QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_V, Qt::ControlModifier);
         const QByteArray one(reinterpret_cast<const char*>(doc.Image() + RecordSize * 1), 2 * RecordSize);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(doc.Image() + RecordSize * 40), 2 * RecordSize).toHex(),
                  one.toHex());
@@ -445,26 +421,26 @@ private slots:
         {
             ModalWatch<QWidget> watch(NoteAndReject(opened));
             QVERIFY(Activate(frame));
-            QTest::keyClick(ChannelPage(*app)->Table(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
             QTRY_VERIFY(watch.Seen());
         }
         QCOMPARE(opened, QStringLiteral("varo::CComPortDlg"));
         // Inside an open editor Ctrl+C copies its text.
-        ClickCell(*app, 1, ChannelTableModel::ColName);
-        ChannelPage(*app)->NameEdit()->selectAll();
-        QTest::keyClick(ChannelPage(*app)->NameEdit(), Qt::Key_C, Qt::ControlModifier);
+        ClickCell(*fx.app, 1, ChannelTableModel::ColName);
+        ChannelPage(*fx.app)->NameEdit()->selectAll();
+        QTest::keyClick(ChannelPage(*fx.app)->NameEdit(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ONE"));
-        QTest::keyClick(ChannelPage(*app)->NameEdit(), Qt::Key_Escape);
+        QTest::keyClick(ChannelPage(*fx.app)->NameEdit(), Qt::Key_Escape);
 
         // Kept for the next start.
-        app.reset();
-        app = StartApp(folder);
-        QVERIFY(app);
-        QVERIFY(app->MainFrame()->Action(ID_SETTING_STANDARD_KEYS)->isChecked());
-        QVERIFY(app->MainFrame()->Action(ID_EDIT_COPY)->text().endsWith(QStringLiteral("\tCtrl+C")));
-        app->MainFrame()->Action(ID_SETTING_STANDARD_KEYS)->trigger();
+        fx.app.reset();
+        fx.app = StartApp(fx.folder);
+        QVERIFY(fx.app);
+        QVERIFY(fx.app->MainFrame()->Action(ID_SETTING_STANDARD_KEYS)->isChecked());
+        QVERIFY(fx.app->MainFrame()->Action(ID_EDIT_COPY)->text().endsWith(QStringLiteral("\tCtrl+C")));
+        fx.app->MainFrame()->Action(ID_SETTING_STANDARD_KEYS)->trigger();
         QCOMPARE(ProfileGetInt("setup", "clipboardkeys", 1, g_settingsPath), 0);
-        QVERIFY(app->MainFrame()->Action(ID_SETTING_PORT)->text().endsWith(QStringLiteral("\tCtrl+C")));
+        QVERIFY(fx.app->MainFrame()->Action(ID_SETTING_PORT)->text().endsWith(QStringLiteral("\tCtrl+C")));
     }
 
 private:
