@@ -56,19 +56,6 @@ public:
     Folder() : ProgramFolder(QStringLiteral(VARO_BIN_DIR)) {}
 };
 
-// The application started and its main window active, as a user meets it.
-std::unique_ptr<CVaroApp> StartActive(const Folder& folder) {
-    auto app = StartApp(folder);
-    if (!app)
-        return nullptr;
-    CMainFrame* frame = app->MainFrame();
-    frame->show();
-    frame->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame))
-        return nullptr;
-    return app;
-}
-
 // A menu command as the user picks it: the frame's action.
 bool Pick(CVaroApp& app, int id) {
     QAction* a = app.MainFrame()->Action(id);
@@ -206,16 +193,13 @@ class AcceptanceTest : public QObject {
 private slots:
 
     void editEveryPageSaveAndReopen() {
-        Folder folder;
-        folder.WriteSettings();
-        Boxes boxes;
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        CVaroDoc& doc = app->m_doc;
-        CVaroView* view = app->View();
+        AppFixture fx(AppFixture::Later{}, QStringLiteral(VARO_BIN_DIR));
+        QVERIFY(fx.Start(AppStart().Active()));
+        CVaroDoc& doc = fx.app->m_doc;
+        CVaroView* view = fx.app->View();
 
         // Channel page: channel 2 (empty) gets a frequency, tones, low power and a name.
-        ClickTab(*app, 0);
+        ClickTab(*fx.app, 0);
         CChannelPage* ch = view->ChannelPage();
         ChannelTableModel* grid = ch->Model();
         QCOMPARE(grid->CellText(2, CChannelPage::ColRxFreq), QString());
@@ -257,7 +241,7 @@ private slots:
         QTRY_COMPARE(grid->CellText(2, CChannelPage::ColName), QStringLiteral("CALL1"));
 
         // Function page: a list, a check box, the PTT ID code.
-        ClickTab(*app, 1);
+        ClickTab(*fx.app, 1);
         CFunctionPage* fn = view->FunctionPage();
         QTRY_VERIFY(fn->isVisible());
         const QString scan = fn->List(1028)->currentText();
@@ -274,7 +258,7 @@ private slots:
                  QByteArray("\x01\x02\x0A\x09", 4));
 
         // VFO page: F1's receive frequency and step.
-        ClickTab(*app, 2);
+        ClickTab(*fx.app, 2);
         CVfoPage* vfo = view->VfoPage();
         QTRY_VERIFY(vfo->isVisible());
         ClickAndRetype(vfo->RxEdit(CVfoPage::F1), QStringLiteral("146.52"));
@@ -289,7 +273,7 @@ private slots:
         QCOMPARE(QString::fromStdString(doc.Record(0).RxFreqText()), QStringLiteral("146.52000"));
 
         // FM page: the frequency, the work mode and FM channel 1.
-        ClickTab(*app, 3);
+        ClickTab(*fx.app, 3);
         CFmPage* fm = view->FmPage();
         QTRY_VERIFY(fm->isVisible());
         ClickAndRetype(fm->FreqEdit(), QStringLiteral("98.1"));
@@ -309,7 +293,7 @@ private slots:
         QTest::keyClick(cell, Qt::Key_Return);
         QTRY_COMPARE(fm->Model()->CellText(1), QStringLiteral("101.7"));
         QVERIFY(doc.IsModified());
-        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.CaptionedTexts().join('\n')));
+        QVERIFY2(fx.boxes.shown.isEmpty(), qPrintable(fx.boxes.CaptionedTexts().join('\n')));
         // What the pages stored: channel 2 at 145.50000 MHz without offset, the last
         // tone (an inverted DCS code) to receive, the first CTCSS tone to transmit.
         ChannelRecord rec = doc.Record(2);
@@ -322,58 +306,55 @@ private slots:
         QCOMPARE(FmValue(doc.Image(), FmChannelBase, 1), 367);
 
         // File -> Save As, File -> New, File -> Open.
-        const QStringList edited = Shown(*app);
-        const QString file = folder.File("edited.pgm");
+        const QStringList edited = Shown(*fx.app);
+        const QString file = fx.folder.File("edited.pgm");
         QString dialogAnswer = file;
         int dialogs = 0;
-        ScriptedFileChooser files(*app, [&](bool) {
+        ScriptedFileChooser files(*fx.app, [&](bool) {
             ++dialogs;
             return dialogAnswer;
         });
-        QVERIFY(Pick(*app, ID_FILE_SAVE_AS));
+        QVERIFY(Pick(*fx.app, ID_FILE_SAVE_AS));
         QCOMPARE(dialogs, 1);
         const QByteArray saved = ReadFile(file);
         QCOMPARE(saved.size(), 48 + ImageSize);
         QCOMPARE(saved.mid(48), ImageBytes(doc));
         QVERIFY(!doc.IsModified());
 
-        QVERIFY(Pick(*app, ID_FILE_NEW));
-        QCOMPARE(boxes.shown.size(), 1);  // the clear question, answered OK
+        QVERIFY(Pick(*fx.app, ID_FILE_NEW));
+        QCOMPARE(fx.boxes.shown.size(), 1);  // the clear question, answered OK
         QCOMPARE(grid->CellText(2, CChannelPage::ColRxFreq), QString());
-        QVERIFY(Shown(*app) != edited);
+        QVERIFY(Shown(*fx.app) != edited);
 
-        QVERIFY(Pick(*app, ID_FILE_OPEN));
+        QVERIFY(Pick(*fx.app, ID_FILE_OPEN));
         QCOMPARE(dialogs, 2);
-        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(fx.boxes.shown.size(), 1);
         QCOMPARE(ImageBytes(doc), saved.mid(48));
-        QCOMPARE(Shown(*app), edited);
+        QCOMPARE(Shown(*fx.app), edited);
         QVERIFY(!doc.IsModified());
     }
 
     void readAndWriteVirtualRadio() {
-        Folder folder;
-        const QString memory = folder.File("radio.bin");
+        AppFixture fx(AppFixture::Later{}, QStringLiteral(VARO_BIN_DIR));
+        const QString memory = fx.folder.File("radio.bin");
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), QStringLiteral(VARO_DEMO_FILE), QStringLiteral("--save"), memory}));
-        folder.WriteSettings({{1, sim.Device()}});
-        Boxes boxes;
-        auto app = StartActive(folder);
-        QVERIFY(app);
-        CChannelPage* ch = app->View()->ChannelPage();
+        QVERIFY(fx.Start(AppStart().Port(1, sim.Device()).Active()));
+        CChannelPage* ch = fx.app->View()->ChannelPage();
         ChannelTableModel* grid = ch->Model();
 
         // Program -> Read: the progress dialog, its OK pressed by the user.
         {
             ModalWatch<CProgressDlg> watch(PressOk);
-            QVERIFY(Pick(*app, ID_PROGRAM_READDATA));
+            QVERIFY(Pick(*fx.app, ID_PROGRAM_READDATA));
             QVERIFY(watch.Seen());
         }
-        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.CaptionedTexts().join('\n')));
+        QVERIFY2(fx.boxes.shown.isEmpty(), qPrintable(fx.boxes.CaptionedTexts().join('\n')));
         // The offscreen platform does not give the focus back to the window a modal
         // dialog came from (a window manager does).
-        app->MainFrame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(app->MainFrame()));
-        QCOMPARE(ImageBytes(app->m_doc).left(0xF00), ReadFile(QStringLiteral(VARO_DEMO_FILE)).mid(48, 0xF00));
+        fx.app->MainFrame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.app->MainFrame()));
+        QCOMPARE(ImageBytes(fx.app->m_doc).left(0xF00), ReadFile(QStringLiteral(VARO_DEMO_FILE)).mid(48, 0xF00));
         QCOMPARE(grid->CellText(1, CChannelPage::ColRxFreq), QStringLiteral("145.50000"));
         QCOMPARE(grid->CellText(1, CChannelPage::ColName), QStringLiteral("CALL"));
         QCOMPARE(grid->CellText(2, CChannelPage::ColTxFreq), QStringLiteral("145.40000"));
@@ -404,18 +385,18 @@ private slots:
         // Program -> Write.
         {
             ModalWatch<CProgressDlg> watch(PressOk);
-            QVERIFY(Pick(*app, ID_PROGRAM_WRITEDATA));
+            QVERIFY(Pick(*fx.app, ID_PROGRAM_WRITEDATA));
             QVERIFY(watch.Seen());
         }
-        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.CaptionedTexts().join('\n')));
+        QVERIFY2(fx.boxes.shown.isEmpty(), qPrintable(fx.boxes.CaptionedTexts().join('\n')));
         QVERIFY(sim.Stop());
         const QByteArray radio = ReadFile(memory);
         QCOMPARE(radio.size(), ImageSize);
-        QCOMPARE(radio.left(0xF00), ImageBytes(app->m_doc).left(0xF00));
+        QCOMPARE(radio.left(0xF00), ImageBytes(fx.app->m_doc).left(0xF00));
         // Channel 2: 146.10000 MHz, transmit 145.50000 = receive - 0.6 MHz as before.
         QCOMPARE(radio.mid(2 * 16, 8), QByteArray("\x00\x00\x61\x14\x00\x00\x06\x00", 8));
         QCOMPARE(radio.mid(10 * 16, 8), QByteArray("\x50\x12\x90\x43\x00\x00\x00\x00", 8));
-        QCOMPARE(radio.mid(0x8F8 + 8 * 10, 3), QByteArray(reinterpret_cast<const char*>(ChannelNameBytes(app->m_doc.Image(), 10)), 3));
+        QCOMPARE(radio.mid(0x8F8 + 8 * 10, 3), QByteArray(reinterpret_cast<const char*>(ChannelNameBytes(fx.app->m_doc.Image(), 10)), 3));
     }
 
     void printDemoAndSixtyChannels() {
@@ -495,21 +476,18 @@ private slots:
     }
 
     void serviceModeCalibration() {
-        Folder folder;
+        AppFixture fx(AppFixture::Later{}, QStringLiteral(VARO_BIN_DIR));
         // The radio: the demo with calibration values 100, 101, ... at positions 0, 1, ...
         QByteArray radioImage = ReadFile(QStringLiteral(VARO_DEMO_FILE)).mid(48);
         QCOMPARE(radioImage.size(), ImageSize);
         for (int p = 0; p < 8; ++p)
             radioImage[CalibrationAddress(p)] = char(100 + p);
-        const QString load = folder.File("radio-in.bin");
+        const QString load = fx.folder.File("radio-in.bin");
         QVERIFY(WriteFile(load, radioImage));
-        const QString memory = folder.File("radio-out.bin");
+        const QString memory = fx.folder.File("radio-out.bin");
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--load"), load, QStringLiteral("--save"), memory}));
-        folder.WriteSettings({{1, sim.Device()}});
-        Boxes boxes;
-        auto app = StartActive(folder);
-        QVERIFY(app);
+        QVERIFY(fx.Start(AppStart().Port(1, sim.Device()).Active()));
 
         QStringList linesAfterRead;
         QString valueAfterSelect;
@@ -553,11 +531,11 @@ private slots:
             QTest::mouseClick(ok, Qt::LeftButton);
             gate->reject();
         });
-        QVERIFY(Pick(*app, ID_PROGRAM_TESTMODE));
+        QVERIFY(Pick(*fx.app, ID_PROGRAM_TESTMODE));
         QVERIFY(password.Seen());
         QVERIFY(reachedService);
         // Both exchanges end with their success notice, nothing else is shown.
-        QCOMPARE(boxes.CaptionedTexts(), (QStringList{LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_READSUCC"),
+        QCOMPARE(fx.boxes.CaptionedTexts(), (QStringList{LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_READSUCC"),
                                              LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_WRITESUCC")}));
         QVERIFY(linesAfterRead.size() >= 8);
         for (int p = 0; p < 8; ++p)
@@ -565,7 +543,7 @@ private slots:
         QCOMPARE(valueAfterSelect, QStringLiteral("101"));
         QCOMPARE(valueAfterScroll, QStringLiteral("102"));
         QVERIFY2(linesAfterScroll.value(1).endsWith(QStringLiteral("-(102)")), qPrintable(linesAfterScroll.join('\n')));
-        QCOMPARE(CalibrationValue(app->m_doc.Image(), 1), 102);
+        QCOMPARE(CalibrationValue(fx.app->m_doc.Image(), 1), 102);
         QVERIFY(sim.Stop());
         const QByteArray radio = ReadFile(memory);
         QCOMPARE(radio.size(), ImageSize);

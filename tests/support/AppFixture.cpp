@@ -44,19 +44,26 @@ std::unique_ptr<CVaroApp> StartApp(const ProgramFolder& folder, const QStringLis
     return app;
 }
 
-AppFixture::AppFixture(const AppStart& start) : folder(QStringLiteral(VARO_RES_DIR)) {
+AppFixture::AppFixture(const AppStart& start) : folder(start.from) {
+    Start(start);
+}
+
+AppFixture::AppFixture(Later, const QString& from) : folder(from) {}
+
+bool AppFixture::Start(const AppStart& start) {
     folder.WriteSettings(start.ports, start.com);
     const std::string ini = U8(folder.File(QStringLiteral("setting.ini")));
     for (const auto& [key, value] : start.setup)
         ProfileWriteString("setup", U8(key), U8(value), ini);
     app = StartApp(folder, start.args);
-    if (!app || !start.active)
-        return;
-    CMainFrame* frame = app->MainFrame();
-    QApplication::setActiveWindow(frame);
-    frame->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame))
-        app.reset();
+    if (app && start.active) {
+        CMainFrame* frame = app->MainFrame();
+        QApplication::setActiveWindow(frame);
+        frame->activateWindow();
+        if (!QTest::qWaitForWindowActive(frame))
+            app.reset();
+    }
+    return app != nullptr;
 }
 
 bool Sim::Start(const QStringList& args) {

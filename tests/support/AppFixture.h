@@ -119,11 +119,13 @@ struct AppStart {
     QList<std::pair<QString, QString>> setup;   // [setup] keys written over the shipped ones
     QStringList args;                           // after --folder
     bool active = false;                        // the main window active, as a user meets it
+    QString from = QStringLiteral(VARO_RES_DIR);  // where the language and help files come from
     AppStart& Port(int n, const QString& device) { ports[n] = device; return *this; }
     AppStart& Com(int n) { com = n; return *this; }
     AppStart& Setup(const QString& key, const QString& value) { setup.append({key, value}); return *this; }
     AppStart& Args(const QStringList& a) { args = a; return *this; }
     AppStart& Active() { active = true; return *this; }
+    AppStart& From(const QString& folder) { from = folder; return *this; }
 };
 
 // The start of an application test: a program folder of its own with the shipped
@@ -133,6 +135,12 @@ struct AppStart {
 // end in reverse: the application before the boxes and the folder.
 struct AppFixture {
     explicit AppFixture(const AppStart& start = {});
+    // Only the folder, for a test that puts files into it (a virtual radio's memory)
+    // before the application starts with Start().
+    struct Later {};
+    explicit AppFixture(Later, const QString& from = QStringLiteral(VARO_RES_DIR));
+    // Writes setting.ini and starts the application; false when the start-up failed.
+    bool Start(const AppStart& start = {});
     ProgramFolder folder;
     Boxes boxes;
     std::unique_ptr<CVaroApp> app;

@@ -69,17 +69,14 @@ class SafeProgrammingTest : public QObject {
     Q_OBJECT
 private slots:
     void verifyAfterWritingCatchesARadioThatStoresNothing() {
-        Folder folder;
+        AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--ignore-writes-from"), QStringLiteral("0x400"),
-                           QStringLiteral("--save"), folder.File("radio.out")}));
-        folder.WriteSettings({{1, sim.Device()}});
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        std::memset(app->m_doc.Image() + 0x400, 0x41, 0x10);  // unlike the erased radio
+                           QStringLiteral("--save"), fx.folder.File("radio.out")}));
+        QVERIFY(fx.Start(AppStart().Port(1, sim.Device())));
+        std::memset(fx.app->m_doc.Image() + 0x400, 0x41, 0x10);  // unlike the erased radio
         {
-            auto dlg = app->MainFrame()->MakeProgressDlg(false);
+            auto dlg = fx.app->MainFrame()->MakeProgressDlg(false);
             QCheckBox* verify = dlg->VerifyBox();
             QVERIFY(verify);
             QCOMPARE(verify->text(), LangText("IDS_VERIFY_AFTER_WRITE"));
@@ -91,22 +88,22 @@ private slots:
             // The blocks from 0x400 on that the write changed: all but the erased ones.
             int changed = 0;
             for (int a = 0x400; a < 0xF00; a += 16)
-                changed += std::count(app->m_doc.Image() + a, app->m_doc.Image() + a + 16, 0xFF) < 16;
+                changed += std::count(fx.app->m_doc.Image() + a, fx.app->m_doc.Image() + a + 16, 0xFF) < 16;
             QVERIFY2(dlg->StatusText().startsWith(LangText("IDS_VERIFY_FAILED") + QLatin1Char(' ') +
                                                   LangText("IDS_VERIFY_DIFFER").arg(changed) +
                                                   QStringLiteral(" 0x400 ")),
                      qPrintable(dlg->StatusText()));
             QVERIFY(!dlg->StatusText().contains(QStringLiteral("0x3F0")));
-            QVERIFY(boxes.shown.isEmpty());
+            QVERIFY(fx.boxes.shown.isEmpty());
             // Turned off: remembered at once.
             // On the box itself: the widget is as wide as the dialog, its label is not.
             QTest::mouseClick(verify, Qt::LeftButton, {}, QPoint(6, verify->height() / 2));
             QVERIFY(!verify->isChecked());
             QCOMPARE(ProfileGetInt("setup", "verify", 1, g_settingsPath), 0);
         }
-        auto dlg = app->MainFrame()->MakeProgressDlg(false);
+        auto dlg = fx.app->MainFrame()->MakeProgressDlg(false);
         QVERIFY(!dlg->VerifyBox()->isChecked());
-        QVERIFY(!app->MainFrame()->MakeProgressDlg(true)->VerifyBox());  // a read has none
+        QVERIFY(!fx.app->MainFrame()->MakeProgressDlg(true)->VerifyBox());  // a read has none
         dlg->show();
         QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(dlg->isHidden(), 30000);  // unverified, it "succeeds"
@@ -146,14 +143,11 @@ private slots:
     // Fault fixed: unticking the box while a write ran stored verify=0 for a write
     // that went on verifying.
     void verifyBoxIsDisabledWhileATransferRuns() {
-        Folder folder;
+        AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start({}));
-        folder.WriteSettings({{1, sim.Device()}});
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        auto dlg = app->MainFrame()->MakeProgressDlg(false);
+        QVERIFY(fx.Start(AppStart().Port(1, sim.Device())));
+        auto dlg = fx.app->MainFrame()->MakeProgressDlg(false);
         QCheckBox* verify = dlg->VerifyBox();
         dlg->show();
         QVERIFY(verify->isChecked());
@@ -168,7 +162,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dlg->isHidden(), 30000);
         QCOMPARE(dlg->Job().m_state.load(), int(TransferWriteDone));
         QVERIFY(verify->isEnabled());  // the next transfer may choose again
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fx.boxes.shown.isEmpty());
     }
 
     // Fault fixed: trace=FIFO froze the window before anything was sent, and a trace
@@ -420,20 +414,18 @@ private slots:
 
     // A radio whose port cannot be opened says why in its row, first.
     void severalRadiosRowSaysWhyAPortCannotBeOpened() {
-        Folder folder;
+        AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start({}));
-        folder.WriteSettings({{2, sim.Device()}});
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        auto dlg = app->MainFrame()->MakeFleetDlg();
+        QVERIFY(fx.Start(AppStart().Port(2, sim.Device())));
+        auto dlg = fx.app->MainFrame()->MakeFleetDlg();
         dlg->show();
         dlg->PortsEdit()->setText(QStringLiteral("2,5"));
         QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(dlg->StartButton()->isEnabled(), 30000);
         QCOMPARE(dlg->Table()->item(0, FleetDlg::ColumnResult)->text(), LangText("IDS_STATE_VERIFIED"));
         QCOMPARE(dlg->Table()->item(1, FleetDlg::ColumnResult)->text(),
-                 U8(OpenFailureText(ENOENT, U8(folder.File("none5")))));
+                 U8(OpenFailureText(ENOENT, U8(fx.folder.File("none5")))));
     }
 
     void cancelStopsEveryRadioAndWaitsForAll() {

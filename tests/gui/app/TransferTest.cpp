@@ -123,30 +123,27 @@ private slots:
     }
 
     void writeStoresImageInRadio() {
-        Folder folder;
-        const QString saved = folder.File("radio.out");
+        AppFixture fx(AppFixture::Later{});
+        const QString saved = fx.folder.File("radio.out");
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--save"), saved}));
-        folder.WriteSettings({{1, sim.Device()}});
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        app->m_doc.Record(1).SetRxFreqText("145.52500", app->m_doc.Limits());
-        app->m_doc.SetModifiedFlag();
-        auto owned = app->MainFrame()->MakeProgressDlg(false);
+        QVERIFY(fx.Start(AppStart().Port(1, sim.Device())));
+        fx.app->m_doc.Record(1).SetRxFreqText("145.52500", fx.app->m_doc.Limits());
+        fx.app->m_doc.SetModifiedFlag();
+        auto owned = fx.app->MainFrame()->MakeProgressDlg(false);
         CProgressDlg& dlg = *owned;
         dlg.show();
         QCOMPARE(dlg.windowTitle(), LangText("IDS_WRITEDATA"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         QVERIFY(!dlg.OkButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
-        QVERIFY(boxes.shown.isEmpty());  // a write ends silently
+        QVERIFY(fx.boxes.shown.isEmpty());  // a write ends silently
         QVERIFY(!dlg.WorkerRunning());
-        QVERIFY(app->m_doc.IsModified());  // a write does not touch the flag
+        QVERIFY(fx.app->m_doc.IsModified());  // a write does not touch the flag
         sim.Stop();
         const QByteArray memory = ReadFile(saved);
         QCOMPARE(memory.size(), 4096);
-        QCOMPARE(memory.left(0xF00), ImageBytes(app->m_doc).left(0xF00));
+        QCOMPARE(memory.left(0xF00), ImageBytes(fx.app->m_doc).left(0xF00));
     }
 
     // A read or write that succeeded leaves a line in the status bar that says so,
@@ -168,14 +165,11 @@ private slots:
         QFETCH(bool, verify);
         QFETCH(QStringList, simArgs);
         QFETCH(QString, line);
-        Folder folder;
+        AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start(simArgs));
-        folder.WriteSettings({{3, sim.Device()}}, 3);
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        CMainFrame* frame = app->MainFrame();
+        QVERIFY(fx.Start(AppStart().Port(3, sim.Device()).Com(3)));
+        CMainFrame* frame = fx.app->MainFrame();
         frame->ShowStatusMessage(QString());
         auto owned = frame->MakeProgressDlg(read);
         CProgressDlg& dlg = *owned;
@@ -354,16 +348,13 @@ private slots:
     }
 
     void cancelDuringRead() {
-        Folder folder;
+        AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--pace-9600")}));
-        folder.WriteSettings({{1, sim.Device()}});
-        Boxes boxes;
-        auto app = StartApp(folder);
-        QVERIFY(app);
-        app->m_doc.FixUpImage();  // as the dialog does first
-        const QByteArray before = ImageBytes(app->m_doc);
-        auto owned = app->MainFrame()->MakeProgressDlg(true);
+        QVERIFY(fx.Start(AppStart().Port(1, sim.Device())));
+        fx.app->m_doc.FixUpImage();  // as the dialog does first
+        const QByteArray before = ImageBytes(fx.app->m_doc);
+        auto owned = fx.app->MainFrame()->MakeProgressDlg(true);
         CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
@@ -375,11 +366,11 @@ private slots:
         QVERIFY(!dlg.WorkerRunning());
         QVERIFY(dlg.isHidden());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QVERIFY(!app->m_port.IsOpen());
-        QCOMPARE(ImageBytes(app->m_doc), before);
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(!fx.app->m_port.IsOpen());
+        QCOMPARE(ImageBytes(fx.app->m_doc), before);
+        QVERIFY(fx.boxes.shown.isEmpty());
         DeliverPostedEvents();  // nothing the ended worker queued arrives late
-        QCOMPARE(ImageBytes(app->m_doc), before);
+        QCOMPARE(ImageBytes(fx.app->m_doc), before);
     }
 
     void searchShownInStatusAndPortPane() {
