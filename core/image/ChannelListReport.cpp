@@ -2,7 +2,9 @@
 
 #include "config/Lang.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varo {
@@ -114,16 +116,37 @@ std::vector<std::string> ListReportLines(const ChannelList& list)
     }
     if (list.zeroBased)
         lines.push_back(GetLangText("IDS_LIST_ZERO_BASED"));
-    // Rows whose Location lies past the last channel can still be placed in list order.
+    // A summary by reason first, with counts, in the order each reason first shows;
+    // rows whose Location lies past the last channel first of all, as they can still
+    // be placed in list order.
     const int last = list.zeroBased ? ChannelCount - 1 : ChannelCount;
+    int beyond = 0;
+    std::vector<std::pair<ListReason, int>> counts;
     for (const ListNote& n : list.notes) {
         const bool digits = !n.location.empty() && n.location.size() < 10 &&
                             n.location.find_first_not_of("0123456789") == std::string::npos;
         if (n.reason == ListReason::LocationRange && digits && std::stoi(n.location) > last) {
-            lines.push_back(GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
-            break;
+            ++beyond;
+            continue;
         }
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == n.reason; });
+        if (it == counts.end())
+            counts.emplace_back(n.reason, 1);
+        else
+            ++it->second;
     }
+    auto count = [&](int rows, std::string what) {
+        if (!what.empty() && what.back() == ':')  // a text that goes on with the row's detail
+            what.pop_back();
+        lines.push_back(FillLangArgs(GetLangText(rows == 1 ? "IDS_LIST_COUNT_ONE" : "IDS_LIST_COUNT_MANY"),
+                                     {std::to_string(rows), what}));
+    };
+    if (beyond > 0)
+        count(beyond, GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
+    for (const auto& c : counts)
+        count(c.second, c.first == ListReason::LocationRange
+                            ? FillLangArgs(ListReasonText(c.first), {list.zeroBased ? "0-127" : "1-128"})
+                            : ListReasonText(c.first));
     NoteTexts texts;
     lines.reserve(lines.size() + list.notes.size());
     for (const ListNote& n : list.notes)

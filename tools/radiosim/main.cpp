@@ -34,6 +34,7 @@ const char Usage[] =
     "  --log FILE             one line per received frame, bytes in hex\n"
     "  --pace-9600            wire-speed pacing in both directions (~1.04 ms per byte)\n"
     "  --silent               never answer the entry request\n"
+    "  --ignore-entries N     leave the first N entry requests unanswered\n"
     "  --short-ident N        answer the identification with only N (0-7) bytes\n"
     "  --incomplete-at ADDR   answer the read of ADDR with 10 of its 20 bytes\n"
     "  --bad-header-at ADDR   answer the read of ADDR with another address in the header\n"
@@ -63,7 +64,7 @@ struct Options {
     int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1, badTypeAt = -1;
     int nakWriteAt = -1, ignoreWritesFrom = -1, hangupAfter = -1, replyLength = 0x10;
     int strayByteAt = -1, doubleAt = -1, garbageAfter = -1, doubleAckAt = -1, ignoreWriteAt = -1;
-    int lateAckAt = -1;
+    int ignoreEntries = 0, lateAckAt = -1;
 };
 
 constexpr int GarbageBytes = 1000;
@@ -265,6 +266,7 @@ private:
     uint8_t m_header[FileHeaderSize];
     int m_master = -1, m_slave = -1;
     FILE* m_log = nullptr;
+    int m_entriesIgnored = 0;
     std::deque<InByte> m_pending;
     int64_t m_inFree = 0, m_outFree = 0;
     bool m_entered = false, m_strayDone = false;
@@ -328,6 +330,10 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
     if (f.size() == 7) {  // entry request
         if (m_opt.silent || m_opt.flood)
             return;
+        if (m_entriesIgnored < m_opt.ignoreEntries) {
+            ++m_entriesIgnored;
+            return;
+        }
         if (m_opt.stray && !m_strayDone) {
             m_strayDone = true;
             const uint8_t noise[] = {0x15, 0x00, 0xFF, 0x06};
@@ -531,6 +537,7 @@ int main(int argc, char** argv)
         else if (a == "--silent") o.silent = true;
         else if (a == "--stray-bytes") o.stray = true;
         else if (a == "--flood") o.flood = true;
+        else if (a == "--ignore-entries") number(o.ignoreEntries);
         else if (a == "--short-ident") number(o.shortIdent);
         else if (a == "--incomplete-at") number(o.incompleteAt);
         else if (a == "--bad-header-at") number(o.badHeaderAt);

@@ -607,12 +607,13 @@ TEST(ChannelListTest, ListOrderPlacesRowsBeyondChannel128)
     const ChannelList byLocation = ParseChannelList(text, DualBand);
     const std::vector<std::string> lines = ListReportLines(byLocation);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
+    // The summary begins with them, counted.
+    EXPECT_EQ(lines[0], FillLangArgs(GetLangText("IDS_LIST_COUNT_MANY"), {"2", GetLangText("IDS_LIST_SUGGEST_LIST_ORDER")}));
     const ChannelList within = ParseChannelList(std::string(Header) + "129,A,146.52,,,,,,,,,,,,\n", DualBand);
-    EXPECT_EQ(ListReportLines(within)[0], GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
+    EXPECT_EQ(ListReportLines(within)[0], "1 row: " + GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
     const ChannelList fine = ParseChannelList(std::string(Header) + "0,A,146.52,,,,,,,,,,,,\n", DualBand);
     for (const std::string& line : ListReportLines(fine))
-        EXPECT_NE(line, GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
+        EXPECT_EQ(line.find(GetLangText("IDS_LIST_SUGGEST_LIST_ORDER")), std::string::npos);
     g_languagePath.clear();
 }
 
@@ -815,12 +816,10 @@ TEST(ChannelListTest, ZeroBasedListsAreNamedAsTheyCount)
     } cases[] = {
         {"0,A,146.52,,,,,,,,,,,,\n128,B,146.54,,,,,,,,,,,,\n",
          {"The Locations of this list count from 0: Location 0 is channel 1.",
-          "Some Locations lie beyond channel 128: import in list order (qx741-cli import --from N) to place those "
-          "rows.",
+          "1 row: Location beyond channel 128 \u2014 import in list order (qx741-cli import --from N) to place them",
           "Line 3, Location \"128\": left out: Location is not one of 0-127 \"128\""}},
         {"1,A,146.52,,,,,,,,,,,,\n129,B,146.54,,,,,,,,,,,,\n",
-         {"Some Locations lie beyond channel 128: import in list order (qx741-cli import --from N) to place those "
-          "rows.",
+         {"1 row: Location beyond channel 128 \u2014 import in list order (qx741-cli import --from N) to place them",
           "Line 3, Location \"129\": left out: Location is not one of 1-128 \"129\""}},
     };
     for (const auto& c : cases) {
@@ -841,6 +840,9 @@ TEST(ChannelListTest, QuirkNotesSayWhatWasStored)
                                               Vhf);
     EXPECT_EQ(ListReportLines(list),
               (std::vector<std::string>{
+                  "1 row: Offset written with a sign as well as its Duplex: its size used, stored as",
+                  "1 row: a column this row does not use holds no value of its kind and was ignored",
+                  "1 row: DtcsCode is blank on a row that uses DTCS: the code stored is",
                   "Line 2, Location \"1\": stored with a change: Offset written with a sign as well as its Duplex: its "
                   "size used, stored as \"0.600000\"",
                   "Line 2, Location \"1\": stored with a change: a column this row does not use holds no value of its "
@@ -859,10 +861,12 @@ TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
                                             "1,REPEATER1,146.52,,,,,,,,,,,,\n",
                                         Vhf);
     const std::vector<std::string> lines = ListReportLines(list);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "The Locations of this list count from 0: Location 0 is channel 1.");
-    EXPECT_EQ(lines[1], "Line 2, Location \"0\": left out: CTCSS tone that this radio does not have \"69.4\"");
-    EXPECT_EQ(lines[2], "Line 3, Location \"1\": stored with a change: name cut to 8 characters, stored as \"REPEATER\"");
+    EXPECT_EQ(lines[1], "1 row: CTCSS tone that this radio does not have");
+    EXPECT_EQ(lines[2], "1 row: name cut to 8 characters, stored as");
+    EXPECT_EQ(lines[3], "Line 2, Location \"0\": left out: CTCSS tone that this radio does not have \"69.4\"");
+    EXPECT_EQ(lines[4], "Line 3, Location \"1\": stored with a change: name cut to 8 characters, stored as \"REPEATER\"");
     EXPECT_EQ(ListSummaryText(list, 1), "Channels stored: 1. Rows left out: 1. Rows stored with a change: 1.");
     EXPECT_EQ(ListProblemText(ListProblem::NoHeader),
               "This file is not a channel list: it has no header row with the columns Location and Frequency.");

@@ -1,13 +1,16 @@
 #include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
+#include "support/FileWatch.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "config/Profile.h"
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 using namespace varo;
@@ -21,6 +24,16 @@ TransferPorts PortsOf(const std::string& ini, bool allowSearch = true)
 }
 
 using Clock = std::chrono::steady_clock;
+
+const std::string EntryRequest = "56 51 52 2D 32 34 30";
+
+// Waits until the radio's log holds at least n lines beginning with prefix.
+bool WaitForFrames(const std::string& log, const std::string& prefix, int n)
+{
+    return WaitForLines(log, [&](const std::vector<std::string>& lines) {
+        return CountLinesStarting(lines, prefix) >= n;
+    });
+}
 
 // One transfer against one radiosim on port 3 ("com" = 3 unless stated).
 struct Bench {
@@ -282,12 +295,14 @@ TEST(Transfer, CancelDuringReadStopsAfterTheBlock)
     b.StartSim(Pattern(7), {"--pace-9600"});
     b.job.Reset(&b.port, PortsOf(b.ini), 1, b.buffer.data());
     std::thread worker([&] { RunTransfer(b.job); });
-    while (b.job.m_progress.load() < 5 || b.job.m_state.load() != TransferBlockRead)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The 14th request follows the 13th block read: progress 5.
+    const bool requested = WaitForFrames(b.Log(), "52 ", 14);
     b.job.m_cancel.store(1);
     auto t = Clock::now();
     worker.join();
     EXPECT_LT(Clock::now() - t, std::chrono::milliseconds(300));
+    ASSERT_TRUE(requested);
+    EXPECT_GE(b.job.m_progress.load(), 5);
     b.port.Close();
     EXPECT_EQ(b.job.m_state.load(), TransferBlockRead);
     const int progress = b.job.m_progress.load();
@@ -308,10 +323,11 @@ TEST(Transfer, CancelDuringHandshakeEndsWithinOneTimeout)
     b.StartSim(Pattern(8), {"--silent"}, 3, true);
     b.job.Reset(&b.port, PortsOf(b.ini), 1, b.buffer.data());
     std::thread worker([&] { RunTransfer(b.job); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const bool tried = WaitForFrames(b.Log(), EntryRequest, 1);
     b.job.m_cancel.store(1);
     auto t = Clock::now();
     worker.join();
+    ASSERT_TRUE(tried) << "no handshake try reached the radio";
     EXPECT_LT(Clock::now() - t, std::chrono::milliseconds(250)) << "one handshake try or one port";
     EXPECT_EQ(b.job.m_state.load(), TransferIdle);
     EXPECT_EQ(b.Com(), 3);
@@ -324,15 +340,21 @@ TEST(Transfer, EndlessNoiseDoesNotHoldTheHandshake)
     Bench b;
     b.StartSim(Pattern(14), {"--flood"});
     b.job.Reset(&b.port, PortsOf(b.ini), 1, b.buffer.data());
-    std::atomic<bool> ended{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
     std::thread worker([&] {
         RunTransfer(b.job);
+        std::lock_guard<std::mutex> lock(mutex);
         ended = true;
+        changed.notify_all();
     });
-    auto t = Clock::now();
-    while (!ended && Clock::now() - t < std::chrono::seconds(3))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool endedInTime = ended;
+    bool endedInTime;
+    {
+        // Only a bound for a worker stuck in the drain.
+        std::unique_lock<std::mutex> lock(mutex);
+        endedInTime = changed.wait_for(lock, std::chrono::seconds(30), [&] { return ended; });
+    }
     b.sim.Stop();  // ends the noise either way, so a stuck worker comes free
     worker.join();
     b.port.Close();
@@ -345,28 +367,25 @@ TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
 {
     TempFolder folder;
     RadioSim silent, radio;
-    ASSERT_TRUE(silent.Start({"--silent"}));
+    const std::string silentLog = folder.File("silent.log"), radioLog = folder.File("radio.log");
+    ASSERT_TRUE(silent.Start({"--silent", "--log", silentLog}));
     auto image = Pattern(9);
     WriteBytes(folder.File("radio.raw"), image);
-    ASSERT_TRUE(radio.Start({"--load", folder.File("radio.raw")}));
+    // Its first entry request goes unanswered, so the search stays on port 3 a while.
+    ASSERT_TRUE(radio.Start({"--load", folder.File("radio.raw"), "--ignore-entries", "1", "--log", radioLog}));
     std::string ini = WriteSettings(folder, 2, true, {{1, silent.Device()}, {3, radio.Device()}});
 
     SerialPort port;
     std::vector<uint8_t> buffer(4096);
     TransferJob job;
     job.Reset(&port, PortsOf(ini), 1, buffer.data());
-    std::vector<int> searched;  // progress values seen in state 11
+    std::vector<int> searched;  // progress in state 11 while each radio is being tried
     std::thread worker([&] { RunTransfer(job); });
-    for (;;) {
-        int state = job.m_state.load();
-        if (state == TransferSearching) {
-            int p = job.m_progress.load();
-            if (searched.empty() || searched.back() != p)
-                searched.push_back(p);
-        }
-        if (state != TransferIdle && state != TransferSearching)
+    for (const std::string& log : {silentLog, radioLog}) {
+        if (!WaitForFrames(log, EntryRequest, 1))
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (job.m_state.load() == TransferSearching)
+            searched.push_back(job.m_progress.load());
     }
     worker.join();
     port.Close();
@@ -412,11 +431,9 @@ TEST(Transfer, SearchOverEveryPortWithoutARadio)
     b.job.Reset(&b.port, PortsOf(b.ini), 1, b.buffer.data());
     std::vector<int> searched;
     std::thread worker([&] { RunTransfer(b.job); });
-    while (b.job.m_state.load() == TransferIdle || b.job.m_state.load() == TransferSearching) {
-        if (b.job.m_state.load() == TransferSearching && searched.empty())
-            searched.push_back(b.job.m_progress.load());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // The 11th try is the search's first.
+    if (WaitForFrames(b.Log(), EntryRequest, 11) && b.job.m_state.load() == TransferSearching)
+        searched.push_back(b.job.m_progress.load());
     worker.join();
     b.port.Close();
     EXPECT_EQ(b.job.m_state.load(), TransferNoConnection);

@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(summary, LangText("IDS_LIST_SUMMARY").arg(1).arg(1).arg(1));
         QVERIFY(report.contains(LangText("IDS_LIST_NAME_CUT")));
         QVERIFY(report.contains(LangText("IDS_LIST_BAD_MODE")));
-        QCOMPARE(report.split(QLatin1Char('\n')).size(), 2);
+        QCOMPARE(report.split(QLatin1Char('\n')).size(), 4);  // a count per reason, then the two rows
 
         // The import is one step: Edit -> Undo takes it back whole.
         const QByteArray merged = ImageBytes(doc);
@@ -177,7 +177,7 @@ private slots:
             QCOMPARE(after.mid(name, ChannelNameSize), before.mid(name, ChannelNameSize));
         }
         QVERIFY2(report.contains(LangText("IDS_LIST_CHANNEL_LOCKED")), qPrintable(report));
-        QCOMPARE(report.split(QLatin1Char('\n')).size(), 1);
+        QCOMPARE(report.split(QLatin1Char('\n')).size(), 2);  // the count, then the row
         QVERIFY2(summary.startsWith(LangText("IDS_LIST_SUMMARY").arg(1).arg(1).arg(0)), qPrintable(summary));
         // Replace says what it emptied (channel 1) and that it kept locked 128.
         const QString summaryEnd = channelOneKept ? LangText("IDS_LIST_SUMMARY").arg(1).arg(1).arg(0)

@@ -13,7 +13,6 @@
 #include "image/Backups.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,11 +20,62 @@
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace varo;
+
+namespace {
+
+// Nothing writes to the FIFO while a command runs; should the command wait for a
+// writer, the guard becomes that writer after limitMs (a bound, not a pace) so the
+// test ends, and Returned() reports that the command had waited.
+class FifoGuard {
+public:
+    FifoGuard(const QString& fifo, int limitMs)
+        : m_path(fifo.toLocal8Bit().toStdString()), m_thread([this, limitMs] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_changed.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_done; }))
+                  return;
+              m_released = true;
+              lock.unlock();
+              const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~FifoGuard() { Returned(); }
+    // The command has returned: true when it did so without the guard's help.
+    bool Returned()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return !m_released;
+    }
+
+private:
+    std::string m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+}  // namespace
 
 class FileCommandsTest : public QObject {
     Q_OBJECT
@@ -296,11 +346,10 @@ private slots:
         const QString good = folder.File("good.pgm");
         Boxes boxes;
         if (way == QLatin1String("start")) {
-            QElapsedTimer clock;
-            clock.start();
+            FifoGuard guard(fifo, 30000);
             auto app = StartApp(folder, {fifo});
+            QVERIFY2(guard.Returned(), "the start waited for a writer");
             QVERIFY(!app);
-            QVERIFY(clock.elapsed() < 2000);
             QCOMPARE(boxes.shown.size(), 1);
             QVERIFY(boxes.shown[0].text.contains(fifo));
             QVERIFY(boxes.shown[0].text.contains(LangText("IDS_ERROR_NOTAFILE")));
@@ -312,8 +361,7 @@ private slots:
         doc.Image()[0x900] = 0x41;
         QVERIFY(doc.SaveFile(U8(good), *std::make_unique<QtPrompts>()));
         const QByteArray before = ImageBytes(doc);
-        QElapsedTimer clock;
-        clock.start();
+        FifoGuard guard(fifo, 30000);
         if (way == QLatin1String("open")) {
             ScriptedFileChooser files(*app, [&](bool) { return fifo; });
             app->MainFrame()->OnCommand(ID_FILE_OPEN);
@@ -328,7 +376,7 @@ private slots:
             app->AddToRecentFileList(fifo);
             app->MainFrame()->OnCommand(ID_FILE_MRU_FILE1);
         }
-        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY2(guard.Returned(), "the open waited for a writer");
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].icon, PromptIcon::Error);
         QVERIFY(boxes.shown[0].text.contains(QFileInfo(fifo).absoluteFilePath()));

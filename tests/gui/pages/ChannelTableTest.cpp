@@ -508,7 +508,7 @@ private slots:
         QTRY_VERIFY(watch.Seen());
         QCOMPARE(Name(99), QStringLiteral("CH97"));
         QCOMPARE(ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101), locked);
-        QCOMPARE(report.split(QLatin1Char('\n')).size(), 1);
+        QCOMPARE(report.split(QLatin1Char('\n')).size(), 2);  // the count, then the row
         QVERIFY2(report.contains(LangText("IDS_LIST_CHANNEL_LOCKED")), qPrintable(report));
         QCOMPARE(summary, LangText("IDS_LIST_SUMMARY_PASTE").arg(1).arg(1).arg(0));
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{99}));

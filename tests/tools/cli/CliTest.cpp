@@ -11,12 +11,15 @@
 #include "link/SerialPort.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +45,22 @@ pid_t StartCli(const std::vector<std::string>& args, const TempFolder& scratch, 
         ExecProgram(QX741_CLI_PATH, args);
     }
     return pid;
+}
+
+// Waits for the child to end (its pidfd becomes readable), then reaps it. False when
+// it still runs after limitMs: a bound for a hung child, not a pace.
+bool WaitForExit(pid_t pid, int* status, int limitMs)
+{
+    const int fd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return waitpid(pid, status, 0) == pid;  // no pidfd on this kernel: wait unguarded
+    pollfd ended{fd, POLLIN, 0};
+    int ready;
+    do
+        ready = poll(&ended, 1, limitMs);
+    while (ready < 0 && errno == EINTR);
+    close(fd);
+    return ready > 0 && waitpid(pid, status, 0) == pid;
 }
 
 CliResult FinishCli(pid_t pid, const TempFolder& scratch)
@@ -195,12 +214,9 @@ TEST(Cli, InputThatIsNotARegularFileIsRefusedAtOnce)
             SCOPED_TRACE(std::string(verb) + " " + path);
             pid_t pid = StartCli({"--folder", b.folder.Path(), verb, path}, b.folder);
             int status = 0;
-            bool ended = false;
-            for (int i = 0; i < 300 && !ended; ++i) {
-                ended = waitpid(pid, &status, WNOHANG) == pid;
-                if (!ended)
-                    usleep(10000);
-            }
+            // Nothing ever writes to the FIFO or the terminal: a tool that waited on
+            // the file would still run at the bound.
+            const bool ended = WaitForExit(pid, &status, 30000);
             if (!ended) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
