@@ -126,6 +126,7 @@ void CVaroDoc::BeginStep(StepName name)
         return;
     m_stepName = std::move(name);
     m_stepBefore = CurrentState();
+    m_flagBefore = m_modified;
 }
 
 void CVaroDoc::EndStep(bool keepFlag)
@@ -142,6 +143,7 @@ void CVaroDoc::EndStep(bool keepFlag)
         m_stateId = ++m_nextId;
         m_settled = now;
     }
+    const bool savedInStep = m_savedInStep;
     if (m_savedInStep) {
         m_savedInStep = false;
         if (now.SameBytes(m_savedState))
@@ -151,8 +153,12 @@ void CVaroDoc::EndStep(bool keepFlag)
         else
             m_savedId = NoState;
     }
-    if (!changed)
+    if (!changed) {
+        // No byte changed: no edit, whatever the step marked on its way. The flag
+        // is what it was, unless the step saved the document.
+        SetFlagAndNotify(savedInStep ? m_stateId != m_savedId : m_flagBefore);
         return;
+    }
     if (!keepFlag)
         SetFlagAndNotify(m_stateId != m_savedId);
     HistoryChanged();

@@ -42,7 +42,9 @@ public:
     // Pairs nest; only the outermost records, under the outermost's name, so a
     // compound change (a paste, a visit to the service dialog) is one step.
     // EndStep marks the document modified unless keepFlag is set (a read from
-    // the radio leaves the flag as it was).
+    // the radio leaves the flag as it was). A step that changed no byte leaves
+    // the flag as it was at BeginStep, also when SetModifiedFlag was called
+    // inside it (a commit that stores the value already there is no edit).
     void BeginStep(StepName name);
     void EndStep(bool keepFlag = false);
     bool InStep() const { return m_stepDepth > 0; }
@@ -143,6 +145,7 @@ private:
     int m_stepDepth = 0;
     StepName m_stepName;
     DocState m_stepBefore{};
+    bool m_flagBefore = false;  // the modified flag when the outermost step began
     // The state after the last step on the undo list (before the last one on the
     // redo list): where Undo and Redo start, as the steps keep only their changes.
     DocState m_settled{};
