@@ -268,15 +268,19 @@ bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
         return false;
     }
+    return OpenFileBytes(path, bytes.data(), bytes.size(), prompts);
+}
+
+bool CVaroDoc::OpenFileBytes(const std::string& path, const uint8_t* data, std::size_t size, UserPrompts& prompts)
+{
     // Nothing changes before the bytes are known to be a data file: a file cut
     // short would load as a partly erased image that Save or a write then makes
     // permanent, and a failed open must not cost the user the document they had.
     uint8_t header[FileHeaderSize];
     uint8_t image[ImageSize];
-    if (!ParseDataFile(bytes.data(), bytes.size(), header, image)) {
+    if (!ParseDataFile(data, size, header, image)) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error,
-                       DataFileFaultText(path, bytes.size(),
-                                         CheckDataFile(bytes.data(), bytes.size())));
+                       DataFileFaultText(path, size, CheckDataFile(data, size)));
         return false;
     }
     // A file is loaded into a freshly set-up new document: when the file's band

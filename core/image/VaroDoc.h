@@ -1,6 +1,7 @@
 #pragma once
 // The document: the memory image, the data-file header and the band limits.
 // Qt-free; questions and errors go through UserPrompts.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -105,6 +106,9 @@ public:
     // header and image loaded, path set (none for a file of the backup folder: it
     // opens as an untitled copy), not modified, band limits derived, views updated.
     bool OpenFile(const std::string& path, UserPrompts& prompts);
+    // OpenFile on the size bytes at data, read from path by the caller: the same
+    // checks, messages and outcome, path naming the document.
+    bool OpenFileBytes(const std::string& path, const uint8_t* data, std::size_t size, UserPrompts& prompts);
 
     // Stores header and image (no FixUpImage: the Save command calls it first).
     // Temporary file beside the target, fsync, rename. Failure: reported with
