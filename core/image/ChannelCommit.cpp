@@ -6,13 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace varo {
 
 namespace {
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // Transmit count of a channel in use that transmits; may lie outside 0..MaxFreqCount
 // for a corrupt record.
@@ -25,15 +22,28 @@ int64_t TxCount(const ChannelRecord& rec) {
     }
 }
 
-// The text a commit compares with what was shown: the limit's text when the typed
-// one was clamped, else the typed text.
-std::string CommittedText(const std::string& typed, const FreqEntry& e, const BandLimits& limits) {
-    if (e.adjust == FreqAdjust::AboveBand) return FormatFreq(limits.Upper);
-    if (e.adjust == FreqAdjust::BelowBand) return FormatFreq(limits.Lower);
-    return typed;
-}
-
 bool ValidChannel(int n) { return n >= 1 && n <= ChannelCount; }
+
+// The bytes of channel n that a commit may change, its record and its name, to
+// tell whether the commit changed any.
+class ChannelBytes {
+public:
+    ChannelBytes(uint8_t* image, int n) : m_image(image), m_n(n) { Take(m_before); }
+    bool Changed() const {
+        uint8_t now[sizeof m_before];
+        Take(now);
+        return std::memcmp(now, m_before, sizeof now) != 0;
+    }
+
+private:
+    void Take(uint8_t* out) const {
+        std::memcpy(out, ChannelRecord(m_image, m_n).Bytes(), RecordSize);
+        std::memcpy(out + RecordSize, ChannelNameBytes(m_image, m_n), ChannelNameSize);
+    }
+    uint8_t* m_image;
+    int m_n;
+    uint8_t m_before[RecordSize + ChannelNameSize];
+};
 
 }  // namespace
 
@@ -50,9 +60,12 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
 
     const FreqEntry e = EnterFreq(typed, limits);
     out.adjust = e.adjust;
-    out.modified = !SameTextIgnoringCase(CommittedText(typed, e, limits), rec.RxFreqText());
+    const ChannelBytes bytes(image, n);
     if (e.empty) {
-        ClearChannel(image, n);
+        // An empty channel stays as it is: clearing it again would rewrite its
+        // options and name, an edit nobody made.
+        if (!wasEmpty) ClearChannel(image, n);
+        out.modified = bytes.Changed();
         return out;
     }
     if (wasEmpty) StartChannel(rec);
@@ -74,6 +87,7 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
             out.txStored = TransmitFreqText(rec);
         }
     }
+    out.modified = bytes.Changed();
     return out;
 }
 
@@ -81,11 +95,12 @@ FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const B
     FreqCommit out;
     if (!ValidChannel(n)) return out;
     ChannelRecord rec(image, n);
+    const ChannelBytes bytes(image, n);
     const FreqEntry e = EnterFreq(typed, limits);
     SetTransmit(rec, rec.RxFreq(), e.empty ? -1 : e.count);
     if (e.empty) rec.SetTxTone(0);
     out.adjust = e.adjust;
-    out.modified = true;
+    out.modified = bytes.Changed();
     out.stored = TransmitFreqText(rec);
     return out;
 }

@@ -11,7 +11,7 @@
 namespace varo {
 
 struct FreqCommit {
-    bool modified = false;               // the commit marks the document modified
+    bool modified = false;               // a byte of the channel (record or name) changed
     FreqAdjust adjust = FreqAdjust::None;
     std::string stored;                  // the committed column's text as now shown
     // A receive commit whose transmit frequency, moved with it, would have left the
@@ -24,7 +24,7 @@ struct FreqCommit {
 // starts simplex; a channel in use keeps its split: transmit moves by the same
 // amount (simplex stays simplex, an offset and its direction stay, transmit off
 // stays off), a transmit frequency pushed out of the band is clamped. "" clears
-// the channel.
+// a channel in use; an empty channel stays as it is.
 FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits);
 // Transmit cell of channel n committed with typed; "" switches transmit off.
 FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits);

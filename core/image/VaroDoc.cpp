@@ -126,6 +126,7 @@ void CVaroDoc::BeginStep(StepName name)
         return;
     m_stepName = std::move(name);
     m_stepBefore = CurrentState();
+    m_flagBefore = m_modified;
 }
 
 void CVaroDoc::EndStep(bool keepFlag)
@@ -142,6 +143,7 @@ void CVaroDoc::EndStep(bool keepFlag)
         m_stateId = ++m_nextId;
         m_settled = now;
     }
+    const bool savedInStep = m_savedInStep;
     if (m_savedInStep) {
         m_savedInStep = false;
         if (now.SameBytes(m_savedState))
@@ -151,8 +153,12 @@ void CVaroDoc::EndStep(bool keepFlag)
         else
             m_savedId = NoState;
     }
-    if (!changed)
+    if (!changed) {
+        // No byte changed: no edit, whatever the step marked on its way. The flag
+        // is what it was, unless the step saved the document.
+        SetFlagAndNotify(savedInStep ? m_stateId != m_savedId : m_flagBefore);
         return;
+    }
     if (!keepFlag)
         SetFlagAndNotify(m_stateId != m_savedId);
     HistoryChanged();
@@ -262,15 +268,19 @@ bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
         return false;
     }
+    return OpenFileBytes(path, bytes.data(), bytes.size(), prompts);
+}
+
+bool CVaroDoc::OpenFileBytes(const std::string& path, const uint8_t* data, std::size_t size, UserPrompts& prompts)
+{
     // Nothing changes before the bytes are known to be a data file: a file cut
     // short would load as a partly erased image that Save or a write then makes
     // permanent, and a failed open must not cost the user the document they had.
     uint8_t header[FileHeaderSize];
     uint8_t image[ImageSize];
-    if (!ParseDataFile(bytes.data(), bytes.size(), header, image)) {
+    if (!ParseDataFile(data, size, header, image)) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error,
-                       DataFileFaultText(path, bytes.size(),
-                                         CheckDataFile(bytes.data(), bytes.size())));
+                       DataFileFaultText(path, size, CheckDataFile(data, size)));
         return false;
     }
     // A file is loaded into a freshly set-up new document: when the file's band

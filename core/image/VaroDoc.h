@@ -1,6 +1,7 @@
 #pragma once
 // The document: the memory image, the data-file header and the band limits.
 // Qt-free; questions and errors go through UserPrompts.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,7 +43,9 @@ public:
     // Pairs nest; only the outermost records, under the outermost's name, so a
     // compound change (a paste, a visit to the service dialog) is one step.
     // EndStep marks the document modified unless keepFlag is set (a read from
-    // the radio leaves the flag as it was).
+    // the radio leaves the flag as it was). A step that changed no byte leaves
+    // the flag as it was at BeginStep, also when SetModifiedFlag was called
+    // inside it (a commit that stores the value already there is no edit).
     void BeginStep(StepName name);
     void EndStep(bool keepFlag = false);
     bool InStep() const { return m_stepDepth > 0; }
@@ -103,6 +106,9 @@ public:
     // header and image loaded, path set (none for a file of the backup folder: it
     // opens as an untitled copy), not modified, band limits derived, views updated.
     bool OpenFile(const std::string& path, UserPrompts& prompts);
+    // OpenFile on the size bytes at data, read from path by the caller: the same
+    // checks, messages and outcome, path naming the document.
+    bool OpenFileBytes(const std::string& path, const uint8_t* data, std::size_t size, UserPrompts& prompts);
 
     // Stores header and image (no FixUpImage: the Save command calls it first).
     // Temporary file beside the target, fsync, rename. Failure: reported with
@@ -143,6 +149,7 @@ private:
     int m_stepDepth = 0;
     StepName m_stepName;
     DocState m_stepBefore{};
+    bool m_flagBefore = false;  // the modified flag when the outermost step began
     // The state after the last step on the undo list (before the last one on the
     // redo list): where Undo and Redo start, as the steps keep only their changes.
     DocState m_settled{};

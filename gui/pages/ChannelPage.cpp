@@ -317,6 +317,12 @@ void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const Fre
 void CChannelPage::CommitFrequency(QStyledItemDelegate::EndEditHint hint) {
     if (!BeginCommit()) return;
     const int n = m_editRow, col = m_editCol;
+    // Escape has put back the text shown when editing began: nothing to store
+    // (storing it again could snap a frequency the radio holds off the grid).
+    if (m_freqEdit->TakeEscaped()) {
+        EndCommit(m_freqEdit, hint);
+        return;
+    }
     const QString typed = m_freqEdit->text();
     UndoStep step(m_doc, CellStepName(n, col));
     const FreqCommit r = col == ColRxFreq ? CommitRxFreq(m_doc.Image(), n, U8(typed), m_doc.Limits())

@@ -143,19 +143,13 @@ int LoadInput(const std::string& file, CVaroDoc& doc)
             doc.FixUpImage();
         return rc;
     }
+    // Read once: what is checked is what is opened.
     std::vector<uint8_t> bytes;
-    if (!ReadInputFile(file, DataFileSize + 1, bytes))
+    if (!ReadInputFile(file, DataFileSize, bytes))
         return ExitNoInput;
-    if (const DataFileFault fault = CheckDataFile(bytes.data(), bytes.size());
-        fault != DataFileFault::None) {
-        std::fprintf(stderr, "qx741-cli: %s\n",
-                     DataFileFaultText(file, bytes.size(), fault).c_str());
-        return ExitDataErr;
-    }
+    // The only refusal left is of bytes that are no data file (said by the prompts).
     CliPrompts prompts;
-    if (!doc.OpenFile(file, prompts))
-        return ExitNoInput;
-    return 0;
+    return doc.OpenFileBytes(file, bytes.data(), bytes.size(), prompts) ? 0 : ExitDataErr;
 }
 
 }  // namespace varo::cli

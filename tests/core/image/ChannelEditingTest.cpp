@@ -111,6 +111,39 @@ TEST(ChannelCommit, NamesWhatWasChanged) {
     }
 }
 
+// A commit reports modified exactly when it changed a byte of the channel; an
+// empty receive commit leaves an empty channel as it is, whatever its options.
+TEST(ChannelCommit, ModifiedMeansABytesChanged) {
+    struct Case {
+        const char* what;
+        const char* rx;  // channel 6 before ("" = empty)
+        bool receive;    // the receive cell, else the transmit cell
+        const char* typed;
+        bool modified;
+    } cases[] = {
+        {"empty receive into an empty channel", "", true, "", false},
+        {"empty receive into a channel in use", "145.50000", true, "", true},
+        {"the same receive frequency, other text", "145.50000", true, "145.5", false},
+        {"another receive frequency", "145.50000", true, "145.6", true},
+        {"the same transmit frequency", "145.50000", false, "145.5", false},
+        {"another transmit frequency", "145.50000", false, "145.6", true},
+        {"transmit off", "145.50000", false, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img;
+        if (*c.rx) img.Set(6, c.rx, c.rx, "AB");
+        // Options that a clearing commit would rewrite.
+        img.Rec(6).Bytes()[ChannelRecord::OptionsAt] ^= 0x40;
+        uint8_t before[ImageSize];
+        std::memcpy(before, img.bytes, ImageSize);
+        const FreqCommit r = c.receive ? CommitRxFreq(img.bytes, 6, c.typed, DualBand)
+                                       : CommitTxFreq(img.bytes, 6, c.typed, DualBand);
+        EXPECT_EQ(r.modified, c.modified);
+        EXPECT_EQ(std::memcmp(before, img.bytes, ImageSize) != 0, c.modified);
+    }
+}
+
 TEST(ChannelCommit, ErasedOptionsTakeTheNewChannelValues) {
     Image img;
     std::memset(img.Rec(5).Bytes(), 0xFF, RecordSize);  // an erased radio

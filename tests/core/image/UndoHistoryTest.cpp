@@ -89,6 +89,42 @@ TEST_F(UndoTest, AStepThatChangesNothingIsNotRecorded)
     EXPECT_EQ(m_historyChanges, 0);
 }
 
+// What a step marked on its way does not count when it changed no byte: the
+// flag stays as it was, whichever that was; only a save inside it clears it.
+TEST_F(UndoTest, AStepThatChangesNothingLeavesTheFlag)
+{
+    const std::string path = m_dir.File("same.pgm");
+    struct Case { const char* what; bool modifiedBefore; bool saveInside; bool modifiedAfter; };
+    const Case cases[] = {
+        {"unmodified stays unmodified", false, false, false},
+        {"modified stays modified", true, false, true},
+        {"a save inside clears it", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_doc.SetModifiedFlag(c.modifiedBefore);
+        int flagChanges = 0;
+        m_doc.m_onModifiedChanged = [&] { ++flagChanges; };
+        {
+            UndoStep step(m_doc, FixedStepName("same value"));
+            const uint8_t old = m_doc.Image()[0x900];
+            m_doc.Image()[0x900] = uint8_t(old + 1);  // changed and put back
+            m_doc.SetModifiedFlag();
+            m_doc.Image()[0x900] = old;
+            m_doc.SetModifiedFlag();
+            if (c.saveInside) {
+                ASSERT_TRUE(m_doc.SaveFile(path, m_prompts));
+            }
+        }
+        m_doc.m_onModifiedChanged = nullptr;
+        EXPECT_EQ(m_doc.IsModified(), c.modifiedAfter);
+        EXPECT_FALSE(m_doc.CanUndo());
+        if (!c.saveInside) {
+            EXPECT_EQ(flagChanges, c.modifiedBefore ? 0 : 2);
+        }
+    }
+}
+
 TEST_F(UndoTest, NestedStepsAreOneStepUnderTheOutermostName)
 {
     m_doc.BeginStep(FixedStepName("paste"));

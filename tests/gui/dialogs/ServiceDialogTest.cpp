@@ -25,6 +25,9 @@
 #include <QtTest>
 
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 
 using namespace varo;
 
@@ -67,6 +70,33 @@ private:
         const uint8_t info[8] = {0x00, 0x40, 0x00, 0x48, 0xFF, 0xFF, 0xFF, 0xFF};
         std::memcpy(radio.data() + 0xF00, info, 8);
         return radio;
+    }
+
+    // The service dialog shown over a document of erased memory that holds the
+    // calibration values given ({position, value}) and is not modified.
+    struct CalibrationBench {
+        CVaroDoc doc;
+        SerialPort port;
+        std::unique_ptr<CTestModeDlg> dlg;
+        QListWidget* list = nullptr;
+        QScrollBar* bar = nullptr;
+        QLineEdit* value = nullptr;
+    };
+    std::unique_ptr<CalibrationBench> ShowCalibration(std::initializer_list<std::pair<int, int>> values)
+    {
+        auto b = std::make_unique<CalibrationBench>();
+        std::memset(b->doc.Image(), 0xFF, ImageSize);
+        for (const auto& [position, value] : values)
+            SetCalibrationValue(b->doc.Image(), position, uint8_t(value));
+        b->doc.SetModifiedFlag(false);
+        b->dlg = std::make_unique<CTestModeDlg>(b->doc, b->port);
+        b->dlg->show();
+        if (!QTest::qWaitForWindowExposed(b->dlg.get()))
+            return nullptr;
+        b->list = Ctrl<QListWidget>(b->dlg.get(), CTestModeDlg::IdcCalList);
+        b->bar = Ctrl<QScrollBar>(b->dlg.get(), CTestModeDlg::IdcScroll);
+        b->value = Ctrl<QLineEdit>(b->dlg.get(), CTestModeDlg::IdcValue);
+        return b;
     }
 
     // Starts sim with radio as its memory (and the extra arguments) and maps COM1 to it.
@@ -129,18 +159,12 @@ private slots:
 
     void listLinesAndScrollWrapCommittedAtTheEnd()
     {
-        CVaroDoc doc;
-        SerialPort port;
-        std::memset(doc.Image(), 0xFF, ImageSize);
-        SetCalibrationValue(doc.Image(), 0, 0);
-        SetCalibrationValue(doc.Image(), 39, 77);
-        doc.SetModifiedFlag(false);
-        CTestModeDlg dlg(doc, port);
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        auto* list = Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList);
-        auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
-        auto* value = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue);
+        const auto b = ShowCalibration({{0, 0}, {39, 77}});
+        QVERIFY(b);
+        CVaroDoc& doc = b->doc;
+        QListWidget* list = b->list;
+        QScrollBar* bar = b->bar;
+        QLineEdit* value = b->value;
         QCOMPARE(list->count(), 40);
         QCOMPARE(list->item(0)->text(), QString("Item0-(0)"));
         QCOMPARE(list->item(39)->text(), QString("Item39-(77)"));
@@ -196,16 +220,12 @@ private slots:
     // service read, so the bar still shows the old one).
     void keysThatDoNotScrollStoreNothing()
     {
-        CVaroDoc doc;
-        SerialPort port;
-        std::memset(doc.Image(), 0xFF, ImageSize);
-        SetCalibrationValue(doc.Image(), 0, 7);
-        CTestModeDlg dlg(doc, port);
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        auto* list = Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList);
-        auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
-        auto* value = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue);
+        const auto b = ShowCalibration({{0, 7}});
+        QVERIFY(b);
+        CVaroDoc& doc = b->doc;
+        QListWidget* list = b->list;
+        QScrollBar* bar = b->bar;
+        QLineEdit* value = b->value;
         QCOMPARE(value->text(), QString("7"));
         SetCalibrationValue(doc.Image(), 0, 9);
         doc.SetModifiedFlag(false);
@@ -235,15 +255,11 @@ private slots:
     // the key is released. The context menu's jumps are not offered.
     void upAndDownStepLikeLeftAndRight()
     {
-        CVaroDoc doc;
-        SerialPort port;
-        std::memset(doc.Image(), 0xFF, ImageSize);
-        SetCalibrationValue(doc.Image(), 0, 0);
-        CTestModeDlg dlg(doc, port);
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
-        auto* value = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue);
+        const auto b = ShowCalibration({{0, 0}});
+        QVERIFY(b);
+        CVaroDoc& doc = b->doc;
+        QScrollBar* bar = b->bar;
+        QLineEdit* value = b->value;
         bar->setFocus();
         QTest::keyPress(bar, Qt::Key_Up);
         QCOMPARE(value->text(), QString("255"));
@@ -278,23 +294,18 @@ private slots:
     // The middle button drags the thumb as well; its release stores the value.
     void middleButtonJumpIsStoredAtTheRelease()
     {
-        CVaroDoc doc;
-        SerialPort port;
-        std::memset(doc.Image(), 0xFF, ImageSize);
-        SetCalibrationValue(doc.Image(), 0, 0);
-        CTestModeDlg dlg(doc, port);
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
+        const auto b = ShowCalibration({{0, 0}});
+        QVERIFY(b);
+        QScrollBar* bar = b->bar;
         if (!bar->style()->styleHint(QStyle::SH_ScrollBar_MiddleClickAbsolutePosition, nullptr, bar))
             QSKIP("the style has no middle-button jump");
         QPoint at(bar->width() * 3 / 4, bar->height() / 2);
         QTest::mousePress(bar, Qt::MiddleButton, Qt::NoModifier, at);
         QTest::mouseRelease(bar, Qt::MiddleButton, Qt::NoModifier, at);
-        int shown = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue)->text().toInt();
+        int shown = b->value->text().toInt();
         QVERIFY2(shown > 100 && shown < 255, qPrintable(QString::number(shown)));
-        QCOMPARE(CalibrationValue(doc.Image(), 0), shown);
-        QVERIFY(doc.IsModified());
+        QCOMPARE(CalibrationValue(b->doc.Image(), 0), shown);
+        QVERIFY(b->doc.IsModified());
     }
 
     void bandStoreFromTheEditsAndCancel()

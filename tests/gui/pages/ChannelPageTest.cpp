@@ -394,38 +394,52 @@ private slots:
         }
     }
 
-    // Which commits mark the document modified when the value stays as it was.
-    void modifiedMarks_data() {
+    // A commit that leaves every byte as it was is no edit: no undo step, and the
+    // document stays unmodified. Channel 1 of a new document is in use, channel 2
+    // empty, with options other than the 00 00 00 08 00 a clearing commit writes.
+    void unchangedCommitIsNoEdit_data() {
+        QTest::addColumn<int>("n");
         QTest::addColumn<int>("col");
-        QTest::addColumn<QString>("typed");  // "-" : leave the editor with Enter untouched
+        QTest::addColumn<QString>("typed");  // "-" : leave the editor untouched
         QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("modified");
-        QTest::newRow("rx unchanged") << 0 << "-" << int(Qt::Key_Return) << false;
-        QTest::newRow("rx same value, other text") << 0 << "136" << int(Qt::Key_Return) << true;
-        QTest::newRow("tx unchanged") << 2 << "-" << int(Qt::Key_Return) << true;
-        QTest::newRow("tx escaped") << 2 << "150" << int(Qt::Key_Escape) << true;
-        QTest::newRow("tone unchanged") << 1 << "-" << int(Qt::Key_Return) << true;
-        QTest::newRow("two-choice left") << 4 << "-" << int(Qt::Key_Escape) << false;
-        QTest::newRow("name unchanged") << 11 << "-" << int(Qt::Key_Return) << false;
-        QTest::newRow("name escaped") << 11 << "XY" << int(Qt::Key_Escape) << false;
+        QTest::newRow("empty rx, typed then escaped") << 2 << 0 << "145.5" << int(Qt::Key_Escape);
+        QTest::newRow("empty rx, Enter with nothing typed") << 2 << 0 << "-" << int(Qt::Key_Return);
+        QTest::newRow("empty rx, emptied and entered") << 2 << 0 << "" << int(Qt::Key_Return);
+        QTest::newRow("empty rx, escaped untouched") << 2 << 0 << "-" << int(Qt::Key_Escape);
+        QTest::newRow("rx unchanged") << 1 << 0 << "-" << int(Qt::Key_Return);
+        QTest::newRow("rx same value, other text") << 1 << 0 << "136" << int(Qt::Key_Return);
+        QTest::newRow("rx escaped") << 1 << 0 << "150" << int(Qt::Key_Escape);
+        QTest::newRow("tx unchanged") << 1 << 2 << "-" << int(Qt::Key_Return);
+        QTest::newRow("tx escaped") << 1 << 2 << "150" << int(Qt::Key_Escape);
+        QTest::newRow("tone unchanged") << 1 << 1 << "-" << int(Qt::Key_Return);
+        QTest::newRow("two-choice left") << 1 << 4 << "-" << int(Qt::Key_Escape);
+        QTest::newRow("name unchanged") << 1 << 11 << "-" << int(Qt::Key_Return);
+        QTest::newRow("name escaped") << 1 << 11 << "XY" << int(Qt::Key_Escape);
     }
-    void modifiedMarks() {
+    void unchangedCommitIsNoEdit() {
+        QFETCH(int, n);
         QFETCH(int, col);
         QFETCH(QString, typed);
         QFETCH(int, key);
+        QVERIFY(Rec(2).RxFreqEmpty());
+        QCOMPARE(Hex(Rec(2).Bytes() + 8, 5), QStringLiteral("00 00 00 48 00"));
         EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(m_env->Image(), 1));
         m_page->ReloadFromDocument();
         uint8_t before[ImageSize];
         std::memcpy(before, m_env->Image(), ImageSize);
         m_env->Doc().SetModifiedFlag(false);
-        ClickCell(1, col);
+        QVERIFY(!m_env->Doc().CanUndo());
+        const QString shown = Text(n, col);
+        ClickCell(n, col);
         QWidget* editor = QApplication::focusWidget();
         QVERIFY(editor && editor != Table());
         if (typed == QLatin1String("-")) QTest::keyClick(editor, Qt::Key(key));
         else TypeAndPress(typed, Qt::Key(key));
         QVERIFY(!editor->isVisible());
         QVERIFY(std::memcmp(before, m_env->Image(), ImageSize) == 0);
-        QTEST(m_env->Doc().IsModified(), "modified");
+        QVERIFY(!m_env->Doc().IsModified());
+        QVERIFY(!m_env->Doc().CanUndo());
+        QCOMPARE(Text(n, col), shown);
     }
 
     // What the editors let through when typed (then Escape: nothing is stored).

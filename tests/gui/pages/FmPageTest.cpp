@@ -70,6 +70,8 @@ private slots:
         QFETCH(bool, inGrid);
         QFETCH(QString, typed);
         m_env->Doc().SetModifiedFlag(false);
+        uint8_t before[ImageSize];
+        std::memcpy(before, m_env->Image(), ImageSize);
         if (inGrid) {
             ClickFmCell(m_page->Table(), 3);
             QVERIFY(m_page->CellEdit()->isVisible());
@@ -86,7 +88,10 @@ private slots:
             QTEST(FieldBytes(FmFrequencyBase, 1), "bytes");
             QTEST(m_page->FreqEdit()->text(), "shown");
         }
-        QVERIFY(m_env->Doc().IsModified());
+        // An entry that stores the bytes already there is no edit.
+        const bool changed = std::memcmp(before, m_env->Image(), ImageSize) != 0;
+        QCOMPARE(m_env->Doc().IsModified(), changed);
+        QCOMPARE(m_env->Doc().CanUndo(), changed);
     }
 
     void emptyCellLeftUnchangedStoresEmpty() {

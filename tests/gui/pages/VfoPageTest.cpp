@@ -137,13 +137,18 @@ private slots:
         QFETCH(QString, typed);
         SetF1("145.00000", "000.00000", 0);
         m_env->Doc().SetModifiedFlag(false);
+        uint8_t before[RecordSize];
+        std::memcpy(before, F1().Bytes(), RecordSize);
         TypeAndLeave(receive ? m_page->RxEdit(CVfoPage::F1) : m_page->TxEdit(CVfoPage::F1), typed);
         QTEST(Hex(F1().Bytes(), 4), "rxBytes");
         QTEST(Hex(F1().Bytes() + 4, 4), "offsetBytes");
         QTEST(F1().OffsetDirection(), "dir");
         QTEST(m_page->RxEdit(CVfoPage::F1)->text(), "rxShown");
         QTEST(m_page->TxEdit(CVfoPage::F1)->text(), "txShown");
-        QVERIFY(m_env->Doc().IsModified());
+        // An entry that stores the bytes already there (tx equal) is no edit.
+        const bool changed = std::memcmp(before, F1().Bytes(), RecordSize) != 0;
+        QCOMPARE(m_env->Doc().IsModified(), changed);
+        QCOMPARE(m_env->Doc().CanUndo(), changed);
     }
 
     void rounding_data() {
@@ -200,13 +205,14 @@ private slots:
         QVERIFY(!list->hasFocus());
     }
 
-    void leavingWithoutTypingMarksModified() {
+    void leavingWithoutTypingIsNoEdit() {
         m_env->Doc().SetModifiedFlag(false);
         uint8_t before[ImageSize];
         std::memcpy(before, m_env->Image(), ImageSize);
         m_page->RxEdit(CVfoPage::F1)->setFocus();
         m_page->List(CVfoPage::F1, CVfoPage::Power)->setFocus();
-        QVERIFY(m_env->Doc().IsModified());
+        QVERIFY(!m_env->Doc().IsModified());
+        QVERIFY(!m_env->Doc().CanUndo());
         QVERIFY(std::memcmp(before, m_env->Image(), ImageSize) == 0);
     }
 

@@ -1,6 +1,8 @@
 // qx741-cli and the configuration file: export and import by extension, every problem
 // on stderr as FILE:LINE:COLUMN with nothing written, a configuration wherever a data
 // file is read (show, diff, write to a virtual radio), and write --ports --each.
+#include "support/CliRun.h"
+#include "support/ScriptedPrompts.h"
 #include "support/SimHelper.h"
 #include "config/Lang.h"
 #include "image/ChannelEdit.h"
@@ -11,27 +13,13 @@
 #include "image/VaroDoc.h"
 
 #include <cstring>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace varo;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-class NoPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-};
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -56,7 +44,7 @@ struct ConfigBench {
         WriteSettings(folder, 3, false, {});
         g_settingsPath = folder.File("setting.ini");
         CVaroDoc doc;
-        NoPrompts prompts;
+        ScriptedPrompts prompts;
         bool noPrompt = true;
         doc.OnNewDocument(prompts, noPrompt);
         const char* rx[] = {"145.500", "146.000", "435.000"};
@@ -89,21 +77,13 @@ struct ConfigBench {
         return ReadBytes(Saved(i));
     }
 
-    Result Run(std::vector<std::string> args)
+    CliResult Run(std::vector<std::string> args)
     {
         args.insert(args.begin(), {"--folder", folder.Path()});
-        const std::string outPath = folder.File("cli.out"), errPath = folder.File("cli.err");
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_DATA_HOME", folder.File("data").c_str(), 1);
-            setenv("LANG", "C", 1);
-            dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            ExecProgram(QX741_CLI_PATH, args);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outPath), ReadText(errPath)};
+        CliOptions options;
+        options.dataHome = folder.File("data");
+        options.lang = "C";
+        return RunCli(args, folder, options);
     }
     std::vector<uint8_t> Image(const std::string& path)
     {
@@ -130,7 +110,7 @@ TEST(CliConfig, TheExtensionChoosesWhatExportWrites)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[2]);
-        const Result r = b.Run(c.args);
+        const CliResult r = b.Run(c.args);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         const std::string text = c.args[2] == "-" ? r.out : ReadText(c.args[2]);
@@ -148,7 +128,7 @@ TEST(CliConfig, ExportThenImportOntoTheSameBaseChangesNoByte)
     ConfigBench b;
     const std::string yaml = b.folder.File("all.yaml"), out = b.folder.File("out.pgm");
     ASSERT_EQ(b.Run({"export", b.data, yaml}).status, 0);
-    const Result r = b.Run({"import", yaml, out, "--base", b.data});
+    const CliResult r = b.Run({"import", yaml, out, "--base", b.data});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadBytes(out), ReadBytes(b.data));
@@ -174,7 +154,7 @@ TEST(CliConfig, EveryProblemIsOnStderrByLineAndColumnAndNothingIsWritten)
          {std::vector<std::string>{"import", yaml, out}, {"import", yaml, out, "--base", b.data}, {"show", yaml},
           {"diff", b.data, yaml}, {"write", yaml}}) {
         SCOPED_TRACE(args[0]);
-        const Result r = b.Run(args);
+        const CliResult r = b.Run(args);
         EXPECT_EQ(r.status, 65);
         const std::vector<std::string> lines = Lines(r.err);
         ASSERT_EQ(lines.size(), 5u) << r.err;
@@ -207,7 +187,7 @@ TEST(CliConfig, ImportNotesChangedValuesAndKeepsWhatTheFileDoesNotName)
         const std::string out = b.folder.File("out.pgm");
         std::vector<std::string> args = {"import", yaml, out};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const Result r = b.Run(args);
+        const CliResult r = b.Run(args);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> lines = Lines(r.err);
         ASSERT_EQ(lines.size(), 2u) << r.err;
@@ -231,21 +211,21 @@ TEST(CliConfig, AConfigurationStandsWhereADataFileIsRead)
     ASSERT_EQ(b.Run({"export", b.data, yaml}).status, 0);
     ASSERT_EQ(b.Run({"import", yaml, fromYaml}).status, 0);
 
-    Result shown = b.Run({"show", yaml}), shownPgm = b.Run({"show", fromYaml});
+    CliResult shown = b.Run({"show", yaml}), shownPgm = b.Run({"show", fromYaml});
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(shown.out.substr(shown.out.find('\n')), shownPgm.out.substr(shownPgm.out.find('\n')));
 
-    Result same = b.Run({"diff", fromYaml, yaml});
+    CliResult same = b.Run({"diff", fromYaml, yaml});
     EXPECT_EQ(same.status, 0) << same.out << same.err;
     WriteText(b.folder.File("other.yaml"), "qx741_configuration: 1\nsettings: {squelch_level: 8}\n");
-    Result differs = b.Run({"diff", fromYaml, b.folder.File("other.yaml")});
+    CliResult differs = b.Run({"diff", fromYaml, b.folder.File("other.yaml")});
     EXPECT_EQ(differs.status, 1);
     EXPECT_NE(differs.out.find("quelch"), std::string::npos) << differs.out;
 
     // Written to a virtual radio over its pseudo-terminal: the radio holds what the
     // data file made from the configuration holds.
     b.StartRadios(1);
-    Result written = b.Run({"write", yaml, "--verify"});
+    CliResult written = b.Run({"write", yaml, "--verify"});
     ASSERT_EQ(written.status, 0) << written.err;
     const std::vector<uint8_t> memory = b.Memory(0), image = b.Image(fromYaml);
     ASSERT_EQ(memory.size(), size_t(ImageSize));
@@ -261,7 +241,7 @@ TEST(CliConfig, EachRadioOfAFleetGetsItsOwnRow)
               "Port,power_on_name,channels.1.name,settings.squelch_level\r\n"
               "COM3,UNIT1,ALPHA,3\r\n"
               "4,UNIT2,,\r\n");
-    const Result r = b.Run({"write", b.data, "--ports", "3,4", "--each", units, "--verify"});
+    const CliResult r = b.Run({"write", b.data, "--ports", "3,4", "--each", units, "--verify"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
@@ -307,7 +287,7 @@ TEST(CliConfig, AFleetTableWithAProblemWritesNoRadio)
         b.StartRadios(2);
         const std::string units = b.folder.File("units.csv");
         WriteText(units, c.table);
-        const Result r = b.Run({"write", b.data, "--ports", "3-4", "--each", units});
+        const CliResult r = b.Run({"write", b.data, "--ports", "3-4", "--each", units});
         EXPECT_EQ(r.status, 65);
         EXPECT_NE(r.err.find(units + c.problem), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(units + ": nothing was written"), std::string::npos) << r.err;

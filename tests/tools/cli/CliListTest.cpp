@@ -1,5 +1,7 @@
 // qx741-cli import and export: exit statuses, the report on stderr, what is written
 // and what is left alone.
+#include "support/CliRun.h"
+#include "support/ScriptedPrompts.h"
 #include "support/SimHelper.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
@@ -10,26 +12,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace varo;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-class NoPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-};
 
 const char Header[] = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n";
 
@@ -45,7 +34,7 @@ struct ListBench {
             WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
         g_settingsPath = WriteSettings(folder, 3, false, {});
         CVaroDoc doc;
-        NoPrompts prompts;
+        ScriptedPrompts prompts;
         bool noPrompt = true;
         doc.OnNewDocument(prompts, noPrompt);
         const char* freqs[] = {"145.500", "146.000", "435.000"};
@@ -63,25 +52,10 @@ struct ListBench {
         EXPECT_TRUE(doc.SaveFile(data, prompts));
     }
 
-    Result Run(std::vector<std::string> args)
+    CliResult Run(std::vector<std::string> args)
     {
         args.insert(args.begin(), {"--folder", folder.Path()});
-        const std::string outPath = folder.File("cli.out"), errPath = folder.File("cli.err");
-        pid_t pid = fork();
-        if (pid == 0) {
-            int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(e, 2);
-            ExecProgram(QX741_CLI_PATH, args);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Result r;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadText(outPath);
-        r.err = ReadText(errPath);
-        return r;
+        return RunCli(args, folder);
     }
     std::vector<uint8_t> Image(const std::string& path)
     {
@@ -108,10 +82,10 @@ TEST(CliList, ExportThenImportGivesTheSameChannels)
 {
     ListBench b;
     const std::string csv = b.folder.File("list.csv"), out = b.folder.File("out.pgm");
-    Result r = b.Run({"export", b.data, csv});
+    CliResult r = b.Run({"export", b.data, csv});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    Result toStdout = b.Run({"export", b.data, "-"});
+    CliResult toStdout = b.Run({"export", b.data, "-"});
     EXPECT_EQ(toStdout.status, 0);
     EXPECT_EQ(toStdout.out, ReadText(csv));
     EXPECT_NE(toStdout.out.find("\r\n2,RPT,146.000000,-,0.600000,Tone,69.3,"), std::string::npos) << toStdout.out;
@@ -143,7 +117,7 @@ TEST(CliList, ImportReportsRowsLeftOutAndStillWritesTheOthers)
                        "1,GOOD,146.52,,,,,,FM,High\n"
                        "2,BADTONE,146.54,,,Tone,69.4,,FM,High\n"
                        "3,REPEATER12,146.56,,,,,,FM,High\n");
-    Result r = b.Run({"import", csv, out});
+    CliResult r = b.Run({"import", csv, out});
     EXPECT_EQ(r.status, 65);
     EXPECT_NE(r.err.find("Line 3, Location \"2\": " + b.Text("IDS_LIST_LEFT_OUT")), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(b.Text("IDS_LIST_BAD_CTCSS")), std::string::npos) << r.err;
@@ -160,7 +134,7 @@ TEST(CliList, MergeKeepsTheBaseChannelsAndReplaceEmptiesThem)
     ListBench b;
     const std::string csv = b.folder.File("list.csv"), out = b.folder.File("out.pgm");
     WriteText(csv, std::string(Header) + "2,NEW,146.52,,,,,,NFM,Low\n");
-    Result r = b.Run({"import", csv, out, "--base", b.data, "--merge"});
+    CliResult r = b.Run({"import", csv, out, "--base", b.data, "--merge"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<uint8_t> img = b.Image(out);
     EXPECT_EQ(b.Name(img, 1), "CALL");
@@ -203,7 +177,7 @@ TEST(CliList, FailuresWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-        Result r = b.Run(c.args);
+        CliResult r = b.Run(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
         EXPECT_EQ(ReadText(out), "keep me");
@@ -212,7 +186,7 @@ TEST(CliList, FailuresWriteNothing)
     const std::string list = b.folder.File("list.csv");
     WriteText(list, std::string(Header) + "1,A,146.52,,,,,,FM,High\n");
     ASSERT_EQ(::mkdir(b.folder.File("ro").c_str(), 0500), 0);
-    Result r = b.Run({"import", list, b.folder.File("ro/out.pgm")});
+    CliResult r = b.Run({"import", list, b.folder.File("ro/out.pgm")});
     if (::geteuid() != 0) {
         EXPECT_EQ(r.status, 73) << r.err;
     }
@@ -224,7 +198,7 @@ TEST(CliList, ImportNeverChangesALockedChannel)
     {
         // Channels 100 and 101 in use in the base.
         CVaroDoc doc;
-        NoPrompts prompts;
+        ScriptedPrompts prompts;
         ASSERT_TRUE(doc.OpenFile(b.data, prompts));
         for (int n : {100, 101}) {
             doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
@@ -249,7 +223,7 @@ TEST(CliList, ImportNeverChangesALockedChannel)
         if (c.merge)
             args.push_back("--merge");
         std::remove(out.c_str());
-        Result r = b.Run(args);
+        CliResult r = b.Run(args);
         EXPECT_EQ(r.status, 65) << r.err;  // a row was left out
         EXPECT_NE(r.err.find("Line 3, Location \"100\": " + b.Text("IDS_LIST_LEFT_OUT") + " " +
                              b.Text("IDS_LIST_CHANNEL_LOCKED")),
@@ -297,7 +271,7 @@ TEST(CliList, ReplaceSaysWhatItEmptiedAndRefusesAListWithoutRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + (c.args.size() > 5 ? " merge" : ""));
         WriteText(out, "keep me");
-        Result r = b.Run(c.args);
+        CliResult r = b.Run(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         if (c.errPart.empty()) {
             EXPECT_EQ(r.err, "");
@@ -330,7 +304,7 @@ TEST(CliList, ImportInListOrderPlacesEveryUsableRow)
                        "201,U2,436.00,,,,,,FM,High\n"
                        "301,U3,437.00,,,,,,FM,High\n");
     // By Location the rows past 128 are lost, and the report says list order would place them.
-    Result r = b.Run({"import", csv, out});
+    CliResult r = b.Run({"import", csv, out});
     EXPECT_EQ(r.status, 65);
     EXPECT_NE(r.err.find(b.Text("IDS_LIST_SUGGEST_LIST_ORDER")), std::string::npos) << r.err;
 

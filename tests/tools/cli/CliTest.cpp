@@ -1,3 +1,4 @@
+#include "support/CliRun.h"
 #include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
 #include "support/FileWatch.h"
@@ -11,73 +12,18 @@
 #include "link/SerialPort.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace varo;
 
 namespace {
-
-struct CliResult {
-    int status = -1;
-    std::string out, err;
-};
-
-// Starts the tool with stdout and stderr in files of scratch, or stderr on errFd.
-pid_t StartCli(const std::vector<std::string>& args, const TempFolder& scratch, int errFd = -1)
-{
-    std::string outPath = scratch.File("cli.out"), errPath = scratch.File("cli.err");
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = errFd >= 0 ? errFd : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        ExecProgram(QX741_CLI_PATH, args);
-    }
-    return pid;
-}
-
-// Waits for the child to end (its pidfd becomes readable), then reaps it. False when
-// it still runs after limitMs: a bound for a hung child, not a pace.
-bool WaitForExit(pid_t pid, int* status, int limitMs)
-{
-    const int fd = int(syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0)
-        return waitpid(pid, status, 0) == pid;  // no pidfd on this kernel: wait unguarded
-    pollfd ended{fd, POLLIN, 0};
-    int ready;
-    do
-        ready = poll(&ended, 1, limitMs);
-    while (ready < 0 && errno == EINTR);
-    close(fd);
-    return ready > 0 && waitpid(pid, status, 0) == pid;
-}
-
-CliResult FinishCli(pid_t pid, const TempFolder& scratch)
-{
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliResult r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadText(scratch.File("cli.out"));
-    r.err = ReadText(scratch.File("cli.err"));
-    return r;
-}
-
-CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch)
-{
-    return FinishCli(StartCli(args, scratch), scratch);
-}
 
 // A program folder with the language files, a radio on port 3 ("com" = 3).
 struct CliBench {
@@ -386,24 +332,12 @@ TEST(Cli, ProgressOnlyOnATerminal)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "") << "no progress lines into a file";
 
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    grantpt(master);
-    unlockpt(master);
-    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-    pid_t pid = StartCli({"--folder", b.folder.Path(), "read", b.folder.File("shown.pgm")}, b.folder,
-                         slave);
-    close(slave);
-    std::string shown;
-    char buf[512];
-    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)  // EIO once the tool has ended
-        shown.append(buf, size_t(n));
-    close(master);
-    r = FinishCli(pid, b.folder);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(shown.find(b.Text("IDS_PROMPT_READ")), std::string::npos) << shown;
-    EXPECT_NE(shown.find("%"), std::string::npos) << shown;
+    CliOptions terminal;
+    terminal.terminal = true;
+    r = RunCli({"--folder", b.folder.Path(), "read", b.folder.File("shown.pgm")}, b.folder, terminal);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.shown.find(b.Text("IDS_PROMPT_READ")), std::string::npos) << r.shown;
+    EXPECT_NE(r.shown.find("%"), std::string::npos) << r.shown;
 }
 
 TEST(Cli, InterruptedReadWritesNothing)

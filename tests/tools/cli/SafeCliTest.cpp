@@ -1,5 +1,6 @@
 // The tool's safe and parallel programming against virtual radios: write --verify,
 // the backup of every read, diff, --trace, and read/write --ports.
+#include "support/CliRun.h"
 #include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
 #include "image/DataFile.h"
@@ -10,20 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace varo;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
 
 // A program folder with the language files, radios on ports 3, 4, ... and a
 // private backup folder.
@@ -56,41 +50,16 @@ struct Bench {
         sims[i]->Stop();
         return ReadBytes(Saved(i));
     }
-    // errFd >= 0: stderr goes there (a terminal), else into a file.
-    Result Run(std::vector<std::string> args, int errFd = -1)
+    // terminal: stderr on a pseudo-terminal (the result's shown), else into a file.
+    CliResult Run(std::vector<std::string> args, bool terminal = false)
     {
         args.insert(args.begin(), {"--folder", folder.Path()});
-        const std::string out = folder.File("cli.out"), err = folder.File("cli.err");
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
-            setenv("LANG", "C", 1);
-            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(errFd >= 0 ? errFd : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            ExecProgram(QX741_CLI_PATH, args);
-        }
-        if (errFd >= 0) {
-            // The terminal's other side: everything the tool showed, until it ends.
-            close(errFd);
-            char buf[512];
-            for (ssize_t n; (n = read(m_terminal, buf, sizeof buf)) > 0;)
-                m_shown.append(buf, size_t(n));
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+        CliOptions options;
+        options.dataHome = DataHome();
+        options.lang = "C";
+        options.terminal = terminal;
+        return RunCli(args, folder, options);
     }
-    // A pseudo-terminal for stderr: returns its slave side; Shown() is what arrived.
-    int OpenTerminal()
-    {
-        m_terminal = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(m_terminal);
-        unlockpt(m_terminal);
-        return open(ptsname(m_terminal), O_RDWR | O_NOCTTY);
-    }
-    const std::string& Shown() const { return m_shown; }
-    int m_terminal = -1;
-    std::string m_shown;
 
     std::vector<std::string> BackupNames() const
     {
@@ -148,10 +117,10 @@ TEST(SafeCli, WriteVerifyFailureSaysWhatTheReadBackFound)
         Bench b;
         b.Start({c.radio, {}});
         const std::string file = b.DataFile("w.pgm", Pattern(32));
-        Result one = b.Run({"--port", "3", "write", file, "--verify"});
+        CliResult one = b.Run({"--port", "3", "write", file, "--verify"});
         EXPECT_EQ(one.status, 7);
         EXPECT_EQ(one.err, "qx741-cli: " + c.said + " (state 7)\n");
-        Result several = b.Run({"write", file, "--ports", "3,4", "--verify"});
+        CliResult several = b.Run({"write", file, "--ports", "3,4", "--verify"});
         EXPECT_EQ(several.status, 7);
         EXPECT_EQ(several.out, "COM3 " + b.sims[0]->Device() + ": " + c.said + "\nCOM4 " +
                                    b.sims[1]->Device() + ": written and verified\n");
@@ -173,11 +142,11 @@ TEST(SafeCli, EveryCompleteReadLeavesABackupAndTheNewest100Stay)
     }
     WriteText(b.Backups() + "/mine.pgm", "keep");
 
-    Result failed = b.Run({"--port", "4", "read", b.folder.File("f.pgm")});
+    CliResult failed = b.Run({"--port", "4", "read", b.folder.File("f.pgm")});
     EXPECT_EQ(failed.status, 5);
     EXPECT_EQ(b.BackupNames().size(), 101u) << "a failed read leaves no backup";
 
-    Result r = b.Run({"--port", "3", "read", b.folder.File("r.pgm")});
+    CliResult r = b.Run({"--port", "3", "read", b.folder.File("r.pgm")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> names = b.BackupNames();
     ASSERT_EQ(names.size(), 101u) << "the oldest went, the user's own file stayed";
@@ -206,18 +175,18 @@ TEST(SafeCli, DiffListsChangedFieldsAndExitsOneUnlessEqual)
     c[0xE80] = 0x12;       // no field names 0xE80
     const std::string fa = b.DataFile("a.pgm", a), fc = b.DataFile("c.pgm", c);
 
-    Result same = b.Run({"diff", fa, fa});
+    CliResult same = b.Run({"diff", fa, fa});
     EXPECT_EQ(same.status, 0) << same.err;
     EXPECT_EQ(same.out, "");
 
-    Result r = b.Run({"diff", fa, fc});
+    CliResult r = b.Run({"diff", fa, fc});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out,
               "channel 5 receive frequency 145.50000 \xE2\x86\x92 145.52500\n"
               "squelch level 5 \xE2\x86\x92 3\n"
               "byte 0xE80 FF \xE2\x86\x92 12\n");
 
-    Result bad = b.Run({"diff", fa, b.folder.File("x")});
+    CliResult bad = b.Run({"diff", fa, b.folder.File("x")});
     EXPECT_GE(bad.status, 64) << "a file that is not a data file is an error, not a difference";
 }
 
@@ -228,7 +197,7 @@ TEST(SafeCli, TraceWritesTheFramesOfAReadOnlyWhenAsked)
     const std::string trace = b.folder.File("trace.txt");
     ASSERT_EQ(b.Run({"--port", "3", "read", b.folder.File("r1.pgm")}).status, 0);
     EXPECT_TRUE(ReadBytes(trace).empty()) << "nothing traced unless asked";
-    Result r = b.Run({"--port", "3", "--trace", trace, "read", b.folder.File("r2.pgm")});
+    CliResult r = b.Run({"--port", "3", "--trace", trace, "read", b.folder.File("r2.pgm")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = ReadLines(trace);
     // Heading, handshake (6 lines), 256 x (request, reply, ack, answer), end and answer.
@@ -236,7 +205,7 @@ TEST(SafeCli, TraceWritesTheFramesOfAReadOnlyWhenAsked)
     EXPECT_NE(lines[1].find(" COM3 > 56 51 52 2D 32 34 30"), std::string::npos) << lines[1];
     EXPECT_NE(lines[7].find(" COM3 > 52 00 00 10"), std::string::npos) << lines[7];
     EXPECT_NE(lines[8].find(" COM3 < 57 00 00 10 "), std::string::npos) << lines[8];
-    Result bad = b.Run({"--port", "3", "--trace", b.folder.File("no/such/dir"), "read",
+    CliResult bad = b.Run({"--port", "3", "--trace", b.folder.File("no/such/dir"), "read",
                         b.folder.File("r3.pgm")});
     EXPECT_EQ(bad.status, 73);
     EXPECT_TRUE(ReadBytes(b.folder.File("r3.pgm")).empty());
@@ -267,7 +236,7 @@ TEST(SafeCli, TraceGoesOnlyIntoATraceFileAndAFailedTraceWriteIsExit73)
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.trace);
-        Result r = b.Run({"--port", "3", "--trace", c.trace, "write", data});
+        CliResult r = b.Run({"--port", "3", "--trace", c.trace, "write", data});
         EXPECT_EQ(r.status, 73) << r.err;
         EXPECT_NE(r.err.find(c.trace + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
@@ -279,7 +248,7 @@ TEST(SafeCli, TraceGoesOnlyIntoATraceFileAndAFailedTraceWriteIsExit73)
     const std::string trace = b.folder.File("trace.txt");
     WriteText(trace, "");
     for (int run = 1; run <= 2; ++run) {
-        Result r = b.Run({"--port", "3", "--trace", trace, "write", data});
+        CliResult r = b.Run({"--port", "3", "--trace", trace, "write", data});
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> lines = ReadLines(trace);
         size_t headings = 0;
@@ -295,7 +264,7 @@ TEST(SafeCli, TraceGoesOnlyIntoATraceFileAndAFailedTraceWriteIsExit73)
     const std::string full = b.folder.File("full.txt");
     const std::vector<uint8_t> image = Pattern(36);
     const std::string second = b.DataFile("w2.pgm", image);
-    Result r;
+    CliResult r;
     {
         FileSizeLimit limit(2000);
         r = b.Run({"--port", "3", "--trace", full, "write", second});
@@ -319,7 +288,7 @@ TEST(SafeCli, WriteToFourRadiosWithOneFailing)
     Bench b;
     b.Start({{}, {"--nak-write-at", "0x100"}, {}, {}});
     const std::vector<uint8_t> image = Pattern(33);
-    Result r = b.Run({"write", b.DataFile("w.pgm", image), "--ports", "3-6", "--verify"});
+    CliResult r = b.Run({"write", b.DataFile("w.pgm", image), "--ports", "3-6", "--verify"});
     EXPECT_EQ(r.status, 7) << r.out << r.err;
     const std::vector<std::string> lines = [&] {
         std::vector<std::string> out;
@@ -346,7 +315,7 @@ TEST(SafeCli, ReadSeveralRadiosIntoOneFileEach)
     Bench b;
     b.Start({{}, {}});
     ASSERT_EQ(system(("mkdir " + b.folder.File("out")).c_str()), 0);
-    Result r = b.Run({"read", "--ports", "3,4", b.folder.File("out")});
+    CliResult r = b.Run({"read", "--ports", "3,4", b.folder.File("out")});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(ImageOf(b.folder.File("out/COM3.pgm")), b.radio);
     EXPECT_EQ(ImageOf(b.folder.File("out/COM4.pgm")), b.radio);
@@ -378,7 +347,7 @@ TEST(SafeCli, FleetReadSavesFilesOnlyForRadiosThatSucceeded)
     b.Start({{"--bad-header-at", "0x340"}, {}, {"--incomplete-at", "0x200"}, {}});
     const std::string out = b.folder.File("out");
     ASSERT_EQ(system(("mkdir " + out).c_str()), 0);
-    Result r = b.Run({"read", "--ports", "3-5", out});
+    CliResult r = b.Run({"read", "--ports", "3-5", out});
     EXPECT_EQ(r.status, 5) << r.out << r.err;
     EXPECT_EQ(r.out, "COM3 " + b.sims[0]->Device() + ": read failed; skipped blocks: 0x340\n"
                      "COM4 " + b.sims[1]->Device() + ": read -> " + out + "/COM4.pgm\n"
@@ -412,16 +381,13 @@ TEST(SafeCli, OneProgressLinePerRadioOnlyOnATerminal)
     Bench b;
     b.Start({{}, {}});
     const std::string file = b.DataFile("w.pgm", Pattern(34));
-    Result quiet = b.Run({"write", file, "--ports", "3,4"});
+    CliResult quiet = b.Run({"write", file, "--ports", "3,4"});
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "") << "no progress lines into a file";
 
-    const int terminal = b.OpenTerminal();
-    ASSERT_GE(terminal, 0);
-    Result r = b.Run({"write", file, "--ports", "3,4"}, terminal);
-    close(b.m_terminal);
-    ASSERT_EQ(r.status, 0);
-    const std::string& shown = b.Shown();
+    CliResult r = b.Run({"write", file, "--ports", "3,4"}, true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string& shown = r.shown;
     EXPECT_NE(shown.find("COM3 " + b.sims[0]->Device() + "  Writing data "), std::string::npos) << shown;
     EXPECT_NE(shown.find("COM4 " + b.sims[1]->Device() + "  Writing data "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\033[2A"), std::string::npos) << "the two lines are redrawn in place";
