@@ -19,6 +19,7 @@ QString FileDialogTitle(FilePurpose purpose)
     case FilePurpose::ExportChannels: return LangText("IDS_LIST_EXPORT_TITLE");
     case FilePurpose::ImportConfig: return LangText("IDS_CFG_IMPORT_TITLE");
     case FilePurpose::ExportConfig: return LangText("IDS_CFG_EXPORT_TITLE");
+    case FilePurpose::SaveReport: return LangText("IDS_REPORT_SAVE_TITLE");
     }
     return QString();
 }
@@ -31,6 +32,7 @@ QString FileDialogFilter(FilePurpose purpose)
     case FilePurpose::ExportChannels: return LangText("IDS_LIST_FILTER") + all;
     case FilePurpose::ImportConfig:
     case FilePurpose::ExportConfig: return LangText("IDS_CFG_FILTER") + all;
+    case FilePurpose::SaveReport: return LangText("IDS_REPORT_FILTER") + all;
     // Open also takes a configuration, which it opens as a new document.
     case FilePurpose::Open:
         return LangText("IDS_FILE_FILTER") + QStringLiteral(";;") + LangText("IDS_CFG_FILTER") + all;
@@ -90,6 +92,11 @@ QString DialogFileChooser::OpenConfigName(QWidget* parent)
 QString DialogFileChooser::SaveConfigName(QWidget* parent, const QString& start)
 {
     return SaveBeside(parent, start, FilePurpose::ExportConfig, QStringLiteral(".yaml"));
+}
+
+QString DialogFileChooser::SaveReportName(QWidget* parent, const QString& start)
+{
+    return SaveBeside(parent, start, FilePurpose::SaveReport, QStringLiteral(".txt"));
 }
 
 }  // namespace varo

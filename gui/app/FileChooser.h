@@ -9,10 +9,13 @@ namespace varo {
 
 // What a file dialog is asked for: its title and its filter say so, in the current
 // language.
-enum class FilePurpose { Open, OpenBackup, Compare, SaveAs, ImportChannels, ExportChannels, ImportConfig, ExportConfig };
+enum class FilePurpose {
+    Open, OpenBackup, Compare, SaveAs, ImportChannels, ExportChannels, ImportConfig, ExportConfig, SaveReport
+};
 QString FileDialogTitle(FilePurpose purpose);
 // "Radio program data files (*.pgm)", "Channel lists (*.csv)", "Configurations
-// (*.yaml *.yml)", each followed by "All files (*)" (Open offers the first and the third).
+// (*.yaml *.yml)", "Text files (*.txt)", each followed by "All files (*)" (Open
+// offers the first and the third).
 QString FileDialogFilter(FilePurpose purpose);
 
 class FileChooser {
@@ -38,6 +41,8 @@ public:
         return OpenFileName(parent, QString(), FilePurpose::ImportConfig);
     }
     virtual QString SaveConfigName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
+    // The text file a report is saved as (start: the file the report is about).
+    virtual QString SaveReportName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
 };
 
 // The desktop's open and save dialogs for data files (Open also offers
@@ -53,6 +58,8 @@ public:
     // And for configurations: ".yaml".
     QString OpenConfigName(QWidget* parent) override;
     QString SaveConfigName(QWidget* parent, const QString& start) override;
+    // And for reports: ".txt".
+    QString SaveReportName(QWidget* parent, const QString& start) override;
 };
 
 }  // namespace varo

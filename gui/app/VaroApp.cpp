@@ -8,11 +8,13 @@
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/CompareDlg.h"
+#include "dialogs/ListImportDlg.h"
 #include "image/ChannelListReport.h"
 #include "image/DataFile.h"
 #include "image/DocumentChanges.h"
 #include "image/Backups.h"
 #include "image/ImageCompare.h"
+#include "image/ListOrder.h"
 #include "dialogs/AboutDlg.h"
 #include "app/HelpWindow.h"
 #include "dialogs/LanguageDlg.h"
@@ -122,6 +124,7 @@ bool CVaroApp::InitInstance(const QStringList& args) {
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_frame.get(),
                          [] { NoticeFileChanges(); });
     m_view = new CVaroView(m_doc, m_frame.get());
+    m_view->SetReportNameChooser(ReportNameChooser(QString()));
     m_frame->SetView(m_view);
     m_doc.m_onUpdateAllViews = [this] {
         if (m_view)
@@ -337,8 +340,17 @@ bool CVaroApp::OnFileSaveAs() {
     return DoSave(U8(path));
 }
 
+ChannelListReportDlg::NameChooser CVaroApp::ReportNameChooser(const QString& about) {
+    return [this, about](QWidget* dialog) {
+        // A report without a file of its own (a paste) is named after the document.
+        const QString start = !about.isEmpty() ? about : m_doc.PathName().empty() ? QString() : U8(m_doc.PathName());
+        return m_fileChooser->SaveReportName(dialog, start);
+    };
+}
+
 // The core reads, checks and writes the lists; the commands only choose the file,
-// ask the one question and show the report.
+// ask where the rows go and whether the list replaces all channels, and show the
+// report.
 void CVaroApp::OnFileImportChannels() {
     QWidget* parent = m_frame.get();
     const QString path = m_fileChooser->OpenListName(parent);
@@ -353,28 +365,35 @@ void CVaroApp::OnFileImportChannels() {
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     ChannelList list = ParseChannelList(text, m_doc.Limits());
+    // A list without a Location column can still go in list order.
+    const bool hasLocations = list.IsList();
+    if (!hasLocations && list.problem == ListProblem::NoHeader)
+        list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
     if (!list.IsList()) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListProblemText(list.problem));
         return;
     }
 
-    QtPrompts::Box ask{LangText("IDS_PROMPT"), LangText("IDS_LIST_ASK_MODE"), PromptIcon::Warning,
-                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel};
-    ask.buttonTexts = {{QMessageBox::Yes, LangText("IDS_LIST_REPLACE")},
-                       {QMessageBox::No, LangText("IDS_LIST_MERGE")}};
-    ListMode mode;
-    switch (QtPrompts::ShowBox(parent, ask)) {
-    case QMessageBox::Yes: mode = ListMode::Replace; break;
-    case QMessageBox::No: mode = ListMode::Merge; break;
-    default: return;
-    }
+    ListImportDlg ask(hasLocations, hasLocations ? RowsPastLastChannel(list) : 0, parent);
+    bool chosen = false;
+    ListMode mode = ListMode::Replace;
+    int listOrderFrom = 0;
+    connect(&ask, &ListImportDlg::chosen, this, [&](ListMode m, int from) {
+        chosen = true;
+        mode = m;
+        listOrderFrom = from;
+    });
+    if (ask.exec() != QDialog::Accepted || !chosen)
+        return;
+    if (listOrderFrom > 0 && hasLocations)
+        list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
 
-    const ListStoreResult result = StoreImportedList(m_doc, list, mode);
+    const ListStoreResult result = StoreImportedList(m_doc, list, mode, listOrderFrom);
     if (result.refused) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListRefusedText());
         return;
     }
-    ChannelListReportDlg::ShowIfAny(list, result, parent);
+    ChannelListReportDlg::ShowIfAny(list, result, parent, ReportNameChooser(path));
 }
 
 void CVaroApp::OnFileExportChannels() {
@@ -415,7 +434,8 @@ void CVaroApp::ShowConfigReport(const QString& path, const ConfigResult& result)
     QStringList lines;
     for (const std::string& line : ConfigReportLines(U8(path), result))
         lines << U8(line);
-    ChannelListReportDlg dlg(LangText("IDS_CFG_REPORT"), U8(ConfigSummaryText(result)), lines, m_frame.get());
+    ChannelListReportDlg dlg(LangText("IDS_CFG_REPORT"), U8(ConfigSummaryText(result)), lines,
+                             ReportNameChooser(path), m_frame.get());
     dlg.exec();
 }
 

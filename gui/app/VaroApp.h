@@ -3,6 +3,7 @@
 // main frame and the file and language commands.
 #include "app/FileChooser.h"
 #include "common/QtTranslations.h"
+#include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/ComPortDlg.h"
 #include "image/VaroDoc.h"
 #include "link/SerialPort.h"
@@ -53,9 +54,10 @@ public:
     void OnFileCompare();
     bool OnFileSave();
     bool OnFileSaveAs();
-    // Channel lists: import asks whether the list replaces
-    // all channels or only those it names, stores it as one change and shows the
-    // report when a row was left out or changed; export writes the channels in use.
+    // Channel lists: import asks where the rows go (at their Locations, or in list
+    // order from a channel) and whether the list replaces all channels or only those
+    // it stores, stores it as one change and shows the report (which Save… writes to
+    // a text file) when a row was left out or changed; export writes the channels in use.
     void OnFileImportChannels();
     void OnFileExportChannels();
     // The whole configuration: import applies a file in one undo step (its channels
@@ -109,6 +111,9 @@ private:
     bool DoSave(const std::string& path);
     // File > Open of a configuration: an untitled document built on a new one.
     bool OpenConfigurationFile(const QString& path);
+    // What a report's Save… asks the file chooser, starting beside about (the file
+    // the report is about; "" for the document's file).
+    ChannelListReportDlg::NameChooser ReportNameChooser(const QString& about);
     // The report of a configuration read from path; shown when it has a line.
     void ShowConfigReport(const QString& path, const ConfigResult& result);
 

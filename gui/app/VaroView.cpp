@@ -98,7 +98,7 @@ PageBase* CVaroView::Page(int tab) {
                     ListStoreResult result;
                     result.stored = stored;
                     result.pasted = true;
-                    ChannelListReportDlg::ShowIfAny(list, result, this);
+                    ChannelListReportDlg::ShowIfAny(list, result, this, m_chooseReportName);
                 });
         if (auto* frame = qobject_cast<CMainFrame*>(window()))
             connect(m_channelPage, &CChannelPage::StatusMessage, frame, &CMainFrame::ShowStatusMessage);

@@ -2,6 +2,8 @@
 // The one view: a tab control hosting the four editing pages, one shown at a time.
 #include <QTabWidget>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 namespace varo {
 
@@ -58,6 +60,9 @@ public:
     // "     " + text of the tab's key + "     ".
     static QString TabText(int tab);
 
+    // Where the report of a paste is saved (its Save…); without one it offers none.
+    void SetReportNameChooser(std::function<QString(QWidget* dialog)> choose) { m_chooseReportName = std::move(choose); }
+
 private:
     void SetTitle();
     // The page of tab (0-3), built into its slot when there is none yet.
@@ -71,6 +76,7 @@ private:
     CFunctionPage* m_functionPage = nullptr;
     CVfoPage* m_vfoPage = nullptr;
     CFmPage* m_fmPage = nullptr;
+    std::function<QString(QWidget*)> m_chooseReportName;
 };
 
 }  // namespace varo

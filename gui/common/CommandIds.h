@@ -87,4 +87,7 @@ constexpr int IDC_PROGRESS_TEXT = 1010;
 constexpr int IDD_COMPARE = 140;
 constexpr int IDD_FLEET = 141;
 
+// File > Import channels: where the rows go and Replace or Merge (texts by key).
+constexpr int IDD_LIST_IMPORT = 142;
+
 }  // namespace varo

@@ -1,11 +1,14 @@
-// File -> Import channels / Export channels through the menu bar: the replace-or-merge
-// question, one change to the document, the report, and a list that is not one.
+// File -> Import channels / Export channels through the menu bar: the dialog that asks
+// where the rows go and whether the list replaces all channels, one change to the
+// document, the report and its Save…, and a list that is not one.
 #include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
+#include "config/Locations.h"
 #include "config/Profile.h"
 #include "dialogs/ChannelListReportDlg.h"
+#include "dialogs/ListImportDlg.h"
 #include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
@@ -14,8 +17,17 @@
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace varo;
@@ -44,6 +56,68 @@ std::string NameOf(CVaroDoc& doc, int n) {
     return DecodeNameChars(ChannelNameBytes(doc.Image(), n), ChannelNameSize);
 }
 
+// How a test answers the import dialog: where the rows go, then a button.
+struct ImportAnswer {
+    enum Button { Replace, Merge, Cancel };
+    Button button = Replace;
+    int from = 0;         // 0: at their Locations; else typed into the channel box
+    bool byKeys = false;  // Enter (Replace) or Escape (Cancel) in the channel box
+};
+
+// What the import dialog offered before it was answered.
+struct ImportAsked {
+    bool seen = false;
+    bool atLocationsOffered = false;
+    bool atLocationsChosen = false;  // as it opened
+    bool boxEnabled = false;         // as it opened
+    bool replaceIsDefault = false;
+    QString note;                    // "" when hidden
+    QStringList texts;               // the two choices and the two buttons
+};
+
+// Answers the next import dialog as a user would: a click on "in list order", Tab
+// to the channel box, the number typed over the one shown, then a click on a
+// button or Enter / Escape in the box.
+void AnswerImport(ListImportDlg* dlg, const ImportAnswer& answer, ImportAsked& asked) {
+    asked.seen = true;
+    asked.atLocationsOffered = dlg->AtLocationsButton()->isEnabled();
+    asked.atLocationsChosen = dlg->AtLocationsButton()->isChecked();
+    asked.boxEnabled = dlg->FirstChannelBox()->isEnabled();
+    asked.replaceIsDefault = dlg->ReplaceButton()->isDefault();
+    asked.note = dlg->Note()->isVisible() ? dlg->Note()->text() : QString();
+    asked.texts = QStringList{dlg->AtLocationsButton()->text(), dlg->InOrderButton()->text(),
+                              dlg->ReplaceButton()->text(), dlg->MergeButton()->text()};
+    QSpinBox* box = dlg->FirstChannelBox();
+    if (answer.from > 0) {
+        QTest::mouseClick(dlg->InOrderButton(), Qt::LeftButton);
+        QTest::keyClick(dlg->InOrderButton(), Qt::Key_Tab);
+        if (dlg->focusWidget() != box)
+            return;  // the dialog stays open and the test fails on it
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::number(answer.from));
+    }
+    if (answer.byKeys) {
+        QTest::keyClick(box, answer.button == ImportAnswer::Cancel ? Qt::Key_Escape : Qt::Key_Return);
+        return;
+    }
+    QPushButton* buttons[] = {dlg->ReplaceButton(), dlg->MergeButton(), dlg->CancelButton()};
+    QTest::mouseClick(buttons[answer.button], Qt::LeftButton);
+}
+
+// Channel n's record and name, as one piece.
+QByteArray ChannelPiece(const QByteArray& image, int n) {
+    const int name = int(ChannelNameBytes(reinterpret_cast<const uint8_t*>(image.constData()), n) -
+                         reinterpret_cast<const uint8_t*>(image.constData()));
+    return image.mid(n * RecordSize, RecordSize) + image.mid(name, ChannelNameSize);
+}
+
+// Puts channel n into use with name (and 146.5 MHz).
+void UseChannel(CVaroDoc& doc, int n, const char* name) {
+    doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
+    SetTransmit(doc.Record(n), 14650000, 14650000);
+    EncodeNameChars(name, ChannelNameSize, ChannelNameBytes(doc.Image(), n));
+}
+
 }  // namespace
 
 class ChannelListTest : public QObject {
@@ -70,19 +144,24 @@ private slots:
         ScriptedFileChooser files(*fx.app, [&](bool) { return list; });
         const QByteArray before = ImageBytes(doc);  // channel 1 in use, as a new document has it
 
-        // Cancel at the question changes nothing.
-        fx.boxes.answers = {QMessageBox::Cancel};
+        // Cancel in the dialog changes nothing. An ordinary list goes at its
+        // Locations unless the user says otherwise; Replace is the default button.
+        ImportAsked asked;
+        ModalWatch<ListImportDlg> cancel(
+            [&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Cancel}, asked); });
         QVERIFY(ClickFileMenuItem(frame, ID_FILE_IMPORT_CHANNELS));
-        QTRY_COMPARE(fx.boxes.shown.size(), 1);
-        QCOMPARE(fx.boxes.shown[0].text, LangText("IDS_LIST_ASK_MODE"));
-        QCOMPARE(fx.boxes.shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        QCOMPARE(fx.boxes.shown[0].buttonTexts.value(0).second, LangText("IDS_LIST_REPLACE"));
-        QCOMPARE(fx.boxes.shown[0].buttonTexts.value(1).second, LangText("IDS_LIST_MERGE"));
+        QTRY_VERIFY(asked.seen);
+        QVERIFY(asked.atLocationsOffered && asked.atLocationsChosen && !asked.boxEnabled);
+        QVERIFY(asked.replaceIsDefault);
+        QCOMPARE(asked.note, QString());
+        QCOMPARE(asked.texts, (QStringList{LangText("IDS_LIST_AT_LOCATIONS"), LangText("IDS_LIST_IN_ORDER"),
+                                           LangText("IDS_LIST_REPLACE"), LangText("IDS_LIST_MERGE")}));
+        QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(ImageBytes(doc), before);
         QVERIFY(!doc.IsModified());
 
         // Only the channels it names: channel 1 stays; the report tells of rows 2 and 3.
-        fx.boxes.answers = {QMessageBox::No};
+        ModalWatch<ListImportDlg> merge([&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
         QString summary, report;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
@@ -120,7 +199,8 @@ private slots:
 
         // All channels: channel 1 is emptied.
         QVERIFY(!doc.Record(1).RxFreqEmpty());
-        fx.boxes.answers = {QMessageBox::Yes};
+        ModalWatch<ListImportDlg> replace(
+            [&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Replace}, asked); });
         ModalWatch<ChannelListReportDlg> again([](ChannelListReportDlg* dlg) { dlg->accept(); });
         QVERIFY(ClickFileMenuItem(frame, ID_FILE_IMPORT_CHANNELS));
         QTRY_VERIFY(again.Seen());
@@ -140,8 +220,8 @@ private slots:
     void importKeepsTheLockedChannels_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("channelOneKept");
-        QTest::newRow("merge") << int(QMessageBox::No) << true;
-        QTest::newRow("replace") << int(QMessageBox::Yes) << false;
+        QTest::newRow("merge") << int(ImportAnswer::Merge) << true;
+        QTest::newRow("replace") << int(ImportAnswer::Replace) << false;
     }
     void importKeepsTheLockedChannels() {
         QFETCH(int, answer);
@@ -149,17 +229,17 @@ private slots:
         AppFixture fx(AppStart().Setup(QStringLiteral("channel"), QStringLiteral("0")));
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
-        for (int n : {100, 128}) {
-            doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
-            SetTransmit(doc.Record(n), 14650000, 14650000);
-            EncodeNameChars("KEEP", ChannelNameSize, ChannelNameBytes(doc.Image(), n));
-        }
+        for (int n : {100, 128})
+            UseChannel(doc, n, "KEEP");
         doc.UpdateAllViews();
         const QByteArray before = ImageBytes(doc);
         const QString list = fx.folder.File("list.csv");
         QVERIFY(WriteFile(list, "Location,Name,Frequency\r\n2,TWO,146.52\r\n100,OVER,146.54\r\n"));
         ScriptedFileChooser files(*fx.app, [&](bool) { return list; });
-        fx.boxes.answers = {QMessageBox::StandardButton(answer)};
+        ModalWatch<ListImportDlg> ask([&](ListImportDlg* dlg) {
+            ImportAsked asked;
+            AnswerImport(dlg, {ImportAnswer::Button(answer)}, asked);
+        });
         QString summary, report;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
@@ -191,9 +271,8 @@ private slots:
     void aListWithoutRowsIsRefusedForReplace_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("keys");  // of the boxes shown
-        QTest::newRow("replace") << int(QMessageBox::Yes)
-                                 << QStringList{QStringLiteral("IDS_LIST_ASK_MODE"), QStringLiteral("IDS_LIST_NO_ROWS_REPLACE")};
-        QTest::newRow("merge") << int(QMessageBox::No) << QStringList{QStringLiteral("IDS_LIST_ASK_MODE")};
+        QTest::newRow("replace") << int(ImportAnswer::Replace) << QStringList{QStringLiteral("IDS_LIST_NO_ROWS_REPLACE")};
+        QTest::newRow("merge") << int(ImportAnswer::Merge) << QStringList{};
     }
     void aListWithoutRowsIsRefusedForReplace() {
         QFETCH(int, answer);
@@ -205,12 +284,14 @@ private slots:
         ScriptedFileChooser files(*fx.app, [&](bool) { return list; });
         const QByteArray before = ImageBytes(doc);
         QVERIFY(!doc.Record(1).RxFreqEmpty());
-        fx.boxes.answers = {QMessageBox::StandardButton(answer)};
+        ImportAsked asked;
+        ModalWatch<ListImportDlg> ask(
+            [&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Button(answer)}, asked); });
         QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
         QFETCH(QStringList, keys);
-        QTRY_COMPARE(fx.boxes.shown.size(), keys.size());
-        QCOMPARE(fx.boxes.shown[0].text, LangText("IDS_LIST_ASK_MODE"));
-        for (int i = 1; i < keys.size(); ++i) {
+        QTRY_VERIFY(asked.seen);
+        QCOMPARE(fx.boxes.shown.size(), keys.size());
+        for (int i = 0; i < keys.size(); ++i) {
             QCOMPARE(fx.boxes.shown[i].caption, LangText("IDS_ERROR"));
             const QString text = LangText(keys[i].toLatin1().constData());
             QVERIFY2(fx.boxes.shown[i].text.contains(text), qPrintable(fx.boxes.shown[i].text));
@@ -219,6 +300,207 @@ private slots:
         QCOMPARE(ImageBytes(doc), before);
         QVERIFY(!doc.IsModified());
         QVERIFY(!doc.CanUndo());
+    }
+
+    // The rows in list order from a channel typed into the dialog: rows left out take
+    // no channel, rows for which no channel is left (the locked ones are skipped) are
+    // reported, Replace empties what the list did not store, Cancel changes nothing.
+    // Every channel not named in "channels" keeps its bytes.
+    void importInListOrder_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<bool>("locked");  // "channel" = 0: channels 100-128 stay
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<QStringList>("channels");  // "n=NAME MHz", "n=" for emptied
+        QTest::addColumn<QString>("noteKey");       // what the dialog said about the list
+        QTest::addColumn<QVector<int>>("summary");  // stored, left out, changed; empty: no report
+        // A list numbered on through the 70 cm band; line 4 lies outside the band.
+        const QByteArray bands = "Location,Name,Frequency\r\n"
+                                 "5,FIVE,145.5\r\n"
+                                 "140,HIGH1,146.0\r\n"
+                                 "7,BAD,12.5\r\n"
+                                 "301,HIGH2,433.5\r\n"
+                                 "2,TWO,146.5\r\n";
+        const QString past = QStringLiteral("IDS_LIST_PAST_LAST");  // of two rows
+        const QStringList fromForty{"40=FIVE 145.50000", "41=HIGH1 146.00000", "42=HIGH2 433.50000",
+                                    "43=TWO 146.50000"};
+        using A = ImportAnswer;
+        QTest::newRow("merge from 40") << bands << false << int(A::Merge) << 40 << false << fromForty << past
+                                       << QVector<int>{4, 1, 0};
+        QTest::newRow("replace from 40, Enter")
+            << bands << false << int(A::Replace) << 40 << true << (fromForty + QStringList{"1=", "50=", "100="})
+            << past << QVector<int>{4, 1, 0};
+        QTest::newRow("merge from 98, locked")
+            << bands << true << int(A::Merge) << 98 << false << QStringList{"98=FIVE 145.50000", "99=HIGH1 146.00000"}
+            << past << QVector<int>{2, 3, 0};
+        QTest::newRow("replace from 98, locked")
+            << bands << true << int(A::Replace) << 98 << false
+            << QStringList{"98=FIVE 145.50000", "99=HIGH1 146.00000", "1=", "50="} << past << QVector<int>{2, 3, 0};
+        QTest::newRow("at their Locations") << bands << false << int(A::Merge) << 0 << false
+                                            << QStringList{"5=FIVE 145.50000", "2=TWO 146.50000"} << past
+                                            << QVector<int>{2, 3, 0};
+        QTest::newRow("cancel, Escape") << bands << false << int(A::Cancel) << 40 << true << QStringList{} << past
+                                        << QVector<int>{};
+        QTest::newRow("no Location column")
+            << QByteArray("Name,Frequency\nA,145.5\nB,12.5\nC,146.5\n") << false << int(A::Merge) << 3 << false
+            << QStringList{"3=A 145.50000", "4=C 146.50000"} << QStringLiteral("IDS_LIST_ONLY_IN_ORDER")
+            << QVector<int>{2, 1, 0};
+    }
+    void importInListOrder() {
+        QFETCH(QByteArray, list);
+        QFETCH(bool, locked);
+        QFETCH(int, button);
+        QFETCH(int, from);
+        QFETCH(bool, byKeys);
+        QFETCH(QStringList, channels);
+        QFETCH(QString, noteKey);
+        QFETCH(QVector<int>, summary);
+        AppFixture fx(AppStart().Setup(QStringLiteral("channel"), locked ? QStringLiteral("0") : QStringLiteral("1")));
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString note = noteKey == QLatin1String("IDS_LIST_PAST_LAST")
+                                 ? LangText("IDS_LIST_PAST_LAST").arg(2)
+                                 : LangText(noteKey.toLatin1().constData());
+        UseChannel(doc, 50, "OLD");  // channel 1 is in use in a new document
+        UseChannel(doc, 100, "KEEP");
+        doc.UpdateAllViews();
+        const QByteArray before = ImageBytes(doc);
+        const QString path = fx.folder.File("list.csv");
+        QVERIFY(WriteFile(path, list));
+        ScriptedFileChooser files(*fx.app, [&](bool) { return path; });
+
+        ImportAsked asked;
+        ModalWatch<ListImportDlg> ask([&](ListImportDlg* dlg) {
+            AnswerImport(dlg, {ImportAnswer::Button(button), from, byKeys}, asked);
+        });
+        QString shownSummary;
+        ModalWatch<ChannelListReportDlg> report([&](ChannelListReportDlg* dlg) {
+            shownSummary = dlg->Summary();
+            dlg->accept();
+        });
+        QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        QTRY_VERIFY(asked.seen);
+        QCOMPARE(asked.note, note);
+        QCOMPARE(asked.atLocationsOffered, noteKey != QLatin1String("IDS_LIST_ONLY_IN_ORDER"));
+        QCOMPARE(asked.atLocationsChosen, asked.atLocationsOffered);
+        if (!summary.isEmpty())
+            QTRY_VERIFY(report.Seen());
+        QVERIFY(fx.boxes.shown.isEmpty());
+
+        // The channels named hold what the list gave them; every other byte is as it was.
+        const QByteArray after = ImageBytes(doc);
+        QByteArray expected = before;
+        for (const QString& c : channels) {
+            const int n = c.section(QLatin1Char('='), 0, 0).toInt();
+            const QString value = c.section(QLatin1Char('='), 1);
+            if (value.isEmpty()) {
+                QVERIFY2(doc.Record(n).RxFreqEmpty(), qPrintable(c));
+            } else {
+                QCOMPARE(U8(NameOf(doc, n)), value.section(QLatin1Char(' '), 0, 0));
+                QCOMPARE(U8(doc.Record(n).RxFreqText()), value.section(QLatin1Char(' '), 1));
+            }
+            const int name = int(ChannelNameBytes(doc.Image(), n) - doc.Image());
+            expected.replace(n * RecordSize, RecordSize, after.mid(n * RecordSize, RecordSize));
+            expected.replace(name, ChannelNameSize, after.mid(name, ChannelNameSize));
+        }
+        for (int n = 1; n <= ChannelCount; ++n)
+            QVERIFY2(ChannelPiece(after, n) == ChannelPiece(expected, n), qPrintable(QString::number(n)));
+        QVERIFY(after == expected);
+
+        if (summary.isEmpty()) {
+            QVERIFY(!report.Seen());
+            QVERIFY(!doc.IsModified());
+            QVERIFY(!doc.CanUndo());
+            return;
+        }
+        QVERIFY2(shownSummary.startsWith(LangText("IDS_LIST_SUMMARY").arg(summary[0]).arg(summary[1]).arg(summary[2])),
+                 qPrintable(shownSummary));
+        // One step: Undo takes the whole import back.
+        QVERIFY(doc.Undo());
+        QCOMPARE(ImageBytes(doc), before);
+    }
+
+    // Save… in the report writes what Copy puts on the clipboard (UTF-8, LF) to the
+    // file chosen; a name in the backup folder or a file that may not be written
+    // shows the path and the reason, keeps the file as it was and the dialog open.
+    void reportSavedAsText_data() {
+        QTest::addColumn<QString>("where");  // "folder", "backups", "read-only"
+        QTest::newRow("saved") << QStringLiteral("folder");
+        QTest::newRow("backup folder") << QStringLiteral("backups");
+        QTest::newRow("read-only file and folder") << QStringLiteral("read-only");
+    }
+    void reportSavedAsText() {
+        QFETCH(QString, where);
+        QTemporaryDir dataHome;
+        const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        struct RestoreHome {
+            QByteArray home;
+            ~RestoreHome() { qputenv("XDG_DATA_HOME", home); }
+        } restore{oldHome};
+        AppFixture fx;
+        QVERIFY(fx.app);
+        const QString list = fx.folder.File("list.csv");
+        // A Location in full-width digits is left out and named as written: a
+        // report that is not ASCII.
+        QVERIFY(WriteFile(list, "Location,Name,Frequency\r\n1,OK,145.5\r\n\xEF\xBC\x93,WIDE,145.6\r\n300,FAR,146\r\n"));
+
+        QString folder = fx.folder.File("reports");
+        if (where == QLatin1String("backups"))
+            folder = U8(BackupFolder());
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/list.txt");
+        const QByteArray old = "an older report\n";
+        const bool fails = where != QLatin1String("folder");
+        if (fails)
+            QVERIFY(WriteFile(target, old));
+        if (where == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        QString start;
+        ScriptedFileChooser files(*fx.app, [&](bool save) { return save ? target : list; });
+
+        ImportAsked asked;
+        ModalWatch<ListImportDlg> ask([&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
+        QString copied;
+        bool stayed = false, noted = false;
+        ModalWatch<ChannelListReportDlg> report([&](ChannelListReportDlg* dlg) {
+            QTest::mouseClick(dlg->CopyButton(), Qt::LeftButton);
+            copied = QApplication::clipboard()->text();
+            QTest::mouseClick(dlg->SaveButton(), Qt::LeftButton);
+            start = files.LastStart();
+            stayed = dlg->isVisible() && QApplication::activeModalWidget() == dlg;
+            noted = dlg->SavedNote()->isVisible() &&
+                    dlg->SavedNote()->text() == LangText("IDS_LIST_REPORT_SAVED").arg(target);
+            dlg->accept();
+        });
+        QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        QTRY_VERIFY(report.Seen());
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(start, list);  // the chooser starts beside the list
+        QVERIFY(stayed);
+        QVERIFY2(copied.startsWith(LangText("IDS_LIST_SUMMARY").arg(1).arg(2).arg(0) + QLatin1Char('\n')),
+                 qPrintable(copied));
+        QVERIFY(copied.contains(QStringLiteral("\uFF13")));
+        QVERIFY(copied.endsWith(QLatin1Char('\n')) && !copied.contains(QLatin1Char('\r')));
+        if (!fails) {
+            QVERIFY(fx.boxes.shown.isEmpty());
+            QVERIFY(noted);
+            QCOMPARE(ReadFile(target), copied.toUtf8());
+            return;
+        }
+        QVERIFY(!noted);
+        QCOMPARE(ReadFile(target), old);
+        QCOMPARE(fx.boxes.shown.size(), 1);
+        QCOMPARE(fx.boxes.shown[0].caption, LangText("IDS_ERROR"));
+        const QString error = fx.boxes.shown[0].text;
+        if (where == QLatin1String("backups"))
+            QCOMPARE(error, U8(BackupFolderRefusal(U8(target))));
+        QVERIFY2(error.startsWith(target + QStringLiteral(": ")) && error.size() > target.size() + 2,
+                 qPrintable(error));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
     }
 
     void aFileThatIsNotAListChangesNothing() {

@@ -542,12 +542,12 @@ private slots:
     }
 
     // Rows that cannot be stored are named in a report that says "pasted", wraps
-    // its lines and copies itself; the others are pasted.
+    // its lines, copies itself and offers Save…; the others are pasted.
     void pasteReportsTheRowsLeftOut() {
         QApplication::clipboard()->setText(QStringLiteral(
             "Location\tName\tFrequency\n1\tGOOD\t145.5\n2\tBAD\t12.5\n3\tNEXT\t146\n"));
         QString summary, report, copied;
-        bool wraps = false;
+        bool wraps = false, saveOffered = false;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
             report = dlg->ReportText();
@@ -555,6 +555,7 @@ private slots:
                     dlg->LinesView()->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOn;
             QTest::mouseClick(dlg->CopyButton(), Qt::LeftButton);
             copied = QApplication::clipboard()->text();
+            saveOffered = dlg->SaveButton() != nullptr;
             dlg->accept();
         });
         ClickNumber(40);
@@ -567,6 +568,7 @@ private slots:
         QVERIFY2(report.contains(QStringLiteral("12.5")), qPrintable(report));
         QVERIFY(wraps);
         QCOMPARE(copied, summary + QLatin1Char('\n') + report + QLatin1Char('\n'));
+        QVERIFY(saveOffered);
     }
 
     void pasteOfTextThatIsNoListChangesNothing() {
