@@ -36,11 +36,6 @@ void ChannelListReportDlg::ShowIfAny(const ChannelList& list, const ListStoreRes
     dlg.exec();
 }
 
-ChannelListReportDlg::ChannelListReportDlg(const ChannelList& list, const ListStoreResult& result,
-                                           NameChooser chooseName, QWidget* parent)
-    : ChannelListReportDlg(LangText("IDS_LIST_REPORT"), U8(ListSummaryText(list, result)),
-                           Lines(ListReportLines(list)), std::move(chooseName), parent) {}
-
 ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, const QStringList& lines,
                                            NameChooser chooseName, QWidget* parent)
     : QDialog(parent), m_chooseName(std::move(chooseName)), m_report(lines.join(QLatin1Char('\n'))) {

@@ -23,15 +23,12 @@ public:
     // user cancelled). Without one the dialog offers no Save….
     using NameChooser = std::function<QString(QWidget* dialog)>;
 
-    // The report of list as it was stored (result).
-    ChannelListReportDlg(const ChannelList& list, const ListStoreResult& result, NameChooser chooseName = {},
-                         QWidget* parent = nullptr);
     // A report given as its title, summary and lines.
     ChannelListReportDlg(const QString& title, const QString& summary, const QStringList& lines,
                          NameChooser chooseName = {}, QWidget* parent = nullptr);
-    // Shows the report modally when it has a line (a row left out or changed, or the
-    // counting from 0) or channels were emptied or kept locked; a list stored whole
-    // over nothing needs none.
+    // Shows the report of list as it was stored (result) modally when it has a line
+    // (a row left out or changed, or the counting from 0) or channels were emptied
+    // or kept locked; a list stored whole over nothing needs none.
     static void ShowIfAny(const ChannelList& list, const ListStoreResult& result, QWidget* parent,
                           NameChooser chooseName = {});
 

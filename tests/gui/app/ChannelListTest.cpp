@@ -425,9 +425,10 @@ private slots:
     // file chosen; a name in the backup folder or a file that may not be written
     // shows the path and the reason, keeps the file as it was and the dialog open.
     void reportSavedAsText_data() {
-        QTest::addColumn<QString>("where");  // "folder", "backups", "read-only"
+        QTest::addColumn<QString>("where");  // "folder", "backups", "below backups", "read-only"
         QTest::newRow("saved") << QStringLiteral("folder");
         QTest::newRow("backup folder") << QStringLiteral("backups");
+        QTest::newRow("below the backup folder") << QStringLiteral("below backups");
         QTest::newRow("read-only file and folder") << QStringLiteral("read-only");
     }
     void reportSavedAsText() {
@@ -449,6 +450,8 @@ private slots:
         QString folder = fx.folder.File("reports");
         if (where == QLatin1String("backups"))
             folder = U8(BackupFolder());
+        if (where == QLatin1String("below backups"))
+            folder = U8(BackupFolder()) + QStringLiteral("/reports");
         QVERIFY(QDir().mkpath(folder));
         const QString target = folder + QStringLiteral("/list.txt");
         const QByteArray old = "an older report\n";
@@ -496,7 +499,7 @@ private slots:
         QCOMPARE(fx.boxes.shown.size(), 1);
         QCOMPARE(fx.boxes.shown[0].caption, LangText("IDS_ERROR"));
         const QString error = fx.boxes.shown[0].text;
-        if (where == QLatin1String("backups"))
+        if (where.endsWith(QLatin1String("backups")))
             QCOMPARE(error, U8(BackupFolderRefusal(U8(target))));
         QVERIFY2(error.startsWith(target + QStringLiteral(": ")) && error.size() > target.size() + 2,
                  qPrintable(error));
