@@ -75,6 +75,7 @@ struct ImportAsked {
     bool replaceIsDefault = false;
     QString note;                    // "" when hidden
     QStringList texts;               // the two choices and the two buttons
+    bool tabbedToBox = true;         // Tab from "in list order" reached the channel box
 };
 
 // Answers the next import dialog as a user would: a click on "in list order", Tab
@@ -93,8 +94,11 @@ void AnswerImport(ListImportDlg* dlg, const ImportAnswer& answer, ImportAsked& a
     if (answer.from > 0) {
         QTest::mouseClick(dlg->InOrderButton(), Qt::LeftButton);
         QTest::keyClick(dlg->InOrderButton(), Qt::Key_Tab);
-        if (dlg->focusWidget() != box)
-            return;  // the dialog stays open and the test fails on it
+        if (dlg->focusWidget() != box) {
+            asked.tabbedToBox = false;
+            dlg->reject();
+            return;
+        }
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QString::number(answer.from));
     }
@@ -392,6 +396,7 @@ private slots:
         });
         QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
         QTRY_VERIFY(asked.seen);
+        QVERIFY(asked.tabbedToBox);
         QCOMPARE(asked.note, note);
         QCOMPARE(asked.atLocationsOffered, noteKey != QLatin1String("IDS_LIST_ONLY_IN_ORDER"));
         QCOMPARE(asked.atLocationsChosen, asked.atLocationsOffered);
