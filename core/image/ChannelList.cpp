@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "image/ChannelEdit.h"
 #include "image/ChannelListColumns.h"
@@ -88,71 +90,131 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         return list;
     }
     list.problem = ListProblem::None;
-    auto nextData = [&rec](CsvCursor& cursor) {
-        while (cursor.Next(rec))
-            if (!rec.IsBlank())
+    // By Location, a row beyond the last channel is left out for its Location alone:
+    // its other cells are read only for a row that is checked.
+    const std::size_t wanted =
+        placement == ListPlacement::ByLocation ? std::size_t(pos[ColLocation]) + 1 : std::size_t(-1);
+    auto nextData = [&rec, wanted](CsvCursor& cursor) {
+        while (cursor.Next(rec, wanted))
+            if (rec.partial || !rec.IsBlank())
                 return true;
         return false;
     };
 
-    // A list whose smallest Location is 0 counts from 0: a first pass over the text
-    // finds it, so that no record needs keeping for the second.
-    if (placement == ListPlacement::ByLocation) {
-        int smallest = -1;
-        CsvCursor cursor = afterHeader;
-        while (nextData(cursor)) {
-            int v = 0;
-            if (ParseWhole(ListCells{rec, pos, list.separator == ';'}[ColLocation], v) && (smallest < 0 || v < smallest))
-                smallest = v;
-        }
-        list.zeroBased = smallest == 0;
-    }
-
-    int storedLine[ChannelCount + 1] = {};
-    CsvCursor cursor = afterHeader;
+    // One pass. A list whose smallest Location is 0 counts from 0, which is known only
+    // at its end: until then a row is named by its Location v and kept as channel
+    // v + 1. Only Location 0 and 128 read differently in the two countings, and a
+    // Location 0 makes the list count from 0; so afterwards the channels of a list
+    // counting from 1 move down by one, and in a list counting from 0 the rows of
+    // Location 128 are left out as beyond the last channel.
+    const bool byLocation = placement == ListPlacement::ByLocation;
+    const bool decimalComma = list.separator == ';';
+    bool sawZero = false;
+    std::vector<std::pair<int, std::string>> at128;  // line and Location of the rows of Location 128 (few)
+    int storedLine[ChannelCount + 2] = {};
+    // A list of many rows left out would grow its notes (and in list order its rows)
+    // many times over, each time a copy into fresh memory: once there are many, room
+    // for as many more as the rest of the text is likely to give is taken at once.
+    CsvCursor& cursor = afterHeader;
+    auto roomFor = [&text, &cursor](auto& items) {
+        constexpr std::size_t Many = 1024, Spare = 64;
+        if (items.size() < Many || items.capacity() - items.size() > Spare)
+            return;
+        const double read = double(std::max<std::size_t>(cursor.Offset(), 1));
+        const auto likely = std::size_t(double(items.size()) * double(text.size()) / read * 1.05) + Spare;
+        items.reserve(std::max(likely, items.size() * 2));
+    };
     for (int k = 0; nextData(cursor); ++k) {
+        roomFor(list.notes);
+        roomFor(list.rows);
         list.dataRows = k + 1;
-        const ListCells cells{rec, pos, list.separator == ';'};
+        const ListCells cells(rec, pos, decimalComma);
+        const std::string_view location = cells[ColLocation];
+        int v = -1;
+        const bool whole = ParseWhole(location, v);
+        sawZero = sawZero || (whole && v == 0);
+        auto leaveOut = [&](ListReason r, std::string_view d, int channel) {
+            list.notes.push_back({rec.line, std::string(location), r, std::string(d), channel});
+        };
+        if (rec.openQuote) {
+            leaveOut(ListReason::OpenQuote, "", 0);
+            continue;
+        }
+        int channel = 0;
+        if (byLocation) {
+            if (!whole) {
+                leaveOut(ListReason::NoLocation, location, 0);
+                continue;
+            }
+            if (v > ChannelCount) {
+                leaveOut(ListReason::LocationRange, location, 0);
+                continue;
+            }
+            channel = v + 1;
+            if (v == ChannelCount)
+                at128.emplace_back(rec.line, std::string(location));
+        }
+        if (rec.partial)
+            cursor.Reread(rec);
         ListRow row;
         row.line = rec.line;
         row.ordinal = k;
-        row.location = cells[ColLocation];
-        auto leaveOut = [&](ListReason r, const std::string& d) {
-            const bool named = row.channel >= 1 && row.channel <= ChannelCount;
-            list.notes.push_back({row.line, row.location, r, d, named ? row.channel : 0});
-        };
-        if (rec.openQuote) {
-            leaveOut(ListReason::OpenQuote, "");
-            continue;
-        }
-        if (placement == ListPlacement::ByLocation) {
-            int v = 0;
-            if (!ParseWhole(row.location, v)) {
-                leaveOut(ListReason::NoLocation, row.location);
-                continue;
-            }
-            row.channel = list.zeroBased ? v + 1 : v;
-            if (row.channel < 1 || row.channel > ChannelCount) {
-                leaveOut(ListReason::LocationRange, row.location);
-                continue;
-            }
-        }
-        std::vector<ListNote> changes;
+        row.channel = channel;
+        row.location.assign(cells[ColLocation]);
         std::string detail;
-        const ListReason r = CheckListRow(cells, limits, row, changes, detail);
+        const std::size_t changesAt = list.notes.size();
+        const ListReason r = CheckListRow(cells, limits, row, list.notes, detail);
         if (r != ListReason::LeftOutEnd) {
-            leaveOut(r, detail);
+            list.notes.resize(changesAt);
+            list.notes.push_back({rec.line, row.location, r, detail, row.channel});
             continue;
         }
         if (row.channel > 0) {
             if (storedLine[row.channel] != 0) {
-                leaveOut(ListReason::LocationTwice, std::to_string(storedLine[row.channel]));
+                list.notes.resize(changesAt);
+                list.notes.push_back({rec.line, row.location, ListReason::LocationTwice,
+                                      std::to_string(storedLine[row.channel]), row.channel});
                 continue;
             }
             storedLine[row.channel] = row.line;
         }
-        list.notes.insert(list.notes.end(), changes.begin(), changes.end());
         list.rows.push_back(std::move(row));
+    }
+    if (!byLocation)
+        return list;
+
+    list.zeroBased = sawZero;
+    if (!list.zeroBased) {
+        for (ListRow& row : list.rows)
+            --row.channel;
+        for (ListNote& note : list.notes)
+            if (note.channel > 0)
+                --note.channel;
+    } else if (!at128.empty()) {
+        auto isAt128 = [&at128](int line) {
+            return std::binary_search(at128.begin(), at128.end(), std::make_pair(line, std::string()),
+                                      [](const auto& x, const auto& y) { return x.first < y.first; });
+        };
+        list.rows.erase(std::remove_if(list.rows.begin(), list.rows.end(),
+                                       [&](const ListRow& row) { return isAt128(row.line); }),
+                        list.rows.end());
+        // Each such row has one note, in line order: beyond the last channel.
+        std::vector<ListNote> notes;
+        notes.reserve(list.notes.size() + at128.size());
+        std::size_t next = 0;
+        auto beyondUpTo = [&](int line) {
+            for (; next < at128.size() && at128[next].first < line; ++next)
+                notes.push_back({at128[next].first, at128[next].second, ListReason::LocationRange,
+                                 at128[next].second, 0});
+        };
+        for (ListNote& note : list.notes) {
+            if (isAt128(note.line))
+                continue;
+            beyondUpTo(note.line);
+            notes.push_back(std::move(note));
+        }
+        beyondUpTo(std::numeric_limits<int>::max());
+        list.notes = std::move(notes);
     }
     return list;
 }
@@ -188,14 +250,20 @@ void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
         kept.push_back(std::move(row));
     }
     list.rows = std::move(kept);
-    list.notes.erase(std::remove_if(list.notes.begin(), list.notes.end(),
-                                    [&lines](const ListNote& n) {
-                                        return !n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line);
-                                    }),
-                     list.notes.end());
-    list.notes.insert(list.notes.end(), added.begin(), added.end());
-    std::stable_sort(list.notes.begin(), list.notes.end(),
-                     [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
+    // Both in line order: merged in one pass (a note of a line before the one added).
+    std::vector<ListNote> notes;
+    notes.reserve(list.notes.size() + added.size());
+    std::size_t a = 0;
+    for (ListNote& n : list.notes) {
+        if (!n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line))
+            continue;
+        while (a < added.size() && added[a].line < n.line)
+            notes.push_back(std::move(added[a++]));
+        notes.push_back(std::move(n));
+    }
+    while (a < added.size())
+        notes.push_back(std::move(added[a++]));
+    list.notes = std::move(notes);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ ListColumnPositions HeaderColumns(const CsvRecord& r)
     ListColumnPositions pos;
     pos.fill(-1);
     for (std::size_t i = 0; i < r.cells.size(); ++i) {
-        const std::string name = TrimCell(r.cells[i]);
+        const std::string_view name = TrimView(r.cells[i]);
         for (int c = 0; c < ListColumnCount; ++c)
             if (pos[std::size_t(c)] < 0 && EqualNoCase(name, ListColumnNames[c]))
                 pos[std::size_t(c)] = int(i);
@@ -49,34 +49,18 @@ ListColumnPositions HeaderColumns(const CsvRecord& r)
     return pos;
 }
 
-std::string ListCells::Raw(ListColumn c) const
+std::string_view ListCells::Pointed(ListColumn c, std::string_view cell) const
 {
-    const int p = pos[std::size_t(c)];
-    return p >= 0 && std::size_t(p) < rec.cells.size() ? rec.cells[std::size_t(p)] : std::string();
-}
-
-std::string ListCells::operator[](ListColumn c) const
-{
-    std::string cell = TrimCell(Raw(c));
     const bool number = c == ColFrequency || c == ColOffset || c == ColRTone || c == ColCTone || c == ColTStep ||
                         c == ColPower;
-    if (decimalComma && number)
-        std::replace(cell.begin(), cell.end(), ',', '.');
-    return cell;
-}
-
-bool ParseWhole(const std::string& s, int& out)
-{
-    if (s.empty() || s.size() > 9)
-        return false;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    out = v;
-    return true;
+    if (!number || cell.find(',') == std::string_view::npos)
+        return cell;
+    if (m_pointed.empty())
+        m_pointed.resize(ListColumnCount);
+    std::string& pointed = m_pointed[std::size_t(c)];
+    pointed.assign(cell);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    return pointed;
 }
 
 std::string MHzText(int64_t count)
@@ -87,9 +71,9 @@ std::string MHzText(int64_t count)
     return buf;
 }
 
-ToneIndex CtcssIndex(const std::string& cell)
+ToneIndex CtcssIndex(std::string_view cell)
 {
-    const std::string s = cell.empty() ? std::string(DefaultCtcss) : cell;
+    const std::string_view s = cell.empty() ? std::string_view(DefaultCtcss) : cell;
     int64_t tenths = 0;
     bool exact = true;
     if (!ParseDecimal(s, 1, tenths, exact) || !exact)
@@ -100,9 +84,9 @@ ToneIndex CtcssIndex(const std::string& cell)
     return 0;
 }
 
-ToneIndex DcsIndex(const std::string& cell, char polarity)
+ToneIndex DcsIndex(std::string_view cell, char polarity)
 {
-    const std::string s = cell.empty() ? std::string(DefaultDcs) : cell;
+    const std::string_view s = cell.empty() ? std::string_view(DefaultDcs) : cell;
     int code = 0;
     if (!ParseWhole(s, code) || code > 777)
         return 0;

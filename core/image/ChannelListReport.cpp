@@ -1,8 +1,13 @@
 #include "image/ChannelListReport.h"
 
 #include "config/Lang.h"
+#include "image/ChannelListColumns.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,78 +49,183 @@ std::string ListReasonText(ListReason reason)
     return {};
 }
 
+std::string ListReasonSummaryText(ListReason reason)
+{
+    // Texts that go on with the row's detail ("stored as", "from line") have a
+    // shorter one for the count of rows.
+    switch (reason) {
+    case ListReason::LocationTwice: return GetLangText("IDS_LIST_SUM_LOCATION_TWICE");
+    case ListReason::NameCut: return GetLangText("IDS_LIST_SUM_NAME_CUT");
+    case ListReason::NameEnded: return GetLangText("IDS_LIST_SUM_NAME_ENDED");
+    case ListReason::FreqSnapped: return GetLangText("IDS_LIST_SUM_FREQ_SNAPPED");
+    case ListReason::TxSnapped: return GetLangText("IDS_LIST_SUM_TX_SNAPPED");
+    case ListReason::OffsetSigned: return GetLangText("IDS_LIST_SUM_OFFSET_SIGNED");
+    case ListReason::ColumnIgnored: return GetLangText("IDS_LIST_SUM_COLUMN_IGNORED");
+    case ListReason::DcsDefaulted: return GetLangText("IDS_LIST_SUM_DCS_DEFAULTED");
+    default: return ListReasonText(reason);
+    }
+}
+
 namespace {
 
-// The texts of a report, each looked up in the language file once however many
-// lines use it (a list of many rows left out has as many lines).
-class NoteTexts {
+char* Put(char* p, std::string_view s)
+{
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// A text with %1 and %2 split once into its pieces, for a text filled in on every
+// line of a report of many lines.
+class Pattern {
 public:
-    const std::string& At() { return Once(m_at, "IDS_LIST_NOTE_AT"); }
-    const std::string& Kind(bool leftOut)
+    explicit Pattern(const std::string& text)
     {
-        return leftOut ? Once(m_leftOut, "IDS_LIST_LEFT_OUT") : Once(m_changed, "IDS_LIST_CHANGED");
-    }
-    const std::string& Reason(ListReason r)
-    {
-        const std::size_t i = std::size_t(r);
-        if (i >= m_reasons.size())
-            m_reasons.resize(i + 1);
-        if (!m_reasons[i].looked) {
-            m_reasons[i].text = ListReasonText(r);
-            m_reasons[i].looked = true;
+        std::string literal;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+                m_pieces.push_back({literal, -1});
+                m_pieces.push_back({{}, text[i + 1] - '1'});
+                m_size += literal.size();
+                ++m_args;
+                literal.clear();
+                ++i;
+                continue;
+            }
+            literal += text[i];
         }
-        return m_reasons[i].text;
+        m_size += literal.size();
+        m_pieces.push_back({literal, -1});
+    }
+    // The most it writes with these arguments.
+    std::size_t Size(std::string_view arg1, std::string_view arg2) const
+    {
+        return m_size + (arg1.size() + arg2.size()) * m_args;
+    }
+    char* Write(char* p, std::string_view arg1, std::string_view arg2) const
+    {
+        for (const Piece& piece : m_pieces) {
+            if (piece.arg < 0)
+                p = Put(p, piece.literal);
+            else if (piece.arg == 0)
+                p = Put(p, arg1);
+            else if (piece.arg == 1)
+                p = Put(p, arg2);
+        }
+        return p;
+    }
+    std::string Fill(std::string_view arg1, std::string_view arg2) const
+    {
+        std::string out(Size(arg1, arg2), '\0');
+        out.resize(std::size_t(Write(out.data(), arg1, arg2) - out.data()));
+        return out;
     }
 
 private:
-    struct Text {
-        std::string text;
-        bool looked = false;
+    struct Piece {
+        std::string literal;
+        int arg;  // -1: the literal; 0, 1: the first or second argument
     };
-    static const std::string& Once(Text& t, const char* key)
-    {
-        if (!t.looked) {
-            t.text = GetLangText(key);
-            t.looked = true;
-        }
-        return t.text;
-    }
-    Text m_at, m_leftOut, m_changed;
-    std::vector<Text> m_reasons;
+    std::vector<Piece> m_pieces;
+    std::size_t m_size = 0;  // of the literals
+    std::size_t m_args = 0;
 };
 
-std::string NoteText(const ListNote& note, bool zeroBased, NoteTexts& texts)
-{
-    const std::string reason = note.reason == ListReason::LocationRange
-                                   ? FillLangArgs(texts.Reason(note.reason), {zeroBased ? "0-127" : "1-128"})
-                                   : texts.Reason(note.reason);
-    std::string text = FillLangArgs(texts.At(), {std::to_string(note.line), note.location}) + " " +
-                       texts.Kind(note.LeftOut()) + " " + reason;
-    if (note.reason == ListReason::LocationTwice || note.reason == ListReason::ColumnIgnored)
-        text += " " + note.detail;
-    else if (!note.detail.empty() || note.reason == ListReason::NameCut ||
-             note.reason == ListReason::NameEnded)
-        text += " \"" + note.detail + "\"";
-    return text;
-}
+// A note's line in three pieces around its line number, Location and detail, each
+// made once per report and reason however many lines use it (a list of many rows
+// left out has as many lines): head "Line ", middle ", Location "", and per reason
+// the rest up to the detail ("": left out: <reason> "").
+class NoteTexts {
+public:
+    NoteTexts(bool zeroBased, std::string_view linePrefix)
+        : m_leftOut(GetLangText("IDS_LIST_LEFT_OUT")), m_changed(GetLangText("IDS_LIST_CHANGED")),
+          m_zeroBased(zeroBased)
+    {
+        // The text names the line (%1) before the Location (%2) in both languages; a
+        // text that does not is filled in whole for each line.
+        const std::string at = GetLangText("IDS_LIST_NOTE_AT");
+        const std::size_t one = at.find("%1"), two = at.find("%2");
+        m_split = one != std::string::npos && two != std::string::npos && one < two &&
+                  at.find('%', one + 2) == two && at.find('%', two + 2) == std::string::npos;
+        if (m_split) {
+            m_head = std::string(linePrefix) + at.substr(0, one);
+            m_middle = at.substr(one + 2, two - one - 2);
+            m_after = at.substr(two + 2);
+        } else {
+            m_head = std::string(linePrefix);
+            m_at = at;
+        }
+    }
+    // The most WriteNote writes for note.
+    std::size_t Size(const ListNote& note)
+    {
+        const std::size_t at = m_split ? m_middle.size() + 16 + note.location.size()
+                                       : FillLangArgs(m_at, {std::to_string(note.line), note.location}).size();
+        return m_head.size() + at + Tail(note).size() + note.detail.size() + 1;
+    }
+    char* WriteNote(char* p, const ListNote& note)
+    {
+        char line[16];
+        const std::string_view number(line, std::size_t(std::to_chars(line, line + sizeof line, note.line).ptr - line));
+        p = Put(p, m_head);
+        if (m_split) {
+            p = Put(p, number);
+            p = Put(p, m_middle);
+            p = Put(p, note.location);
+        } else {
+            p = Put(p, FillLangArgs(m_at, {std::string(number), note.location}));
+        }
+        const Tails& tails = Tail(note);
+        if (note.detail.empty() && !QuotedAlways(note.reason) && !Unquoted(note.reason))
+            return Put(p, tails.bare);
+        p = Put(p, tails.detailed);
+        p = Put(p, note.detail);
+        if (!Unquoted(note.reason))
+            *p++ = '"';
+        return p;
+    }
 
-}  // namespace
+private:
+    struct Tails {
+        std::string bare;      // after the Location up to the end, with no detail
+        std::string detailed;  // after the Location up to the detail
+        bool made = false;
+        std::size_t size() const { return detailed.size(); }
+    };
+    // The detail of these follows as it is; of the others in quotes.
+    static bool Unquoted(ListReason r) { return r == ListReason::LocationTwice || r == ListReason::ColumnIgnored; }
+    // A name note shows the name stored even when it is empty.
+    static bool QuotedAlways(ListReason r) { return r == ListReason::NameCut || r == ListReason::NameEnded; }
+    const Tails& Tail(const ListNote& note)
+    {
+        Tails& t = m_tails[std::size_t(note.reason)];
+        if (!t.made) {
+            const std::string reason = note.reason == ListReason::LocationRange
+                                           ? FillLangArgs(ListReasonText(note.reason), {m_zeroBased ? "0-127" : "1-128"})
+                                           : ListReasonText(note.reason);
+            t.bare = m_after + " " + (note.LeftOut() ? m_leftOut : m_changed) + " " + reason;
+            t.detailed = t.bare + (Unquoted(note.reason) ? " " : " \"");
+            t.made = true;
+        }
+        return t;
+    }
+    std::string m_leftOut, m_changed;
+    bool m_zeroBased;
+    bool m_split = false;
+    std::string m_head, m_middle, m_after, m_at;
+    std::array<Tails, std::size_t(ListReason::DcsDefaulted) + 1> m_tails{};
+};
 
-std::string ListNoteText(const ListNote& note, bool zeroBased)
+// The report line by line into out: out.Text(line) for the lines before the notes;
+// for each note p = out.Begin(most), the note written from p, out.End(after it).
+template <class Out>
+void ForEachReportLine(const ChannelList& list, Out& out, std::string_view linePrefix)
 {
-    NoteTexts texts;
-    return NoteText(note, zeroBased, texts);
-}
-
-std::vector<std::string> ListReportLines(const ChannelList& list)
-{
-    std::vector<std::string> lines;
     if (!list.IsList()) {
-        lines.push_back(ListProblemText(list.problem));
-        return lines;
+        out.Text(ListProblemText(list.problem));
+        return;
     }
     if (list.zeroBased)
-        lines.push_back(GetLangText("IDS_LIST_ZERO_BASED"));
+        out.Text(GetLangText("IDS_LIST_ZERO_BASED"));
     // A summary by reason first, with counts, in the order each reason first shows;
     // rows whose Location lies past the last channel first of all, as they can still
     // be placed in list order.
@@ -123,9 +233,8 @@ std::vector<std::string> ListReportLines(const ChannelList& list)
     int beyond = 0;
     std::vector<std::pair<ListReason, int>> counts;
     for (const ListNote& n : list.notes) {
-        const bool digits = !n.location.empty() && n.location.size() < 10 &&
-                            n.location.find_first_not_of("0123456789") == std::string::npos;
-        if (n.reason == ListReason::LocationRange && digits && std::stoi(n.location) > last) {
+        int v = 0;
+        if (n.reason == ListReason::LocationRange && ParseWhole(n.location, v) && v > last) {
             ++beyond;
             continue;
         }
@@ -135,23 +244,108 @@ std::vector<std::string> ListReportLines(const ChannelList& list)
         else
             ++it->second;
     }
-    auto count = [&](int rows, std::string what) {
-        if (!what.empty() && what.back() == ':')  // a text that goes on with the row's detail
-            what.pop_back();
-        lines.push_back(FillLangArgs(GetLangText(rows == 1 ? "IDS_LIST_COUNT_ONE" : "IDS_LIST_COUNT_MANY"),
-                                     {std::to_string(rows), what}));
+    const Pattern one(GetLangText("IDS_LIST_COUNT_ONE")), many(GetLangText("IDS_LIST_COUNT_MANY"));
+    auto count = [&](int rows, const std::string& what) {
+        out.Text((rows == 1 ? one : many).Fill(std::to_string(rows), what));
     };
     if (beyond > 0)
         count(beyond, GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
     for (const auto& c : counts)
         count(c.second, c.first == ListReason::LocationRange
                             ? FillLangArgs(ListReasonText(c.first), {list.zeroBased ? "0-127" : "1-128"})
-                            : ListReasonText(c.first));
-    NoteTexts texts;
-    lines.reserve(lines.size() + list.notes.size());
+                            : ListReasonSummaryText(c.first));
+    NoteTexts texts(list.zeroBased, linePrefix);
     for (const ListNote& n : list.notes)
-        lines.push_back(NoteText(n, list.zeroBased, texts));
+        out.End(texts.WriteNote(out.Begin(texts.Size(n)), n));
+}
+
+// Lines as strings, for a report shown in a window.
+struct LinesOut {
+    std::vector<std::string>& lines;
+    std::string line;
+    void Text(std::string text) { lines.push_back(std::move(text)); }
+    char* Begin(std::size_t most)
+    {
+        line.resize(most);
+        return line.data();
+    }
+    void End(char* p)
+    {
+        line.resize(std::size_t(p - line.data()));
+        lines.push_back(line);
+    }
+};
+
+// Lines after a prefix and ended by a line feed, into a buffer handed on in pieces.
+class PiecesOut {
+public:
+    PiecesOut(std::string_view prefix, const std::function<void(std::string_view)>& write)
+        : m_prefix(prefix), m_write(write), m_buf(Piece + 4096)
+    {
+    }
+    ~PiecesOut() { Flush(); }
+    PiecesOut(const PiecesOut&) = delete;
+    PiecesOut& operator=(const PiecesOut&) = delete;
+
+    void Text(const std::string& text) { End(Put(Put(Begin(m_prefix.size() + text.size()), m_prefix), text)); }
+    // Room for a line of at most most bytes (the note's own line carries the prefix).
+    char* Begin(std::size_t most)
+    {
+        const std::size_t need = most + 1;
+        if (m_used + need > m_buf.size()) {
+            Flush();
+            if (need > m_buf.size())
+                m_buf.resize(need);
+        }
+        return m_buf.data() + m_used;
+    }
+    void End(char* p)
+    {
+        *p++ = '\n';
+        m_used = std::size_t(p - m_buf.data());
+        if (m_used >= Piece)
+            Flush();
+    }
+
+private:
+    // Pieces of a few hundred KiB: few writes, and the memory of one piece only.
+    static constexpr std::size_t Piece = std::size_t(256) << 10;
+    void Flush()
+    {
+        if (m_used > 0)
+            m_write(std::string_view(m_buf.data(), m_used));
+        m_used = 0;
+    }
+    std::string_view m_prefix;
+    const std::function<void(std::string_view)>& m_write;
+    std::vector<char> m_buf;
+    std::size_t m_used = 0;
+};
+
+}  // namespace
+
+std::string ListNoteText(const ListNote& note, bool zeroBased)
+{
+    NoteTexts texts(zeroBased, "");
+    std::string text(texts.Size(note), '\0');
+    text.resize(std::size_t(texts.WriteNote(text.data(), note) - text.data()));
+    return text;
+}
+
+std::vector<std::string> ListReportLines(const ChannelList& list)
+{
+    std::vector<std::string> lines;
+    lines.reserve(list.notes.size() + 8);
+    LinesOut out{lines, {}};
+    ForEachReportLine(list, out, "");
     return lines;
+}
+
+void WriteListReport(const ChannelList& list, std::string_view linePrefix,
+                     const std::function<void(std::string_view)>& write)
+{
+    PiecesOut out(linePrefix, write);
+    ForEachReportLine(list, out, linePrefix);
 }
 
 std::string ListSummaryText(const ChannelList& list, int stored)

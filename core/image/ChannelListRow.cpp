@@ -24,9 +24,9 @@ struct RowCheck {
     std::string& detail;
     std::string location;
 
-    ListReason Fail(ListReason r, const std::string& d)
+    ListReason Fail(ListReason r, std::string_view d)
     {
-        detail = d;
+        detail.assign(d);
         return r;
     }
     void Changed(ListReason r, const std::string& d) { changes.push_back({row.line, location, r, d}); }
@@ -37,7 +37,7 @@ constexpr ListReason Passed = ListReason::LeftOutEnd;
 // Receive frequency: not clamped; outside the band the row is left out.
 ListReason CheckFrequency(RowCheck& c)
 {
-    const std::string freq = c.cells[ColFrequency];
+    const std::string_view freq = c.cells[ColFrequency];
     bool moved = false;
     const ListReason r = CheckListReceive(freq, c.lim, c.row.rxCount, moved);
     if (r != Passed)
@@ -52,23 +52,23 @@ ListReason CheckFrequency(RowCheck& c)
 // something in the Offset of a row that does not use it: neither loses the row.
 ListReason CheckTransmit(RowCheck& c)
 {
-    const std::string duplex = c.cells[ColDuplex];
-    std::string offset = c.cells[ColOffset];
+    const std::string_view duplex = c.cells[ColDuplex];
+    std::string_view offset = c.cells[ColOffset];
     const bool shifted = duplex == "+" || duplex == "-";
     int64_t count = 0;
     bool exact = true;
     if (!shifted && !EqualNoCase(duplex, "split") && !offset.empty() && !ParseListMHz(offset, count, exact)) {
-        c.Changed(ListReason::ColumnIgnored, std::string(ListColumnNames[ColOffset]) + " \"" + offset + "\"");
-        offset.clear();
+        c.Changed(ListReason::ColumnIgnored, std::string(ListColumnNames[ColOffset]) + " \"" + std::string(offset) + "\"");
+        offset = {};
     }
     const bool signedOffset = shifted && !offset.empty() && (offset[0] == '-' || offset[0] == '+');
     if (signedOffset)
-        offset = TrimCell(offset.substr(1));
+        offset = TrimView(offset.substr(1));
     bool moved = false;
     const ListReason r = CheckListTransmit(c.row.rxCount, duplex, offset, c.lim, c.row.txCount, moved, c.detail);
     if (r != Passed) {
         if (r == ListReason::BadOffset)
-            c.detail = c.cells[ColOffset];
+            c.detail.assign(c.cells[ColOffset]);
         return r;
     }
     if (signedOffset)
@@ -83,14 +83,14 @@ ListReason CheckTones(RowCheck& c)
 {
     const ListCells& cells = c.cells;
     enum Side { None, Ctcss, Dcs };
-    auto sideOf = [](const std::string& s, Side& out) {
+    auto sideOf = [](std::string_view s, Side& out) {
         if (s.empty()) out = None;
         else if (EqualNoCase(s, "Tone")) out = Ctcss;
         else if (EqualNoCase(s, "DTCS")) out = Dcs;
         else return false;
         return true;
     };
-    const std::string toneMode = cells[ColTone];
+    const std::string_view toneMode = cells[ColTone];
     Side txSide = None, rxSide = None;
     ListColumn txCtcss = ColRTone, rxCtcss = ColCTone, txDcs = ColDtcsCode, rxDcs = ColDtcsCode;
     if (toneMode.empty()) {
@@ -102,11 +102,11 @@ ListReason CheckTones(RowCheck& c)
     } else if (EqualNoCase(toneMode, "DTCS")) {
         txSide = rxSide = Dcs;
     } else if (EqualNoCase(toneMode, "Cross")) {
-        const std::string cross = cells[ColCrossMode].empty() ? std::string(DefaultCrossMode)
-                                                              : cells[ColCrossMode];
+        const std::string_view cross = cells[ColCrossMode].empty() ? std::string_view(DefaultCrossMode)
+                                                                   : cells[ColCrossMode];
         const std::size_t arrow = cross.find("->");
-        if (arrow == std::string::npos || !sideOf(TrimCell(cross.substr(0, arrow)), txSide) ||
-            !sideOf(TrimCell(cross.substr(arrow + 2)), rxSide))
+        if (arrow == std::string_view::npos || !sideOf(TrimView(cross.substr(0, arrow)), txSide) ||
+            !sideOf(TrimView(cross.substr(arrow + 2)), rxSide))
             return c.Fail(ListReason::BadCrossMode, cells[ColCrossMode]);
         rxDcs = ColRxDtcsCode;
     } else {
@@ -114,8 +114,8 @@ ListReason CheckTones(RowCheck& c)
     }
     // DtcsPolarity counts only for a row that uses DTCS; elsewhere what it holds is
     // ignored, with a note when it is no polarity.
-    const std::string polarity = cells[ColDtcsPolarity];
-    std::string pol = polarity.empty() ? std::string(DefaultPolarity) : polarity;
+    const std::string_view polarity = cells[ColDtcsPolarity];
+    std::string pol(polarity.empty() ? std::string_view(DefaultPolarity) : polarity);
     for (char& ch : pol)
         if (ch >= 'a' && ch <= 'z')
             ch = char(ch - 'a' + 'A');
@@ -124,7 +124,7 @@ ListReason CheckTones(RowCheck& c)
     if (!polarityValid) {
         if (txSide == Dcs || rxSide == Dcs)
             return c.Fail(ListReason::BadPolarity, polarity);
-        c.Changed(ListReason::ColumnIgnored, std::string(ListColumnNames[ColDtcsPolarity]) + " \"" + polarity + "\"");
+        c.Changed(ListReason::ColumnIgnored, std::string(ListColumnNames[ColDtcsPolarity]) + " \"" + std::string(polarity) + "\"");
         pol = DefaultPolarity;
     }
     bool defaultNoted = false;  // both sides of DTCS read one code column: one note
@@ -154,7 +154,7 @@ ListReason CheckTones(RowCheck& c)
 
 ListReason CheckMode(RowCheck& c)
 {
-    const std::string mode = c.cells[ColMode];
+    const std::string_view mode = c.cells[ColMode];
     if (mode.empty() || EqualNoCase(mode, "FM"))
         c.row.narrow = false;
     else if (EqualNoCase(mode, "NFM"))
@@ -166,7 +166,7 @@ ListReason CheckMode(RowCheck& c)
 
 ListReason CheckSkip(RowCheck& c)
 {
-    const std::string skip = c.cells[ColSkip];
+    const std::string_view skip = c.cells[ColSkip];
     if (skip.empty())
         c.row.scanAdd = true;
     else if (EqualNoCase(skip, "S") || EqualNoCase(skip, "P"))
@@ -178,15 +178,15 @@ ListReason CheckSkip(RowCheck& c)
 
 ListReason CheckPower(RowCheck& c)
 {
-    const std::string power = c.cells[ColPower];
+    const std::string_view power = c.cells[ColPower];
     if (power.empty() || EqualNoCase(power, "High") || EqualNoCase(power, "H")) {
         c.row.highPower = true;
     } else if (EqualNoCase(power, "Low") || EqualNoCase(power, "L")) {
         c.row.highPower = false;
     } else {
-        std::string watts = power;
+        std::string_view watts = power;
         if (!watts.empty() && (watts.back() == 'W' || watts.back() == 'w'))
-            watts = TrimCell(watts.substr(0, watts.size() - 1));
+            watts = TrimView(watts.substr(0, watts.size() - 1));
         int64_t tenths = 0;
         bool ignored = true;
         if (!ParseDecimal(watts, 1, tenths, ignored))
@@ -200,7 +200,7 @@ ListReason CheckPower(RowCheck& c)
 // the row out.
 ListReason CheckName(RowCheck& c)
 {
-    c.row.name = c.cells.Raw(ColName);
+    c.row.name.assign(c.cells.Raw(ColName));
     std::string stored;
     for (ListReason loss : CheckListName(c.row.name, ChannelNameSize, stored))
         c.Changed(loss, stored);
@@ -215,13 +215,15 @@ ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRo
 {
     bool allBlank = true;
     for (ListColumn col : CarriedColumns)
-        if (!cells[col].empty())
+        if (!TrimView(cells.Raw(col)).empty()) {
             allBlank = false;
+            break;
+        }
     if (allBlank) {
         row.empty = true;
         return Passed;
     }
-    RowCheck check{cells, limits, row, changes, detail, cells[ColLocation]};
+    RowCheck check{cells, limits, row, changes, detail, std::string(cells[ColLocation])};
     for (ListReason (*column)(RowCheck&) :
          {CheckFrequency, CheckTransmit, CheckTones, CheckMode, CheckSkip, CheckPower, CheckName}) {
         const ListReason r = column(check);
@@ -247,9 +249,9 @@ void StoreListRow(uint8_t* image, int n, const ListRow& row)
     StoreListName(image, n, row.name);
 }
 
-bool ParseListMHz(const std::string& text, int64_t& count, bool& exact)
+bool ParseListMHz(std::string_view text, int64_t& count, bool& exact)
 {
-    const FreqReading reading = ReadFreqText(text);
+    const FreqReading reading = ReadFreqNumber(text);
     if (!reading.number)
         return false;
     count = reading.value;
@@ -257,7 +259,7 @@ bool ParseListMHz(const std::string& text, int64_t& count, bool& exact)
     return true;
 }
 
-ListReason CheckListReceive(const std::string& text, const BandLimits& lim, int32_t& count, bool& moved)
+ListReason CheckListReceive(std::string_view text, const BandLimits& lim, int32_t& count, bool& moved)
 {
     int64_t rx = 0;
     bool exact = true;
@@ -275,13 +277,13 @@ ListReason CheckListReceive(const std::string& text, const BandLimits& lim, int3
     return Passed;
 }
 
-ListReason CheckListTransmit(int32_t rxCount, const std::string& duplex, const std::string& offsetText,
+ListReason CheckListTransmit(int32_t rxCount, std::string_view duplex, std::string_view offsetText,
                              const BandLimits& lim, int32_t& txCount, bool& moved, std::string& detail)
 {
     int64_t offset = 0;
     bool offsetExact = true;
     moved = false;
-    detail = offsetText;
+    detail.assign(offsetText);
     const bool split = EqualNoCase(duplex, "split");
     if (!offsetText.empty() && !ParseListMHz(offsetText, offset, offsetExact))
         return ListReason::BadOffset;
@@ -309,7 +311,7 @@ ListReason CheckListTransmit(int32_t rxCount, const std::string& duplex, const s
     } else if (EqualNoCase(duplex, "off")) {
         tx = -1;
     } else {
-        detail = duplex;
+        detail.assign(duplex);
         return ListReason::BadDuplex;
     }
     txCount = int32_t(tx);

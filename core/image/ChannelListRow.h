@@ -4,6 +4,7 @@
 // channel.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/MemoryImage.h"
@@ -86,15 +87,15 @@ void StoreListRow(uint8_t* image, int n, const ListRow& row);
 
 // MHz text with at most nine integer digits -> count in 10 Hz units; exact is false
 // when non-zero digits below 10 Hz were dropped. False when it is not a number.
-bool ParseListMHz(const std::string& text, int64_t& count, bool& exact);
+bool ParseListMHz(std::string_view text, int64_t& count, bool& exact);
 // A receive frequency: LeftOutEnd with count on the channel grid (moved: it is not
 // what was written), or BadFrequency, FreqOutOfBand, FreqInGap. Never clamped.
-ListReason CheckListReceive(const std::string& text, const BandLimits& limits, int32_t& count,
+ListReason CheckListReceive(std::string_view text, const BandLimits& limits, int32_t& count,
                             bool& moved);
 // The transmit frequency of a receive count by duplex "" (simplex), "+" or "-" with
 // offsetText, "split" with offsetText the transmit frequency, or "off" (txCount -1).
 // LeftOutEnd, or BadDuplex, BadOffset, TxOutOfBand with the text at fault in detail.
-ListReason CheckListTransmit(int32_t rxCount, const std::string& duplex, const std::string& offsetText,
+ListReason CheckListTransmit(int32_t rxCount, std::string_view duplex, std::string_view offsetText,
                              const BandLimits& limits, int32_t& txCount, bool& moved,
                              std::string& detail);
 // What a name of size characters keeps (stored) and what it loses (NameEnded, NameCut).

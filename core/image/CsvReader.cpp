@@ -1,18 +1,34 @@
 #include "image/CsvReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace varo {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 bool IsUtf8Text(std::string_view t)
 {
     std::size_t i = 0;
-    while (i < t.size()) {
+    const std::size_t n = t.size();
+    while (i < n) {
+        // Lists are mostly ASCII: eight bytes at a time while no byte has its top
+        // bit set and none is NUL.
+        while (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, t.data() + i, 8);
+            const bool high = (w & 0x8080808080808080ULL) != 0;
+            const bool zero = ((w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL) != 0;
+            if (high || zero)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const unsigned char c = static_cast<unsigned char>(t[i]);
         if (c == 0)
             return false;
@@ -26,7 +42,7 @@ bool IsUtf8Text(std::string_view t)
         else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
         else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
         else return false;
-        if (i + std::size_t(len) > t.size())
+        if (i + std::size_t(len) > n)
             return false;
         for (int k = 1; k < len; ++k) {
             const unsigned char d = static_cast<unsigned char>(t[i + std::size_t(k)]);
@@ -42,19 +58,64 @@ bool IsUtf8Text(std::string_view t)
     return true;
 }
 
-}  // namespace
-
-std::string TrimCell(const std::string& s)
+// Bit k set when t[at + k] is sep, CR or LF, for the 64 bytes from at (those
+// within the text).
+uint64_t EndMask(std::string_view t, std::size_t at, char sep)
 {
-    std::size_t b = 0, e = s.size();
-    while (b < e && IsSpace(s[b]))
-        ++b;
-    while (e > b && IsSpace(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
+    uint64_t mask = 0;
+#if defined(__SSE2__)
+    if (at + 64 <= t.size()) {
+        const __m128i s = _mm_set1_epi8(sep), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        for (int b = 0; b < 4; ++b) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + at + 16 * std::size_t(b)));
+            const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, s), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+            mask |= uint64_t(uint32_t(_mm_movemask_epi8(hit))) << (16 * b);
+        }
+        return mask;
+    }
+#endif
+    const std::size_t n = std::min<std::size_t>(64, t.size() - at);
+    for (std::size_t k = 0; k < n; ++k) {
+        const char c = t[at + k];
+        if (c == sep || c == '\r' || c == '\n')
+            mask |= uint64_t(1) << k;
+    }
+    return mask;
 }
 
-bool EqualNoCase(const std::string& a, const char* b)
+// The first quote, CR or LF at or after i; the end of the text if none.
+std::size_t QuoteOrLineEnd(std::string_view t, std::size_t i)
+{
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= t.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (const int bits = _mm_movemask_epi8(hit))
+            return i + std::size_t(__builtin_ctz(unsigned(bits)));
+    }
+#endif
+    for (; i < t.size(); ++i)
+        if (t[i] == '"' || t[i] == '\r' || t[i] == '\n')
+            return i;
+    return t.size();
+}
+
+// Line ends inside a quoted piece: LF, CRLF and a lone CR each count once.
+int LineEnds(std::string_view s, bool crBeforeEnd)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 < s.size() ? s[i + 1] != '\n' : crBeforeEnd)))
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+std::string TrimCell(std::string_view s) { return std::string(TrimView(s)); }
+
+bool EqualNoCase(std::string_view a, const char* b)
 {
     const std::size_t n = std::strlen(b);
     if (a.size() != n)
@@ -73,8 +134,18 @@ bool CsvRecord::IsBlank() const
 {
     if (openQuote)
         return false;
+    for (std::string_view c : cells)
+        if (!TrimView(c).empty())
+            return false;
+    return true;
+}
+
+bool CsvRow::IsBlank() const
+{
+    if (openQuote)
+        return false;
     for (const std::string& c : cells)
-        if (!TrimCell(c).empty())
+        if (!TrimView(c).empty())
             return false;
     return true;
 }
@@ -87,82 +158,146 @@ CsvReader::CsvReader(std::string_view text) : m_text(text)
 
 bool CsvReader::IsText() const { return IsUtf8Text(m_text); }
 
-bool CsvCursor::Next(CsvRecord& rec)
+std::size_t CsvCursor::SlowCell(std::size_t i, bool quoted, CsvRecord& rec)
+{
+    const std::string_view t = m_text;
+    std::string& cell = rec.m_own.emplace_back();
+    if (quoted) {
+        ++i;
+        bool closed = false;
+        while (i < t.size()) {
+            if (t[i] == '"') {
+                if (i + 1 < t.size() && t[i + 1] == '"') {
+                    cell += '"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                closed = true;
+                break;
+            }
+            if (t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n')))
+                ++m_line;
+            cell += t[i++];
+        }
+        if (!closed)
+            rec.openQuote = true;
+    }
+    // Text after a closing quote belongs to the same cell (a quote inside it is text).
+    std::size_t e = i;
+    while (e < t.size() && t[e] != m_sep && t[e] != '\n' && t[e] != '\r')
+        ++e;
+    cell.append(t.data() + i, e - i);
+    rec.cells.push_back(cell);
+    return e;
+}
+
+void CsvCursor::Reread(CsvRecord& rec)
+{
+    m_at = rec.m_start;
+    m_line = rec.line;
+    Next(rec);
+}
+
+bool CsvCursor::Next(CsvRecord& rec, std::size_t cells)
 {
     const std::string_view t = m_text;
     std::size_t i = m_at;
     if (i >= t.size())
         return false;
     rec.line = m_line;
+    rec.m_start = i;
     rec.openQuote = false;
-    std::size_t used = 0;
-    auto nextCell = [&]() -> std::string& {
-        if (used == rec.cells.size())
-            rec.cells.emplace_back();
-        std::string& c = rec.cells[used];
-        c.clear();
-        return c;
-    };
-    std::string* cell = &nextCell();
-    bool atCellStart = true;
-    bool ended = false;
-    while (i < t.size() && !ended) {
-        const char c = t[i];
-        if (atCellStart && c == '"') {
-            ++i;
-            bool closed = false;
-            while (i < t.size()) {
-                if (t[i] == '"') {
-                    if (i + 1 < t.size() && t[i + 1] == '"') {
-                        *cell += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
+    rec.partial = false;
+    rec.cells.clear();
+    rec.m_own.clear();
+    const char sep = m_sep;
+    // Kept in registers while the record's cells are stored (the stores could
+    // otherwise be taken to change them).
+    std::size_t maskAt = m_maskAt;
+    uint64_t mask = m_mask;
+    for (;;) {
+        // One cell from i.
+        if (i < t.size() && t[i] == '"') {
+            // A quoted cell that is one piece of the text: no doubled quote inside,
+            // nothing but its separator or line end after it.
+            const void* q = std::memchr(t.data() + i + 1, '"', t.size() - i - 1);
+            const std::size_t close = q ? std::size_t(static_cast<const char*>(q) - t.data()) : t.size();
+            const std::size_t after = close + 1;
+            if (close < t.size() &&
+                (after == t.size() || t[after] == sep || t[after] == '\n' || t[after] == '\r')) {
+                const std::string_view inside = t.substr(i + 1, close - i - 1);
+                m_line += LineEnds(inside, true);
+                rec.cells.push_back(inside);
+                i = after;
+            } else {
+                i = SlowCell(i, true, rec);
+            }
+        } else {
+            // The first separator or line end from i, read off the block's mask.
+            std::size_t e = i;
+            for (;;) {
+                if (e - maskAt >= 64) {
+                    maskAt = e;
+                    mask = EndMask(t, e, sep);
+                }
+                const uint64_t bits = mask >> (e - maskAt);
+                if (bits) {
+                    e += std::size_t(__builtin_ctzll(bits));
                     break;
                 }
-                if (t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n')))
-                    ++m_line;
-                *cell += t[i++];
+                e = maskAt + 64;
+                if (e >= t.size()) {
+                    e = t.size();
+                    break;
+                }
             }
-            if (!closed)
-                rec.openQuote = true;
-            atCellStart = false;
-            continue;
-        }
-        atCellStart = false;
-        if (c == m_sep) {
-            ++used;
-            cell = &nextCell();
-            atCellStart = true;
-            ++i;
-        } else if (c == '\n' || c == '\r') {
-            i += (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
-            ++m_line;
-            ended = true;
-        } else {
-            // Plain text up to the next separator or line end in one piece (a quote
-            // inside a cell is text).
-            std::size_t e = i + 1;
-            while (e < t.size() && t[e] != m_sep && t[e] != '\n' && t[e] != '\r')
-                ++e;
-            cell->append(t.data() + i, e - i);
+            rec.cells.push_back(t.substr(i, e - i));
             i = e;
         }
+        if (i >= t.size())
+            break;
+        const char c = t[i];
+        if (c == sep) {
+            ++i;
+            if (rec.cells.size() >= cells && !rec.IsBlank()) {
+                // The rest up to the line end, unless a quote makes it more than that.
+                const std::size_t end = QuoteOrLineEnd(t, i);
+                if (end >= t.size() || t[end] != '"') {
+                    rec.partial = true;
+                    i = end;
+                    if (i >= t.size())
+                        break;
+                    i += (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
+                    ++m_line;
+                    break;
+                }
+            }
+            continue;
+        }
+        // A line end (the cell ended at nothing else).
+        i += (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
+        ++m_line;
+        break;
     }
-    rec.cells.resize(used + 1);
     m_at = i;
+    m_maskAt = maskAt;
+    m_mask = mask;
     return true;
 }
 
-std::vector<CsvRecord> CsvReader::Records(char sep) const
+std::vector<CsvRow> CsvReader::Records(char sep) const
 {
-    std::vector<CsvRecord> out;
+    std::vector<CsvRow> out;
     CsvCursor cursor(m_text, sep);
     CsvRecord rec;
-    while (cursor.Next(rec))
-        out.push_back(rec);
+    while (cursor.Next(rec)) {
+        CsvRow row;
+        row.line = rec.line;
+        row.openQuote = rec.openQuote;
+        row.cells.assign(rec.cells.begin(), rec.cells.end());
+        out.push_back(std::move(row));
+    }
     return out;
 }
 

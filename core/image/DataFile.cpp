@@ -2,6 +2,7 @@
 
 #include "config/Lang.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -104,10 +105,16 @@ bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<ui
         ::close(fd);
         return false;
     }
-    std::vector<uint8_t> buf(maxBytes);
+    // Room for what the file holds now (and one byte more, to see it end); a file
+    // that grows while it is read gets more, up to maxBytes. Touching maxBytes of
+    // memory up front would cost more than reading a small file.
+    const std::size_t now = std::size_t(st.st_size);
+    std::vector<uint8_t> buf(std::min(maxBytes, now < maxBytes ? now + 1 : maxBytes));
     std::size_t got = 0;
     while (got < maxBytes) {
-        const ssize_t n = ::read(fd, buf.data() + got, maxBytes - got);
+        if (got == buf.size())
+            buf.resize(std::min(maxBytes, std::max<std::size_t>(buf.size() * 2, 4096)));
+        const ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

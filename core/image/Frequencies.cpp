@@ -53,7 +53,7 @@ int32_t LeadingCount(const std::string& t)
 
 }  // namespace
 
-bool ParseDecimal(const std::string& s, int decimals, int64_t& out, bool& exact)
+bool ParseDecimal(std::string_view s, int decimals, int64_t& out, bool& exact)
 {
     std::size_t i = 0;
     int64_t whole = 0;
@@ -96,8 +96,14 @@ bool ParseDecimal(const std::string& s, int decimals, int64_t& out, bool& exact)
 
 FreqReading ReadFreqText(const std::string& text)
 {
-    FreqReading r;
+    FreqReading r = ReadFreqNumber(text);
     r.count = LeadingCount(ShiftPointFive(text));
+    return r;
+}
+
+FreqReading ReadFreqNumber(std::string_view text)
+{
+    FreqReading r;
     bool exact = true;
     r.number = ParseDecimal(text, 5, r.value, exact);
     r.exact = r.number && exact;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace varo {
 
@@ -31,11 +32,14 @@ struct FreqReading {
     bool exact = false;
 };
 FreqReading ReadFreqText(const std::string& text);
+// Only the list's reading (number, value, exact; count left 0), for readers of many
+// cells that have no use for the typed count.
+FreqReading ReadFreqNumber(std::string_view text);
 // ReadFreqText(text).count.
 int32_t ParseFreqText(const std::string& text);
 // A decimal "123.456789" scaled by 10^decimals; exact is false when non-zero digits
 // beyond those decimals were dropped. At most nine integer digits; false otherwise.
-bool ParseDecimal(const std::string& s, int decimals, int64_t& out, bool& exact);
+bool ParseDecimal(std::string_view s, int decimals, int64_t& out, bool& exact);
 
 // How a frequency stored differs from the text it came from.
 enum class FreqAdjust {

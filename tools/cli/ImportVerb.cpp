@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varo::cli {
@@ -89,15 +90,15 @@ int RunImport(Invocation& inv)
         return ExitDataErr;
     }
     doc.FixUpImage();
-    // The report in one write: a list of many rows left out has as many lines.
-    const std::vector<std::string> report = ListReportLines(list);
-    std::string reportText;
-    for (const std::string& line : report)
-        reportText += "qx741-cli: " + listPath + ": " + line + "\n";
-    std::fwrite(reportText.data(), 1, reportText.size(), stderr);
+    // The report in few large writes: a list of many rows left out has as many lines.
+    bool reported = false;
+    WriteListReport(list, "qx741-cli: " + listPath + ": ", [&reported](std::string_view piece) {
+        std::fwrite(piece.data(), 1, piece.size(), stderr);
+        reported = true;
+    });
     if (!doc.SaveFile(out, prompts))
         return ExitCantCreate;
-    if (!report.empty() || result.emptied > 0 || result.keptLocked > 0)
+    if (reported || result.emptied > 0 || result.keptLocked > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListSummaryText(list, result).c_str());
     return list.LeftOutCount() > 0 ? ExitDataErr : 0;

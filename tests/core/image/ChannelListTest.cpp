@@ -14,6 +14,7 @@
 #include "image/ChannelTexts.h"
 #include "image/ChannelEdit.h"
 #include "image/ChannelList.h"
+#include "image/CsvReader.h"
 #include "image/ChannelListReport.h"
 #include "image/Codecs.h"
 #include "support/TestFiles.h"
@@ -654,6 +655,44 @@ TEST(ChannelListTest, BlankRecordsAreSkippedWithTheirLines)
     }
 }
 
+// A row left out for its Location alone is not split into its other cells; its
+// record must still end where its quotes say, and the next rows keep their lines.
+TEST(ChannelListTest, ARowLeftOutForItsLocationStillEndsWhereItsQuotesSay)
+{
+    const struct {
+        const char* name;
+        std::string rest;  // the cells after Location of the row at Location 300
+    } cases[] = {
+        {"a quoted line end", "\"TWO\nLINES\",146.52"},
+        {"a quoted separator and quote", "\"A,\"\"B\",146.52"},
+        {"a quote inside a cell", "A\"B,146.52"},
+        {"a quote left open", "\"OPEN,146.52\n1,X,146.52"},
+        {"a lone CR ending it", "NAME,146.52\r3,C,146.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "Location,Name,Frequency\n300," + c.rest + "\n1,A,146.52\n2,B,146.54\n";
+        const CsvReader csv(text);
+        std::vector<int> lines;
+        for (const CsvRow& r : csv.Records(','))
+            lines.push_back(r.line);
+        const ChannelList list = ParseChannelList(text, Vhf);
+        ASSERT_TRUE(list.IsList());
+        ASSERT_FALSE(list.notes.empty());
+        EXPECT_EQ(list.notes[0].line, 2);
+        EXPECT_EQ(list.notes[0].location, "300");
+        if (list.notes[0].reason == ListReason::OpenQuote) {
+            EXPECT_TRUE(list.rows.empty());
+            continue;
+        }
+        EXPECT_EQ(list.notes[0].reason, ListReason::LocationRange);
+        ASSERT_EQ(list.rows.size(), lines.size() - 2);
+        EXPECT_EQ(list.rows[list.rows.size() - 2].line, lines[lines.size() - 2]);
+        EXPECT_EQ(list.rows.back().line, lines.back());
+        EXPECT_EQ(list.rows.back().rxCount, 14654000);
+    }
+}
+
 TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
 {
     Image original;
@@ -840,9 +879,9 @@ TEST(ChannelListTest, QuirkNotesSayWhatWasStored)
                                               Vhf);
     EXPECT_EQ(ListReportLines(list),
               (std::vector<std::string>{
-                  "1 row: Offset written with a sign as well as its Duplex: its size used, stored as",
-                  "1 row: a column this row does not use holds no value of its kind and was ignored",
-                  "1 row: DtcsCode is blank on a row that uses DTCS: the code stored is",
+                  "1 row: Offset written with a sign as well as its Duplex: its size used",
+                  "1 row: a column the row does not use held no value of its kind and was ignored",
+                  "1 row: DtcsCode blank on a row that uses DTCS: the default code stored",
                   "Line 2, Location \"1\": stored with a change: Offset written with a sign as well as its Duplex: its "
                   "size used, stored as \"0.600000\"",
                   "Line 2, Location \"1\": stored with a change: a column this row does not use holds no value of its "
@@ -864,7 +903,7 @@ TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "The Locations of this list count from 0: Location 0 is channel 1.");
     EXPECT_EQ(lines[1], "1 row: CTCSS tone that this radio does not have");
-    EXPECT_EQ(lines[2], "1 row: name cut to 8 characters, stored as");
+    EXPECT_EQ(lines[2], "1 row: name cut to 8 characters");
     EXPECT_EQ(lines[3], "Line 2, Location \"0\": left out: CTCSS tone that this radio does not have \"69.4\"");
     EXPECT_EQ(lines[4], "Line 3, Location \"1\": stored with a change: name cut to 8 characters, stored as \"REPEATER\"");
     EXPECT_EQ(ListSummaryText(list, 1), "Channels stored: 1. Rows left out: 1. Rows stored with a change: 1.");

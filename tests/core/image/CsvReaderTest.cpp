@@ -41,7 +41,7 @@ TEST(CsvReader, SplitsRecordsAndCells) {
     for (const RecordsCase& c : RecordsCases) {
         SCOPED_TRACE(c.name);
         const CsvReader reader(c.text);
-        const std::vector<CsvRecord> records = reader.Records(c.sep);
+        const std::vector<CsvRow> records = reader.Records(c.sep);
         ASSERT_EQ(records.size(), c.cells.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].line, c.lines[i]) << "record " << i;
@@ -67,6 +67,10 @@ TEST(CsvReader, KnowsText) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", false},
         {"cut short", "\xE4\xB8", false},
         {"UTF-16 with its mark", std::string("\xFF\xFE" "a\0", 4), false},
+        // Runs of ASCII are checked eight bytes at a time: what follows one still counts.
+        {"NUL after a run of ASCII", std::string("Location,Name\0x", 16), false},
+        {"Latin-1 byte after a run of ASCII", "Location,Name,caf\xE9", false},
+        {"UTF-8 after a run of ASCII", "Location,Name,\xC3\xA9,Frequency", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +80,7 @@ TEST(CsvReader, KnowsText) {
 
 TEST(CsvReader, BlankRecordsAndCells) {
     const CsvReader reader(" , \t\n\"\",x\n\"  \n");
-    const std::vector<CsvRecord> records = reader.Records(',');
+    const std::vector<CsvRow> records = reader.Records(',');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[0].IsBlank());
     EXPECT_FALSE(records[1].IsBlank());
