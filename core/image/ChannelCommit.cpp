@@ -11,10 +11,10 @@ namespace varo {
 
 namespace {
 
-// Transmit count of a channel in use that transmits; may lie outside 0..MaxFreqCount
-// for a corrupt record.
+// Transmit count of a channel in use that transmits (its offset is set); may lie
+// outside 0..MaxFreqCount for a corrupt record.
 int64_t TxCount(const ChannelRecord& rec) {
-    const int64_t r = rec.RxFreq(), o = ParseFreqText(rec.TxOffsetText());
+    const int64_t r = rec.RxFreq(), o = rec.TxOffset();
     switch (rec.OffsetDirection()) {
     case 1: return r - o;
     case 2: return r + o;

@@ -94,7 +94,7 @@ bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortK
         ChannelRecord rec(image, n);
         std::string name = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
         for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-        entries.push_back({rec.RxFreqEmpty(), ParseFreqText(rec.RxFreqText()), name, Take(image, n)});
+        entries.push_back({rec.RxFreqEmpty(), rec.RxFreq(), name, Take(image, n)});
     }
     std::vector<size_t> order(entries.size());
     std::iota(order.begin(), order.end(), size_t(0));

@@ -180,6 +180,22 @@ std::string BcdToFreqText(const uint8_t* b)
     return buf;
 }
 
+int32_t BcdToCount(const uint8_t* b)
+{
+    if (b[3] > 0x99)
+        return -1;
+    // The text's leading zero of byte 3 adds nothing to the count, so every nibble
+    // is taken; a non-digit ends the number, as it ends the text's reading.
+    int32_t count = 0;
+    for (int i = 3; i >= 0; --i)
+        for (const int nibble : {b[i] >> 4, b[i] & 0x0F}) {
+            if (nibble > 9)
+                return count;
+            count = count * 10 + nibble;
+        }
+    return count;
+}
+
 std::array<uint8_t, 4> FreqTextToBcd(const std::string& text, bool snap, const BandLimits& limits)
 {
     std::array<uint8_t, 4> out{0xFF, 0xFF, 0xFF, 0xFF};

@@ -66,6 +66,10 @@ std::array<uint8_t, 4> CountToBcd(int32_t count);
 std::string FormatFreq(int32_t count);
 // 4 BCD bytes (LSB first) -> "%x%x.%x%02x%02x" text; "" when byte 3 is above 0x99.
 std::string BcdToFreqText(const uint8_t* bytes);
+// The count that text reads as (ParseFreqText), straight from the digits: the
+// nibbles from the most significant down, up to the first one above 9 (a corrupt
+// field); -1 when byte 3 is above 0x99 (an empty field).
+int32_t BcdToCount(const uint8_t* bytes);
 // Text -> 4 BCD bytes. "" gives FF FF FF FF. snap: parsed, put on the grid and
 // packed as a count; otherwise the digits are packed as typed.
 std::array<uint8_t, 4> FreqTextToBcd(const std::string& text, bool snap, const BandLimits& limits);

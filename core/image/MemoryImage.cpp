@@ -92,7 +92,7 @@ void ChannelRecord::SetTxOffsetText(const std::string& text)
     std::memcpy(m_bytes + TxOffsetAt, b.data(), 4);
 }
 
-int32_t ChannelRecord::RxFreq() const { return RxFreqEmpty() ? -1 : ParseFreqText(RxFreqText()); }
+int32_t ChannelRecord::RxFreq() const { return BcdToCount(m_bytes + RxFreqAt); }
 
 void ChannelRecord::SetRxFreq(int32_t count)
 {
@@ -100,7 +100,7 @@ void ChannelRecord::SetRxFreq(int32_t count)
     std::memcpy(m_bytes + RxFreqAt, b.data(), 4);
 }
 
-int32_t ChannelRecord::TxOffset() const { return TxOffsetEmpty() ? -1 : ParseFreqText(TxOffsetText()); }
+int32_t ChannelRecord::TxOffset() const { return BcdToCount(m_bytes + TxOffsetAt); }
 
 void ChannelRecord::SetTxOffset(int32_t count)
 {

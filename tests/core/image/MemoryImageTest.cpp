@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "image/ChannelTexts.h"
@@ -95,6 +96,69 @@ TEST(ChannelRecord, FrequencyFields)
     rec.SetRxFreqText("", Vhf);
     EXPECT_TRUE(rec.RxFreqEmpty());
     EXPECT_EQ(rec.Bytes()[3], 0xFF);
+}
+
+// The counts come from the BCD digits directly and read as the fields' texts do:
+// the text path, kept here as the reference, over every byte value at each place
+// and every mix of the nibbles that decide the reading (0, a digit, 9, the lowest
+// and the highest non-digit), the corrupt fields included.
+TEST(ChannelRecord, CountsReadAsTheirTexts)
+{
+    struct Case { uint8_t bytes[4]; int32_t count; } cases[] = {
+        {{0x00, 0x00, 0x55, 0x14}, 14550000}, {{0x05, 0x00, 0x00, 0x00}, 5},
+        {{0x99, 0x99, 0x99, 0x99}, 99999999}, {{0xFF, 0xFF, 0xFF, 0xFF}, -1},
+        {{0x00, 0x00, 0x00, 0x9A}, -1},       {{0x00, 0xA0, 0x55, 0x14}, 1455},
+        {{0x00, 0x00, 0x00, 0x1A}, 1},        {{0x00, 0x00, 0x00, 0x0A}, 0},
+        {{0x00, 0x00, 0xB0, 0x14}, 14},       {{0x00, 0x00, 0x0C, 0x14}, 140},
+    };
+    Image img;
+    ChannelRecord rec(img.data(), 7);
+    for (const Case& c : cases) {
+        std::memcpy(rec.RxFreqBytes(), c.bytes, 4);
+        std::memcpy(rec.TxOffsetBytes(), c.bytes, 4);
+        EXPECT_EQ(rec.RxFreq(), c.count) << rec.RxFreqText();
+        EXPECT_EQ(rec.TxOffset(), c.count) << rec.TxOffsetText();
+    }
+
+    // Receive field and offset field hold different patterns (a and the reverse of a).
+    const auto reference = [](const ChannelRecord& r, bool receive) {
+        if (receive) return r.RxFreqEmpty() ? -1 : ParseFreqText(r.RxFreqText());
+        return r.TxOffsetEmpty() ? -1 : ParseFreqText(r.TxOffsetText());
+    };
+    long patterns = 0, differing = 0;
+    std::string first;
+    const auto check = [&](const uint8_t* a) {
+        for (int i = 0; i < 4; ++i) {
+            rec.RxFreqBytes()[i] = a[i];
+            rec.TxOffsetBytes()[i] = a[3 - i];
+        }
+        ++patterns;
+        if (rec.RxFreq() == reference(rec, true) && rec.TxOffset() == reference(rec, false)) return;
+        if (differing++ == 0) first = rec.RxFreqText() + " / " + rec.TxOffsetText();
+    };
+    const uint8_t nibbles[] = {0x0, 0x4, 0x9, 0xA, 0xF};
+    uint8_t a[4];
+    for (int code = 0; code < 5 * 5 * 5 * 5 * 5 * 5 * 5 * 5; ++code) {
+        for (int k = 0, rest = code; k < 4; ++k, rest /= 25)
+            a[k] = uint8_t(nibbles[rest % 5] << 4 | nibbles[rest / 5 % 5]);
+        check(a);
+    }
+    const uint8_t others[] = {0x00, 0x09, 0x37, 0x90, 0x99, 0x9A, 0xA9, 0xFF};
+    for (int place = 0; place < 4; ++place)
+        for (int value = 0; value < 256; ++value)
+            for (int code = 0; code < 8 * 8 * 8; ++code) {
+                for (int k = 0, rest = code; k < 4; ++k) {
+                    if (k == place) {
+                        a[k] = uint8_t(value);
+                    } else {
+                        a[k] = others[rest % 8];
+                        rest /= 8;
+                    }
+                }
+                check(a);
+            }
+    EXPECT_EQ(patterns, 390625L + 4 * 256 * 512);
+    EXPECT_EQ(differing, 0) << "first: " << first;
 }
 
 TEST(ChannelRecord, RecordTests)
