@@ -117,7 +117,8 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
     // for as many more as the rest of the text is likely to give is taken at once.
     CsvCursor& cursor = afterHeader;
     auto roomFor = [&text, &cursor](auto& items) {
-        constexpr std::size_t Many = 1024, Spare = 64;
+        // Looked at every 64 rows: room for what 64 rows can add is kept spare.
+        constexpr std::size_t Many = 1024, Spare = 1024;
         if (items.size() < Many || items.capacity() - items.size() > Spare)
             return;
         const double read = double(std::max<std::size_t>(cursor.Offset(), 1));
@@ -125,8 +126,10 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         items.reserve(std::max(likely, items.size() * 2));
     };
     for (int k = 0; nextData(cursor); ++k) {
-        roomFor(list.notes);
-        roomFor(list.rows);
+        if ((k & 63) == 0) {
+            roomFor(list.notes);
+            roomFor(list.rows);
+        }
         list.dataRows = k + 1;
         const ListCells cells(rec, pos, decimalComma);
         const std::string_view location = cells[ColLocation];

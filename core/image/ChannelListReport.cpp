@@ -166,7 +166,7 @@ public:
     }
     char* WriteNote(char* p, const ListNote& note) const
     {
-        char line[16];
+        char line[24];
         const std::string_view number(line, std::size_t(std::to_chars(line, line + sizeof line, note.line).ptr - line));
         p = Put(p, m_head);
         if (m_split) {

@@ -16,6 +16,7 @@
 #include "image/ListOrder.h"
 #include "image/VaroDoc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -103,7 +104,8 @@ int RunImport(Invocation& inv)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListSummaryText(list, result).c_str());
     // The report says list order would place them; here is how.
-    if (!listOrder && RowsPastLastChannel(list) > 0)
+    if (!listOrder && std::any_of(list.notes.begin(), list.notes.end(),
+                                  [&list](const ListNote& n) { return PastLastChannel(n, list.zeroBased); }))
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      CliText("IDS_CLI_LIST_ORDER",
                              "to place the rows in the order of the list from channel N: "
