@@ -134,7 +134,7 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         const bool whole = ParseWhole(location, v);
         sawZero = sawZero || (whole && v == 0);
         auto leaveOut = [&](ListReason r, std::string_view d, int channel) {
-            list.notes.push_back({rec.line, std::string(location), r, std::string(d), channel});
+            list.notes.emplace_back(rec.line, location, r, d, channel);
         };
         if (rec.openQuote) {
             leaveOut(ListReason::OpenQuote, "", 0);

@@ -2,6 +2,7 @@
 
 #include "config/Lang.h"
 #include "image/ChannelListColumns.h"
+#include "image/ListOrder.h"
 
 #include <algorithm>
 #include <array>
@@ -154,15 +155,16 @@ public:
             m_head = std::string(linePrefix);
             m_at = at;
         }
+        MakeTails();
     }
     // The most WriteNote writes for note.
-    std::size_t Size(const ListNote& note)
+    std::size_t Size(const ListNote& note) const
     {
         const std::size_t at = m_split ? m_middle.size() + 16 + note.location.size()
                                        : FillLangArgs(m_at, {std::to_string(note.line), note.location}).size();
-        return m_head.size() + at + Tail(note).size() + note.detail.size() + 1;
+        return m_head.size() + at + m_longestTail + note.detail.size() + 1;
     }
-    char* WriteNote(char* p, const ListNote& note)
+    char* WriteNote(char* p, const ListNote& note) const
     {
         char line[16];
         const std::string_view number(line, std::size_t(std::to_chars(line, line + sizeof line, note.line).ptr - line));
@@ -174,7 +176,7 @@ public:
         } else {
             p = Put(p, FillLangArgs(m_at, {std::string(number), note.location}));
         }
-        const Tails& tails = Tail(note);
+        const Tails& tails = m_tails[std::size_t(note.reason)];
         if (note.detail.empty() && !QuotedAlways(note.reason) && !Unquoted(note.reason))
             return Put(p, tails.bare);
         p = Put(p, tails.detailed);
@@ -188,31 +190,32 @@ private:
     struct Tails {
         std::string bare;      // after the Location up to the end, with no detail
         std::string detailed;  // after the Location up to the detail
-        bool made = false;
-        std::size_t size() const { return detailed.size(); }
     };
     // The detail of these follows as it is; of the others in quotes.
     static bool Unquoted(ListReason r) { return r == ListReason::LocationTwice || r == ListReason::ColumnIgnored; }
     // A name note shows the name stored even when it is empty.
     static bool QuotedAlways(ListReason r) { return r == ListReason::NameCut || r == ListReason::NameEnded; }
-    const Tails& Tail(const ListNote& note)
+    void MakeTails()
     {
-        Tails& t = m_tails[std::size_t(note.reason)];
-        if (!t.made) {
-            const std::string reason = note.reason == ListReason::LocationRange
-                                           ? FillLangArgs(ListReasonText(note.reason), {m_zeroBased ? "0-127" : "1-128"})
-                                           : ListReasonText(note.reason);
-            t.bare = m_after + " " + (note.LeftOut() ? m_leftOut : m_changed) + " " + reason;
-            t.detailed = t.bare + (Unquoted(note.reason) ? " " : " \"");
-            t.made = true;
+        for (std::size_t i = 0; i < m_tails.size(); ++i) {
+            const auto r = ListReason(i);
+            if (r == ListReason::LeftOutEnd)
+                continue;
+            const std::string reason = r == ListReason::LocationRange
+                                           ? FillLangArgs(ListReasonText(r), {m_zeroBased ? "0-127" : "1-128"})
+                                           : ListReasonText(r);
+            Tails& t = m_tails[i];
+            t.bare = m_after + " " + (r < ListReason::LeftOutEnd ? m_leftOut : m_changed) + " " + reason;
+            t.detailed = t.bare + (Unquoted(r) ? " " : " \"");
+            m_longestTail = std::max(m_longestTail, t.detailed.size() + 1);
         }
-        return t;
     }
     std::string m_leftOut, m_changed;
     bool m_zeroBased;
     bool m_split = false;
     std::string m_head, m_middle, m_after, m_at;
     std::array<Tails, std::size_t(ListReason::DcsDefaulted) + 1> m_tails{};
+    std::size_t m_longestTail = 0;  // with its closing quote
 };
 
 // The report line by line into out: out.Text(line) for the lines before the notes;
@@ -229,21 +232,20 @@ void ForEachReportLine(const ChannelList& list, Out& out, std::string_view lineP
     // A summary by reason first, with counts, in the order each reason first shows;
     // rows whose Location lies past the last channel first of all, as they can still
     // be placed in list order.
-    const int last = list.zeroBased ? ChannelCount - 1 : ChannelCount;
     int beyond = 0;
-    std::vector<std::pair<ListReason, int>> counts;
+    std::array<int, std::size_t(ListReason::DcsDefaulted) + 1> perReason{};
+    std::vector<ListReason> order;  // of first appearance
     for (const ListNote& n : list.notes) {
-        int v = 0;
-        if (n.reason == ListReason::LocationRange && ParseWhole(n.location, v) && v > last) {
+        if (PastLastChannel(n, list.zeroBased)) {
             ++beyond;
             continue;
         }
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == n.reason; });
-        if (it == counts.end())
-            counts.emplace_back(n.reason, 1);
-        else
-            ++it->second;
+        if (perReason[std::size_t(n.reason)]++ == 0)
+            order.push_back(n.reason);
     }
+    std::vector<std::pair<ListReason, int>> counts;
+    for (ListReason r : order)
+        counts.emplace_back(r, perReason[std::size_t(r)]);
     const Pattern one(GetLangText("IDS_LIST_COUNT_ONE")), many(GetLangText("IDS_LIST_COUNT_MANY"));
     auto count = [&](int rows, const std::string& what) {
         out.Text((rows == 1 ? one : many).Fill(std::to_string(rows), what));

@@ -48,6 +48,11 @@ enum class ListReason {
 };
 
 struct ListNote {
+    ListNote() = default;
+    ListNote(int line, std::string_view location, ListReason reason, std::string_view detail = {}, int channel = 0)
+        : line(line), location(location), reason(reason), detail(detail), channel(channel)
+    {
+    }
     int line = 0;          // line of the text on which the row begins, from 1
     std::string location;  // the row's Location cell as written
     ListReason reason = ListReason::NoLocation;

@@ -210,7 +210,8 @@ bool CsvCursor::Next(CsvRecord& rec, std::size_t cells)
     rec.openQuote = false;
     rec.partial = false;
     rec.cells.clear();
-    rec.m_own.clear();
+    if (!rec.m_own.empty())
+        rec.m_own.clear();
     const char sep = m_sep;
     // Kept in registers while the record's cells are stored (the stores could
     // otherwise be taken to change them).

@@ -21,7 +21,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -73,6 +75,7 @@ struct ImportAsked {
     bool replaceIsDefault = false;
     QString note;                    // "" when hidden
     QStringList texts;               // the two choices and the two buttons
+    bool tabbedToBox = true;         // Tab from "in list order" reached the channel box
 };
 
 // Answers the next import dialog as a user would: a click on "in list order", Tab
@@ -91,8 +94,11 @@ void AnswerImport(ListImportDlg* dlg, const ImportAnswer& answer, ImportAsked& a
     if (answer.from > 0) {
         QTest::mouseClick(dlg->InOrderButton(), Qt::LeftButton);
         QTest::keyClick(dlg->InOrderButton(), Qt::Key_Tab);
-        if (dlg->focusWidget() != box)
-            return;  // the dialog stays open and the test fails on it
+        if (dlg->focusWidget() != box) {
+            asked.tabbedToBox = false;
+            dlg->reject();
+            return;
+        }
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QString::number(answer.from));
     }
@@ -117,6 +123,15 @@ void UseChannel(CVaroDoc& doc, int n, const char* name) {
     SetTransmit(doc.Record(n), 14650000, 14650000);
     EncodeNameChars(name, ChannelNameSize, ChannelNameBytes(doc.Image(), n));
 }
+
+// The list named by the test, the report's name asked with the desktop's dialog.
+class DesktopReportSave : public ScriptedFileChooser {
+public:
+    using ScriptedFileChooser::ScriptedFileChooser;
+    QString SaveReportName(QWidget* parent, const QString& start) override {
+        return DialogFileChooser().SaveReportName(parent, start);
+    }
+};
 
 }  // namespace
 
@@ -381,6 +396,7 @@ private slots:
         });
         QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
         QTRY_VERIFY(asked.seen);
+        QVERIFY(asked.tabbedToBox);
         QCOMPARE(asked.note, note);
         QCOMPARE(asked.atLocationsOffered, noteKey != QLatin1String("IDS_LIST_ONLY_IN_ORDER"));
         QCOMPARE(asked.atLocationsChosen, asked.atLocationsOffered);
@@ -504,6 +520,47 @@ private slots:
         QVERIFY2(error.startsWith(target + QStringLiteral(": ")) && error.size() > target.size() + 2,
                  qPrintable(error));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
+    }
+
+    // The desktop's dialog for the report: titled and filtered for text files, it
+    // proposes the list's name with ".txt" beside it and adds ".txt" to a name typed
+    // without a suffix.
+    void reportSaveDialogOffersATextFileBesideTheList() {
+        AppFixture fx;
+        QVERIFY(fx.app);
+        const QString list = fx.folder.File("club.csv");
+        QVERIFY(WriteFile(list, "Location,Name,Frequency\r\n1,A,145.5\r\n2,B,12.5\r\n"));
+        DesktopReportSave files(*fx.app, [&](bool) { return list; });
+        ImportAsked asked;
+        ModalWatch<ListImportDlg> ask([&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
+        QString title, proposed, copied;
+        QStringList filters;
+        ModalWatch<ChannelListReportDlg> report([&](ChannelListReportDlg* dlg) {
+            QTest::mouseClick(dlg->CopyButton(), Qt::LeftButton);
+            copied = QApplication::clipboard()->text();
+            ModalWatch<QFileDialog> save([&](QFileDialog* files) {
+                title = files->windowTitle();
+                filters = files->nameFilters();
+                proposed = files->selectedFiles().value(0);
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    files->reject();
+                    return;
+                }
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(name, QStringLiteral("zz-report"));
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            QTest::mouseClick(dlg->SaveButton(), Qt::LeftButton);
+            dlg->accept();
+        });
+        QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        QTRY_VERIFY(report.Seen());
+        QCOMPARE(title, LangText("IDS_REPORT_SAVE_TITLE"));
+        QCOMPARE(filters, (QStringList{LangText("IDS_REPORT_FILTER"), LangText("IDS_FILTER_ALL")}));
+        QCOMPARE(proposed, fx.folder.File("club.txt"));
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QCOMPARE(ReadFile(fx.folder.File("zz-report.txt")), copied.toUtf8());
     }
 
     void aFileThatIsNotAListChangesNothing() {
