@@ -13,6 +13,7 @@
 #include "image/ChannelListReport.h"
 #include "image/DataFile.h"
 #include "image/DocumentChanges.h"
+#include "image/ListOrder.h"
 #include "image/VaroDoc.h"
 
 #include <cstdio>
@@ -101,6 +102,13 @@ int RunImport(Invocation& inv)
     if (reported || result.emptied > 0 || result.keptLocked > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListSummaryText(list, result).c_str());
+    // The report says list order would place them; here is how.
+    if (!listOrder && RowsPastLastChannel(list) > 0)
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
+                     CliText("IDS_CLI_LIST_ORDER",
+                             "to place the rows in the order of the list from channel N: "
+                             "qx741-cli import LIST OUT --from N")
+                         .c_str());
     return list.LeftOutCount() > 0 ? ExitDataErr : 0;
 }
 

@@ -855,10 +855,10 @@ TEST(ChannelListTest, ZeroBasedListsAreNamedAsTheyCount)
     } cases[] = {
         {"0,A,146.52,,,,,,,,,,,,\n128,B,146.54,,,,,,,,,,,,\n",
          {"The Locations of this list count from 0: Location 0 is channel 1.",
-          "1 row: Location beyond channel 128 \u2014 import in list order (qx741-cli import --from N) to place them",
+          "1 row: Location beyond channel 128 \u2014 import in list order to place them",
           "Line 3, Location \"128\": left out: Location is not one of 0-127 \"128\""}},
         {"1,A,146.52,,,,,,,,,,,,\n129,B,146.54,,,,,,,,,,,,\n",
-         {"1 row: Location beyond channel 128 \u2014 import in list order (qx741-cli import --from N) to place them",
+         {"1 row: Location beyond channel 128 \u2014 import in list order to place them",
           "Line 3, Location \"129\": left out: Location is not one of 1-128 \"129\""}},
     };
     for (const auto& c : cases) {

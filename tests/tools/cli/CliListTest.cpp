@@ -307,9 +307,11 @@ TEST(CliList, ImportInListOrderPlacesEveryUsableRow)
     CliResult r = b.Run({"import", csv, out});
     EXPECT_EQ(r.status, 65);
     EXPECT_NE(r.err.find(b.Text("IDS_LIST_SUGGEST_LIST_ORDER")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.Text("IDS_CLI_LIST_ORDER")), std::string::npos) << r.err;
 
     r = b.Run({"import", csv, out, "--base", b.data, "--from", "10"});
     EXPECT_EQ(r.status, 65) << r.err;  // the AM row is left out
+    EXPECT_EQ(r.err.find(b.Text("IDS_CLI_LIST_ORDER")), std::string::npos) << "said in list order: " << r.err;
     std::vector<uint8_t> img = b.Image(out);
     ASSERT_EQ(img.size(), size_t(ImageSize));
     std::vector<std::string> names;
