@@ -2,20 +2,21 @@
 
 #include "image/Codecs.h"
 
-#include <strings.h>
+#include <algorithm>
 
 namespace varo {
 
 TransmitFreq ChannelTransmit(const ChannelRecord& rec)
 {
     TransmitFreq t;
-    const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
-    if (r.empty() || strcasecmp(r.c_str(), o.c_str()) == 0)
+    // The two fields' texts are equal exactly when their bytes are (NoTransmit): the
+    // text of a field that is not empty tells its four bytes.
+    if (rec.NoTransmit())
         return t;
     t.off = false;
     // In 64 bits: a corrupt offset may exceed the receive frequency or push the sum
-    // past what the display can hold.
-    const int64_t rx = rec.RxFreq(), offset = ParseFreqText(o);
+    // past what the display can hold. An empty offset counts 0.
+    const int64_t rx = rec.RxFreq(), offset = std::max(rec.TxOffset(), 0);
     int64_t tx = rx;
     if (rec.OffsetDirection() == 1)
         tx = rx - offset;

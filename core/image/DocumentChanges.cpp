@@ -1,7 +1,6 @@
 #include "image/DocumentChanges.h"
 
 #include "config/ProgramSettings.h"
-#include "config/ProgramSettings.h"
 #include "image/Backups.h"
 #include "image/VaroDoc.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "image/ChannelTexts.h"
@@ -53,6 +54,66 @@ TEST(ChannelTexts, TransmitFreqText)
             << c.rx << " " << c.offset << " " << c.direction;
         EXPECT_EQ(t.valid, c.valid) << c.rx << " " << c.offset << " " << c.direction;
     }
+}
+
+// The transmit frequency is worked out from the fields' bytes; it comes out as
+// the texts of the fields gave it (the reference here): for pairs of patterns,
+// equal and not, corrupt and empty ones included, in every direction.
+TEST(ChannelTexts, TransmitReadsAsTheTexts)
+{
+    // Whether got is what the texts give: off when the receive text is empty or
+    // equal to the offset's, else the receive count moved by the offset's.
+    const auto asTheTexts = [](const ChannelRecord& rec, const TransmitFreq& got) {
+        const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
+        if (r.empty() || strcasecmp(r.c_str(), o.c_str()) == 0)
+            return got.off;
+        const int direction = rec.OffsetDirection();
+        const int64_t sign = direction == 1 ? -1 : direction == 2 ? 1 : 0;
+        const int64_t tx = ParseFreqText(r) + sign * ParseFreqText(o);
+        const bool valid = tx >= 0 && tx <= MaxFreqCount;
+        return !got.off && got.valid == valid && got.count == (valid ? tx : 0);
+    };
+    Image img;
+    ChannelRecord rec(img.data(), 9);
+    long pairs = 0, differing = 0;
+    std::string first;
+    const auto check = [&](const uint8_t* rx, const uint8_t* offset) {
+        std::memcpy(rec.RxFreqBytes(), rx, 4);
+        std::memcpy(rec.TxOffsetBytes(), offset, 4);
+        for (int direction = 0; direction < 4; ++direction) {
+            rec.SetOffsetDirection(direction);
+            ++pairs;
+            if (asTheTexts(rec, ChannelTransmit(rec)))
+                continue;
+            if (differing++ == 0)
+                first = rec.RxFreqText() + " / " + rec.TxOffsetText() + " / " + std::to_string(direction);
+        }
+    };
+    const uint8_t fields[][4] = {
+        {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00, 0x9A}, {0x12, 0x34, 0x56, 0xA0},
+        {0x00, 0x00, 0x55, 0x14}, {0x00, 0x00, 0x55, 0x15}, {0x00, 0x00, 0x50, 0x04},
+        {0x00, 0x00, 0x00, 0x05}, {0x00, 0x00, 0x00, 0x50}, {0x00, 0x00, 0x05, 0x00},
+        {0x00, 0xA0, 0x55, 0x14}, {0x00, 0x00, 0x0C, 0x14}, {0x99, 0x99, 0x99, 0x99},
+        {0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x06, 0x00}, {0x00, 0x00, 0x60, 0x00},
+        {0x0A, 0x00, 0x00, 0x00},
+    };
+    for (const auto& rx : fields)
+        for (const auto& offset : fields)
+            check(rx, offset);
+    // Every mix of 0, 9 and the lowest and highest non-digit: each field with itself
+    // and with its reverse.
+    const uint8_t nibbles[] = {0x0, 0x9, 0xA, 0xF};
+    uint8_t a[4], reversed[4];
+    for (int code = 0; code < 1 << 16; ++code) {
+        for (int k = 0; k < 4; ++k)
+            a[k] = uint8_t(nibbles[code >> (4 * k) & 3] << 4 | nibbles[code >> (4 * k + 2) & 3]);
+        for (int k = 0; k < 4; ++k)
+            reversed[k] = a[3 - k];
+        check(a, a);
+        check(a, reversed);
+    }
+    EXPECT_EQ(pairs, 4L * (16 * 16 + 2 * (1 << 16)));
+    EXPECT_EQ(differing, 0) << "first: " << first;
 }
 
 TEST(ChannelRecord, RecordsSitAtTheirOffsets)
