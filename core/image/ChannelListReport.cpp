@@ -350,18 +350,39 @@ void WriteListReport(const ChannelList& list, std::string_view linePrefix,
     ForEachReportLine(list, out, linePrefix);
 }
 
+namespace {
+// Rows left out and rows stored with a change, in one pass over the notes (a list of
+// many rows left out has as many).
+std::pair<std::string, std::string> RowCounts(const ChannelList& list)
+{
+    int leftOut = 0, changed = 0, lastChanged = -1;
+    for (const ListNote& n : list.notes) {
+        if (n.LeftOut()) {
+            ++leftOut;
+        } else if (n.line != lastChanged) {  // a row may carry more than one change
+            ++changed;
+            lastChanged = n.line;
+        }
+    }
+    return {std::to_string(leftOut), std::to_string(changed)};
+}
+}  // namespace
+
 std::string ListSummaryText(const ChannelList& list, int stored)
 {
-    return FillLangArgs(GetLangText("IDS_LIST_SUMMARY"), {std::to_string(stored), std::to_string(list.LeftOutCount()),
-                                                          std::to_string(list.ChangedCount())});
+    const auto [leftOut, changed] = RowCounts(list);
+    return FillLangArgs(GetLangText("IDS_LIST_SUMMARY"), {std::to_string(stored), leftOut, changed});
 }
 
 std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result)
 {
-    std::string s = result.pasted ? FillLangArgs(GetLangText("IDS_LIST_SUMMARY_PASTE"),
-                                                 {std::to_string(result.stored), std::to_string(list.LeftOutCount()),
-                                                  std::to_string(list.ChangedCount())})
-                                  : ListSummaryText(list, result.stored);
+    std::string s;
+    if (result.pasted) {
+        const auto [leftOut, changed] = RowCounts(list);
+        s = FillLangArgs(GetLangText("IDS_LIST_SUMMARY_PASTE"), {std::to_string(result.stored), leftOut, changed});
+    } else {
+        s = ListSummaryText(list, result.stored);
+    }
     if (result.replace || result.emptied > 0)
         s += " " + FillLangArgs(GetLangText("IDS_LIST_EMPTIED"), {std::to_string(result.emptied)});
     if (result.keptLocked > 0)

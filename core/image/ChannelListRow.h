@@ -50,14 +50,15 @@ enum class ListReason {
 struct ListNote {
     ListNote() = default;
     ListNote(int line, std::string_view location, ListReason reason, std::string_view detail = {}, int channel = 0)
-        : line(line), location(location), reason(reason), detail(detail), channel(channel)
+        : line(line), reason(reason), channel(channel), location(location), detail(detail)
     {
     }
+    // The numbers first and together: a list of many rows left out has as many notes.
     int line = 0;          // line of the text on which the row begins, from 1
-    std::string location;  // the row's Location cell as written
     ListReason reason = ListReason::NoLocation;
-    std::string detail;    // the cell at fault, or the value stored instead
     int channel = 0;       // the channel a row left out names by Location, 0 when none
+    std::string location;  // the row's Location cell as written
+    std::string detail;    // the cell at fault, or the value stored instead
     bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
 };
 

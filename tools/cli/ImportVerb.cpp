@@ -111,7 +111,8 @@ int RunImport(Invocation& inv)
                              "to place the rows in the order of the list from channel N: "
                              "qx741-cli import LIST OUT --from N")
                          .c_str());
-    return list.LeftOutCount() > 0 ? ExitDataErr : 0;
+    const bool leftOut = std::any_of(list.notes.begin(), list.notes.end(), [](const ListNote& n) { return n.LeftOut(); });
+    return leftOut ? ExitDataErr : 0;
 }
 
 }  // namespace varo::cli
