@@ -101,12 +101,13 @@ std::size_t QuoteOrLineEnd(std::string_view t, std::size_t i)
     return t.size();
 }
 
-// Line ends inside a quoted piece: LF, CRLF and a lone CR each count once.
-int LineEnds(std::string_view s, bool crBeforeEnd)
+// Line ends inside a quoted piece: LF, CRLF and a lone CR each count once (a CR
+// last in the piece is followed by the closing quote).
+int LineEnds(std::string_view s)
 {
     int n = 0;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 < s.size() ? s[i + 1] != '\n' : crBeforeEnd)))
+        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n')))
             ++n;
     return n;
 }
@@ -158,31 +159,29 @@ CsvReader::CsvReader(std::string_view text) : m_text(text)
 
 bool CsvReader::IsText() const { return IsUtf8Text(m_text); }
 
-std::size_t CsvCursor::SlowCell(std::size_t i, bool quoted, CsvRecord& rec)
+std::size_t CsvCursor::SlowCell(std::size_t i, CsvRecord& rec)
 {
     const std::string_view t = m_text;
     std::string& cell = rec.m_own.emplace_back();
-    if (quoted) {
-        ++i;
-        bool closed = false;
-        while (i < t.size()) {
-            if (t[i] == '"') {
-                if (i + 1 < t.size() && t[i + 1] == '"') {
-                    cell += '"';
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                closed = true;
-                break;
+    ++i;  // the opening quote
+    bool closed = false;
+    while (i < t.size()) {
+        if (t[i] == '"') {
+            if (i + 1 < t.size() && t[i + 1] == '"') {
+                cell += '"';
+                i += 2;
+                continue;
             }
-            if (t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n')))
-                ++m_line;
-            cell += t[i++];
+            ++i;
+            closed = true;
+            break;
         }
-        if (!closed)
-            rec.openQuote = true;
+        if (t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n')))
+            ++m_line;
+        cell += t[i++];
     }
+    if (!closed)
+        rec.openQuote = true;
     // Text after a closing quote belongs to the same cell (a quote inside it is text).
     std::size_t e = i;
     while (e < t.size() && t[e] != m_sep && t[e] != '\n' && t[e] != '\r')
@@ -228,11 +227,11 @@ bool CsvCursor::Next(CsvRecord& rec, std::size_t cells)
             if (close < t.size() &&
                 (after == t.size() || t[after] == sep || t[after] == '\n' || t[after] == '\r')) {
                 const std::string_view inside = t.substr(i + 1, close - i - 1);
-                m_line += LineEnds(inside, true);
+                m_line += LineEnds(inside);
                 rec.cells.push_back(inside);
                 i = after;
             } else {
-                i = SlowCell(i, true, rec);
+                i = SlowCell(i, rec);
             }
         } else {
             // The first separator or line end from i, read off the block's mask.

@@ -57,9 +57,9 @@ public:
     std::size_t Offset() const { return m_at; }
 
 private:
-    // A cell that is not one piece of the text, from i (at its opening quote or
-    // after it): built as the quoting rules say, up to its separator or line end.
-    std::size_t SlowCell(std::size_t i, bool quoted, CsvRecord& rec);
+    // A quoted cell that is not one piece of the text, from its opening quote at i:
+    // built as the quoting rules say, up to its separator or line end.
+    std::size_t SlowCell(std::size_t i, CsvRecord& rec);
 
     std::string_view m_text;
     char m_sep;
