@@ -90,10 +90,14 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         return list;
     }
     list.problem = ListProblem::None;
-    // By Location, a row beyond the last channel is left out for its Location alone:
-    // its other cells are read only for a row that is checked.
+    // A row is read only as far as what may leave it out: by Location its Location
+    // (a row beyond the last channel is left out for it alone), in list order its
+    // Location and Frequency (the first check of a row that is not blank). The other
+    // cells are read for a row that goes on to be checked.
     const std::size_t wanted =
-        placement == ListPlacement::ByLocation ? std::size_t(pos[ColLocation]) + 1 : std::size_t(-1);
+        placement == ListPlacement::ByLocation
+            ? std::size_t(pos[ColLocation]) + 1
+            : std::size_t(std::max(pos[ColLocation], pos[ColFrequency])) + 1;
     auto nextData = [&rec, wanted](CsvCursor& cursor) {
         while (cursor.Next(rec, wanted))
             if (rec.partial || !rec.IsBlank())
@@ -157,8 +161,18 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
             if (v == ChannelCount)
                 at128.emplace_back(rec.line, std::string(location));
         }
-        if (rec.partial)
+        if (rec.partial) {
+            // The row's check would leave it out for its receive frequency first.
+            const std::string_view freq = cells[ColFrequency];
+            int32_t count = 0;
+            bool moved = false;
+            const ListReason r = freq.empty() ? ListReason::LeftOutEnd : CheckListReceive(freq, limits, count, moved);
+            if (r != ListReason::LeftOutEnd) {
+                leaveOut(r, freq, channel);
+                continue;
+            }
             cursor.Reread(rec);
+        }
         ListRow row;
         row.line = rec.line;
         row.ordinal = k;

@@ -655,9 +655,10 @@ TEST(ChannelListTest, BlankRecordsAreSkippedWithTheirLines)
     }
 }
 
-// A row left out for its Location alone is not split into its other cells; its
-// record must still end where its quotes say, and the next rows keep their lines.
-TEST(ChannelListTest, ARowLeftOutForItsLocationStillEndsWhereItsQuotesSay)
+// A row left out for its first cells (its Location, or in list order its Frequency)
+// is not split into its other cells; its record must still end where its quotes
+// say, and the next rows keep their lines.
+TEST(ChannelListTest, ARowLeftOutEarlyStillEndsWhereItsQuotesSay)
 {
     const struct {
         const char* name;
@@ -688,6 +689,28 @@ TEST(ChannelListTest, ARowLeftOutForItsLocationStillEndsWhereItsQuotesSay)
         EXPECT_EQ(list.notes[0].reason, ListReason::LocationRange);
         ASSERT_EQ(list.rows.size(), lines.size() - 2);
         EXPECT_EQ(list.rows[list.rows.size() - 2].line, lines[lines.size() - 2]);
+        EXPECT_EQ(list.rows.back().line, lines.back());
+        EXPECT_EQ(list.rows.back().rxCount, 14654000);
+    }
+    // In list order a row is read as far as its Frequency: one outside the band
+    // leaves it out, and its record still ends where its quotes say.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("in list order: ") + c.name);
+        const std::string text = "Location,Frequency,Name,Comment\n7,12.500," + c.rest + "\n1,146.52,A,\n2,146.54,B,\n";
+        const CsvReader csv(text);
+        std::vector<int> lines;
+        for (const CsvRow& r : csv.Records(','))
+            lines.push_back(r.line);
+        const ChannelList list = ParseChannelList(text, Vhf, ListPlacement::InOrder);
+        ASSERT_TRUE(list.IsList());
+        ASSERT_FALSE(list.notes.empty());
+        EXPECT_EQ(list.notes[0].line, 2);
+        EXPECT_EQ(list.notes[0].location, "7");
+        if (list.notes[0].reason == ListReason::OpenQuote)
+            continue;
+        EXPECT_EQ(list.notes[0].reason, ListReason::FreqOutOfBand);
+        EXPECT_EQ(list.notes[0].detail, "12.500");
+        ASSERT_GE(list.rows.size(), 2u);
         EXPECT_EQ(list.rows.back().line, lines.back());
         EXPECT_EQ(list.rows.back().rxCount, 14654000);
     }
