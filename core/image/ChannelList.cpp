@@ -120,19 +120,21 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
     // many times over, each time a copy into fresh memory: once there are many, room
     // for as many more as the rest of the text is likely to give is taken at once.
     CsvCursor& cursor = afterHeader;
-    auto roomFor = [&text, &cursor](auto& items) {
+    // In list order the rows that find no channel become notes too (PlaceInListOrder):
+    // the notes' room counts them.
+    auto roomFor = [&text, &cursor](auto& items, std::size_t counted) {
         // Looked at every 64 rows: room for what 64 rows can add is kept spare.
         constexpr std::size_t Many = 1024, Spare = 1024;
-        if (items.size() < Many || items.capacity() - items.size() > Spare)
+        if (counted < Many || items.capacity() - items.size() > Spare)
             return;
         const double read = double(std::max<std::size_t>(cursor.Offset(), 1));
-        const auto likely = std::size_t(double(items.size()) * double(text.size()) / read * 1.05) + Spare;
+        const auto likely = std::size_t(double(counted) * double(text.size()) / read * 1.05) + Spare;
         items.reserve(std::max(likely, items.size() * 2));
     };
     for (int k = 0; nextData(cursor); ++k) {
         if ((k & 63) == 0) {
-            roomFor(list.notes);
-            roomFor(list.rows);
+            roomFor(list.notes, list.notes.size() + (byLocation ? 0 : list.rows.size()));
+            roomFor(list.rows, list.rows.size());
         }
         list.dataRows = k + 1;
         const ListCells cells(rec, pos, decimalComma);
@@ -267,20 +269,18 @@ void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
         kept.push_back(std::move(row));
     }
     list.rows = std::move(kept);
-    // Both in line order: merged in one pass (a note of a line before the one added).
-    std::vector<ListNote> notes;
-    notes.reserve(list.notes.size() + added.size());
-    std::size_t a = 0;
-    for (ListNote& n : list.notes) {
-        if (!n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line))
-            continue;
-        while (a < added.size() && added[a].line < n.line)
-            notes.push_back(std::move(added[a++]));
-        notes.push_back(std::move(n));
-    }
-    while (a < added.size())
-        notes.push_back(std::move(added[a++]));
-    list.notes = std::move(notes);
+    // Both in line order: merged where the notes are (a note of a line before the
+    // one added), so that a list of many notes is not copied into fresh memory.
+    std::vector<ListNote>& notes = list.notes;
+    notes.erase(std::remove_if(notes.begin(), notes.end(),
+                               [&lines](const ListNote& n) {
+                                   return !n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line);
+                               }),
+                notes.end());
+    const auto mid = std::ptrdiff_t(notes.size());
+    notes.insert(notes.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    std::inplace_merge(notes.begin(), notes.begin() + mid, notes.end(),
+                       [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
 }
 
 }  // namespace
