@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 namespace varo {
@@ -124,6 +126,21 @@ QByteArray ReadFile(const QString& path) {
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+bool ClickMenuItem(CMainFrame* frame, int index, int id) {
+    QCoreApplication::processEvents();
+    QMenuBar* bar = frame->menuBar();
+    QAction* menuAction = bar->actions().value(index);
+    QAction* item = frame->Action(id);
+    if (!menuAction || !item || !menuAction->menu())
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+    QMenu* menu = menuAction->menu();
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return true;
 }
 
 QByteArray ImageBytes(const CVaroDoc& doc) {

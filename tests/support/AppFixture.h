@@ -134,6 +134,14 @@ struct AppStart {
 // the application started on it (app is null when the start-up failed, or when
 // its window was asked to be active and did not become so). Members
 // end in reverse: the application before the boxes and the folder.
+class CMainFrame;
+
+// Opens drop-down menu `index` of frame's menu bar with a click and clicks the item
+// of command id, as a user does; false when the menu or the item is missing or the
+// menu does not open. Pending events are handled first, so that a menu bar relabelled
+// a moment ago (another language, another height) is clicked where it now is.
+bool ClickMenuItem(CMainFrame* frame, int index, int id);
+
 struct AppFixture {
     explicit AppFixture(const AppStart& start = {});
     // Only the folder, for a test that puts files into it (a virtual radio's memory)

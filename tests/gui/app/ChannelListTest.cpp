@@ -36,22 +36,6 @@ using namespace varo;
 
 namespace {
 
-// Opens drop-down menu `index` with a click on the menu bar and clicks the item of
-// command id.
-bool ClickMenuItem(CMainFrame* frame, int index, int id) {
-    QMenuBar* bar = frame->menuBar();
-    QAction* fileMenu = bar->actions().value(index);
-    QAction* item = frame->Action(id);
-    if (!fileMenu || !item || !fileMenu->menu())
-        return false;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu).center());
-    QMenu* menu = fileMenu->menu();
-    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-        return false;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    return true;
-}
-
 bool ClickFileMenuItem(CMainFrame* frame, int id) { return ClickMenuItem(frame, 0, id); }
 
 std::string NameOf(CVaroDoc& doc, int n) {

@@ -27,22 +27,6 @@ using namespace varo;
 
 namespace {
 
-// Opens drop-down menu `index` with a click on the menu bar and clicks the item of
-// command id.
-bool ClickMenuItem(CMainFrame* frame, int index, int id) {
-    QMenuBar* bar = frame->menuBar();
-    QAction* menuAction = bar->actions().value(index);
-    QAction* item = frame->Action(id);
-    if (!menuAction || !item || !menuAction->menu())
-        return false;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
-    QMenu* menu = menuAction->menu();
-    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-        return false;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    return true;
-}
-
 std::string NameOf(const CVaroDoc& doc, int n) {
     return DecodeNameChars(ChannelNameBytes(doc.Image(), n), ChannelNameSize);
 }
