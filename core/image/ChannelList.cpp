@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
-#include <utility>
 
 #include "image/ChannelEdit.h"
 #include "image/ChannelListColumns.h"
@@ -48,6 +46,54 @@ int ChannelList::ChangedCount() const
         }
     return count;
 }
+
+namespace {
+
+// Rows that turn out not to be stored after all (aimed at a locked channel, beyond
+// the last channel, or at 128 in a list counting from 0) leave the rows for the notes: the reason, the channel
+// they named, and no longer the changes noted for them. Notes stay in line order.
+struct RowLeftOut {
+    std::size_t row;
+    ListReason reason;
+    int channel;
+    std::string detail;
+};
+void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
+{
+    if (out.empty())
+        return;
+    std::vector<ListRow> kept;
+    kept.reserve(list.rows.size() - out.size());
+    std::vector<int> lines;  // ascending: rows are in text order
+    std::vector<ListNote> added;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < list.rows.size(); ++i) {
+        ListRow& row = list.rows[i];
+        if (next < out.size() && out[next].row == i) {
+            const RowLeftOut& o = out[next++];
+            lines.push_back(row.line);
+            const int named = o.channel >= 1 && o.channel <= ChannelCount ? o.channel : 0;
+            added.push_back({row.line, row.location, o.reason, o.detail, named});
+            continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    list.rows = std::move(kept);
+    // Both in line order: merged where the notes are (a note of a line before the
+    // one added), so that a list of many notes is not copied into fresh memory.
+    std::vector<ListNote>& notes = list.notes;
+    notes.erase(std::remove_if(notes.begin(), notes.end(),
+                               [&lines](const ListNote& n) {
+                                   return !n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line);
+                               }),
+                notes.end());
+    const auto mid = std::ptrdiff_t(notes.size());
+    notes.insert(notes.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    std::inplace_merge(notes.begin(), notes.begin() + mid, notes.end(),
+                       [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
+}
+
+}  // namespace
 
 ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
                              ListPlacement placement)
@@ -114,7 +160,7 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
     const bool byLocation = placement == ListPlacement::ByLocation;
     const bool decimalComma = list.separator == ';';
     bool sawZero = false;
-    std::vector<std::pair<int, std::string>> at128;  // line and Location of the rows of Location 128 (few)
+    std::vector<int> linesAt128;  // of the rows of Location 128 (few)
     int storedLine[ChannelCount + 2] = {};
     // A list of many rows left out would grow its notes (and in list order its rows)
     // many times over, each time a copy into fresh memory: once there are many, room
@@ -161,7 +207,7 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
             }
             channel = v + 1;
             if (v == ChannelCount)
-                at128.emplace_back(rec.line, std::string(location));
+                linesAt128.push_back(rec.line);
         }
         if (rec.partial) {
             // The row's check would leave it out for its receive frequency first.
@@ -209,81 +255,26 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         for (ListNote& note : list.notes)
             if (note.channel > 0)
                 --note.channel;
-    } else if (!at128.empty()) {
-        auto isAt128 = [&at128](int line) {
-            return std::binary_search(at128.begin(), at128.end(), std::make_pair(line, std::string()),
-                                      [](const auto& x, const auto& y) { return x.first < y.first; });
+    } else if (!linesAt128.empty()) {
+        // Beyond the last channel after all: a row left out keeps its one note, with
+        // that reason; a row stored leaves the rows as rows left out after reading do.
+        auto at128 = [&linesAt128](int line) {
+            return std::binary_search(linesAt128.begin(), linesAt128.end(), line);
         };
-        list.rows.erase(std::remove_if(list.rows.begin(), list.rows.end(),
-                                       [&](const ListRow& row) { return isAt128(row.line); }),
-                        list.rows.end());
-        // Each such row has one note, in line order: beyond the last channel.
-        std::vector<ListNote> notes;
-        notes.reserve(list.notes.size() + at128.size());
-        std::size_t next = 0;
-        auto beyondUpTo = [&](int line) {
-            for (; next < at128.size() && at128[next].first < line; ++next)
-                notes.push_back({at128[next].first, at128[next].second, ListReason::LocationRange,
-                                 at128[next].second, 0});
-        };
-        for (ListNote& note : list.notes) {
-            if (isAt128(note.line))
-                continue;
-            beyondUpTo(note.line);
-            notes.push_back(std::move(note));
-        }
-        beyondUpTo(std::numeric_limits<int>::max());
-        list.notes = std::move(notes);
+        for (ListNote& note : list.notes)
+            if (note.LeftOut() && at128(note.line)) {
+                note.reason = ListReason::LocationRange;
+                note.detail = note.location;
+                note.channel = 0;
+            }
+        std::vector<RowLeftOut> out;
+        for (std::size_t i = 0; i < list.rows.size(); ++i)
+            if (at128(list.rows[i].line))
+                out.push_back({i, ListReason::LocationRange, 0, list.rows[i].location});
+        LeaveOutRows(list, out);
     }
     return list;
 }
-
-namespace {
-
-// Rows that turn out not to be stored after all (aimed at a locked channel, or
-// beyond the last channel) leave the rows for the notes: the reason, the channel
-// they named, and no longer the changes noted for them. Notes stay in line order.
-struct RowLeftOut {
-    std::size_t row;
-    ListReason reason;
-    int channel;
-};
-void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
-{
-    if (out.empty())
-        return;
-    std::vector<ListRow> kept;
-    kept.reserve(list.rows.size() - out.size());
-    std::vector<int> lines;  // ascending: rows are in text order
-    std::vector<ListNote> added;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < list.rows.size(); ++i) {
-        ListRow& row = list.rows[i];
-        if (next < out.size() && out[next].row == i) {
-            const RowLeftOut& o = out[next++];
-            lines.push_back(row.line);
-            const int named = o.channel >= 1 && o.channel <= ChannelCount ? o.channel : 0;
-            added.push_back({row.line, row.location, o.reason, "", named});
-            continue;
-        }
-        kept.push_back(std::move(row));
-    }
-    list.rows = std::move(kept);
-    // Both in line order: merged where the notes are (a note of a line before the
-    // one added), so that a list of many notes is not copied into fresh memory.
-    std::vector<ListNote>& notes = list.notes;
-    notes.erase(std::remove_if(notes.begin(), notes.end(),
-                               [&lines](const ListNote& n) {
-                                   return !n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line);
-                               }),
-                notes.end());
-    const auto mid = std::ptrdiff_t(notes.size());
-    notes.insert(notes.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    std::inplace_merge(notes.begin(), notes.begin() + mid, notes.end(),
-                       [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
-}
-
-}  // namespace
 
 ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLocks& lock)
 {
@@ -299,7 +290,7 @@ ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mod
     std::vector<RowLeftOut> locked;
     for (std::size_t i = 0; i < list.rows.size(); ++i)
         if (lock.ChannelLocked(list.rows[i].channel))
-            locked.push_back({i, ListReason::ChannelLocked, list.rows[i].channel});
+            locked.push_back({i, ListReason::ChannelLocked, list.rows[i].channel, ""});
     LeaveOutRows(list, locked);
 
     bool wasInUse[ChannelCount + 1] = {};
@@ -341,7 +332,7 @@ void PlaceInListOrder(ChannelList& list, int firstChannel, const ChannelLocks& l
         while (next <= ChannelCount && locks.ChannelLocked(next))
             ++next;
         if (next > ChannelCount) {
-            out.push_back({i, ListReason::NoChannelLeft, 0});
+            out.push_back({i, ListReason::NoChannelLeft, 0, ""});
             continue;
         }
         list.rows[i].channel = next++;
@@ -357,9 +348,9 @@ int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const 
     for (std::size_t i = 0; i < list.rows.size(); ++i) {
         const int n = firstChannel + list.rows[i].ordinal;
         if (n > ChannelCount)
-            out.push_back({i, ListReason::NoChannelLeft, 0});
+            out.push_back({i, ListReason::NoChannelLeft, 0, ""});
         else if (lock.ChannelLocked(n))
-            out.push_back({i, ListReason::ChannelLocked, n});
+            out.push_back({i, ListReason::ChannelLocked, n, ""});
     }
     LeaveOutRows(list, out);
     int count = 0;
