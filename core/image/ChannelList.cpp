@@ -30,21 +30,19 @@ std::string Quoted(const std::string& cell, char sep)
 
 }  // namespace
 
-int ChannelList::LeftOutCount() const
+ListRowCounts ChannelList::RowCounts() const
 {
-    return int(std::count_if(notes.begin(), notes.end(), [](const ListNote& n) { return n.LeftOut(); }));
-}
-
-int ChannelList::ChangedCount() const
-{
-    // A row may carry more than one change; count rows.
-    int count = 0, lastLine = -1;
-    for (const ListNote& n : notes)
-        if (!n.LeftOut() && n.line != lastLine) {
-            ++count;
-            lastLine = n.line;
+    ListRowCounts counts;
+    int lastChanged = -1;
+    for (const ListNote& n : notes) {
+        if (n.LeftOut()) {
+            ++counts.leftOut;
+        } else if (n.line != lastChanged) {
+            ++counts.changed;
+            lastChanged = n.line;
         }
-    return count;
+    }
+    return counts;
 }
 
 namespace {

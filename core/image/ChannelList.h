@@ -40,6 +40,12 @@ enum class ListPlacement {
     InOrder,     // Location ignored: rows go to consecutive channels (PasteChannelList)
 };
 
+// Rows left out, and rows stored with a change (a row may carry more than one).
+struct ListRowCounts {
+    int leftOut = 0;
+    int changed = 0;
+};
+
 struct ChannelList {
     ListProblem problem = ListProblem::NoHeader;
     char separator = ',';        // the separator the header was found with
@@ -49,8 +55,10 @@ struct ChannelList {
     std::vector<ListNote> notes; // rows left out or changed, in text order
 
     bool IsList() const { return problem == ListProblem::None; }
-    int LeftOutCount() const;
-    int ChangedCount() const;
+    // Both in one pass over the notes: a list of many rows left out has as many.
+    ListRowCounts RowCounts() const;
+    int LeftOutCount() const { return RowCounts().leftOut; }
+    int ChangedCount() const { return RowCounts().changed; }
 };
 
 // Reads a list: CSV (RFC 4180 quoting; separated by commas, or by semicolons with a

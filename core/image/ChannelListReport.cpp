@@ -69,67 +69,18 @@ std::string ListReasonSummaryText(ListReason reason)
 
 namespace {
 
+// "Location is not one of 1-128", or 0-127 for a list that counts from 0: the
+// Locations as the list writes them.
+std::string RangeText(bool zeroBased)
+{
+    return FillLangArgs(ListReasonText(ListReason::LocationRange), {zeroBased ? "0-127" : "1-128"});
+}
+
 char* Put(char* p, std::string_view s)
 {
     std::memcpy(p, s.data(), s.size());
     return p + s.size();
 }
-
-// A text with %1 and %2 split once into its pieces, for a text filled in on every
-// line of a report of many lines.
-class Pattern {
-public:
-    explicit Pattern(const std::string& text)
-    {
-        std::string literal;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-                m_pieces.push_back({literal, -1});
-                m_pieces.push_back({{}, text[i + 1] - '1'});
-                m_size += literal.size();
-                ++m_args;
-                literal.clear();
-                ++i;
-                continue;
-            }
-            literal += text[i];
-        }
-        m_size += literal.size();
-        m_pieces.push_back({literal, -1});
-    }
-    // The most it writes with these arguments.
-    std::size_t Size(std::string_view arg1, std::string_view arg2) const
-    {
-        return m_size + (arg1.size() + arg2.size()) * m_args;
-    }
-    char* Write(char* p, std::string_view arg1, std::string_view arg2) const
-    {
-        for (const Piece& piece : m_pieces) {
-            if (piece.arg < 0)
-                p = Put(p, piece.literal);
-            else if (piece.arg == 0)
-                p = Put(p, arg1);
-            else if (piece.arg == 1)
-                p = Put(p, arg2);
-        }
-        return p;
-    }
-    std::string Fill(std::string_view arg1, std::string_view arg2) const
-    {
-        std::string out(Size(arg1, arg2), '\0');
-        out.resize(std::size_t(Write(out.data(), arg1, arg2) - out.data()));
-        return out;
-    }
-
-private:
-    struct Piece {
-        std::string literal;
-        int arg;  // -1: the literal; 0, 1: the first or second argument
-    };
-    std::vector<Piece> m_pieces;
-    std::size_t m_size = 0;  // of the literals
-    std::size_t m_args = 0;
-};
 
 // A note's line in three pieces around its line number, Location and detail, each
 // made once per report and reason however many lines use it (a list of many rows
@@ -201,9 +152,7 @@ private:
             const auto r = ListReason(i);
             if (r == ListReason::LeftOutEnd)
                 continue;
-            const std::string reason = r == ListReason::LocationRange
-                                           ? FillLangArgs(ListReasonText(r), {m_zeroBased ? "0-127" : "1-128"})
-                                           : ListReasonText(r);
+            const std::string reason = r == ListReason::LocationRange ? RangeText(m_zeroBased) : ListReasonText(r);
             Tails& t = m_tails[i];
             t.bare = m_after + " " + (r < ListReason::LeftOutEnd ? m_leftOut : m_changed) + " " + reason;
             t.detailed = t.bare + (Unquoted(r) ? " " : " \"");
@@ -246,16 +195,15 @@ void ForEachReportLine(const ChannelList& list, Out& out, std::string_view lineP
     std::vector<std::pair<ListReason, int>> counts;
     for (ListReason r : order)
         counts.emplace_back(r, perReason[std::size_t(r)]);
-    const Pattern one(GetLangText("IDS_LIST_COUNT_ONE")), many(GetLangText("IDS_LIST_COUNT_MANY"));
     auto count = [&](int rows, const std::string& what) {
-        out.Text((rows == 1 ? one : many).Fill(std::to_string(rows), what));
+        out.Text(FillLangArgs(GetLangText(rows == 1 ? "IDS_LIST_COUNT_ONE" : "IDS_LIST_COUNT_MANY"),
+                              {std::to_string(rows), what}));
     };
     if (beyond > 0)
         count(beyond, GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
     for (const auto& c : counts)
-        count(c.second, c.first == ListReason::LocationRange
-                            ? FillLangArgs(ListReasonText(c.first), {list.zeroBased ? "0-127" : "1-128"})
-                            : ListReasonSummaryText(c.first));
+        count(c.second, c.first == ListReason::LocationRange ? RangeText(list.zeroBased)
+                                                             : ListReasonSummaryText(c.first));
     NoteTexts texts(list.zeroBased, linePrefix);
     for (const ListNote& n : list.notes)
         out.End(texts.WriteNote(out.Begin(texts.Size(n)), n));
@@ -350,36 +298,21 @@ void WriteListReport(const ChannelList& list, std::string_view linePrefix,
     ForEachReportLine(list, out, linePrefix);
 }
 
-namespace {
-// Rows left out and rows stored with a change, in one pass over the notes (a list of
-// many rows left out has as many).
-std::pair<std::string, std::string> RowCounts(const ChannelList& list)
-{
-    int leftOut = 0, changed = 0, lastChanged = -1;
-    for (const ListNote& n : list.notes) {
-        if (n.LeftOut()) {
-            ++leftOut;
-        } else if (n.line != lastChanged) {  // a row may carry more than one change
-            ++changed;
-            lastChanged = n.line;
-        }
-    }
-    return {std::to_string(leftOut), std::to_string(changed)};
-}
-}  // namespace
-
 std::string ListSummaryText(const ChannelList& list, int stored)
 {
-    const auto [leftOut, changed] = RowCounts(list);
-    return FillLangArgs(GetLangText("IDS_LIST_SUMMARY"), {std::to_string(stored), leftOut, changed});
+    const ListRowCounts counts = list.RowCounts();
+    return FillLangArgs(GetLangText("IDS_LIST_SUMMARY"), {std::to_string(stored), std::to_string(counts.leftOut),
+                                                          std::to_string(counts.changed)});
 }
 
 std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result)
 {
     std::string s;
     if (result.pasted) {
-        const auto [leftOut, changed] = RowCounts(list);
-        s = FillLangArgs(GetLangText("IDS_LIST_SUMMARY_PASTE"), {std::to_string(result.stored), leftOut, changed});
+        const ListRowCounts counts = list.RowCounts();
+        s = FillLangArgs(GetLangText("IDS_LIST_SUMMARY_PASTE"), {std::to_string(result.stored),
+                                                                std::to_string(counts.leftOut),
+                                                                std::to_string(counts.changed)});
     } else {
         s = ListSummaryText(list, result.stored);
     }
