@@ -58,6 +58,18 @@ bool IsUtf8Text(std::string_view t)
     return true;
 }
 
+#if defined(__SSE2__)
+// Bit k set when p[k] is CR, LF or c, for 16 bytes.
+uint32_t Hits16(const char* p, char c)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    return uint32_t(_mm_movemask_epi8(hit));
+}
+#endif
+
 // Bit k set when t[at + k] is sep, CR or LF, for the 64 bytes from at (those
 // within the text).
 uint64_t EndMask(std::string_view t, std::size_t at, char sep)
@@ -65,12 +77,8 @@ uint64_t EndMask(std::string_view t, std::size_t at, char sep)
     uint64_t mask = 0;
 #if defined(__SSE2__)
     if (at + 64 <= t.size()) {
-        const __m128i s = _mm_set1_epi8(sep), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-        for (int b = 0; b < 4; ++b) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + at + 16 * std::size_t(b)));
-            const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, s), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-            mask |= uint64_t(uint32_t(_mm_movemask_epi8(hit))) << (16 * b);
-        }
+        for (std::size_t b = 0; b < 4; ++b)
+            mask |= uint64_t(Hits16(t.data() + at + 16 * b, sep)) << (16 * b);
         return mask;
     }
 #endif
@@ -87,13 +95,9 @@ uint64_t EndMask(std::string_view t, std::size_t at, char sep)
 std::size_t QuoteOrLineEnd(std::string_view t, std::size_t i)
 {
 #if defined(__SSE2__)
-    const __m128i q = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= t.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
-        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (const int bits = _mm_movemask_epi8(hit))
-            return i + std::size_t(__builtin_ctz(unsigned(bits)));
-    }
+    for (; i + 16 <= t.size(); i += 16)
+        if (const uint32_t bits = Hits16(t.data() + i, '"'))
+            return i + std::size_t(__builtin_ctz(bits));
 #endif
     for (; i < t.size(); ++i)
         if (t[i] == '"' || t[i] == '\r' || t[i] == '\n')
@@ -131,25 +135,22 @@ bool EqualNoCase(std::string_view a, const char* b)
     return true;
 }
 
-bool CsvRecord::IsBlank() const
+namespace {
+template <class Cells>
+bool AllBlank(const Cells& cells, bool openQuote)
 {
     if (openQuote)
         return false;
-    for (std::string_view c : cells)
+    for (const auto& c : cells)
         if (!TrimView(c).empty())
             return false;
     return true;
 }
+}  // namespace
 
-bool CsvRow::IsBlank() const
-{
-    if (openQuote)
-        return false;
-    for (const std::string& c : cells)
-        if (!TrimView(c).empty())
-            return false;
-    return true;
-}
+bool CsvRecord::IsBlank() const { return AllBlank(cells, openQuote); }
+
+bool CsvRow::IsBlank() const { return AllBlank(cells, openQuote); }
 
 CsvReader::CsvReader(std::string_view text) : m_text(text)
 {
