@@ -60,34 +60,36 @@ void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
 {
     if (out.empty())
         return;
-    std::vector<ListRow> kept;
-    kept.reserve(list.rows.size() - out.size());
+    std::vector<ListNote>& notes = list.notes.Items();
+    const auto old = std::ptrdiff_t(notes.size());
     std::vector<int> lines;  // ascending: rows are in text order
-    std::vector<ListNote> added;
-    std::size_t next = 0;
+    lines.reserve(out.size());
+    for (const RowLeftOut& o : out) {
+        const ListRow& row = list.rows[o.row];
+        lines.push_back(row.line);
+        const int named = o.channel >= 1 && o.channel <= ChannelCount ? o.channel : 0;
+        list.notes.Add(row.line, row.location, o.reason, o.detail, named);
+    }
+    // The rows kept close up where they are.
+    std::size_t next = 0, kept = 0;
     for (std::size_t i = 0; i < list.rows.size(); ++i) {
-        ListRow& row = list.rows[i];
         if (next < out.size() && out[next].row == i) {
-            const RowLeftOut& o = out[next++];
-            lines.push_back(row.line);
-            const int named = o.channel >= 1 && o.channel <= ChannelCount ? o.channel : 0;
-            added.push_back({row.line, row.location, o.reason, o.detail, named});
+            ++next;
             continue;
         }
-        kept.push_back(std::move(row));
+        if (kept != i)
+            list.rows[kept] = std::move(list.rows[i]);
+        ++kept;
     }
-    list.rows = std::move(kept);
-    // Both in line order: merged where the notes are (a note of a line before the
-    // one added), so that a list of many notes is not copied into fresh memory.
-    std::vector<ListNote>& notes = list.notes;
-    notes.erase(std::remove_if(notes.begin(), notes.end(),
-                               [&lines](const ListNote& n) {
-                                   return !n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line);
-                               }),
-                notes.end());
-    const auto mid = std::ptrdiff_t(notes.size());
-    notes.insert(notes.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    std::inplace_merge(notes.begin(), notes.begin() + mid, notes.end(),
+    list.rows.resize(kept);
+    // The changes noted for the rows left out go; the new notes follow the others,
+    // and both, in line order, are merged where the notes are (a list of many notes
+    // is not copied into fresh memory).
+    const auto changed = std::remove_if(notes.begin(), notes.begin() + old, [&lines](const ListNote& n) {
+        return !n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line);
+    });
+    const auto mid = notes.erase(changed, notes.begin() + old);
+    std::inplace_merge(notes.begin(), mid, notes.end(),
                        [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
 }
 
@@ -187,7 +189,7 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         const bool whole = ParseWhole(location, v);
         sawZero = sawZero || (whole && v == 0);
         auto leaveOut = [&](ListReason r, std::string_view d, int channel) {
-            list.notes.emplace_back(rec.line, location, r, d, channel);
+            list.notes.Add(rec.line, location, r, d, channel);
         };
         if (rec.openQuote) {
             leaveOut(ListReason::OpenQuote, "", 0);
@@ -228,15 +230,15 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         const std::size_t changesAt = list.notes.size();
         const ListReason r = CheckListRow(cells, limits, row, list.notes, detail);
         if (r != ListReason::LeftOutEnd) {
-            list.notes.resize(changesAt);
-            list.notes.push_back({rec.line, row.location, r, detail, row.channel});
+            list.notes.Items().resize(changesAt);
+            list.notes.Add(rec.line, row.location, r, detail, row.channel);
             continue;
         }
         if (row.channel > 0) {
             if (storedLine[row.channel] != 0) {
-                list.notes.resize(changesAt);
-                list.notes.push_back({rec.line, row.location, ListReason::LocationTwice,
-                                      std::to_string(storedLine[row.channel]), row.channel});
+                list.notes.Items().resize(changesAt);
+                list.notes.Add(rec.line, row.location, ListReason::LocationTwice,
+                               std::to_string(storedLine[row.channel]), row.channel);
                 continue;
             }
             storedLine[row.channel] = row.line;
@@ -250,7 +252,7 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
     if (!list.zeroBased) {
         for (ListRow& row : list.rows)
             --row.channel;
-        for (ListNote& note : list.notes)
+        for (ListNote& note : list.notes.Items())
             if (note.channel > 0)
                 --note.channel;
     } else if (!linesAt128.empty()) {
@@ -259,12 +261,9 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         auto at128 = [&linesAt128](int line) {
             return std::binary_search(linesAt128.begin(), linesAt128.end(), line);
         };
-        for (ListNote& note : list.notes)
-            if (note.LeftOut() && at128(note.line)) {
-                note.reason = ListReason::LocationRange;
-                note.detail = note.location;
-                note.channel = 0;
-            }
+        for (ListNote& note : list.notes.Items())
+            if (note.LeftOut() && at128(note.line))
+                list.notes.Change(note, ListReason::LocationRange, note.Location(), 0);
         std::vector<RowLeftOut> out;
         for (std::size_t i = 0; i < list.rows.size(); ++i)
             if (at128(list.rows[i].line))

@@ -52,7 +52,7 @@ struct ChannelList {
     bool zeroBased = false;      // Locations count from 0 (channel = Location + 1)
     int dataRows = 0;            // rows read after the header (blank records not counted)
     std::vector<ListRow> rows;   // rows that can be stored, in text order
-    std::vector<ListNote> notes; // rows left out or changed, in text order
+    ListNotes notes;             // rows left out or changed, in text order
 
     bool IsList() const { return problem == ListProblem::None; }
     // Both in one pass over the notes: a list of many rows left out has as many.

@@ -111,9 +111,9 @@ public:
     // The most WriteNote writes for note.
     std::size_t Size(const ListNote& note) const
     {
-        const std::size_t at = m_split ? m_middle.size() + 16 + note.location.size()
-                                       : FillLangArgs(m_at, {std::to_string(note.line), note.location}).size();
-        return m_head.size() + at + m_longestTail + note.detail.size() + 1;
+        const std::size_t at = m_split ? m_middle.size() + 16 + note.Location().size()
+                                       : FillLangArgs(m_at, {std::to_string(note.line), std::string(note.Location())}).size();
+        return m_head.size() + at + m_longestTail + note.Detail().size() + 1;
     }
     char* WriteNote(char* p, const ListNote& note) const
     {
@@ -123,15 +123,15 @@ public:
         if (m_split) {
             p = Put(p, number);
             p = Put(p, m_middle);
-            p = Put(p, note.location);
+            p = Put(p, note.Location());
         } else {
-            p = Put(p, FillLangArgs(m_at, {std::string(number), note.location}));
+            p = Put(p, FillLangArgs(m_at, {std::string(number), std::string(note.Location())}));
         }
         const Tails& tails = m_tails[std::size_t(note.reason)];
-        if (note.detail.empty() && !QuotedAlways(note.reason) && !Unquoted(note.reason))
+        if (note.Detail().empty() && !QuotedAlways(note.reason) && !Unquoted(note.reason))
             return Put(p, tails.bare);
         p = Put(p, tails.detailed);
-        p = Put(p, note.detail);
+        p = Put(p, note.Detail());
         if (!Unquoted(note.reason))
             *p++ = '"';
         return p;

@@ -11,6 +11,39 @@
 
 namespace varo {
 
+void ListNotes::Add(int line, std::string_view location, ListReason reason, std::string_view detail, int channel)
+{
+    ListNote& note = m_items.emplace_back();
+    note.line = line;
+    note.reason = reason;
+    note.channel = int16_t(channel);
+    note.m_locationSize = uint32_t(location.size());
+    note.m_detailSize = uint32_t(detail.size());
+    note.m_text = Keep(location, detail);
+}
+
+void ListNotes::Change(ListNote& note, ListReason reason, std::string_view detail, int channel)
+{
+    note.reason = reason;
+    note.channel = int16_t(channel);
+    note.m_text = Keep(note.Location(), detail);
+    note.m_detailSize = uint32_t(detail.size());
+}
+
+const char* ListNotes::Keep(std::string_view location, std::string_view detail)
+{
+    const std::size_t size = location.size() + detail.size();
+    if (size == 0)
+        return "";
+    // Blocks grow with what is kept: a list of many notes takes few of them.
+    if (!m_texts)
+        m_texts = std::make_shared<std::pmr::monotonic_buffer_resource>(4096);
+    char* p = static_cast<char*>(m_texts->allocate(size, 1));
+    std::memcpy(p, location.data(), location.size());
+    std::memcpy(p + location.size(), detail.data(), detail.size());
+    return p;
+}
+
 namespace {
 
 bool InBand(int64_t v, const BandLimits& lim) { return v >= lim.Lower && v <= lim.Upper; }
@@ -20,7 +53,7 @@ struct RowCheck {
     const ListCells& cells;
     const BandLimits& lim;
     ListRow& row;
-    std::vector<ListNote>& changes;
+    ListNotes& changes;
     std::string& detail;
     std::string location;
 
@@ -29,7 +62,7 @@ struct RowCheck {
         detail.assign(d);
         return r;
     }
-    void Changed(ListReason r, const std::string& d) { changes.push_back({row.line, location, r, d}); }
+    void Changed(ListReason r, const std::string& d) { changes.Add(row.line, location, r, d); }
 };
 
 constexpr ListReason Passed = ListReason::LeftOutEnd;
@@ -211,7 +244,7 @@ ListReason CheckName(RowCheck& c)
 }  // namespace
 
 ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRow& row,
-                        std::vector<ListNote>& changes, std::string& detail)
+                        ListNotes& changes, std::string& detail)
 {
     bool allBlank = true;
     for (ListColumn col : CarriedColumns)

@@ -2,7 +2,10 @@
 // One data row of a channel list: why a row is left out or stored changed, the
 // row checked column by column into a ListRow, and a checked row stored into a
 // channel.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,19 +50,54 @@ enum class ListReason {
     DcsDefaulted,    // DtcsCode blank on a row that uses DTCS: the code stored (detail: "D023N")
 };
 
-struct ListNote {
-    ListNote() = default;
-    ListNote(int line, std::string_view location, ListReason reason, std::string_view detail = {}, int channel = 0)
-        : line(line), reason(reason), channel(channel), location(location), detail(detail)
-    {
-    }
-    // The numbers first and together: a list of many rows left out has as many notes.
+// A row left out or changed. Its two texts are kept by the ListNotes that holds it,
+// so that a note holds no string of its own: a list of 10^5 rows left out has as
+// many notes.
+class ListNote {
+public:
     int line = 0;          // line of the text on which the row begins, from 1
     ListReason reason = ListReason::NoLocation;
-    int channel = 0;       // the channel a row left out names by Location, 0 when none
-    std::string location;  // the row's Location cell as written
-    std::string detail;    // the cell at fault, or the value stored instead
+    int16_t channel = 0;   // the channel a row left out names by Location, 0 when none
+
+    // The row's Location cell as written.
+    std::string_view Location() const { return {m_text, m_locationSize}; }
+    // The cell at fault, or the value stored instead.
+    std::string_view Detail() const { return {m_text + m_locationSize, m_detailSize}; }
     bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
+
+private:
+    friend class ListNotes;
+    uint32_t m_locationSize = 0;
+    uint32_t m_detailSize = 0;
+    const char* m_text = "";  // the Location, then the detail
+};
+
+// The notes of a list in text order. Their texts are kept one after another in
+// blocks that are never moved or freed while a copy of the notes lives (copies
+// share them), so that notes can be copied, moved, merged and cut like numbers.
+class ListNotes {
+public:
+    void Add(int line, std::string_view location, ListReason reason, std::string_view detail = {},
+             int channel = 0);
+    // Another reason for a note already added (its Location stays).
+    void Change(ListNote& note, ListReason reason, std::string_view detail, int channel);
+
+    using const_iterator = std::vector<ListNote>::const_iterator;
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+    std::size_t size() const { return m_items.size(); }
+    bool empty() const { return m_items.empty(); }
+    const ListNote& operator[](std::size_t i) const { return m_items[i]; }
+    const ListNote& back() const { return m_items.back(); }
+    std::size_t capacity() const { return m_items.capacity(); }
+    void reserve(std::size_t n) { m_items.reserve(n); }
+    // The notes themselves, for readers that reorder, cut or renumber them.
+    std::vector<ListNote>& Items() { return m_items; }
+
+private:
+    const char* Keep(std::string_view location, std::string_view detail);
+    std::vector<ListNote> m_items;
+    std::shared_ptr<std::pmr::monotonic_buffer_resource> m_texts;
 };
 
 // One row that can be stored: every field the columns carry, checked and converted.
@@ -84,7 +122,7 @@ struct ListRow {
 // filled, changes holds what was stored differently, and the result is LeftOutEnd;
 // otherwise the reason, with detail the cell at fault.
 ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRow& row,
-                        std::vector<ListNote>& changes, std::string& detail);
+                        ListNotes& changes, std::string& detail);
 
 // Writes a checked row into channel n.
 void StoreListRow(uint8_t* image, int n, const ListRow& row);

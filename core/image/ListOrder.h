@@ -11,7 +11,7 @@ namespace varo {
 inline bool PastLastChannel(const ListNote& note, bool zeroBased)
 {
     int location = 0;
-    return note.reason == ListReason::LocationRange && ParseWhole(note.location, location) &&
+    return note.reason == ListReason::LocationRange && ParseWhole(note.Location(), location) &&
            location > (zeroBased ? ChannelCount - 1 : ChannelCount);
 }
 // How many rows of a list read ByLocation were left out so.

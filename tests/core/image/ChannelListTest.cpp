@@ -195,7 +195,7 @@ TEST(ChannelListTest, EachRowIsStoredWholeOrLeftOutWithItsReason)
         for (const ListNote& n : list.notes) {
             EXPECT_FALSE(n.LeftOut());
             EXPECT_EQ(n.line, 2);
-            EXPECT_EQ(n.location, "5");
+            EXPECT_EQ(n.Location(), "5");
             changes.push_back(n.reason);
         }
         EXPECT_EQ(changes, c.changes);
@@ -241,7 +241,7 @@ TEST(ChannelListTest, TheHoleOfADualBandRadioLeavesTheRowOut)
     EXPECT_EQ(list.notes[0].reason, ListReason::FreqInGap);
     EXPECT_EQ(list.notes[0].line, 3);
     EXPECT_EQ(list.notes[1].reason, ListReason::TxOutOfBand);
-    EXPECT_EQ(list.notes[1].location, "5");
+    EXPECT_EQ(list.notes[1].Location(), "5");
     Image img;
     ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Rec(3).RxFreqText(), "446.00625");
@@ -264,7 +264,7 @@ TEST(ChannelListTest, LocationsFromZeroCountFromZeroAndTheReportSaysSo)
     EXPECT_EQ(img.Name(128), "LAST");
     ASSERT_EQ(list.notes.size(), 1u);
     EXPECT_EQ(list.notes[0].reason, ListReason::LocationRange);
-    EXPECT_EQ(list.notes[0].location, "128");
+    EXPECT_EQ(list.notes[0].Location(), "128");
     EXPECT_EQ(ListReportLines(list).size(), 3u);  // the counting, list order suggested, then the row
 
     // From 1 the same rows keep their numbers.
@@ -282,7 +282,7 @@ TEST(ChannelListTest, AChannelGivenTwiceKeepsTheFirstRow)
     ASSERT_EQ(list.notes.size(), 1u);
     EXPECT_EQ(list.notes[0].reason, ListReason::LocationTwice);
     EXPECT_EQ(list.notes[0].line, 3);
-    EXPECT_EQ(list.notes[0].detail, "2");
+    EXPECT_EQ(list.notes[0].Detail(), "2");
     Image img;
     ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Name(7), "ONE");
@@ -552,7 +552,7 @@ TEST(ChannelListTest, NamesKeepWhatTheRadioCanShow)
         std::vector<ListReason> notes;
         for (const ListNote& n : list.notes) {
             notes.push_back(n.reason);
-            EXPECT_EQ(n.detail, c.stored);
+            EXPECT_EQ(n.Detail(), c.stored);
         }
         EXPECT_EQ(notes, c.notes);
     }
@@ -681,7 +681,7 @@ TEST(ChannelListTest, ARowLeftOutEarlyStillEndsWhereItsQuotesSay)
         ASSERT_TRUE(list.IsList());
         ASSERT_FALSE(list.notes.empty());
         EXPECT_EQ(list.notes[0].line, 2);
-        EXPECT_EQ(list.notes[0].location, "300");
+        EXPECT_EQ(list.notes[0].Location(), "300");
         if (list.notes[0].reason == ListReason::OpenQuote) {
             EXPECT_TRUE(list.rows.empty());
             continue;
@@ -705,11 +705,11 @@ TEST(ChannelListTest, ARowLeftOutEarlyStillEndsWhereItsQuotesSay)
         ASSERT_TRUE(list.IsList());
         ASSERT_FALSE(list.notes.empty());
         EXPECT_EQ(list.notes[0].line, 2);
-        EXPECT_EQ(list.notes[0].location, "7");
+        EXPECT_EQ(list.notes[0].Location(), "7");
         if (list.notes[0].reason == ListReason::OpenQuote)
             continue;
         EXPECT_EQ(list.notes[0].reason, ListReason::FreqOutOfBand);
-        EXPECT_EQ(list.notes[0].detail, "12.500");
+        EXPECT_EQ(list.notes[0].Detail(), "12.500");
         ASSERT_GE(list.rows.size(), 2u);
         EXPECT_EQ(list.rows.back().line, lines.back());
         EXPECT_EQ(list.rows.back().rxCount, 14654000);
