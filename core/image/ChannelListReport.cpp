@@ -3,6 +3,7 @@
 #include "config/Lang.h"
 #include "image/ChannelListColumns.h"
 #include "image/ListOrder.h"
+#include "image/ShortCopy.h"
 
 #include <algorithm>
 #include <array>
@@ -76,11 +77,7 @@ std::string RangeText(bool zeroBased)
     return FillLangArgs(ListReasonText(ListReason::LocationRange), {zeroBased ? "0-127" : "1-128"});
 }
 
-char* Put(char* p, std::string_view s)
-{
-    std::memcpy(p, s.data(), s.size());
-    return p + s.size();
-}
+char* Put(char* p, std::string_view s) { return PutText(p, s); }
 
 // A note's line in three pieces around its line number, Location and detail, each
 // made once per report and reason however many lines use it (a list of many rows

@@ -8,6 +8,7 @@
 
 #include "image/ChannelEdit.h"
 #include "image/Codecs.h"
+#include "image/ShortCopy.h"
 
 namespace varo {
 
@@ -35,12 +36,19 @@ const char* ListNotes::Keep(std::string_view location, std::string_view detail)
     const std::size_t size = location.size() + detail.size();
     if (size == 0)
         return "";
-    // Blocks grow with what is kept: a list of many notes takes few of them.
-    if (!m_texts)
-        m_texts = std::make_shared<std::pmr::monotonic_buffer_resource>(4096);
-    char* p = static_cast<char*>(m_texts->allocate(size, 1));
-    std::memcpy(p, location.data(), location.size());
-    std::memcpy(p + location.size(), detail.data(), detail.size());
+    if (size > m_room) {
+        // Blocks of 64 KiB (a text larger than that gets one of its own): a list of
+        // many notes takes few of them, a list of few notes little memory.
+        constexpr std::size_t Block = std::size_t(64) << 10;
+        if (!m_texts)
+            m_texts = std::make_shared<std::pmr::monotonic_buffer_resource>();
+        m_room = std::max(size, Block);
+        m_free = static_cast<char*>(m_texts->allocate(m_room, 1));
+    }
+    char* p = m_free;
+    PutText(PutText(p, location), detail);
+    m_free += size;
+    m_room -= size;
     return p;
 }
 

@@ -8,6 +8,7 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "image/MemoryImage.h"
@@ -94,10 +95,42 @@ public:
     // The notes themselves, for readers that reorder, cut or renumber them.
     std::vector<ListNote>& Items() { return m_items; }
 
+    ListNotes() = default;
+    // A copy shares the texts kept so far and keeps its next ones in blocks of its own.
+    ListNotes(const ListNotes& other) : m_items(other.m_items), m_texts(other.m_texts) {}
+    ListNotes& operator=(const ListNotes& other)
+    {
+        if (this != &other) {
+            m_items = other.m_items;
+            m_texts = other.m_texts;
+            m_free = nullptr;
+            m_room = 0;
+        }
+        return *this;
+    }
+    // A note moved from starts empty, with no block to cut texts from.
+    ListNotes(ListNotes&& other) noexcept { *this = std::move(other); }
+    ListNotes& operator=(ListNotes&& other) noexcept
+    {
+        if (this != &other) {
+            m_items = std::move(other.m_items);
+            m_texts = std::move(other.m_texts);
+            m_free = other.m_free;
+            m_room = other.m_room;
+            other.m_items.clear();
+            other.m_free = nullptr;
+            other.m_room = 0;
+        }
+        return *this;
+    }
+
 private:
     const char* Keep(std::string_view location, std::string_view detail);
     std::vector<ListNote> m_items;
     std::shared_ptr<std::pmr::monotonic_buffer_resource> m_texts;
+    // The rest of the block being filled: texts are cut from it one after another.
+    char* m_free = nullptr;
+    std::size_t m_room = 0;
 };
 
 // One row that can be stored: every field the columns carry, checked and converted.
