@@ -228,10 +228,17 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         row.location.assign(cells[ColLocation]);
         std::string detail;
         const std::size_t changesAt = list.notes.size();
-        const ListReason r = CheckListRow(cells, limits, row, list.notes, detail);
-        if (r != ListReason::LeftOutEnd) {
+        // In order, a row after the 128th that can be stored finds no channel however
+        // the rows are placed (from which channel, around which locks): it is checked
+        // only for what could leave it out, and noted so at once.
+        const bool placeable = byLocation || list.rows.size() < std::size_t(ChannelCount);
+        const ListReason r = CheckListRow(cells, limits, row, list.notes, detail, placeable);
+        if (r != ListReason::LeftOutEnd || !placeable) {
             list.notes.Items().resize(changesAt);
-            list.notes.Add(rec.line, row.location, r, detail, row.channel);
+            if (r != ListReason::LeftOutEnd)
+                list.notes.Add(rec.line, row.location, r, detail, row.channel);
+            else
+                list.notes.Add(rec.line, row.location, ListReason::NoChannelLeft);
             continue;
         }
         if (row.channel > 0) {

@@ -37,7 +37,8 @@ constexpr std::size_t MaxChannelListBytes = std::size_t(4) << 20;
 // How rows find their channel.
 enum class ListPlacement {
     ByLocation,  // Location names the channel (a list whose smallest Location is 0 counts from 0)
-    InOrder,     // Location ignored: rows go to consecutive channels (PasteChannelList)
+    InOrder,     // Location ignored: rows go to consecutive channels (PasteChannelList);
+                 // a row after the 128th that can be stored is noted NoChannelLeft as read
 };
 
 // Rows left out, and rows stored with a change (a row may carry more than one).

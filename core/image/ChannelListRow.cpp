@@ -252,7 +252,7 @@ ListReason CheckName(RowCheck& c)
 }  // namespace
 
 ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRow& row,
-                        ListNotes& changes, std::string& detail)
+                        ListNotes& changes, std::string& detail, bool stored)
 {
     bool allBlank = true;
     for (ListColumn col : CarriedColumns)
@@ -265,13 +265,12 @@ ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRo
         return Passed;
     }
     RowCheck check{cells, limits, row, changes, detail, std::string(cells[ColLocation])};
-    for (ListReason (*column)(RowCheck&) :
-         {CheckFrequency, CheckTransmit, CheckTones, CheckMode, CheckSkip, CheckPower, CheckName}) {
+    for (ListReason (*column)(RowCheck&) : {CheckFrequency, CheckTransmit, CheckTones, CheckMode, CheckSkip, CheckPower}) {
         const ListReason r = column(check);
         if (r != Passed)
             return r;
     }
-    return Passed;
+    return stored ? CheckName(check) : Passed;
 }
 
 void StoreListRow(uint8_t* image, int n, const ListRow& row)

@@ -153,9 +153,10 @@ struct ListRow {
 // The checks of one data row, in column order (frequency, transmit, tones, mode,
 // skip, power, name); the first that fails leaves the row out. On success row is
 // filled, changes holds what was stored differently, and the result is LeftOutEnd;
-// otherwise the reason, with detail the cell at fault.
+// otherwise the reason, with detail the cell at fault. A row that will not be
+// stored (stored false) is not given its name, which never leaves a row out.
 ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRow& row,
-                        ListNotes& changes, std::string& detail);
+                        ListNotes& changes, std::string& detail, bool stored = true);
 
 // Writes a checked row into channel n.
 void StoreListRow(uint8_t* image, int n, const ListRow& row);
