@@ -165,8 +165,9 @@ int main(int, char** argv)
             for (int i = 1; i <= 100000; ++i)
                 csv << i << ",N" << i << "," << (i % 10 == 0 ? "146.520" : "12.500") << ",,,,,,FM,High\n";
         }
+        // The best of eleven runs each, taken in turn: this machine's speed drifts.
         double awk = 1e300, byLocation = 1e300, inOrder = 1e300;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 11; ++i) {
             awk = std::min(awk, RunSeconds({"/usr/bin/awk", "-F,", "{n++} END {print n}", file}));
             byLocation = std::min(byLocation, RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out}));
             inOrder = std::min(inOrder,

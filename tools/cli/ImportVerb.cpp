@@ -92,13 +92,16 @@ int RunImport(Invocation& inv)
         return ExitDataErr;
     }
     doc.FixUpImage();
-    // The report in few large writes: a list of many rows left out has as many lines.
+    // The report in few large writes (a list of many rows left out has as many lines),
+    // while the data file is written.
     bool reported = false;
-    WriteListReport(list, "qx741-cli: " + listPath + ": ", [&reported](std::string_view piece) {
-        std::fwrite(piece.data(), 1, piece.size(), stderr);
-        reported = true;
+    const bool saved = doc.SaveFile(out, prompts, [&] {
+        WriteListReport(list, "qx741-cli: " + listPath + ": ", [&reported](std::string_view piece) {
+            std::fwrite(piece.data(), 1, piece.size(), stderr);
+            reported = true;
+        });
     });
-    if (!doc.SaveFile(out, prompts))
+    if (!saved)
         return ExitCantCreate;
     if (reported || result.emptied > 0 || result.keptLocked > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
