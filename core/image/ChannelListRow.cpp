@@ -18,24 +18,28 @@ void ListNotes::Add(int line, std::string_view location, ListReason reason, std:
     note.line = line;
     note.reason = reason;
     note.channel = int16_t(channel);
-    note.m_locationSize = uint32_t(location.size());
-    note.m_detailSize = uint32_t(detail.size());
-    note.m_text = Keep(location, detail);
+    Keep(note, location, detail);
 }
 
 void ListNotes::Change(ListNote& note, ListReason reason, std::string_view detail, int channel)
 {
     note.reason = reason;
     note.channel = int16_t(channel);
-    note.m_text = Keep(note.Location(), detail);
-    note.m_detailSize = uint32_t(detail.size());
+    Keep(note, note.Location(), detail);
 }
 
-const char* ListNotes::Keep(std::string_view location, std::string_view detail)
+void ListNotes::Keep(ListNote& note, std::string_view location, std::string_view detail)
 {
-    const std::size_t size = location.size() + detail.size();
-    if (size == 0)
-        return "";
+    // A row left out for its Location names it twice: the same cell is kept once.
+    const bool same = detail.data() == location.data() && detail.size() == location.size();
+    const std::size_t size = location.size() + (same ? 0 : detail.size());
+    note.m_detailIsLocation = same;
+    note.m_locationSize = uint32_t(location.size());
+    note.m_detailSize = uint32_t(detail.size());
+    if (size == 0) {
+        note.m_text = "";
+        return;
+    }
     if (size > m_room) {
         // Blocks of 64 KiB (a text larger than that gets one of its own): a list of
         // many notes takes few of them, a list of few notes little memory.
@@ -45,11 +49,12 @@ const char* ListNotes::Keep(std::string_view location, std::string_view detail)
         m_room = std::max(size, Block);
         m_free = static_cast<char*>(m_texts->allocate(m_room, 1));
     }
-    char* p = m_free;
-    PutText(PutText(p, location), detail);
+    note.m_text = m_free;
+    char* p = PutText(m_free, location);
+    if (!same)
+        PutText(p, detail);
     m_free += size;
     m_room -= size;
-    return p;
 }
 
 namespace {

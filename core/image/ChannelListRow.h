@@ -63,14 +63,15 @@ public:
     // The row's Location cell as written.
     std::string_view Location() const { return {m_text, m_locationSize}; }
     // The cell at fault, or the value stored instead.
-    std::string_view Detail() const { return {m_text + m_locationSize, m_detailSize}; }
+    std::string_view Detail() const { return {m_text + (m_detailIsLocation ? 0 : m_locationSize), m_detailSize}; }
     bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
 
 private:
     friend class ListNotes;
+    bool m_detailIsLocation = false;  // one text for both (a Location at fault), kept once
     uint32_t m_locationSize = 0;
     uint32_t m_detailSize = 0;
-    const char* m_text = "";  // the Location, then the detail
+    const char* m_text = "";  // the Location, then the detail (unless it is the Location)
 };
 
 // The notes of a list in text order. Their texts are kept one after another in
@@ -125,7 +126,7 @@ public:
     }
 
 private:
-    const char* Keep(std::string_view location, std::string_view detail);
+    void Keep(ListNote& note, std::string_view location, std::string_view detail);
     std::vector<ListNote> m_items;
     std::shared_ptr<std::pmr::monotonic_buffer_resource> m_texts;
     // The rest of the block being filled: texts are cut from it one after another.
