@@ -95,29 +95,47 @@ void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
 
 }  // namespace
 
-ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
-                             ListPlacement placement)
+namespace {
+
+// What the whole text turned out to be, as far as the window read it.
+ListProblem TextProblem(const CsvWindow& window)
+{
+    if (window.TooLarge())
+        return ListProblem::TooLarge;
+    if (!window.IsText())
+        return ListProblem::NotText;
+    return ListProblem::None;
+}
+
+ChannelList Refused(ListProblem problem)
 {
     ChannelList list;
-    if (text.size() > MaxChannelListBytes) {
-        list.problem = ListProblem::TooLarge;
-        return list;
+    list.problem = problem;
+    return list;
+}
+
+// The list in the text that window reads (of about textSize bytes). A text that is
+// too large or not text is refused as a whole, whatever its rows: as soon as that
+// is known in memory, after its last piece when it is read a piece at a time.
+ChannelList ParseWindow(CsvWindow& window, std::size_t textSize, const BandLimits& limits, ListPlacement placement)
+{
+    if (TextProblem(window) != ListProblem::None) {
+        window.ReadToEnd();
+        return Refused(TextProblem(window));
     }
-    const CsvReader csv(text);
-    if (!csv.IsText()) {
-        list.problem = ListProblem::NotText;
-        return list;
-    }
+    ChannelList list;
     // The separator is the one with which the first non-blank record names the
     // required columns: a comma for CSV, a semicolon for the CSV of spreadsheets where
     // the comma is the decimal mark, a tab for the clipboard's rows. Blank
     // records are skipped as they are read: a text of blank lines costs no memory.
+    // Each separator reads from the start: the window keeps it until one is found.
+    window.Pin(true);
     CsvRecord rec;
-    CsvCursor afterHeader = csv.Cursor(',');
+    CsvCursor afterHeader(window, ',');
     ListColumnPositions pos{};
     bool found = false;
     for (char sep : {',', ';', '\t'}) {
-        CsvCursor cursor = csv.Cursor(sep);
+        CsvCursor cursor(window, sep);
         bool any = false;
         while ((any = cursor.Next(rec)) && rec.IsBlank()) {
         }
@@ -132,9 +150,11 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         }
     }
     if (!found) {
-        list.problem = ListProblem::NoHeader;
-        return list;
+        window.ReadToEnd();
+        const ListProblem problem = TextProblem(window);
+        return Refused(problem != ListProblem::None ? problem : ListProblem::NoHeader);
     }
+    window.Pin(false);
     list.problem = ListProblem::None;
     // A row is read only as far as what may leave it out: by Location its Location
     // (a row beyond the last channel is left out for it alone), in list order its
@@ -168,13 +188,14 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
     CsvCursor& cursor = afterHeader;
     // In list order the rows that find no channel become notes too (PlaceInListOrder):
     // the notes' room counts them.
-    auto roomFor = [&text, &cursor](auto& items, std::size_t counted) {
+    auto roomFor = [textSize, &cursor](auto& items, std::size_t counted) {
         // Looked at every 64 rows: room for what 64 rows can add is kept spare.
         constexpr std::size_t Many = 1024, Spare = 1024;
         if (counted < Many || items.capacity() - items.size() > Spare)
             return;
         const double read = double(std::max<std::size_t>(cursor.Offset(), 1));
-        const auto likely = std::size_t(double(counted) * double(text.size()) / read * 1.05) + Spare;
+        const double size = double(std::max(textSize, cursor.Offset()));
+        const auto likely = std::size_t(double(counted) * size / read * 1.05) + Spare;
         items.reserve(std::max(likely, items.size() * 2));
     };
     for (int k = 0; nextData(cursor); ++k) {
@@ -252,6 +273,8 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         }
         list.rows.push_back(std::move(row));
     }
+    if (TextProblem(window) != ListProblem::None)
+        return Refused(TextProblem(window));
     if (!byLocation)
         return list;
 
@@ -278,6 +301,21 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
         LeaveOutRows(list, out);
     }
     return list;
+}
+
+}  // namespace
+
+ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, ListPlacement placement)
+{
+    CsvWindow window(text, MaxChannelListBytes);
+    return ParseWindow(window, text.size(), limits, placement);
+}
+
+ChannelList ParseChannelList(const CsvRead& read, std::size_t textSize, const BandLimits& limits,
+                             ListPlacement placement)
+{
+    CsvWindow window(read, MaxChannelListBytes);
+    return ParseWindow(window, textSize, limits, placement);
 }
 
 ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLocks& lock)

@@ -19,6 +19,7 @@
 
 #include "image/ChannelEdit.h"
 #include "image/ChannelListRow.h"
+#include "image/CsvReader.h"
 #include "image/MemoryImage.h"
 
 namespace varo {
@@ -70,6 +71,11 @@ struct ChannelList {
 // first. Frequencies are checked against limits. A record blank in every cell is
 // skipped as it is read, so memory follows the rows, not the length of the text.
 ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
+                             ListPlacement placement = ListPlacement::ByLocation);
+// The same, read a piece at a time through read (a large file is never in memory
+// whole); textSize is how large the text is likely to be. When read fails the list
+// means nothing: the reader says why.
+ChannelList ParseChannelList(const CsvRead& read, std::size_t textSize, const BandLimits& limits,
                              ListPlacement placement = ListPlacement::ByLocation);
 
 enum class ListMode {

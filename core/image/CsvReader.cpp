@@ -192,6 +192,119 @@ std::size_t CsvCursor::SlowCell(std::size_t i, CsvRecord& rec)
     return e;
 }
 
+namespace {
+// Bytes at the end of t that may begin a UTF-8 sequence the next piece completes.
+std::size_t OpenSequence(std::string_view t)
+{
+    const std::size_t n = t.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const auto c = static_cast<unsigned char>(t[n - back]);
+        if ((c & 0xC0) == 0xC0) {
+            const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            return len > back ? back : 0;
+        }
+        if ((c & 0xC0) != 0x80)
+            return 0;
+    }
+    return 0;
+}
+}  // namespace
+
+CsvWindow::CsvWindow(CsvRead read, std::size_t maxBytes, std::size_t piece)
+    : m_read(std::move(read)), m_piece(std::max<std::size_t>(piece, 1)), m_max(maxBytes)
+{
+    Slide(0);
+}
+
+CsvWindow::CsvWindow(std::string_view text, std::size_t maxBytes) : m_wholeText(text), m_max(maxBytes)
+{
+    m_inMemory = true;
+    m_started = m_end = true;
+    m_tooLarge = text.size() > maxBytes;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        m_base = 3;
+    m_text = !m_tooLarge && IsUtf8Text(Text());
+}
+
+std::size_t CsvWindow::Slide(std::size_t keep)
+{
+    if (m_inMemory)
+        return 0;  // all of it is here
+    const std::size_t drop = m_pinned ? 0 : std::min(keep, m_checked);
+    if (drop > 0) {
+        std::memmove(m_buf.data(), m_buf.data() + drop, m_size - drop);
+        m_size -= drop;
+        m_checked -= drop;
+        m_base += drop;
+    }
+    if (m_end)
+        return drop;
+    // The buffer filled up: a piece, or twice what is kept (a record, or pinned a
+    // start, longer than half a piece), so that a long record is read in few steps.
+    const std::size_t want = std::max(m_piece, 2 * m_size);
+    if (m_buf.size() < want)
+        m_buf.resize(want);
+    const std::size_t fill = m_buf.size() - m_size;
+    std::size_t got = 0;
+    while (got < fill && !m_end) {
+        // One byte beyond maxBytes tells a text that is too large.
+        const std::size_t room = std::min(fill - got, m_max + 1 - m_total);
+        const std::ptrdiff_t n = room == 0 ? 0 : m_read(m_buf.data() + m_size, room);
+        if (n < 0)
+            m_failed = true;
+        if (n <= 0) {
+            m_end = true;
+            break;
+        }
+        m_size += std::size_t(n);
+        m_total += std::size_t(n);
+        got += std::size_t(n);
+        if (m_total > m_max) {
+            m_tooLarge = true;
+            m_end = true;
+        }
+    }
+    if (!m_started && (m_size >= 3 || m_end)) {
+        m_started = true;
+        if (m_size >= 3 && std::memcmp(m_buf.data(), "\xEF\xBB\xBF", 3) == 0) {
+            std::memmove(m_buf.data(), m_buf.data() + 3, m_size - 3);
+            m_size -= 3;
+            m_base += 3;
+        }
+    }
+    // What has come in, up to a sequence the next piece may complete.
+    const std::string_view fresh = Text().substr(m_checked);
+    const std::size_t open = m_end ? 0 : OpenSequence(fresh);
+    if (m_started) {
+        m_text = m_text && IsUtf8Text(fresh.substr(0, fresh.size() - open));
+        m_checked = m_size - open;
+    }
+    return drop;
+}
+
+void CsvWindow::ReadToEnd()
+{
+    if (m_inMemory)
+        return;
+    m_pinned = false;
+    while (!m_end)
+        Slide(m_checked);
+}
+
+CsvCursor::CsvCursor(CsvWindow& window, char sep) : m_window(&window), m_text(window.Text()), m_sep(sep)
+{
+    // A cursor made after the window moved on starts where the window begins now.
+}
+
+void CsvCursor::Slide(std::size_t keep)
+{
+    const std::size_t moved = m_window->Slide(keep);
+    m_text = m_window->Text();
+    m_at -= moved;
+    // The block of separators found is no longer where it was.
+    m_maskAt = std::size_t(-1) / 2;
+}
+
 void CsvCursor::Reread(CsvRecord& rec)
 {
     m_at = rec.m_start;
@@ -200,6 +313,30 @@ void CsvCursor::Reread(CsvRecord& rec)
 }
 
 bool CsvCursor::Next(CsvRecord& rec, std::size_t cells)
+{
+    if (!m_window)
+        return NextHere(rec, cells);
+    for (;;) {
+        // A record is read once the window holds it whole: it ends before the end
+        // of what has been read, or the text ends there.
+        m_text = m_window->Text();
+        if (m_at >= m_text.size() && !m_window->AtEnd()) {
+            Slide(m_at);
+            continue;
+        }
+        const std::size_t start = m_at;
+        const int line = m_line;
+        if (!NextHere(rec, cells))
+            return false;
+        if (m_at < m_text.size() || m_window->AtEnd())
+            return true;
+        m_at = start;
+        m_line = line;
+        Slide(start);
+    }
+}
+
+bool CsvCursor::NextHere(CsvRecord& rec, std::size_t cells)
 {
     const std::string_view t = m_text;
     std::size_t i = m_at;

@@ -2,7 +2,9 @@
 // Comma- or tab-separated text read into records of cells: RFC 4180 quoting, LF,
 // CRLF or lone CR line ends, UTF-8 with or without a byte order mark.
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +43,65 @@ struct CsvRow {
     bool IsBlank() const;
 };
 
+// Reads the next piece of a text into p (at most most bytes): how many it put, 0 at
+// the end of the text, -1 when it could not read (the reader knows why).
+using CsvRead = std::function<std::ptrdiff_t(char* p, std::size_t most)>;
+
+// A text that is read a piece at a time into a buffer that holds only what the
+// records not yet read need (and, while pinned, everything from the start), so
+// that a large file is never in memory whole. Checks what it reads as CsvReader
+// does: strict UTF-8 without NUL, at most maxBytes; a leading byte order mark is
+// dropped.
+class CsvWindow {
+public:
+    // Pieces of piece bytes (at least that much is read each time more is needed).
+    CsvWindow(CsvRead read, std::size_t maxBytes, std::size_t piece = std::size_t(256) << 10);
+    // A text all in memory (not copied: it must outlive the window).
+    CsvWindow(std::string_view text, std::size_t maxBytes);
+    CsvWindow(const CsvWindow&) = delete;
+    CsvWindow& operator=(const CsvWindow&) = delete;
+
+    // What is in memory now, from Base() of the text on.
+    std::string_view Text() const
+    {
+        return m_inMemory ? m_wholeText.substr(m_base) : std::string_view(m_buf.data(), m_size);
+    }
+    std::size_t Base() const { return m_base; }
+    bool AtEnd() const { return m_end; }
+    // Drops the text before keep (not while pinned) and reads one more piece;
+    // returns how far the text in memory moved down.
+    std::size_t Slide(std::size_t keep);
+    // Keeps everything from the start: the records can be read again.
+    void Pin(bool pinned) { m_pinned = pinned; }
+    // Reads and checks the rest (nothing of it is kept).
+    void ReadToEnd();
+    bool IsText() const { return m_text; }
+    bool TooLarge() const { return m_tooLarge; }
+    bool Failed() const { return m_failed; }
+
+private:
+    CsvRead m_read;
+    std::size_t m_piece = 0;
+    bool m_inMemory = false;  // the text is m_wholeText, all of it
+    std::string_view m_wholeText;
+    std::size_t m_max;
+    std::vector<char> m_buf;
+    std::size_t m_size = 0;     // bytes of m_buf in use
+    std::size_t m_checked = 0;  // of them, checked as UTF-8 so far
+    std::size_t m_base = 0;     // where m_buf begins in the text
+    std::size_t m_total = 0;    // bytes read so far
+    bool m_started = false, m_end = false, m_pinned = false;
+    bool m_text = true, m_tooLarge = false, m_failed = false;
+};
+
 // The records of a text one at a time, so that a text of many records never holds
 // more than one of them.
 class CsvCursor {
 public:
     CsvCursor(std::string_view text, char sep) : m_text(text), m_sep(sep) {}
+    // The records of a text read through window, from its start; the records read
+    // stay valid until the next is read, as with a text in memory.
+    CsvCursor(CsvWindow& window, char sep);
     // The next record into rec (the storage of its cells is reused); false at the end.
     // With cells: a record whose first that many cells are not all blank, and whose
     // rest holds no quote, is read only that far (rec.partial) — a reader that may
@@ -54,13 +110,16 @@ public:
     // The record rec (read last, partly) again, whole.
     void Reread(CsvRecord& rec);
     // How far into the text the records read so far reach.
-    std::size_t Offset() const { return m_at; }
+    std::size_t Offset() const { return (m_window ? m_window->Base() : 0) + m_at; }
 
 private:
+    bool NextHere(CsvRecord& rec, std::size_t cells);
+    void Slide(std::size_t keep);
     // A quoted cell that is not one piece of the text, from its opening quote at i:
     // built as the quoting rules say, up to its separator or line end.
     std::size_t SlowCell(std::size_t i, CsvRecord& rec);
 
+    CsvWindow* m_window = nullptr;  // where more text comes from, if any
     std::string_view m_text;
     char m_sep;
     std::size_t m_at = 0;

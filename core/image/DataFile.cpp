@@ -78,10 +78,14 @@ std::vector<uint8_t> BuildDataFile(const uint8_t* header, const uint8_t* image)
     return out;
 }
 
-bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
-                   std::string& error)
+InputFile::~InputFile()
 {
-    out.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool InputFile::Open(const std::string& path, std::string& error)
+{
     // A FIFO without a writer, a terminal or another device would block the read (or
     // the open) for ever, and opening a device can act on it: only a regular file is
     // opened at all. The open does not block and the check is repeated on the
@@ -105,28 +109,50 @@ bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<ui
         ::close(fd);
         return false;
     }
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_path = path;
+    m_size = std::size_t(st.st_size);
+    return true;
+}
+
+std::ptrdiff_t InputFile::Read(char* p, std::size_t most, std::string& error)
+{
+    for (;;) {
+        const ssize_t n = ::read(m_fd, p, most);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
+            error = Reason(m_path, errno);
+            return -1;
+        }
+    }
+}
+
+bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+                   std::string& error)
+{
+    out.clear();
+    InputFile file;
+    if (!file.Open(path, error))
+        return false;
     // Room for what the file holds now (and one byte more, to see it end); a file
     // that grows while it is read gets more, up to maxBytes. Touching maxBytes of
     // memory up front would cost more than reading a small file.
-    const std::size_t now = std::size_t(st.st_size);
+    const std::size_t now = file.SizeWhenOpened();
     std::vector<uint8_t> buf(std::min(maxBytes, now < maxBytes ? now + 1 : maxBytes));
     std::size_t got = 0;
     while (got < maxBytes) {
         if (got == buf.size())
             buf.resize(std::min(maxBytes, std::max<std::size_t>(buf.size() * 2, 4096)));
-        const ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = Reason(path, errno);
-            ::close(fd);
+        const std::ptrdiff_t n = file.Read(reinterpret_cast<char*>(buf.data()) + got, buf.size() - got, error);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             break;
         got += std::size_t(n);
     }
-    ::close(fd);
     buf.resize(got);
     out.swap(buf);
     return true;

@@ -44,6 +44,27 @@ std::vector<uint8_t> BuildDataFile(const uint8_t* header, const uint8_t* image);
 bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
                    std::string& error);
 
+// A regular file opened for reading a piece at a time, with the checks of
+// ReadFileBytes; errors are "<path>: <reason>".
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool Open(const std::string& path, std::string& error);
+    // Up to most bytes into p: how many, 0 at the end, -1 on failure.
+    std::ptrdiff_t Read(char* p, std::size_t most, std::string& error);
+    // How large the file was when it was opened.
+    std::size_t SizeWhenOpened() const { return m_size; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    std::size_t m_size = 0;
+};
+
 // Whole-file helpers built on ReadFileBytes and WriteFileAtomic (config/AtomicFile.h).
 bool ReadDataFile(const std::string& path, uint8_t* header, uint8_t* image, std::string& error);
 bool WriteDataFile(const std::string& path, const uint8_t* header, const uint8_t* image,

@@ -2,7 +2,9 @@
 // single-band and a dual-band radio. Nothing may crash or read out of bounds; a text
 // that is not a list stores nothing; storing a list touches only the channel records
 // and names; and what is stored exports to a list that reads back whole and
-// exports again byte for byte.
+// exports again byte for byte. Read a few bytes at a time, the text gives the
+// records it gives in memory.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "image/ChannelList.h"
 #include "image/ChannelListReport.h"
 #include "image/Codecs.h"
+#include "image/CsvReader.h"
 
 using namespace varo;
 
@@ -67,11 +70,42 @@ void Check(bool ok)
         std::abort();
 }
 
+// Read a few bytes at a time through a window of small pieces, the records (partly,
+// then again whole) and the verdict on the text are those of the text in memory.
+void CheckReadInPieces(std::string_view text)
+{
+    const std::size_t piece = text.empty() ? 1 : 1 + std::size_t(uint8_t(text[0]) % 16);
+    for (char sep : {',', ';'}) {
+        const std::vector<CsvRow> whole = CsvReader(text).Records(sep);
+        std::size_t at = 0;
+        CsvWindow window(
+            [&](char* p, std::size_t most) {
+                const std::size_t n = std::min({most, std::size_t(5), text.size() - at});
+                std::memcpy(p, text.data() + at, n);
+                at += n;
+                return std::ptrdiff_t(n);
+            },
+            MaxChannelListBytes, piece);
+        CsvCursor cursor(window, sep);
+        CsvRecord rec;
+        std::size_t i = 0;
+        while (cursor.Next(rec, 2)) {
+            if (rec.partial)
+                cursor.Reread(rec);
+            Check(i < whole.size() && rec.line == whole[i].line && rec.openQuote == whole[i].openQuote &&
+                  std::vector<std::string>(rec.cells.begin(), rec.cells.end()) == whole[i].cells);
+            ++i;
+        }
+        Check(i == whole.size() && window.IsText() == CsvReader(text).IsText());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckReadInPieces(text);
     for (const BandLimits& lim : Limits) {
         const std::vector<uint8_t> base = BaseImage(lim);
         for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {

@@ -75,11 +75,25 @@ int RunImport(Invocation& inv)
         return doc.SaveFile(out, prompts) ? 0 : ExitCantCreate;
     }
 
-    std::vector<uint8_t> bytes;
-    if (!ReadInputFile(listPath, MaxChannelListBytes + 1, bytes))
+    // Read a piece at a time: a large list is never in memory whole.
+    InputFile file;
+    std::string readError;
+    if (!file.Open(listPath, readError)) {
+        std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
         return ExitNoInput;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    ChannelList list = ParseChannelList(text, doc.Limits(), listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
+    }
+    bool readFailed = false;
+    ChannelList list = ParseChannelList(
+        [&](char* p, std::size_t most) {
+            const std::ptrdiff_t n = file.Read(p, most, readError);
+            readFailed = readFailed || n < 0;
+            return n;
+        },
+        file.SizeWhenOpened(), doc.Limits(), listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
+    if (readFailed) {
+        std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
+        return ExitNoInput;
+    }
     if (!list.IsList()) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListProblemText(list.problem).c_str());

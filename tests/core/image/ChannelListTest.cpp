@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "config/Lang.h"
@@ -933,4 +934,86 @@ TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
     EXPECT_EQ(ListProblemText(ListProblem::NoHeader),
               "This file is not a channel list: it has no header row with the columns Location and Frequency.");
     g_languagePath.clear();
+}
+
+namespace {
+// The list a text gives when it is read a piece at a time (pieces of 256 KiB, each
+// handed on in reads of 1000 bytes).
+ChannelList ParseInPieces(const std::string& text, const BandLimits& limits, ListPlacement placement)
+{
+    std::size_t at = 0;
+    return ParseChannelList(
+        [&](char* p, std::size_t most) {
+            const std::size_t n = std::min({most, std::size_t(1000), text.size() - at});
+            std::memcpy(p, text.data() + at, n);
+            at += n;
+            return std::ptrdiff_t(n);
+        },
+        text.size(), limits, placement);
+}
+}  // namespace
+
+// A list read a piece at a time is the list of its text in memory: every row, note
+// and problem, however the pieces cut its records, and with a header found after a
+// long run of blank lines or with the second separator tried.
+TEST(ChannelListTest, AListReadInPiecesIsTheListInMemory)
+{
+    // Rows of every kind, many times over, so that pieces end inside quoted line ends,
+    // CRLFs and UTF-8 names; the lists are larger than a piece.
+    std::string rows;
+    for (int i = 0; i < 9000; ++i) {
+        const int loc = i % 150;
+        switch (i % 6) {
+        case 0: rows += std::to_string(loc) + ",\"N\r\n" + std::to_string(i) + "\",146.52,,,,,,,,,,,,\r\n"; break;
+        case 1: rows += std::to_string(loc) + ",\xC3\x9Cn\xC3\xAF" "code,12.5,,,,,,,,,,,,\n"; break;
+        case 2: rows += "\n\n"; break;
+        case 3: rows += std::to_string(loc) + ",\"say \"\"x\"\"\",446.1,-,-7.6,DTCS,,,,XX,,,FM,,High\r"; break;
+        case 4: rows += std::to_string(loc + 200) + ",LONGER NAME TEXT,145.6,,,,,,,,,,,,\n"; break;
+        default: rows += std::to_string(loc) + ",X,145.6125,+,0.6,Tone,88.5,,,,,,NFM,S,Low\n"; break;
+        }
+    }
+    std::string semicolon = "Location;Name;Frequency\n";
+    for (int i = 0; i < 30000; ++i)
+        semicolon += std::to_string(i % 140) + ";A" + std::to_string(i) + ";145,5" + std::to_string(i % 10) + "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        ListProblem problem;
+    } cases[] = {
+        {"rows of every kind", Header + rows, ListProblem::None},
+        {"counting from 0, byte order mark", "\xEF\xBB\xBF" + std::string(Header) + "0,A,146.52,,,,,,,,,,,,\n" + rows,
+         ListProblem::None},
+        {"the header after blank lines", std::string(300000, '\n') + Header + rows, ListProblem::None},
+        {"semicolons and decimal commas", semicolon, ListProblem::None},
+        // Found with the second separator only, after a piece of blank lines.
+        {"semicolons after blank lines", std::string(300000, '\n') + semicolon, ListProblem::None},
+        {"no header", rows, ListProblem::NoHeader},
+        {"not text far in", Header + rows + std::string(1, '\0'), ListProblem::NotText},
+        {"too large", Header + rows + std::string(MaxChannelListBytes, '\n'), ListProblem::TooLarge},
+    };
+    for (const auto& c : cases) {
+        for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
+            SCOPED_TRACE(testing::Message() << c.name << (placement == ListPlacement::InOrder ? ", in order" : ""));
+            const ChannelList whole = ParseChannelList(c.text, DualBand, placement);
+            const ChannelList pieces = ParseInPieces(c.text, DualBand, placement);
+            EXPECT_EQ(whole.problem, c.problem);
+            ASSERT_EQ(pieces.problem, whole.problem);
+            EXPECT_EQ(pieces.separator, whole.separator);
+            EXPECT_EQ(pieces.zeroBased, whole.zeroBased);
+            EXPECT_EQ(pieces.dataRows, whole.dataRows);
+            ASSERT_EQ(pieces.rows.size(), whole.rows.size());
+            for (std::size_t i = 0; i < whole.rows.size(); ++i) {
+                const ListRow &a = pieces.rows[i], &b = whole.rows[i];
+                EXPECT_EQ(std::tie(a.line, a.ordinal, a.channel, a.location, a.rxCount, a.txCount, a.rxTone, a.txTone,
+                                   a.name, a.narrow, a.scanAdd, a.highPower),
+                          std::tie(b.line, b.ordinal, b.channel, b.location, b.rxCount, b.txCount, b.rxTone, b.txTone,
+                                   b.name, b.narrow, b.scanAdd, b.highPower))
+                    << "row " << i;
+            }
+            EXPECT_EQ(ListReportLines(pieces), ListReportLines(whole));
+            if (c.problem == ListProblem::None) {
+                EXPECT_GT(whole.notes.size(), 1000u);
+            }
+        }
+    }
 }

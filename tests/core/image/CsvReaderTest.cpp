@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace varo;
 
 namespace {
@@ -88,6 +93,95 @@ TEST(CsvReader, BlankRecordsAndCells) {
     EXPECT_EQ(TrimCell(" \t 146.52\r\n"), "146.52");
     EXPECT_TRUE(EqualNoCase("sPlIt", "SPLIT"));
     EXPECT_FALSE(EqualNoCase("splits", "split"));
+}
+
+// A reader that hands the text on a few bytes at a time.
+CsvRead Serve(const std::string& text, std::size_t& at)
+{
+    return [&text, &at](char* p, std::size_t most) {
+        const std::size_t n = std::min({most, std::size_t(3), text.size() - at});
+        std::copy(text.data() + at, text.data() + at + n, p);
+        at += n;
+        return std::ptrdiff_t(n);
+    };
+}
+
+// A text read a piece at a time gives the records the text in memory gives, whatever
+// the pieces cut: a quoted line end, a CRLF, a byte order mark, a UTF-8 sequence.
+TEST(CsvWindow, ReadsTheRecordsOfTheTextInMemory) {
+    std::vector<std::pair<std::string, char>> texts;
+    for (const RecordsCase& c : RecordsCases)
+        texts.emplace_back(c.text, c.sep);
+    texts.emplace_back("a,\"q\"\"r\"x,\"l\r\nm\"\r\n\xC3\xA9,\xE4\xB8\xAD\r\r\n\"open", ',');
+    for (const auto& [text, sep] : texts) {
+        const std::vector<CsvRow> whole = CsvReader(text).Records(sep);
+        for (std::size_t piece : {1, 2, 3, 4, 5, 7, 64}) {
+            SCOPED_TRACE(testing::Message() << "text \"" << text << "\", pieces of " << piece);
+            std::size_t at = 0;
+            CsvWindow window(Serve(text, at), 1 << 20, piece);
+            // Read partly (one cell) and again whole, as the list reader does.
+            CsvCursor cursor(window, sep);
+            CsvRecord rec;
+            std::size_t i = 0;
+            while (cursor.Next(rec, 1)) {
+                if (rec.partial)
+                    cursor.Reread(rec);
+                ASSERT_LT(i, whole.size());
+                EXPECT_EQ(rec.line, whole[i].line);
+                EXPECT_EQ(Cells(rec.cells.begin(), rec.cells.end()), whole[i].cells);
+                EXPECT_EQ(rec.openQuote, whole[i].openQuote);
+                ++i;
+            }
+            EXPECT_EQ(i, whole.size());
+            EXPECT_EQ(window.IsText(), CsvReader(text).IsText());
+            EXPECT_FALSE(window.TooLarge());
+            EXPECT_FALSE(window.Failed());
+        }
+    }
+}
+
+// Only what the record being read needs is kept; too much text, text that is not
+// text after a while, and a reader that fails are each told.
+TEST(CsvWindow, HoldsLittleAndTellsWhatTheTextWas) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += std::to_string(i) + ",name,146.52\n";
+    std::size_t at = 0;
+    CsvWindow window(Serve(text, at), 1 << 20, 4096);
+    CsvCursor cursor(window, ',');
+    CsvRecord rec;
+    std::size_t most = 0, records = 0;
+    while (cursor.Next(rec)) {
+        most = std::max(most, window.Text().size());
+        ++records;
+    }
+    EXPECT_EQ(records, 20000u);
+    EXPECT_LE(most, 8192u);
+    EXPECT_TRUE(window.IsText());
+
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t max;
+        bool fails, isText, tooLarge;
+    } cases[] = {
+        {"one byte too many", std::string(101, 'a'), 100, false, true, true},
+        {"as many as allowed", std::string(100, 'a'), 100, false, true, false},
+        {"a NUL far in", std::string(5000, 'a') + std::string(1, '\0'), 1 << 20, false, false, false},
+        {"cut inside a sequence at the end", std::string(5000, 'a') + "\xE4\xB8", 1 << 20, false, false, false},
+        {"the reader fails", std::string(5000, 'a'), 1 << 20, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t pos = 0;
+        CsvRead serve = Serve(c.text, pos);
+        CsvWindow w([&](char* p, std::size_t most) { return c.fails && pos > 1000 ? -1 : serve(p, most); }, c.max,
+                    1024);
+        w.ReadToEnd();
+        EXPECT_EQ(w.Failed(), c.fails);
+        EXPECT_EQ(w.IsText(), c.isText);
+        EXPECT_EQ(w.TooLarge(), c.tooLarge);
+    }
 }
 
 }  // namespace
