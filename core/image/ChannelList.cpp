@@ -314,7 +314,9 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, Li
 ChannelList ParseChannelList(const CsvRead& read, std::size_t textSize, const BandLimits& limits,
                              ListPlacement placement)
 {
-    CsvWindow window(read, MaxChannelListBytes);
+    // Pieces of 256 KiB, or of the whole text when it is smaller.
+    const std::size_t piece = std::clamp<std::size_t>(textSize + 1, 4096, std::size_t(256) << 10);
+    CsvWindow window(read, MaxChannelListBytes, piece);
     return ParseWindow(window, textSize, limits, placement);
 }
 

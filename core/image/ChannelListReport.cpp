@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,7 +183,7 @@ void ForEachReportLine(const ChannelList& list, Out& out, std::string_view lineP
     std::array<int, std::size_t(ListReason::DcsDefaulted) + 1> perReason{};
     std::vector<ListReason> order;  // of first appearance
     for (const ListNote& n : list.notes) {
-        if (PastLastChannel(n, list.zeroBased)) {
+        if (PastLastChannel(n)) {
             ++beyond;
             continue;
         }
@@ -227,7 +228,7 @@ struct LinesOut {
 class PiecesOut {
 public:
     PiecesOut(std::string_view prefix, const std::function<void(std::string_view)>& write)
-        : m_prefix(prefix), m_write(write), m_buf(Piece + 4096)
+        : m_prefix(prefix), m_write(write), m_buf(new char[Piece + 4096]), m_capacity(Piece + 4096)
     {
     }
     ~PiecesOut() { Flush(); }
@@ -239,17 +240,19 @@ public:
     char* Begin(std::size_t most)
     {
         const std::size_t need = most + 1;
-        if (m_used + need > m_buf.size()) {
+        if (m_used + need > m_capacity) {
             Flush();
-            if (need > m_buf.size())
-                m_buf.resize(need);
+            if (need > m_capacity) {
+                m_buf.reset(new char[need]);
+                m_capacity = need;
+            }
         }
-        return m_buf.data() + m_used;
+        return m_buf.get() + m_used;
     }
     void End(char* p)
     {
         *p++ = '\n';
-        m_used = std::size_t(p - m_buf.data());
+        m_used = std::size_t(p - m_buf.get());
         if (m_used >= Piece)
             Flush();
     }
@@ -260,12 +263,13 @@ private:
     void Flush()
     {
         if (m_used > 0)
-            m_write(std::string_view(m_buf.data(), m_used));
+            m_write(std::string_view(m_buf.get(), m_used));
         m_used = 0;
     }
     std::string_view m_prefix;
     const std::function<void(std::string_view)>& m_write;
-    std::vector<char> m_buf;
+    std::unique_ptr<char[]> m_buf;  // not cleared first: only what is written is touched
+    std::size_t m_capacity;
     std::size_t m_used = 0;
 };
 

@@ -232,7 +232,7 @@ std::size_t CsvWindow::Slide(std::size_t keep)
         return 0;  // all of it is here
     const std::size_t drop = m_pinned ? 0 : std::min(keep, m_checked);
     if (drop > 0) {
-        std::memmove(m_buf.data(), m_buf.data() + drop, m_size - drop);
+        std::memmove(m_buf.get(), m_buf.get() + drop, m_size - drop);
         m_size -= drop;
         m_checked -= drop;
         m_base += drop;
@@ -242,14 +242,19 @@ std::size_t CsvWindow::Slide(std::size_t keep)
     // The buffer filled up: a piece, or twice what is kept (a record, or pinned a
     // start, longer than half a piece), so that a long record is read in few steps.
     const std::size_t want = std::max(m_piece, 2 * m_size);
-    if (m_buf.size() < want)
-        m_buf.resize(want);
-    const std::size_t fill = m_buf.size() - m_size;
+    if (m_capacity < want) {
+        std::unique_ptr<char[]> bigger(new char[want]);
+        if (m_size > 0)
+            std::memcpy(bigger.get(), m_buf.get(), m_size);
+        m_buf = std::move(bigger);
+        m_capacity = want;
+    }
+    const std::size_t fill = m_capacity - m_size;
     std::size_t got = 0;
     while (got < fill && !m_end) {
         // One byte beyond maxBytes tells a text that is too large.
         const std::size_t room = std::min(fill - got, m_max + 1 - m_total);
-        const std::ptrdiff_t n = room == 0 ? 0 : m_read(m_buf.data() + m_size, room);
+        const std::ptrdiff_t n = room == 0 ? 0 : m_read(m_buf.get() + m_size, room);
         if (n < 0)
             m_failed = true;
         if (n <= 0) {
@@ -266,8 +271,8 @@ std::size_t CsvWindow::Slide(std::size_t keep)
     }
     if (!m_started && (m_size >= 3 || m_end)) {
         m_started = true;
-        if (m_size >= 3 && std::memcmp(m_buf.data(), "\xEF\xBB\xBF", 3) == 0) {
-            std::memmove(m_buf.data(), m_buf.data() + 3, m_size - 3);
+        if (m_size >= 3 && std::memcmp(m_buf.get(), "\xEF\xBB\xBF", 3) == 0) {
+            std::memmove(m_buf.get(), m_buf.get() + 3, m_size - 3);
             m_size -= 3;
             m_base += 3;
         }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +65,7 @@ public:
     // What is in memory now, from Base() of the text on.
     std::string_view Text() const
     {
-        return m_inMemory ? m_wholeText.substr(m_base) : std::string_view(m_buf.data(), m_size);
+        return m_inMemory ? m_wholeText.substr(m_base) : std::string_view(m_buf.get(), m_size);
     }
     std::size_t Base() const { return m_base; }
     bool AtEnd() const { return m_end; }
@@ -85,7 +86,8 @@ private:
     bool m_inMemory = false;  // the text is m_wholeText, all of it
     std::string_view m_wholeText;
     std::size_t m_max;
-    std::vector<char> m_buf;
+    std::unique_ptr<char[]> m_buf;  // not cleared first: only what is read is touched
+    std::size_t m_capacity = 0;
     std::size_t m_size = 0;     // bytes of m_buf in use
     std::size_t m_checked = 0;  // of them, checked as UTF-8 so far
     std::size_t m_base = 0;     // where m_buf begins in the text

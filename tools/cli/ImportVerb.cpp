@@ -122,7 +122,7 @@ int RunImport(Invocation& inv)
                      ListSummaryText(list, result).c_str());
     // The report says list order would place them; here is how.
     if (!listOrder && std::any_of(list.notes.begin(), list.notes.end(),
-                                  [&list](const ListNote& n) { return PastLastChannel(n, list.zeroBased); }))
+                                  [](const ListNote& n) { return PastLastChannel(n); }))
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      CliText("IDS_CLI_LIST_ORDER",
                              "to place the rows in the order of the list from channel N: "
