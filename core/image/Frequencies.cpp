@@ -55,42 +55,39 @@ int32_t LeadingCount(const std::string& t)
 
 bool ParseDecimal(std::string_view s, int decimals, int64_t& out, bool& exact)
 {
-    std::size_t i = 0;
+    // Every frequency cell of a list goes through here: one pass, no loops to scale.
+    static constexpr int64_t Pow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals < 0 || decimals > 9)
+        return false;
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const char* const intStart = p;
     int64_t whole = 0;
-    int intDigits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-        if (++intDigits > 9)
-            return false;
-        whole = whole * 10 + (s[i++] - '0');
+    while (p != end && unsigned(*p - '0') < 10) {
+        if (p - intStart == 9)
+            return false;  // a tenth integer digit
+        whole = whole * 10 + (*p++ - '0');
     }
+    const bool intDigits = p != intStart;
     int64_t frac = 0;
     int fracDigits = 0;
     exact = true;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        const std::size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    if (p != end && *p == '.') {
+        const char* const fracStart = ++p;
+        for (; p != end && unsigned(*p - '0') < 10; ++p) {
             if (fracDigits < decimals) {
-                frac = frac * 10 + (s[i] - '0');
+                frac = frac * 10 + (*p - '0');
                 ++fracDigits;
-            } else if (s[i] != '0') {
+            } else if (*p != '0') {
                 exact = false;
             }
-            ++i;
         }
-        if (i == start && intDigits == 0)
+        if (p == fracStart && !intDigits)
             return false;
     }
-    if (intDigits == 0 && fracDigits == 0)
+    if ((!intDigits && fracDigits == 0) || p != end)
         return false;
-    if (i != s.size())
-        return false;
-    for (; fracDigits < decimals; ++fracDigits)
-        frac *= 10;
-    int64_t scale = 1;
-    for (int k = 0; k < decimals; ++k)
-        scale *= 10;
-    out = whole * scale + frac;
+    out = whole * Pow10[decimals] + frac * Pow10[decimals - fracDigits];
     return true;
 }
 
