@@ -106,31 +106,37 @@ public:
         }
         MakeTails();
     }
-    // The most WriteNote writes for note.
-    std::size_t Size(const ListNote& note) const
+    // A note's texts, read once for Size and WriteNote.
+    struct Note {
+        explicit Note(const ListNote& n) : note(n), location(n.Location()), detail(n.Detail()) {}
+        const ListNote& note;
+        std::string_view location, detail;
+    };
+    // The most WriteNote writes for n.
+    std::size_t Size(const Note& n) const
     {
-        const std::size_t at = m_split ? m_middle.size() + 16 + note.Location().size()
-                                       : FillLangArgs(m_at, {std::to_string(note.line), std::string(note.Location())}).size();
-        return m_head.size() + at + m_longestTail + note.Detail().size() + 1;
+        const std::size_t at =
+            m_split ? m_middle.size() + 16 + n.location.size()
+                    : FillLangArgs(m_at, {std::to_string(n.note.line), std::string(n.location)}).size();
+        return m_head.size() + at + m_longestTail + n.detail.size() + 1;
     }
-    char* WriteNote(char* p, const ListNote& note) const
+    char* WriteNote(char* p, const Note& n) const
     {
-        char line[24];
-        const std::string_view number(line, std::size_t(std::to_chars(line, line + sizeof line, note.line).ptr - line));
         p = Put(p, m_head);
         if (m_split) {
-            p = Put(p, number);
+            p = std::to_chars(p, p + 16, n.note.line).ptr;
             p = Put(p, m_middle);
-            p = Put(p, note.Location());
+            p = Put(p, n.location);
         } else {
-            p = Put(p, FillLangArgs(m_at, {std::string(number), std::string(note.Location())}));
+            p = Put(p, FillLangArgs(m_at, {std::to_string(n.note.line), std::string(n.location)}));
         }
-        const Tails& tails = m_tails[std::size_t(note.reason)];
-        if (note.Detail().empty() && !QuotedAlways(note.reason) && !Unquoted(note.reason))
+        const ListReason reason = n.note.reason;
+        const Tails& tails = m_tails[std::size_t(reason)];
+        if (n.detail.empty() && !QuotedAlways(reason) && !Unquoted(reason))
             return Put(p, tails.bare);
         p = Put(p, tails.detailed);
-        p = Put(p, note.Detail());
-        if (!Unquoted(note.reason))
+        p = Put(p, n.detail);
+        if (!Unquoted(reason))
             *p++ = '"';
         return p;
     }
@@ -203,8 +209,10 @@ void ForEachReportLine(const ChannelList& list, Out& out, std::string_view lineP
         count(c.second, c.first == ListReason::LocationRange ? RangeText(list.zeroBased)
                                                              : ListReasonSummaryText(c.first));
     NoteTexts texts(list.zeroBased, linePrefix);
-    for (const ListNote& n : list.notes)
-        out.End(texts.WriteNote(out.Begin(texts.Size(n)), n));
+    for (const ListNote& n : list.notes) {
+        const NoteTexts::Note note(n);
+        out.End(texts.WriteNote(out.Begin(texts.Size(note)), note));
+    }
 }
 
 // Lines as strings, for a report shown in a window.
@@ -278,8 +286,9 @@ private:
 std::string ListNoteText(const ListNote& note, bool zeroBased)
 {
     NoteTexts texts(zeroBased, "");
-    std::string text(texts.Size(note), '\0');
-    text.resize(std::size_t(texts.WriteNote(text.data(), note) - text.data()));
+    const NoteTexts::Note n(note);
+    std::string text(texts.Size(n), '\0');
+    text.resize(std::size_t(texts.WriteNote(text.data(), n) - text.data()));
     return text;
 }
 

@@ -33,11 +33,16 @@ void ListNotes::Keep(ListNote& note, std::string_view location, std::string_view
     // A row left out for its Location names it twice: the same cell is kept once.
     const bool same = detail.data() == location.data() && detail.size() == location.size();
     const std::size_t size = location.size() + (same ? 0 : detail.size());
-    note.m_detailIsLocation = same;
-    note.m_locationSize = uint32_t(location.size());
-    note.m_detailSize = uint32_t(detail.size());
-    if (size == 0) {
-        note.m_text = "";
+    if (size <= ListNote::InlineSize) {
+        // Through a copy: the texts may be the note's own (a reason changed).
+        char text[ListNote::InlineSize] = {};
+        char* p = PutShort(text, location);
+        if (!same)
+            PutShort(p, detail);
+        note.m_flags = uint8_t(ListNote::Inline | (same ? ListNote::DetailIsLocation : 0));
+        note.m_in.locationSize = uint8_t(location.size());
+        note.m_in.detailSize = uint8_t(detail.size());
+        std::memcpy(note.m_in.text, text, sizeof text);
         return;
     }
     if (size > m_room) {
@@ -49,10 +54,11 @@ void ListNotes::Keep(ListNote& note, std::string_view location, std::string_view
         m_room = std::max(size, Block);
         m_free = static_cast<char*>(m_texts->allocate(m_room, 1));
     }
-    note.m_text = m_free;
     char* p = PutText(m_free, location);
     if (!same)
         PutText(p, detail);
+    note.m_flags = same ? ListNote::DetailIsLocation : 0;
+    note.m_out = {m_free, uint32_t(location.size()), uint32_t(detail.size())};
     m_free += size;
     m_room -= size;
 }

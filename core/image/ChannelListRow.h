@@ -51,27 +51,56 @@ enum class ListReason {
     DcsDefaulted,    // DtcsCode blank on a row that uses DTCS: the code stored (detail: "D023N")
 };
 
-// A row left out or changed. Its two texts are kept by the ListNotes that holds it,
-// so that a note holds no string of its own: a list of 10^5 rows left out has as
-// many notes.
+// A row left out or changed. Its two texts are short as a rule (a Location, a
+// frequency) and held in the note itself; longer ones are kept by the ListNotes that
+// holds it. So a note holds no string of its own: a list of 10^5 rows left out has
+// as many notes. The texts it returns are valid while the note is neither changed
+// nor moved.
 class ListNote {
 public:
     int line = 0;          // line of the text on which the row begins, from 1
     ListReason reason = ListReason::NoLocation;
+
+private:
+    uint8_t m_flags = Inline;
+
+public:
     int16_t channel = 0;   // the channel a row left out names by Location, 0 when none
 
     // The row's Location cell as written.
-    std::string_view Location() const { return {m_text, m_locationSize}; }
+    std::string_view Location() const
+    {
+        return (m_flags & Inline) ? std::string_view(m_in.text, m_in.locationSize)
+                                  : std::string_view(m_out.text, m_out.locationSize);
+    }
     // The cell at fault, or the value stored instead.
-    std::string_view Detail() const { return {m_text + (m_detailIsLocation ? 0 : m_locationSize), m_detailSize}; }
+    std::string_view Detail() const
+    {
+        const std::size_t at = (m_flags & DetailIsLocation) ? 0 : Location().size();
+        return (m_flags & Inline) ? std::string_view(m_in.text + at, m_in.detailSize)
+                                  : std::string_view(m_out.text + at, m_out.detailSize);
+    }
     bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
 
 private:
     friend class ListNotes;
-    bool m_detailIsLocation = false;  // one text for both (a Location at fault), kept once
-    uint32_t m_locationSize = 0;
-    uint32_t m_detailSize = 0;
-    const char* m_text = "";  // the Location, then the detail (unless it is the Location)
+    static constexpr uint8_t Inline = 1;            // the texts are in m_in
+    static constexpr uint8_t DetailIsLocation = 2;  // one text for both (a Location at fault), kept once
+    static constexpr std::size_t InlineSize = 14;
+    struct Kept {
+        const char* text;  // the Location, then the detail (unless it is the Location)
+        uint32_t locationSize;
+        uint32_t detailSize;
+    };
+    struct Held {
+        uint8_t locationSize;
+        uint8_t detailSize;
+        char text[InlineSize];
+    };
+    union {
+        Kept m_out;
+        Held m_in = {0, 0, {}};
+    };
 };
 
 // The notes of a list in text order. Their texts are kept one after another in

@@ -7,14 +7,13 @@
 
 namespace varo {
 
-// s to p; returns the end of the copy. Reads and writes only the bytes of s.
-inline char* PutText(char* p, std::string_view s)
+// s (at most 16 bytes) to p; returns the end of the copy. Reads and writes only the
+// bytes of s.
+inline char* PutShort(char* p, std::string_view s)
 {
     const char* q = s.data();
     const std::size_t n = s.size();
-    if (n > 16) {
-        std::memcpy(p, q, n);
-    } else if (n >= 8) {
+    if (n >= 8) {
         // Two copies of eight that overlap in the middle.
         uint64_t a, b;
         std::memcpy(&a, q, 8);
@@ -32,6 +31,16 @@ inline char* PutText(char* p, std::string_view s)
             p[i] = q[i];
     }
     return p + n;
+}
+
+// s to p; returns the end of the copy.
+inline char* PutText(char* p, std::string_view s)
+{
+    if (s.size() > 16) {
+        std::memcpy(p, s.data(), s.size());
+        return p + s.size();
+    }
+    return PutShort(p, s);
 }
 
 }  // namespace varo
