@@ -206,8 +206,9 @@ ChannelList ParseWindow(CsvWindow& window, std::size_t textSize, const BandLimit
         list.dataRows = k + 1;
         const ListCells cells(rec, pos, decimalComma);
         const std::string_view location = cells[ColLocation];
+        // In order a Location names nothing.
         int v = -1;
-        const bool whole = ParseWhole(location, v);
+        const bool whole = byLocation && ParseWhole(location, v);
         sawZero = sawZero || (whole && v == 0);
         auto leaveOut = [&](ListReason r, std::string_view d, int channel) {
             list.notes.Add(rec.line, location, r, d, channel);

@@ -120,21 +120,6 @@ int LineEnds(std::string_view s)
 
 std::string TrimCell(std::string_view s) { return std::string(TrimView(s)); }
 
-bool EqualNoCase(std::string_view a, const char* b)
-{
-    const std::size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 namespace {
 template <class Cells>
 bool AllBlank(const Cells& cells, bool openQuote)

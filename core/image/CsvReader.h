@@ -164,7 +164,20 @@ inline std::string_view TrimView(std::string_view s)
     return s.substr(b, e - b);
 }
 std::string TrimCell(std::string_view s);
-// ASCII letters compared without regard to case.
-bool EqualNoCase(std::string_view a, const char* b);
+// ASCII letters compared without regard to case (b's length is known where it is a
+// literal: no strlen for each cell compared).
+inline bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 }  // namespace varo
