@@ -16,8 +16,16 @@ bool IsUtf8Text(std::string_view t)
     std::size_t i = 0;
     const std::size_t n = t.size();
     while (i < n) {
-        // Lists are mostly ASCII: eight bytes at a time while no byte has its top
-        // bit set and none is NUL.
+        // Lists are mostly ASCII: sixteen (or eight) bytes at a time while no byte has
+        // its top bit set and none is NUL.
+#if defined(__SSE2__)
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+            if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_setzero_si128()))) != 0)
+                break;
+            i += 16;
+        }
+#endif
         while (i + 8 <= n) {
             uint64_t w;
             std::memcpy(&w, t.data() + i, 8);
