@@ -316,7 +316,7 @@ ChannelList ParseChannelList(const CsvRead& read, std::size_t textSize, const Ba
                              ListPlacement placement)
 {
     // Pieces of 256 KiB, or of the whole text when it is smaller.
-    const std::size_t piece = std::clamp<std::size_t>(textSize + 1, 4096, std::size_t(256) << 10);
+    const std::size_t piece = std::clamp<std::size_t>(textSize + 1, 4096, std::size_t(64) << 10);
     CsvWindow window(read, MaxChannelListBytes, piece);
     return ParseWindow(window, textSize, limits, placement);
 }

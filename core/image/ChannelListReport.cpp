@@ -267,7 +267,7 @@ public:
 
 private:
     // Pieces of a few hundred KiB: few writes, and the memory of one piece only.
-    static constexpr std::size_t Piece = std::size_t(256) << 10;
+    static constexpr std::size_t Piece = std::size_t(64) << 10;
     void Flush()
     {
         if (m_used > 0)
