@@ -80,6 +80,27 @@ std::string RangeText(bool zeroBased)
 
 char* Put(char* p, std::string_view s) { return PutText(p, s); }
 
+// A text put in every line of a report: kept with room after it, so that it is
+// copied sixteen bytes at a time (what is put after it overwrites the rest; the
+// line has that room too).
+class Piece {
+public:
+    static constexpr std::size_t Slack = 16;
+    Piece() = default;
+    explicit Piece(const std::string& text) : m_size(text.size()), m_text(text + std::string(Slack, '\0')) {}
+    std::size_t size() const { return m_size; }
+    char* PutInto(char* p) const
+    {
+        for (std::size_t k = 0; k < m_size; k += Slack)
+            std::memcpy(p + k, m_text.data() + k, Slack);
+        return p + m_size;
+    }
+
+private:
+    std::size_t m_size = 0;
+    std::string m_text;
+};
+
 // A note's line in three pieces around its line number, Location and detail, each
 // made once per report and reason however many lines use it (a list of many rows
 // left out has as many lines): head "Line ", middle ", Location "", and per reason
@@ -97,11 +118,11 @@ public:
         m_split = one != std::string::npos && two != std::string::npos && one < two &&
                   at.find('%', one + 2) == two && at.find('%', two + 2) == std::string::npos;
         if (m_split) {
-            m_head = std::string(linePrefix) + at.substr(0, one);
-            m_middle = at.substr(one + 2, two - one - 2);
+            m_head = Piece(std::string(linePrefix) + at.substr(0, one));
+            m_middle = Piece(at.substr(one + 2, two - one - 2));
             m_after = at.substr(two + 2);
         } else {
-            m_head = std::string(linePrefix);
+            m_head = Piece(std::string(linePrefix));
             m_at = at;
         }
         MakeTails();
@@ -118,14 +139,14 @@ public:
         const std::size_t at =
             m_split ? m_middle.size() + 16 + n.location.size()
                     : FillLangArgs(m_at, {std::to_string(n.note.line), std::string(n.location)}).size();
-        return m_head.size() + at + m_longestTail + n.detail.size() + 1;
+        return m_head.size() + at + m_longestTail + n.detail.size() + 1 + Piece::Slack;
     }
     char* WriteNote(char* p, const Note& n) const
     {
-        p = Put(p, m_head);
+        p = m_head.PutInto(p);
         if (m_split) {
             p = std::to_chars(p, p + 16, n.note.line).ptr;
-            p = Put(p, m_middle);
+            p = m_middle.PutInto(p);
             p = Put(p, n.location);
         } else {
             p = Put(p, FillLangArgs(m_at, {std::to_string(n.note.line), std::string(n.location)}));
@@ -133,8 +154,8 @@ public:
         const ListReason reason = n.note.reason;
         const Tails& tails = m_tails[std::size_t(reason)];
         if (n.detail.empty() && !QuotedAlways(reason) && !Unquoted(reason))
-            return Put(p, tails.bare);
-        p = Put(p, tails.detailed);
+            return tails.bare.PutInto(p);
+        p = tails.detailed.PutInto(p);
         p = Put(p, n.detail);
         if (!Unquoted(reason))
             *p++ = '"';
@@ -143,8 +164,8 @@ public:
 
 private:
     struct Tails {
-        std::string bare;      // after the Location up to the end, with no detail
-        std::string detailed;  // after the Location up to the detail
+        Piece bare;      // after the Location up to the end, with no detail
+        Piece detailed;  // after the Location up to the detail
     };
     // The detail of these follows as it is; of the others in quotes.
     static bool Unquoted(ListReason r) { return r == ListReason::LocationTwice || r == ListReason::ColumnIgnored; }
@@ -158,15 +179,17 @@ private:
                 continue;
             const std::string reason = r == ListReason::LocationRange ? RangeText(m_zeroBased) : ListReasonText(r);
             Tails& t = m_tails[i];
-            t.bare = m_after + " " + (r < ListReason::LeftOutEnd ? m_leftOut : m_changed) + " " + reason;
-            t.detailed = t.bare + (Unquoted(r) ? " " : " \"");
+            const std::string bare = m_after + " " + (r < ListReason::LeftOutEnd ? m_leftOut : m_changed) + " " + reason;
+            t.bare = Piece(bare);
+            t.detailed = Piece(bare + (Unquoted(r) ? " " : " \""));
             m_longestTail = std::max(m_longestTail, t.detailed.size() + 1);
         }
     }
     std::string m_leftOut, m_changed;
     bool m_zeroBased;
     bool m_split = false;
-    std::string m_head, m_middle, m_after, m_at;
+    Piece m_head, m_middle;
+    std::string m_after, m_at;
     std::array<Tails, std::size_t(ListReason::DcsDefaulted) + 1> m_tails{};
     std::size_t m_longestTail = 0;  // with its closing quote
 };
