@@ -289,9 +289,11 @@ void CsvWindow::ReadToEnd()
         Slide(m_checked);
 }
 
-CsvCursor::CsvCursor(CsvWindow& window, char sep) : m_window(&window), m_text(window.Text()), m_sep(sep)
+CsvCursor::CsvCursor(CsvWindow& window, char sep)
+    : m_window(window.InMemory() ? nullptr : &window), m_text(window.Text()), m_sep(sep)
 {
-    // A cursor made after the window moved on starts where the window begins now.
+    // A text all in memory is read as one (nothing more will come); a cursor made
+    // after the window moved on starts where the window begins now.
 }
 
 void CsvCursor::Slide(std::size_t keep)

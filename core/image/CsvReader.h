@@ -68,6 +68,7 @@ public:
         return m_inMemory ? m_wholeText.substr(m_base) : std::string_view(m_buf.get(), m_size);
     }
     std::size_t Base() const { return m_base; }
+    bool InMemory() const { return m_inMemory; }
     bool AtEnd() const { return m_end; }
     // Drops the text before keep (not while pinned) and reads one more piece;
     // returns how far the text in memory moved down.
