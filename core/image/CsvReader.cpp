@@ -66,51 +66,52 @@ bool IsUtf8Text(std::string_view t)
     return true;
 }
 
+// Where the cells and the lines of 64 bytes end, bit k for byte k: in cut a separator,
+// CR or LF, in quoteOrEnd a quote, CR or LF (the rest of a line holds no quote when
+// its first bit there is not a quote's).
+struct BlockMasks {
+    uint64_t cut = 0;
+    uint64_t quoteOrEnd = 0;
+};
+
 #if defined(__SSE2__)
-// Bit k set when p[k] is CR, LF or c, for 16 bytes.
-uint32_t Hits16(const char* p, char c)
+// Both masks of the 16 bytes at p, into bits 16 * b on.
+inline void Hits16(const char* p, char sep, unsigned b, BlockMasks& m)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-    return uint32_t(_mm_movemask_epi8(hit));
+    const __m128i end = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    const __m128i cut = _mm_or_si128(end, _mm_cmpeq_epi8(v, _mm_set1_epi8(sep)));
+    const __m128i quote = _mm_or_si128(end, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+    m.cut |= uint64_t(uint32_t(_mm_movemask_epi8(cut))) << (16 * b);
+    m.quoteOrEnd |= uint64_t(uint32_t(_mm_movemask_epi8(quote))) << (16 * b);
 }
 #endif
 
-// Bit k set when t[at + k] is sep, CR or LF, for the 64 bytes from at (those
-// within the text).
-uint64_t EndMask(std::string_view t, std::size_t at, char sep)
+// The masks of the 64 bytes from at (those within the text).
+inline BlockMasks EndMasks(std::string_view t, std::size_t at, char sep)
 {
-    uint64_t mask = 0;
+    BlockMasks m;
 #if defined(__SSE2__)
     if (at + 64 <= t.size()) {
-        for (std::size_t b = 0; b < 4; ++b)
-            mask |= uint64_t(Hits16(t.data() + at + 16 * b, sep)) << (16 * b);
-        return mask;
+        for (unsigned b = 0; b < 4; ++b)
+            Hits16(t.data() + at + 16 * b, sep, b, m);
+        return m;
     }
 #endif
     const std::size_t n = std::min<std::size_t>(64, t.size() - at);
     for (std::size_t k = 0; k < n; ++k) {
         const char c = t[at + k];
-        if (c == sep || c == '\r' || c == '\n')
-            mask |= uint64_t(1) << k;
+        const uint64_t bit = uint64_t(1) << k;
+        if (c == '\r' || c == '\n') {
+            m.cut |= bit;
+            m.quoteOrEnd |= bit;
+        } else if (c == sep) {
+            m.cut |= bit;
+        } else if (c == '"') {
+            m.quoteOrEnd |= bit;
+        }
     }
-    return mask;
-}
-
-// The first quote, CR or LF at or after i; the end of the text if none.
-std::size_t QuoteOrLineEnd(std::string_view t, std::size_t i)
-{
-#if defined(__SSE2__)
-    for (; i + 16 <= t.size(); i += 16)
-        if (const uint32_t bits = Hits16(t.data() + i, '"'))
-            return i + std::size_t(__builtin_ctz(bits));
-#endif
-    for (; i < t.size(); ++i)
-        if (t[i] == '"' || t[i] == '\r' || t[i] == '\n')
-            return i;
-    return t.size();
+    return m;
 }
 
 // Line ends inside a quoted piece: LF, CRLF and a lone CR each count once (a CR
@@ -305,30 +306,71 @@ void CsvCursor::Slide(std::size_t keep)
     m_maskAt = std::size_t(-1) / 2;
 }
 
+namespace {
+// The first byte at or after p whose bit is set in the cut mask (Cut) or in the
+// quote-or-end mask; the end of the text if none. The block from at moves on as
+// needed (to p itself, when p is not in it).
+template <bool Cut>
+inline std::size_t NextBit(std::string_view t, char sep, std::size_t p, std::size_t& at, BlockMasks& m)
+{
+    for (;;) {
+        if (p - at >= 64) {
+            at = p;
+            m = EndMasks(t, p, sep);
+        }
+        const uint64_t bits = (Cut ? m.cut : m.quoteOrEnd) >> (p - at);
+        if (bits)
+            return p + std::size_t(__builtin_ctzll(bits));
+        p = at + 64;
+        if (p >= t.size())
+            return t.size();
+    }
+}
+}  // namespace
+
 void CsvCursor::Reread(CsvRecord& rec)
 {
-    m_at = rec.m_start;
-    m_line = rec.line;
-    Next(rec);
+    if (!rec.partial) {
+        m_at = rec.m_start;
+        m_line = rec.line;
+        Next(rec);
+        return;
+    }
+    // What was left of a record read partly is plain cells up to its line end (no
+    // quote, no line end inside): it is split on from there, the cells read kept.
+    // The cursor's blocks stay where the next record is.
+    const std::string_view t = m_text;
+    const std::size_t end = rec.m_restEnd;
+    std::size_t maskAt = m_maskAt;
+    BlockMasks masks{m_cutMask, m_quoteMask};
+    for (std::size_t i = rec.m_rest;;) {
+        const std::size_t e = NextBit<true>(t, m_sep, i, maskAt, masks);
+        rec.cells.emplace_back(t.data() + i, e - i);  // e is within the text
+        if (e >= end)
+            break;
+        i = e + 1;
+    }
+    rec.partial = false;
 }
 
 bool CsvCursor::Next(CsvRecord& rec, std::size_t cells)
 {
-    if (!m_window)
-        return NextHere(rec, cells);
+    // One call of NextHere, so that it is read in line here.
     for (;;) {
-        // A record is read once the window holds it whole: it ends before the end
-        // of what has been read, or the text ends there.
-        m_text = m_window->Text();
-        if (m_at >= m_text.size() && !m_window->AtEnd()) {
-            Slide(m_at);
-            continue;
+        // Through a window, a record is read once the window holds it whole: it ends
+        // before the end of what has been read, or the text ends there.
+        if (m_window) {
+            m_text = m_window->Text();
+            if (m_at >= m_text.size() && !m_window->AtEnd()) {
+                Slide(m_at);
+                continue;
+            }
         }
         const std::size_t start = m_at;
         const int line = m_line;
         if (!NextHere(rec, cells))
             return false;
-        if (m_at < m_text.size() || m_window->AtEnd())
+        if (!m_window || m_at < m_text.size() || m_window->AtEnd())
             return true;
         m_at = start;
         m_line = line;
@@ -353,7 +395,9 @@ bool CsvCursor::NextHere(CsvRecord& rec, std::size_t cells)
     // Kept in registers while the record's cells are stored (the stores could
     // otherwise be taken to change them).
     std::size_t maskAt = m_maskAt;
-    uint64_t mask = m_mask;
+    BlockMasks masks{m_cutMask, m_quoteMask};
+    bool text = false;         // a cell read so far is not blank
+    std::size_t quoteAt = 0;   // a quote found ahead on the line: no partial read up to it
     for (;;) {
         // One cell from i.
         if (i < t.size() && t[i] == '"') {
@@ -373,24 +417,8 @@ bool CsvCursor::NextHere(CsvRecord& rec, std::size_t cells)
             }
         } else {
             // The first separator or line end from i, read off the block's mask.
-            std::size_t e = i;
-            for (;;) {
-                if (e - maskAt >= 64) {
-                    maskAt = e;
-                    mask = EndMask(t, e, sep);
-                }
-                const uint64_t bits = mask >> (e - maskAt);
-                if (bits) {
-                    e += std::size_t(__builtin_ctzll(bits));
-                    break;
-                }
-                e = maskAt + 64;
-                if (e >= t.size()) {
-                    e = t.size();
-                    break;
-                }
-            }
-            rec.cells.push_back(t.substr(i, e - i));
+            const std::size_t e = NextBit<true>(t, sep, i, maskAt, masks);
+            rec.cells.emplace_back(t.data() + i, e - i);  // e is within the text
             i = e;
         }
         if (i >= t.size())
@@ -398,11 +426,19 @@ bool CsvCursor::NextHere(CsvRecord& rec, std::size_t cells)
         const char c = t[i];
         if (c == sep) {
             ++i;
-            if (rec.cells.size() >= cells && !rec.IsBlank()) {
+            // Each cell before a separator is looked at once, until one is not blank
+            // (one that begins with a letter or digit at its first byte).
+            if (!text) {
+                const std::string_view last = rec.cells.back();
+                text = (!last.empty() && static_cast<unsigned char>(last[0]) > ' ') || !TrimView(last).empty();
+            }
+            if (rec.cells.size() >= cells && text && i > quoteAt) {
                 // The rest up to the line end, unless a quote makes it more than that.
-                const std::size_t end = QuoteOrLineEnd(t, i);
+                const std::size_t end = NextBit<false>(t, sep, i, maskAt, masks);
                 if (end >= t.size() || t[end] != '"') {
                     rec.partial = true;
+                    rec.m_rest = i;
+                    rec.m_restEnd = end;
                     i = end;
                     if (i >= t.size())
                         break;
@@ -410,6 +446,7 @@ bool CsvCursor::NextHere(CsvRecord& rec, std::size_t cells)
                     ++m_line;
                     break;
                 }
+                quoteAt = end;
             }
             continue;
         }
@@ -420,7 +457,8 @@ bool CsvCursor::NextHere(CsvRecord& rec, std::size_t cells)
     }
     m_at = i;
     m_maskAt = maskAt;
-    m_mask = mask;
+    m_cutMask = masks.cut;
+    m_quoteMask = masks.quoteOrEnd;
     return true;
 }
 

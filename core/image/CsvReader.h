@@ -34,6 +34,8 @@ private:
     friend class CsvCursor;
     std::deque<std::string> m_own;
     std::size_t m_start = 0;  // where the record begins in the text
+    // Read partly: where the cells not read begin and where their line ends.
+    std::size_t m_rest = 0, m_restEnd = 0;
 };
 
 // A record that owns its cells, for readers that keep every record.
@@ -110,7 +112,7 @@ public:
     // rest holds no quote, is read only that far (rec.partial) — a reader that may
     // leave the record out for its first cells need not split the others.
     bool Next(CsvRecord& rec, std::size_t cells = std::size_t(-1));
-    // The record rec (read last, partly) again, whole.
+    // The record rec (read last, partly) whole: the cells not read are added.
     void Reread(CsvRecord& rec);
     // How far into the text the records read so far reach.
     std::size_t Offset() const { return (m_window ? m_window->Base() : 0) + m_at; }
@@ -127,11 +129,13 @@ private:
     char m_sep;
     std::size_t m_at = 0;
     int m_line = 1;
-    // Where the separators and line ends of 64 bytes from m_maskAt are (bit k for
-    // m_maskAt + k): found for a block at once, then read bit by bit.
-    // m_maskAt starts beyond any text, so the first cell finds its block.
+    // Where the separators and line ends (m_cutMask) and the quotes and line ends
+    // (m_quoteMask) of 64 bytes from m_maskAt are (bit k for m_maskAt + k): found for
+    // a block at once, then read bit by bit. m_maskAt starts beyond any text, so the
+    // first cell finds its block.
     std::size_t m_maskAt = std::size_t(-1) / 2;
-    uint64_t m_mask = 0;
+    uint64_t m_cutMask = 0;
+    uint64_t m_quoteMask = 0;
 };
 
 class CsvReader {

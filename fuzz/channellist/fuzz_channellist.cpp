@@ -90,8 +90,13 @@ void CheckReadInPieces(std::string_view text)
         CsvRecord rec;
         std::size_t i = 0;
         while (cursor.Next(rec, 2)) {
-            if (rec.partial)
+            // Read partly, the first cells (at least two, not all blank) of the record.
+            Check(i < whole.size() && rec.cells.size() <= whole[i].cells.size() &&
+                  std::equal(rec.cells.begin(), rec.cells.end(), whole[i].cells.begin()));
+            if (rec.partial) {
+                Check(rec.cells.size() >= 2 && rec.cells.size() < whole[i].cells.size() && !rec.IsBlank());
                 cursor.Reread(rec);
+            }
             Check(i < whole.size() && rec.line == whole[i].line && rec.openQuote == whole[i].openQuote &&
                   std::vector<std::string>(rec.cells.begin(), rec.cells.end()) == whole[i].cells);
             ++i;

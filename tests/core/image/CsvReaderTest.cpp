@@ -140,6 +140,69 @@ TEST(CsvWindow, ReadsTheRecordsOfTheTextInMemory) {
     }
 }
 
+// A record is read only to its first cells when one of them is not blank and the rest
+// of its line holds no quote; read again, it gets the cells it lacked. Through a window
+// of small pieces the same, wherever the pieces cut.
+TEST(CsvCursor, ReadsTheFirstCellsOnlyWhereTheRestIsPlain) {
+    struct Read {
+        int line;
+        Cells first;  // what Next with the count gives
+        bool partial;
+        Cells whole;  // after Reread (the same when not partial)
+    };
+    const std::string far(100, 'x');
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t count;
+        std::vector<Read> reads;
+    } cases[] = {
+        {"plain rows", "1,a,b\n2,c", 1, {{1, {"1"}, true, {"1", "a", "b"}}, {2, {"2"}, true, {"2", "c"}}}},
+        {"a blank first cell reads on to one that is not", " ,x,y\n", 1, {{1, {" ", "x"}, true, {" ", "x", "y"}}}},
+        {"a quote in the rest reads it whole", "1,a,\"b,c\"\n", 1, {{1, {"1", "a", "b,c"}, false, {"1", "a", "b,c"}}}},
+        {"past a quoted cell the rest is plain again", "1,\"x\",b,c\n", 1, {{1, {"1", "x"}, true, {"1", "x", "b", "c"}}}},
+        {"a quote on the next line is not the rest", "1,a\n\"q\",r\n", 1,
+         {{1, {"1"}, true, {"1", "a"}}, {2, {"q"}, true, {"q", "r"}}}},
+        {"an empty rest is one empty cell", "1,\n5,", 1, {{1, {"1"}, true, {"1", ""}}, {2, {"5"}, true, {"5", ""}}}},
+        {"CRLF and a lone CR end the rest", "1,a\r\n2,b\r3,c", 1,
+         {{1, {"1"}, true, {"1", "a"}}, {2, {"2"}, true, {"2", "b"}}, {3, {"3"}, true, {"3", "c"}}}},
+        {"all blank is read whole", " ,,\n", 1, {{1, {" ", "", ""}, false, {" ", "", ""}}}},
+        {"two cells", "1,2,3,4\n", 2, {{1, {"1", "2"}, true, {"1", "2", "3", "4"}}}},
+        {"fewer cells than the count", "1,2\n", 3, {{1, {"1", "2"}, false, {"1", "2"}}}},
+        {"a rest longer than a block", "1," + far + "," + far + ",z\n9", 1,
+         {{1, {"1"}, true, {"1", far, far, "z"}}, {2, {"9"}, false, {"9"}}}},
+        {"a quote far in the rest", "1," + far + "," + far + ",\"q\"\n", 1,
+         {{1, {"1", far, far, "q"}, false, {"1", far, far, "q"}}}},
+        {"line ends inside a quoted first cell", "\"a\nb\",c\nd,e\n", 1,
+         {{1, {"a\nb"}, true, {"a\nb", "c"}}, {3, {"d"}, true, {"d", "e"}}}},
+        {"tabs", "1\ta,b\t\"c\n", 1, {{1, {"1", "a,b", "c\n"}, false, {"1", "a,b", "c\n"}}}},
+    };
+    for (const auto& c : cases) {
+        const char sep = c.text.find('\t') != std::string::npos ? '\t' : ',';
+        for (std::size_t piece : {0, 1, 3, 64}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pieces of " << piece);
+            std::size_t at = 0;
+            CsvWindow window = piece == 0 ? CsvWindow(c.text, 1 << 20) : CsvWindow(Serve(c.text, at), 1 << 20, piece);
+            CsvCursor cursor(window, sep);
+            CsvRecord rec;
+            std::size_t i = 0;
+            while (cursor.Next(rec, c.count)) {
+                ASSERT_LT(i, c.reads.size());
+                const Read& want = c.reads[i++];
+                EXPECT_EQ(rec.line, want.line);
+                EXPECT_EQ(Cells(rec.cells.begin(), rec.cells.end()), want.first);
+                EXPECT_EQ(rec.partial, want.partial);
+                if (rec.partial)
+                    cursor.Reread(rec);
+                EXPECT_FALSE(rec.partial);
+                EXPECT_EQ(rec.line, want.line);
+                EXPECT_EQ(Cells(rec.cells.begin(), rec.cells.end()), want.whole);
+            }
+            EXPECT_EQ(i, c.reads.size());
+        }
+    }
+}
+
 // Only what the record being read needs is kept; too much text, text that is not
 // text after a while, and a reader that fails are each told.
 TEST(CsvWindow, HoldsLittleAndTellsWhatTheTextWas) {
