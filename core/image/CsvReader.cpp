@@ -353,32 +353,8 @@ void CsvCursor::Reread(CsvRecord& rec)
     rec.partial = false;
 }
 
-bool CsvCursor::Next(CsvRecord& rec, std::size_t cells)
-{
-    // One call of NextHere, so that it is read in line here.
-    for (;;) {
-        // Through a window, a record is read once the window holds it whole: it ends
-        // before the end of what has been read, or the text ends there.
-        if (m_window) {
-            m_text = m_window->Text();
-            if (m_at >= m_text.size() && !m_window->AtEnd()) {
-                Slide(m_at);
-                continue;
-            }
-        }
-        const std::size_t start = m_at;
-        const int line = m_line;
-        if (!NextHere(rec, cells))
-            return false;
-        if (!m_window || m_at < m_text.size() || m_window->AtEnd())
-            return true;
-        m_at = start;
-        m_line = line;
-        Slide(start);
-    }
-}
-
-bool CsvCursor::NextHere(CsvRecord& rec, std::size_t cells)
+// In line in Next, its one caller: a record costs one call.
+[[gnu::always_inline]] inline bool CsvCursor::NextHere(CsvRecord& rec, std::size_t cells)
 {
     const std::string_view t = m_text;
     std::size_t i = m_at;
@@ -460,6 +436,30 @@ bool CsvCursor::NextHere(CsvRecord& rec, std::size_t cells)
     m_cutMask = masks.cut;
     m_quoteMask = masks.quoteOrEnd;
     return true;
+}
+
+bool CsvCursor::Next(CsvRecord& rec, std::size_t cells)
+{
+    for (;;) {
+        // Through a window, a record is read once the window holds it whole: it ends
+        // before the end of what has been read, or the text ends there.
+        if (m_window) {
+            m_text = m_window->Text();
+            if (m_at >= m_text.size() && !m_window->AtEnd()) {
+                Slide(m_at);
+                continue;
+            }
+        }
+        const std::size_t start = m_at;
+        const int line = m_line;
+        if (!NextHere(rec, cells))
+            return false;
+        if (!m_window || m_at < m_text.size() || m_window->AtEnd())
+            return true;
+        m_at = start;
+        m_line = line;
+        Slide(start);
+    }
 }
 
 std::vector<CsvRow> CsvReader::Records(char sep) const
