@@ -81,18 +81,20 @@ std::string RangeText(bool zeroBased)
 char* Put(char* p, std::string_view s) { return PutText(p, s); }
 
 // A text put in every line of a report: kept with room after it, so that it is
-// copied sixteen bytes at a time (what is put after it overwrites the rest; the
-// line has that room too).
+// copied in blocks of fixed size, most in one (what is put after it overwrites the
+// rest; the line has that room too).
 class Piece {
 public:
-    static constexpr std::size_t Slack = 16;
-    Piece() = default;
+    static constexpr std::size_t Slack = 32;
+    Piece() : m_text(Slack, '\0') {}
     explicit Piece(const std::string& text) : m_size(text.size()), m_text(text + std::string(Slack, '\0')) {}
     std::size_t size() const { return m_size; }
     char* PutInto(char* p) const
     {
-        for (std::size_t k = 0; k < m_size; k += Slack)
-            std::memcpy(p + k, m_text.data() + k, Slack);
+        const char* t = m_text.data();
+        std::memcpy(p, t, Slack);
+        for (std::size_t k = Slack; k < m_size; k += Slack)
+            std::memcpy(p + k, t + k, Slack);
         return p + m_size;
     }
 
@@ -127,45 +129,40 @@ public:
         }
         MakeTails();
     }
-    // A note's texts, read once for Size and WriteNote.
-    struct Note {
-        explicit Note(const ListNote& n) : note(n), location(n.Location()), detail(n.Detail()) {}
-        const ListNote& note;
-        std::string_view location, detail;
-    };
     // The most WriteNote writes for n.
-    std::size_t Size(const Note& n) const
+    std::size_t Size(const ListNote& n) const
     {
-        const std::size_t at =
-            m_split ? m_middle.size() + 16 + n.location.size()
-                    : FillLangArgs(m_at, {std::to_string(n.note.line), std::string(n.location)}).size();
-        return m_head.size() + at + m_longestTail + n.detail.size() + 1 + Piece::Slack;
+        const std::size_t texts = n.LocationSize() + n.DetailSize();
+        if (m_split)
+            return m_fixedSize + texts;
+        const std::size_t at = FillLangArgs(m_at, {std::to_string(n.line), std::string(n.Location())}).size();
+        return m_head.size() + at + m_longestTail + texts + 1 + Piece::Slack;
     }
-    char* WriteNote(char* p, const Note& n) const
+    char* WriteNote(char* p, const ListNote& n) const
     {
         p = m_head.PutInto(p);
         if (m_split) {
-            p = std::to_chars(p, p + 16, n.note.line).ptr;
+            p = PutDecimal(p, uint32_t(n.line));
             p = m_middle.PutInto(p);
-            p = Put(p, n.location);
+            p = n.PutLocation(p);
         } else {
-            p = Put(p, FillLangArgs(m_at, {std::to_string(n.note.line), std::string(n.location)}));
+            p = Put(p, FillLangArgs(m_at, {std::to_string(n.line), std::string(n.Location())}));
         }
-        const ListReason reason = n.note.reason;
-        const Tails& tails = m_tails[std::size_t(reason)];
-        if (n.detail.empty() && !QuotedAlways(reason) && !Unquoted(reason))
+        const Tails& tails = m_tails[std::size_t(n.reason)];
+        if (!tails.showEmpty && n.DetailSize() == 0)
             return tails.bare.PutInto(p);
         p = tails.detailed.PutInto(p);
-        p = Put(p, n.detail);
-        if (!Unquoted(reason))
-            *p++ = '"';
-        return p;
+        p = n.PutDetail(p);
+        *p = '"';
+        return p + tails.closed;
     }
 
 private:
     struct Tails {
         Piece bare;      // after the Location up to the end, with no detail
         Piece detailed;  // after the Location up to the detail
+        bool showEmpty;  // the detail shown even when it is empty
+        bool closed;     // the detail in quotes
     };
     // The detail of these follows as it is; of the others in quotes.
     static bool Unquoted(ListReason r) { return r == ListReason::LocationTwice || r == ListReason::ColumnIgnored; }
@@ -182,8 +179,11 @@ private:
             const std::string bare = m_after + " " + (r < ListReason::LeftOutEnd ? m_leftOut : m_changed) + " " + reason;
             t.bare = Piece(bare);
             t.detailed = Piece(bare + (Unquoted(r) ? " " : " \""));
+            t.showEmpty = QuotedAlways(r) || Unquoted(r);
+            t.closed = !Unquoted(r);
             m_longestTail = std::max(m_longestTail, t.detailed.size() + 1);
         }
+        m_fixedSize = m_head.size() + m_middle.size() + 16 + m_longestTail + 1 + Piece::Slack;
     }
     std::string m_leftOut, m_changed;
     bool m_zeroBased;
@@ -192,6 +192,7 @@ private:
     std::string m_after, m_at;
     std::array<Tails, std::size_t(ListReason::DcsDefaulted) + 1> m_tails{};
     std::size_t m_longestTail = 0;  // with its closing quote
+    std::size_t m_fixedSize = 0;    // of a line split around its number, but for the texts
 };
 
 // The report line by line into out: out.Text(line) for the lines before the notes;
@@ -208,16 +209,23 @@ void ForEachReportLine(const ChannelList& list, Out& out, std::string_view lineP
     // A summary by reason first, with counts, in the order each reason first shows;
     // rows whose Location lies past the last channel first of all, as they can still
     // be placed in list order.
-    int beyond = 0;
+    // Counted first, with the rows past the last channel where no note's reason is;
+    // then the order is found from the first notes, which as a rule show every reason.
+    constexpr auto Past = std::size_t(ListReason::LeftOutEnd);
     std::array<int, std::size_t(ListReason::DcsDefaulted) + 1> perReason{};
+    for (const ListNote& n : list.notes)
+        ++perReason[PastLastChannel(n) ? Past : std::size_t(n.reason)];
+    const int beyond = perReason[Past];
+    std::size_t reasons = 0;
+    for (std::size_t r = 0; r < perReason.size(); ++r)
+        reasons += r != Past && perReason[r] > 0;
     std::vector<ListReason> order;  // of first appearance
-    for (const ListNote& n : list.notes) {
-        if (PastLastChannel(n)) {
-            ++beyond;
+    std::array<bool, std::size_t(ListReason::DcsDefaulted) + 1> seen{};
+    for (auto n = list.notes.begin(); order.size() < reasons; ++n) {
+        if (PastLastChannel(*n) || seen[std::size_t(n->reason)])
             continue;
-        }
-        if (perReason[std::size_t(n.reason)]++ == 0)
-            order.push_back(n.reason);
+        seen[std::size_t(n->reason)] = true;
+        order.push_back(n->reason);
     }
     std::vector<std::pair<ListReason, int>> counts;
     for (ListReason r : order)
@@ -232,10 +240,8 @@ void ForEachReportLine(const ChannelList& list, Out& out, std::string_view lineP
         count(c.second, c.first == ListReason::LocationRange ? RangeText(list.zeroBased)
                                                              : ListReasonSummaryText(c.first));
     NoteTexts texts(list.zeroBased, linePrefix);
-    for (const ListNote& n : list.notes) {
-        const NoteTexts::Note note(n);
-        out.End(texts.WriteNote(out.Begin(texts.Size(note)), note));
-    }
+    for (const ListNote& n : list.notes)
+        out.End(texts.WriteNote(out.Begin(texts.Size(n)), n));
 }
 
 // Lines as strings, for a report shown in a window.
@@ -309,9 +315,8 @@ private:
 std::string ListNoteText(const ListNote& note, bool zeroBased)
 {
     NoteTexts texts(zeroBased, "");
-    const NoteTexts::Note n(note);
-    std::string text(texts.Size(n), '\0');
-    text.resize(std::size_t(texts.WriteNote(text.data(), n) - text.data()));
+    std::string text(texts.Size(note), '\0');
+    text.resize(std::size_t(texts.WriteNote(text.data(), note) - text.data()));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Copying the short texts of list notes and report lines: most are a few bytes, for
 // which a call of memcpy costs more than the copy.
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -41,6 +42,30 @@ inline char* PutText(char* p, std::string_view s)
         return p + s.size();
     }
     return PutShort(p, s);
+}
+
+// The decimal digits of n at p; returns the end of them. Writes eight bytes
+// whatever the number of digits, sixteen for numbers of more than eight digits.
+inline char* PutDecimal(char* p, uint32_t n)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (n >= 100000000)
+        return std::to_chars(p, p + 16, n).ptr;
+    // The eight digits side by side in the bytes of one word, most significant
+    // first: two halves of four digits, each split into two of two, then of one.
+    uint64_t x = (n / 10000) | (uint64_t(n % 10000) << 32);
+    const uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;
+    x = tens | ((x - tens * 10) << 8);
+    // The leading zeros are the low bytes that are zero.
+    const int zeros = x == 0 ? 7 : __builtin_ctzll(x) / 8;
+    x = (x >> (8 * zeros)) + 0x3030303030303030ull;
+    std::memcpy(p, &x, 8);
+    return p + (8 - zeros);
+#else
+    return std::to_chars(p, p + 16, n).ptr;
+#endif
 }
 
 }  // namespace varo
