@@ -93,8 +93,11 @@ public:
     {
         const char* t = m_text.data();
         std::memcpy(p, t, Slack);
-        for (std::size_t k = Slack; k < m_size; k += Slack)
-            std::memcpy(p + k, t + k, Slack);
+        if (m_size > Slack) {
+            std::memcpy(p + Slack, t + Slack, Slack);
+            for (std::size_t k = 2 * Slack; k < m_size; k += Slack)
+                std::memcpy(p + k, t + k, Slack);
+        }
         return p + m_size;
     }
 
@@ -130,7 +133,7 @@ public:
         MakeTails();
     }
     // The most WriteNote writes for n.
-    std::size_t Size(const ListNote& n) const
+    [[gnu::always_inline]] std::size_t Size(const ListNote& n) const
     {
         const std::size_t texts = n.LocationSize() + n.DetailSize();
         if (m_split)
@@ -138,7 +141,8 @@ public:
         const std::size_t at = FillLangArgs(m_at, {std::to_string(n.line), std::string(n.Location())}).size();
         return m_head.size() + at + m_longestTail + texts + 1 + Piece::Slack;
     }
-    char* WriteNote(char* p, const ListNote& n) const
+    // In the loop over the notes: a call per line costs more than its body.
+    [[gnu::always_inline]] char* WriteNote(char* p, const ListNote& n) const
     {
         p = m_head.PutInto(p);
         if (m_split) {

@@ -21,8 +21,21 @@ bool SameText(std::string_view a, std::string_view b) { return a.data() == b.dat
 
 void ListNotes::Add(int line, std::string_view location, ListReason reason, std::string_view detail, int channel)
 {
-    Fill(m_items.emplace_back(ListNote::Unfilled{}, line, reason, channel), location, detail,
-         SameText(location, detail));
+    // The common case calls nothing: the notes grow, and long texts are kept, out of line.
+    if (m_items.size() == m_items.capacity())
+        return AddGrowing(line, location, reason, detail, channel);
+    ListNote& note = m_items.emplace_back(ListNote::Unfilled{}, line, reason, channel);
+    const bool same = SameText(location, detail);
+    if (!Hold(note, location, detail, same))
+        Keep(note, location, detail, same);
+}
+
+void ListNotes::AddGrowing(int line, std::string_view location, ListReason reason, std::string_view detail,
+                           int channel)
+{
+    // As the vector itself grows.
+    m_items.reserve(m_items.empty() ? 1 : 2 * m_items.capacity());
+    Add(line, location, reason, detail, channel);
 }
 
 void ListNotes::Change(ListNote& note, ListReason reason, std::string_view detail, int channel)
@@ -37,29 +50,31 @@ void ListNotes::Change(ListNote& note, ListReason reason, std::string_view detai
     if (size <= ListNote::InlineSize) {
         char* p = PutShort(text, location);
         const std::string_view copied(text, location.size());
-        if (same) {
-            Fill(note, copied, copied, true);
-        } else {
-            PutShort(p, detail);
-            Fill(note, copied, std::string_view(p, detail.size()), false);
-        }
-        return;
-    }
-    Fill(note, location, detail, same);
-}
-
-void ListNotes::Fill(ListNote& note, std::string_view location, std::string_view detail, bool same)
-{
-    const std::size_t size = location.size() + (same ? 0 : detail.size());
-    if (size <= ListNote::InlineSize) {
-        note.m_flags = uint8_t(ListNote::Inline | (same ? ListNote::DetailIsLocation : 0));
-        note.m_in.locationSize = uint8_t(location.size());
-        note.m_in.detailSize = uint8_t(detail.size());
-        char* p = PutShort(note.m_in.text, location);
         if (!same)
             PutShort(p, detail);
+        Hold(note, copied, same ? copied : std::string_view(p, detail.size()), same);
         return;
     }
+    Keep(note, location, detail, same);
+}
+
+bool ListNotes::Hold(ListNote& note, std::string_view location, std::string_view detail, bool same)
+{
+    const std::size_t size = location.size() + (same ? 0 : detail.size());
+    if (size > ListNote::InlineSize)
+        return false;
+    note.m_flags = uint8_t(ListNote::Inline | (same ? ListNote::DetailIsLocation : 0));
+    note.m_in.locationSize = uint8_t(location.size());
+    note.m_in.detailSize = uint8_t(detail.size());
+    char* p = PutShort(note.m_in.text, location);
+    if (!same)
+        PutShort(p, detail);
+    return true;
+}
+
+void ListNotes::Keep(ListNote& note, std::string_view location, std::string_view detail, bool same)
+{
+    const std::size_t size = location.size() + (same ? 0 : detail.size());
     char* text = Room(size);
     char* p = PutText(text, location);
     if (!same)

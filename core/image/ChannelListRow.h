@@ -104,8 +104,10 @@ public:
     }
     char* PutDetail(char* p) const
     {
+        if ((m_flags & (Inline | DetailIsLocation)) == (Inline | DetailIsLocation))
+            return PutHeld(p, 0, m_in.detailSize);
         if (m_flags & Inline)
-            return PutHeld(p, (m_flags & DetailIsLocation) ? 0 : m_in.locationSize, m_in.detailSize);
+            return PutHeld(p, m_in.locationSize, m_in.detailSize);
         return PutText(p, Detail());
     }
     bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
@@ -201,8 +203,12 @@ public:
     }
 
 private:
-    // The note's texts, which do not overlap it (same: detail is location).
-    void Fill(ListNote& note, std::string_view location, std::string_view detail, bool same);
+    [[gnu::noinline]] void AddGrowing(int line, std::string_view location, ListReason reason,
+                                      std::string_view detail, int channel);
+    // The note's texts, which do not overlap it (same: detail is location): held in
+    // the note when they fit (else false), or kept in a block.
+    static bool Hold(ListNote& note, std::string_view location, std::string_view detail, bool same);
+    [[gnu::noinline]] void Keep(ListNote& note, std::string_view location, std::string_view detail, bool same);
     // Room for size bytes of texts that do not fit in a note.
     char* Room(std::size_t size);
     std::vector<ListNote> m_items;
