@@ -142,11 +142,11 @@ public:
         return m_head.size() + at + m_longestTail + texts + 1 + Piece::Slack;
     }
     // In the loop over the notes: a call per line costs more than its body.
-    [[gnu::always_inline]] char* WriteNote(char* p, const ListNote& n) const
+    [[gnu::always_inline]] char* WriteNote(char* p, const ListNote& n)
     {
         p = m_head.PutInto(p);
         if (m_split) {
-            p = PutDecimal(p, uint32_t(n.line));
+            p = m_lines.Put(p, uint32_t(n.line));
             p = m_middle.PutInto(p);
             p = n.PutLocation(p);
         } else {
@@ -197,6 +197,7 @@ private:
     std::array<Tails, std::size_t(ListReason::DcsDefaulted) + 1> m_tails{};
     std::size_t m_longestTail = 0;  // with its closing quote
     std::size_t m_fixedSize = 0;    // of a line split around its number, but for the texts
+    SteppedDecimal m_lines;         // notes come in line order
 };
 
 // The report line by line into out: out.Text(line) for the lines before the notes;
@@ -269,8 +270,9 @@ struct LinesOut {
 class PiecesOut {
 public:
     PiecesOut(std::string_view prefix, const std::function<void(std::string_view)>& write)
-        : m_prefix(prefix), m_write(write), m_buf(new char[Piece + 4096]), m_capacity(Piece + 4096)
+        : m_prefix(prefix), m_write(write)
     {
+        Take(Piece + 4096);
     }
     ~PiecesOut() { Flush(); }
     PiecesOut(const PiecesOut&) = delete;
@@ -281,37 +283,43 @@ public:
     char* Begin(std::size_t most)
     {
         const std::size_t need = most + 1;
-        if (m_used + need > m_capacity) {
+        if (std::size_t(m_end - m_at) < need) {
             Flush();
-            if (need > m_capacity) {
-                m_buf.reset(new char[need]);
-                m_capacity = need;
-            }
+            if (need > std::size_t(m_end - m_buf.get()))
+                Take(need);
         }
-        return m_buf.get() + m_used;
+        return m_at;
     }
     void End(char* p)
     {
         *p++ = '\n';
-        m_used = std::size_t(p - m_buf.get());
-        if (m_used >= Piece)
+        m_at = p;
+        if (p >= m_full)
             Flush();
     }
 
 private:
     // Pieces of a few hundred KiB: few writes, and the memory of one piece only.
     static constexpr std::size_t Piece = std::size_t(64) << 10;
+    void Take(std::size_t capacity)
+    {
+        m_buf.reset(new char[capacity]);
+        m_at = m_buf.get();
+        m_end = m_at + capacity;
+        m_full = m_at + Piece;
+    }
     void Flush()
     {
-        if (m_used > 0)
-            m_write(std::string_view(m_buf.get(), m_used));
-        m_used = 0;
+        if (m_at != m_buf.get())
+            m_write(std::string_view(m_buf.get(), std::size_t(m_at - m_buf.get())));
+        m_at = m_buf.get();
     }
     std::string_view m_prefix;
     const std::function<void(std::string_view)>& m_write;
     std::unique_ptr<char[]> m_buf;  // not cleared first: only what is written is touched
-    std::size_t m_capacity;
-    std::size_t m_used = 0;
+    char* m_at = nullptr;           // where the next line goes
+    char* m_end = nullptr;          // of the buffer
+    char* m_full = nullptr;         // a piece written: handed on
 };
 
 }  // namespace

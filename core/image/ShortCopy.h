@@ -68,4 +68,38 @@ inline char* PutDecimal(char* p, uint32_t n)
 #endif
 }
 
+// Numbers that mostly grow by a little from one to the next, as the lines of the
+// notes of a list do: the last digit of the one before is stepped when it does not
+// carry. Each is written as PutDecimal writes it.
+class SteppedDecimal {
+public:
+    char* Put(char* p, uint32_t n)
+    {
+        const uint32_t step = n - m_last;
+        m_last = n;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (step < 10 && m_size > 0) {
+            const unsigned shift = 8 * (m_size - 1);
+            if (((m_digits >> shift) & 0xFF) + step <= '9') {
+                m_digits += uint64_t(step) << shift;
+                std::memcpy(p, &m_digits, 8);
+                return p + m_size;
+            }
+        }
+        char* end = PutDecimal(p, n);
+        // Eight bytes written: the digits of numbers of up to eight, kept.
+        m_size = n < 100000000 ? unsigned(end - p) : 0;
+        std::memcpy(&m_digits, p, 8);
+        return end;
+#else
+        return PutDecimal(p, n);
+#endif
+    }
+
+private:
+    uint64_t m_digits = 0;  // of the number before, in the order they are written
+    uint32_t m_last = 0;
+    unsigned m_size = 0;    // of the digits kept; none
+};
+
 }  // namespace varo

@@ -1116,3 +1116,31 @@ TEST(ChannelListTest, TheSummaryCountsEachReasonInTheOrderItFirstShows)
     }
     g_languagePath.clear();
 }
+
+// Line numbers as written, in runs that carry into another digit, repeat a line
+// (changes of one row), step back, or jump.
+TEST(ChannelListTest, ReportLinesNumberTheirLinesInRunsAndJumps)
+{
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
+    const struct {
+        int from, to, step;
+    } runs[] = {{1, 25, 1},        {95, 112, 3},       {998, 1002, 1},           {1002, 1002, 1},
+                {1002, 1002, 1},   {12, 20, 9},        {9999995, 10000003, 2},   {99999996, 100000004, 1},
+                {100000005, 100000012, 1}, {7, 7, 1},  {2147483640, 2147483647, 1}};
+    ChannelList list;
+    list.problem = ListProblem::None;
+    std::vector<int> lines;
+    for (const auto& r : runs)
+        for (int line = r.from; line <= r.to && line >= r.from; line += r.step) {
+            lines.push_back(line);
+            list.notes.Add(line, "1", ListReason::NameCut, "N");
+            if (line == r.to)
+                break;
+        }
+    const std::vector<std::string> report = ListReportLines(list);
+    ASSERT_EQ(report.size(), lines.size() + 1);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(report[i + 1].substr(0, report[i + 1].find(',')), "Line " + std::to_string(lines[i]));
+    g_languagePath.clear();
+}
