@@ -12,6 +12,9 @@
 
 namespace varo {
 
+// A list of 10^5 rows left out has as many notes.
+static_assert(sizeof(ListNote) <= 24, "a note is three words");
+
 namespace {
 
 // A row left out for its Location names it twice: the same cell is kept once.
