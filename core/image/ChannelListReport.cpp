@@ -81,18 +81,23 @@ std::string RangeText(bool zeroBased)
 char* Put(char* p, std::string_view s) { return PutText(p, s); }
 
 // A text put in every line of a report: kept with room after it, so that it is
-// copied sixteen bytes at a time (what is put after it overwrites the rest; the
-// line has that room too).
+// copied in blocks of fixed size, most in one (what is put after it overwrites the
+// rest; the line has that room too).
 class Piece {
 public:
-    static constexpr std::size_t Slack = 16;
-    Piece() = default;
+    static constexpr std::size_t Slack = 32;
+    Piece() : m_text(Slack, '\0') {}
     explicit Piece(const std::string& text) : m_size(text.size()), m_text(text + std::string(Slack, '\0')) {}
     std::size_t size() const { return m_size; }
     char* PutInto(char* p) const
     {
-        for (std::size_t k = 0; k < m_size; k += Slack)
-            std::memcpy(p + k, m_text.data() + k, Slack);
+        const char* t = m_text.data();
+        std::memcpy(p, t, Slack);
+        if (m_size > Slack) {
+            std::memcpy(p + Slack, t + Slack, Slack);
+            for (std::size_t k = 2 * Slack; k < m_size; k += Slack)
+                std::memcpy(p + k, t + k, Slack);
+        }
         return p + m_size;
     }
 
@@ -127,45 +132,41 @@ public:
         }
         MakeTails();
     }
-    // A note's texts, read once for Size and WriteNote.
-    struct Note {
-        explicit Note(const ListNote& n) : note(n), location(n.Location()), detail(n.Detail()) {}
-        const ListNote& note;
-        std::string_view location, detail;
-    };
     // The most WriteNote writes for n.
-    std::size_t Size(const Note& n) const
+    [[gnu::always_inline]] std::size_t Size(const ListNote& n) const
     {
-        const std::size_t at =
-            m_split ? m_middle.size() + 16 + n.location.size()
-                    : FillLangArgs(m_at, {std::to_string(n.note.line), std::string(n.location)}).size();
-        return m_head.size() + at + m_longestTail + n.detail.size() + 1 + Piece::Slack;
+        const std::size_t texts = n.LocationSize() + n.DetailSize();
+        if (m_split)
+            return m_fixedSize + texts;
+        const std::size_t at = FillLangArgs(m_at, {std::to_string(n.line), std::string(n.Location())}).size();
+        return m_head.size() + at + m_longestTail + texts + 1 + Piece::Slack;
     }
-    char* WriteNote(char* p, const Note& n) const
+    // In the loop over the notes: a call per line costs more than its body.
+    [[gnu::always_inline]] char* WriteNote(char* p, const ListNote& n)
     {
         p = m_head.PutInto(p);
         if (m_split) {
-            p = std::to_chars(p, p + 16, n.note.line).ptr;
+            p = m_lines.Put(p, uint32_t(n.line));
             p = m_middle.PutInto(p);
-            p = Put(p, n.location);
+            p = n.PutLocation(p);
         } else {
-            p = Put(p, FillLangArgs(m_at, {std::to_string(n.note.line), std::string(n.location)}));
+            p = Put(p, FillLangArgs(m_at, {std::to_string(n.line), std::string(n.Location())}));
         }
-        const ListReason reason = n.note.reason;
-        const Tails& tails = m_tails[std::size_t(reason)];
-        if (n.detail.empty() && !QuotedAlways(reason) && !Unquoted(reason))
+        const Tails& tails = m_tails[std::size_t(n.reason)];
+        if (!tails.showEmpty && n.DetailSize() == 0)
             return tails.bare.PutInto(p);
         p = tails.detailed.PutInto(p);
-        p = Put(p, n.detail);
-        if (!Unquoted(reason))
-            *p++ = '"';
-        return p;
+        p = n.PutDetail(p);
+        *p = '"';
+        return p + tails.closed;
     }
 
 private:
     struct Tails {
         Piece bare;      // after the Location up to the end, with no detail
         Piece detailed;  // after the Location up to the detail
+        bool showEmpty;  // the detail shown even when it is empty
+        bool closed;     // the detail in quotes
     };
     // The detail of these follows as it is; of the others in quotes.
     static bool Unquoted(ListReason r) { return r == ListReason::LocationTwice || r == ListReason::ColumnIgnored; }
@@ -182,8 +183,11 @@ private:
             const std::string bare = m_after + " " + (r < ListReason::LeftOutEnd ? m_leftOut : m_changed) + " " + reason;
             t.bare = Piece(bare);
             t.detailed = Piece(bare + (Unquoted(r) ? " " : " \""));
+            t.showEmpty = QuotedAlways(r) || Unquoted(r);
+            t.closed = !Unquoted(r);
             m_longestTail = std::max(m_longestTail, t.detailed.size() + 1);
         }
+        m_fixedSize = m_head.size() + m_middle.size() + 16 + m_longestTail + 1 + Piece::Slack;
     }
     std::string m_leftOut, m_changed;
     bool m_zeroBased;
@@ -192,6 +196,8 @@ private:
     std::string m_after, m_at;
     std::array<Tails, std::size_t(ListReason::DcsDefaulted) + 1> m_tails{};
     std::size_t m_longestTail = 0;  // with its closing quote
+    std::size_t m_fixedSize = 0;    // of a line split around its number, but for the texts
+    SteppedDecimal m_lines;         // notes come in line order
 };
 
 // The report line by line into out: out.Text(line) for the lines before the notes;
@@ -208,16 +214,23 @@ void ForEachReportLine(const ChannelList& list, Out& out, std::string_view lineP
     // A summary by reason first, with counts, in the order each reason first shows;
     // rows whose Location lies past the last channel first of all, as they can still
     // be placed in list order.
-    int beyond = 0;
+    // Counted first, with the rows past the last channel where no note's reason is;
+    // then the order is found from the first notes, which as a rule show every reason.
+    constexpr auto Past = std::size_t(ListReason::LeftOutEnd);
     std::array<int, std::size_t(ListReason::DcsDefaulted) + 1> perReason{};
+    for (const ListNote& n : list.notes)
+        ++perReason[PastLastChannel(n) ? Past : std::size_t(n.reason)];
+    const int beyond = perReason[Past];
+    std::size_t reasons = 0;
+    for (std::size_t r = 0; r < perReason.size(); ++r)
+        reasons += r != Past && perReason[r] > 0;
     std::vector<ListReason> order;  // of first appearance
-    for (const ListNote& n : list.notes) {
-        if (PastLastChannel(n)) {
-            ++beyond;
+    std::array<bool, std::size_t(ListReason::DcsDefaulted) + 1> seen{};
+    for (auto n = list.notes.begin(); order.size() < reasons; ++n) {
+        if (PastLastChannel(*n) || seen[std::size_t(n->reason)])
             continue;
-        }
-        if (perReason[std::size_t(n.reason)]++ == 0)
-            order.push_back(n.reason);
+        seen[std::size_t(n->reason)] = true;
+        order.push_back(n->reason);
     }
     std::vector<std::pair<ListReason, int>> counts;
     for (ListReason r : order)
@@ -232,10 +245,8 @@ void ForEachReportLine(const ChannelList& list, Out& out, std::string_view lineP
         count(c.second, c.first == ListReason::LocationRange ? RangeText(list.zeroBased)
                                                              : ListReasonSummaryText(c.first));
     NoteTexts texts(list.zeroBased, linePrefix);
-    for (const ListNote& n : list.notes) {
-        const NoteTexts::Note note(n);
-        out.End(texts.WriteNote(out.Begin(texts.Size(note)), note));
-    }
+    for (const ListNote& n : list.notes)
+        out.End(texts.WriteNote(out.Begin(texts.Size(n)), n));
 }
 
 // Lines as strings, for a report shown in a window.
@@ -259,8 +270,9 @@ struct LinesOut {
 class PiecesOut {
 public:
     PiecesOut(std::string_view prefix, const std::function<void(std::string_view)>& write)
-        : m_prefix(prefix), m_write(write), m_buf(new char[Piece + 4096]), m_capacity(Piece + 4096)
+        : m_prefix(prefix), m_write(write)
     {
+        Take(Piece + 4096);
     }
     ~PiecesOut() { Flush(); }
     PiecesOut(const PiecesOut&) = delete;
@@ -271,37 +283,43 @@ public:
     char* Begin(std::size_t most)
     {
         const std::size_t need = most + 1;
-        if (m_used + need > m_capacity) {
+        if (std::size_t(m_end - m_at) < need) {
             Flush();
-            if (need > m_capacity) {
-                m_buf.reset(new char[need]);
-                m_capacity = need;
-            }
+            if (need > std::size_t(m_end - m_buf.get()))
+                Take(need);
         }
-        return m_buf.get() + m_used;
+        return m_at;
     }
     void End(char* p)
     {
         *p++ = '\n';
-        m_used = std::size_t(p - m_buf.get());
-        if (m_used >= Piece)
+        m_at = p;
+        if (p >= m_full)
             Flush();
     }
 
 private:
     // Pieces of a few hundred KiB: few writes, and the memory of one piece only.
     static constexpr std::size_t Piece = std::size_t(64) << 10;
+    void Take(std::size_t capacity)
+    {
+        m_buf.reset(new char[capacity]);
+        m_at = m_buf.get();
+        m_end = m_at + capacity;
+        m_full = m_at + Piece;
+    }
     void Flush()
     {
-        if (m_used > 0)
-            m_write(std::string_view(m_buf.get(), m_used));
-        m_used = 0;
+        if (m_at != m_buf.get())
+            m_write(std::string_view(m_buf.get(), std::size_t(m_at - m_buf.get())));
+        m_at = m_buf.get();
     }
     std::string_view m_prefix;
     const std::function<void(std::string_view)>& m_write;
     std::unique_ptr<char[]> m_buf;  // not cleared first: only what is written is touched
-    std::size_t m_capacity;
-    std::size_t m_used = 0;
+    char* m_at = nullptr;           // where the next line goes
+    char* m_end = nullptr;          // of the buffer
+    char* m_full = nullptr;         // a piece written: handed on
 };
 
 }  // namespace
@@ -309,9 +327,8 @@ private:
 std::string ListNoteText(const ListNote& note, bool zeroBased)
 {
     NoteTexts texts(zeroBased, "");
-    const NoteTexts::Note n(note);
-    std::string text(texts.Size(n), '\0');
-    text.resize(std::size_t(texts.WriteNote(text.data(), n) - text.data()));
+    std::string text(texts.Size(note), '\0');
+    text.resize(std::size_t(texts.WriteNote(text.data(), note) - text.data()));
     return text;
 }
 

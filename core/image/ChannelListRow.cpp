@@ -12,39 +12,82 @@
 
 namespace varo {
 
+// A list of 10^5 rows left out has as many notes.
+static_assert(sizeof(ListNote) <= 24, "a note is three words");
+
+namespace {
+
+// A row left out for its Location names it twice: the same cell is kept once.
+bool SameText(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
+
+}  // namespace
+
 void ListNotes::Add(int line, std::string_view location, ListReason reason, std::string_view detail, int channel)
 {
-    ListNote& note = m_items.emplace_back();
-    note.line = line;
-    note.reason = reason;
-    note.channel = int16_t(channel);
-    Keep(note, location, detail);
+    // The common case calls nothing: the notes grow, and long texts are kept, out of line.
+    if (m_items.size() == m_items.capacity())
+        return AddGrowing(line, location, reason, detail, channel);
+    ListNote& note = m_items.emplace_back(ListNote::Unfilled{}, line, reason, channel);
+    const bool same = SameText(location, detail);
+    if (!Hold(note, location, detail, same))
+        Keep(note, location, detail, same);
+}
+
+void ListNotes::AddGrowing(int line, std::string_view location, ListReason reason, std::string_view detail,
+                           int channel)
+{
+    // As the vector itself grows.
+    m_items.reserve(m_items.empty() ? 1 : 2 * m_items.capacity());
+    Add(line, location, reason, detail, channel);
 }
 
 void ListNotes::Change(ListNote& note, ListReason reason, std::string_view detail, int channel)
 {
     note.reason = reason;
     note.channel = int16_t(channel);
-    Keep(note, note.Location(), detail);
-}
-
-void ListNotes::Keep(ListNote& note, std::string_view location, std::string_view detail)
-{
-    // A row left out for its Location names it twice: the same cell is kept once.
-    const bool same = detail.data() == location.data() && detail.size() == location.size();
+    const std::string_view location = note.Location();
+    const bool same = SameText(location, detail);
+    // Texts held in the note are the note's own: through a copy.
+    char text[ListNote::InlineSize];
     const std::size_t size = location.size() + (same ? 0 : detail.size());
     if (size <= ListNote::InlineSize) {
-        // Through a copy: the texts may be the note's own (a reason changed).
-        char text[ListNote::InlineSize] = {};
         char* p = PutShort(text, location);
+        const std::string_view copied(text, location.size());
         if (!same)
             PutShort(p, detail);
-        note.m_flags = uint8_t(ListNote::Inline | (same ? ListNote::DetailIsLocation : 0));
-        note.m_in.locationSize = uint8_t(location.size());
-        note.m_in.detailSize = uint8_t(detail.size());
-        std::memcpy(note.m_in.text, text, sizeof text);
+        Hold(note, copied, same ? copied : std::string_view(p, detail.size()), same);
         return;
     }
+    Keep(note, location, detail, same);
+}
+
+bool ListNotes::Hold(ListNote& note, std::string_view location, std::string_view detail, bool same)
+{
+    const std::size_t size = location.size() + (same ? 0 : detail.size());
+    if (size > ListNote::InlineSize)
+        return false;
+    note.m_flags = uint8_t(ListNote::Inline | (same ? ListNote::DetailIsLocation : 0));
+    note.m_in.locationSize = uint8_t(location.size());
+    note.m_in.detailSize = uint8_t(detail.size());
+    char* p = PutShort(note.m_in.text, location);
+    if (!same)
+        PutShort(p, detail);
+    return true;
+}
+
+void ListNotes::Keep(ListNote& note, std::string_view location, std::string_view detail, bool same)
+{
+    const std::size_t size = location.size() + (same ? 0 : detail.size());
+    char* text = Room(size);
+    char* p = PutText(text, location);
+    if (!same)
+        PutText(p, detail);
+    note.m_flags = same ? ListNote::DetailIsLocation : 0;
+    note.m_out = {text, uint32_t(location.size()), uint32_t(detail.size())};
+}
+
+char* ListNotes::Room(std::size_t size)
+{
     if (size > m_room) {
         // Blocks of 64 KiB (a text larger than that gets one of its own): a list of
         // many notes takes few of them, a list of few notes little memory.
@@ -54,13 +97,10 @@ void ListNotes::Keep(ListNote& note, std::string_view location, std::string_view
         m_room = std::max(size, Block);
         m_free = static_cast<char*>(m_texts->allocate(m_room, 1));
     }
-    char* p = PutText(m_free, location);
-    if (!same)
-        PutText(p, detail);
-    note.m_flags = same ? ListNote::DetailIsLocation : 0;
-    note.m_out = {m_free, uint32_t(location.size()), uint32_t(detail.size())};
+    char* text = m_free;
     m_free += size;
     m_room -= size;
+    return text;
 }
 
 namespace {

@@ -8,17 +8,19 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "image/MemoryImage.h"
+#include "image/ShortCopy.h"
 
 namespace varo {
 
 struct ListCells;
 
 // Why a row was left out (up to LeftOutEnd) or what was changed in a stored row.
-enum class ListReason {
+enum class ListReason : uint8_t {
     // left out
     NoLocation,      // Location blank or not a whole number
     LocationRange,   // Location names no channel 1..128
@@ -67,6 +69,16 @@ private:
 public:
     int16_t channel = 0;   // the channel a row left out names by Location, 0 when none
 
+    ListNote() : m_in{0, 0, {}} {}
+    // A note whose texts ListNotes fills in (only it can name Unfilled): nothing is
+    // cleared first.
+    template <class Tag>
+    ListNote(Tag, int line_, ListReason reason_, int channel_)
+        : line(line_), reason(reason_), channel(int16_t(channel_))
+    {
+        static_assert(std::is_same_v<Tag, Unfilled>, "for ListNotes");
+    }
+
     // The row's Location cell as written.
     std::string_view Location() const
     {
@@ -76,9 +88,27 @@ public:
     // The cell at fault, or the value stored instead.
     std::string_view Detail() const
     {
-        const std::size_t at = (m_flags & DetailIsLocation) ? 0 : Location().size();
+        const std::size_t at = (m_flags & DetailIsLocation) ? 0 : LocationSize();
         return (m_flags & Inline) ? std::string_view(m_in.text + at, m_in.detailSize)
                                   : std::string_view(m_out.text + at, m_out.detailSize);
+    }
+    std::size_t LocationSize() const { return (m_flags & Inline) ? m_in.locationSize : m_out.locationSize; }
+    std::size_t DetailSize() const { return (m_flags & Inline) ? m_in.detailSize : m_out.detailSize; }
+    // For writers of many lines: the Location, or the detail, at p; returns the end
+    // of it. Up to sixteen bytes past the end may be written (the writer's room).
+    char* PutLocation(char* p) const
+    {
+        if (m_flags & Inline)
+            return PutHeld(p, 0, m_in.locationSize);
+        return PutText(p, std::string_view(m_out.text, m_out.locationSize));
+    }
+    char* PutDetail(char* p) const
+    {
+        if ((m_flags & (Inline | DetailIsLocation)) == (Inline | DetailIsLocation))
+            return PutHeld(p, 0, m_in.detailSize);
+        if (m_flags & Inline)
+            return PutHeld(p, m_in.locationSize, m_in.detailSize);
+        return PutText(p, Detail());
     }
     bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
 
@@ -87,6 +117,24 @@ private:
     static constexpr uint8_t Inline = 1;            // the texts are in m_in
     static constexpr uint8_t DetailIsLocation = 2;  // one text for both (a Location at fault), kept once
     static constexpr std::size_t InlineSize = 14;
+    struct Unfilled {};
+    // The held text from at, of size bytes, at p: the sixteen bytes of m_in moved
+    // down over its two sizes, in one copy whatever the size.
+    char* PutHeld(char* p, std::size_t at, std::size_t size) const
+    {
+#if defined(__SIZEOF_INT128__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        static_assert(sizeof(Held) == 16, "the held texts are read sixteen bytes at once");
+        __extension__ typedef unsigned __int128 Bytes16;
+        Bytes16 bytes;
+        std::memcpy(&bytes, &m_in, sizeof bytes);
+        // An empty text after fourteen bytes shifts by nothing: its size puts none.
+        bytes >>= 8 * ((2 + at) & 15);
+        std::memcpy(p, &bytes, sizeof bytes);
+        return p + size;
+#else
+        return PutShort(p, std::string_view(m_in.text + at, size));
+#endif
+    }
     struct Kept {
         const char* text;  // the Location, then the detail (unless it is the Location)
         uint32_t locationSize;
@@ -99,7 +147,7 @@ private:
     };
     union {
         Kept m_out;
-        Held m_in = {0, 0, {}};
+        Held m_in;
     };
 };
 
@@ -155,7 +203,14 @@ public:
     }
 
 private:
-    void Keep(ListNote& note, std::string_view location, std::string_view detail);
+    [[gnu::noinline]] void AddGrowing(int line, std::string_view location, ListReason reason,
+                                      std::string_view detail, int channel);
+    // The note's texts, which do not overlap it (same: detail is location): held in
+    // the note when they fit (else false), or kept in a block.
+    static bool Hold(ListNote& note, std::string_view location, std::string_view detail, bool same);
+    [[gnu::noinline]] void Keep(ListNote& note, std::string_view location, std::string_view detail, bool same);
+    // Room for size bytes of texts that do not fit in a note.
+    char* Room(std::size_t size);
     std::vector<ListNote> m_items;
     std::shared_ptr<std::pmr::monotonic_buffer_resource> m_texts;
     // The rest of the block being filled: texts are cut from it one after another.

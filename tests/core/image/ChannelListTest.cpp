@@ -1017,3 +1017,130 @@ TEST(ChannelListTest, AListReadInPiecesIsTheListInMemory)
         }
     }
 }
+
+// A note holds texts of any size, the Location named twice once, and keeps them
+// through a change of reason that names its own Location; its report line shows them
+// as written, whatever its line number, and the lines of a report written one after
+// another in one buffer are each the note's own line.
+TEST(ChannelListTest, NotesKeepTheirTextsOfAnySizeAndReportThemAsWritten)
+{
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
+    const std::string reason = ListReasonText(ListReason::BadFrequency);
+    const std::string range = FillLangArgs(ListReasonText(ListReason::LocationRange), {"1-128"});
+    const struct {
+        int line;
+        std::string location, detail;
+        bool same;  // the detail is the Location cell itself
+    } cases[] = {
+        {1, "", "", false},
+        {9, "7", "", false},
+        {10, "12", "1.5", false},
+        {99, "1234", "146.5200", false},
+        {100, "1234567", "1234567", true},
+        {12345678, "12345678901234", "12345678901234", true},
+        {99999999, "1234567", "1234567", false},  // fourteen, each its own
+        {100000000, "123456789012345", "", false},
+        {1000000007, "1", "123456789012345678", false},
+        {2147483647, std::string(300, 'L'), std::string(70000, 'D'), false},
+    };
+    ListNotes notes;
+    std::string expected;
+    for (const auto& c : cases) {
+        const std::string_view detail = c.same ? std::string_view(c.location) : std::string_view(c.detail);
+        notes.Add(c.line, c.location, ListReason::BadFrequency, detail, 3);
+        expected += "Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " + reason +
+                    (c.detail.empty() ? "" : " \"" + c.detail + "\"") + "\n";
+    }
+    ChannelList list;
+    list.problem = ListProblem::None;
+    list.notes = notes;
+    std::string written;
+    WriteListReport(list, "", [&written](std::string_view piece) { written += piece; });
+    EXPECT_EQ(written, "10 rows: " + reason + "\n" + expected);
+    // Each note as it was added; then its reason changed to one naming its Location.
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "line " << c.line);
+        ListNote note = notes[i];
+        EXPECT_EQ(note.Location(), c.location);
+        EXPECT_EQ(note.Detail(), c.detail);
+        EXPECT_EQ(note.channel, 3);
+        notes.Change(notes.Items()[i], ListReason::LocationRange, notes[i].Location(), 0);
+        EXPECT_EQ(notes[i].Location(), c.location);
+        EXPECT_EQ(notes[i].Detail(), c.location);
+        EXPECT_EQ(ListNoteText(notes[i]),
+                  "Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " + range +
+                      (c.location.empty() ? "" : " \"" + c.location + "\""));
+        // The copy taken before keeps what it had.
+        EXPECT_EQ(note.Detail(), c.detail);
+    }
+    g_languagePath.clear();
+}
+
+// The summary counts each reason once, rows beyond the last channel first and the
+// others in the order each first shows, however late that is.
+TEST(ChannelListTest, TheSummaryCountsEachReasonInTheOrderItFirstShows)
+{
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
+    const std::string beyond = "Location beyond channel 128 — import in list order to place them";
+    const struct {
+        std::vector<ListReason> reasons;
+        std::vector<std::string> summary;
+    } cases[] = {
+        {{}, {}},
+        {{ListReason::LocationRange}, {"1 row: " + beyond}},
+        {{ListReason::BadMode, ListReason::LocationRange, ListReason::NameCut, ListReason::BadMode,
+          ListReason::LocationRange},
+         {"2 rows: " + beyond, "2 rows: Mode is not FM or NFM", "1 row: name cut to 8 characters"}},
+        // A reason first shown after thousands of notes of another.
+        {[] {
+             std::vector<ListReason> r(5000, ListReason::BadMode);
+             r.push_back(ListReason::NameCut);
+             r.push_back(ListReason::BadMode);
+             return r;
+         }(),
+         {"5001 rows: Mode is not FM or NFM", "1 row: name cut to 8 characters"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reasons.size());
+        ChannelList list;
+        list.problem = ListProblem::None;
+        for (std::size_t i = 0; i < c.reasons.size(); ++i)
+            list.notes.Add(int(i) + 2, "200", c.reasons[i], "x");
+        std::vector<std::string> lines = ListReportLines(list);
+        ASSERT_EQ(lines.size(), c.summary.size() + c.reasons.size());
+        lines.resize(c.summary.size());
+        EXPECT_EQ(lines, c.summary);
+    }
+    g_languagePath.clear();
+}
+
+// Line numbers as written, in runs that carry into another digit, repeat a line
+// (changes of one row), step back, or jump.
+TEST(ChannelListTest, ReportLinesNumberTheirLinesInRunsAndJumps)
+{
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
+    const struct {
+        int from, to, step;
+    } runs[] = {{1, 25, 1},        {95, 112, 3},       {998, 1002, 1},           {1002, 1002, 1},
+                {1002, 1002, 1},   {12, 20, 9},        {9999995, 10000003, 2},   {99999996, 100000004, 1},
+                {100000005, 100000012, 1}, {7, 7, 1},  {2147483640, 2147483647, 1}};
+    ChannelList list;
+    list.problem = ListProblem::None;
+    std::vector<int> lines;
+    for (const auto& r : runs)
+        for (int line = r.from; line <= r.to && line >= r.from; line += r.step) {
+            lines.push_back(line);
+            list.notes.Add(line, "1", ListReason::NameCut, "N");
+            if (line == r.to)
+                break;
+        }
+    const std::vector<std::string> report = ListReportLines(list);
+    ASSERT_EQ(report.size(), lines.size() + 1);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(report[i + 1].substr(0, report[i + 1].find(',')), "Line " + std::to_string(lines[i]));
+    g_languagePath.clear();
+}
