@@ -11,6 +11,9 @@ namespace varo {
 
 namespace {
 
+// The size of the byte order mark t begins with: 3, or 0 when it has none.
+std::size_t ByteOrderMark(std::string_view t) { return t.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
+
 bool IsUtf8Text(std::string_view t)
 {
     std::size_t i = 0;
@@ -146,11 +149,7 @@ bool CsvRecord::IsBlank() const { return AllBlank(cells, openQuote); }
 
 bool CsvRow::IsBlank() const { return AllBlank(cells, openQuote); }
 
-CsvReader::CsvReader(std::string_view text) : m_text(text)
-{
-    if (m_text.size() >= 3 && m_text.substr(0, 3) == "\xEF\xBB\xBF")
-        m_text.remove_prefix(3);
-}
+CsvReader::CsvReader(std::string_view text) : m_text(text.substr(ByteOrderMark(text))) {}
 
 bool CsvReader::IsText() const { return IsUtf8Text(m_text); }
 
@@ -215,8 +214,7 @@ CsvWindow::CsvWindow(std::string_view text, std::size_t maxBytes) : m_wholeText(
     m_inMemory = true;
     m_started = m_end = true;
     m_tooLarge = text.size() > maxBytes;
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
-        m_base = 3;
+    m_base = ByteOrderMark(text);
     m_text = !m_tooLarge && IsUtf8Text(Text());
 }
 
@@ -265,10 +263,10 @@ std::size_t CsvWindow::Slide(std::size_t keep)
     }
     if (!m_started && (m_size >= 3 || m_end)) {
         m_started = true;
-        if (m_size >= 3 && std::memcmp(m_buf.get(), "\xEF\xBB\xBF", 3) == 0) {
-            std::memmove(m_buf.get(), m_buf.get() + 3, m_size - 3);
-            m_size -= 3;
-            m_base += 3;
+        if (const std::size_t mark = ByteOrderMark(Text())) {
+            std::memmove(m_buf.get(), m_buf.get() + mark, m_size - mark);
+            m_size -= mark;
+            m_base += mark;
         }
     }
     // What has come in, up to a sequence the next piece may complete.
@@ -403,7 +401,7 @@ void CsvCursor::Reread(CsvRecord& rec)
         if (c == sep) {
             ++i;
             // Each cell before a separator is looked at once, until one is not blank
-            // (one that begins with a letter or digit at its first byte).
+            // (most are known by a first byte above a space).
             if (!text) {
                 const std::string_view last = rec.cells.back();
                 text = (!last.empty() && static_cast<unsigned char>(last[0]) > ' ') || !TrimView(last).empty();

@@ -16,7 +16,6 @@
 #include "image/ListOrder.h"
 #include "image/VaroDoc.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -82,15 +81,11 @@ int RunImport(Invocation& inv)
         std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
         return ExitNoInput;
     }
-    bool readFailed = false;
-    ChannelList list = ParseChannelList(
-        [&](char* p, std::size_t most) {
-            const std::ptrdiff_t n = file.Read(p, most, readError);
-            readFailed = readFailed || n < 0;
-            return n;
-        },
-        file.SizeWhenOpened(), doc.Limits(), listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
-    if (readFailed) {
+    // A read that fails says why in readError.
+    ChannelList list = ParseChannelList([&](char* p, std::size_t most) { return file.Read(p, most, readError); },
+                                        file.SizeWhenOpened(), doc.Limits(),
+                                        listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
+    if (!readError.empty()) {
         std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
         return ExitNoInput;
     }
@@ -121,15 +116,13 @@ int RunImport(Invocation& inv)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListSummaryText(list, result).c_str());
     // The report says list order would place them; here is how.
-    if (!listOrder && std::any_of(list.notes.begin(), list.notes.end(),
-                                  [](const ListNote& n) { return PastLastChannel(n); }))
+    if (!listOrder && RowsPastLastChannel(list) > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      CliText("IDS_CLI_LIST_ORDER",
                              "to place the rows in the order of the list from channel N: "
                              "qx741-cli import LIST OUT --from N")
                          .c_str());
-    const bool leftOut = std::any_of(list.notes.begin(), list.notes.end(), [](const ListNote& n) { return n.LeftOut(); });
-    return leftOut ? ExitDataErr : 0;
+    return list.LeftOutCount() > 0 ? ExitDataErr : 0;
 }
 
 }  // namespace varo::cli
