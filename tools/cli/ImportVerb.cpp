@@ -16,6 +16,7 @@
 #include "image/ListOrder.h"
 #include "image/VaroDoc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -116,13 +117,16 @@ int RunImport(Invocation& inv)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListSummaryText(list, result).c_str());
     // The report says list order would place them; here is how.
-    if (!listOrder && RowsPastLastChannel(list) > 0)
+    // (Both asked of the notes that stop at the first: a list of 10^5 rows has as many.)
+    if (!listOrder && std::any_of(list.notes.begin(), list.notes.end(),
+                                  [](const ListNote& n) { return PastLastChannel(n); }))
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      CliText("IDS_CLI_LIST_ORDER",
                              "to place the rows in the order of the list from channel N: "
                              "qx741-cli import LIST OUT --from N")
                          .c_str());
-    return list.LeftOutCount() > 0 ? ExitDataErr : 0;
+    const bool leftOut = std::any_of(list.notes.begin(), list.notes.end(), [](const ListNote& n) { return n.LeftOut(); });
+    return leftOut ? ExitDataErr : 0;
 }
 
 }  // namespace varo::cli
