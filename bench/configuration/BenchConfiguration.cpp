@@ -6,10 +6,10 @@
 #include "BenchTimes.h"
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
-#include "image/ChannelList.h"
-#include "image/ChannelListRow.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListRow.h"
 #include "image/Codecs.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 
 #include <cstdio>
 #include <string>

@@ -10,9 +10,9 @@
 #include "app/VaroApp.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
-#include "image/DocumentChanges.h"
+#include "document/DocumentChanges.h"
 #include "config/Profile.h"
-#include "image/ChannelList.h"
+#include "lists/ChannelList.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
 

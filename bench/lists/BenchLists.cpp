@@ -6,8 +6,8 @@
 // Last, qx741-cli import of a list of 10^5 rows, most of them left out, against awk
 // counting the lines of the same file (the programs beside this one).
 #include "BenchTimes.h"
-#include "image/ChannelEdit.h"
-#include "image/ChannelList.h"
+#include "channels/ChannelEdit.h"
+#include "lists/ChannelList.h"
 #include "image/Codecs.h"
 #include "support/HeapCount.h"
 

@@ -4,8 +4,8 @@
 #include "common/CommandIds.h"
 #include "config/Lang.h"
 #include "PageBench.h"
-#include "image/ChannelList.h"
-#include "image/VaroDoc.h"
+#include "lists/ChannelList.h"
+#include "document/VaroDoc.h"
 #include "pages/ChannelPage.h"
 #include "pages/ChannelTable.h"
 

@@ -1,6 +1,6 @@
 // Time of ReloadFromDocument of the four pages, what a language switch or a read
 // from the radio costs. Prints the average over many runs after a warm-up.
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"

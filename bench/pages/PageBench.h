@@ -3,7 +3,7 @@
 // setting.ini and language files (English chosen), and a new document.
 #include "config/Lang.h"
 #include "config/UserPrompts.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "common/QtPrompts.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
-#include "image/UndoHistory.h"
-#include "image/VaroDoc.h"
+#include "document/UndoHistory.h"
+#include "document/VaroDoc.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // what is valid and noting every error where it stands.
 #include "configuration/ConfigWords.h"
 #include "configuration/Configuration.h"
-#include "image/ChannelListRow.h"
+#include "lists/ChannelListRow.h"
 
 #include <map>
 

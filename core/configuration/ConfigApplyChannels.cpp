@@ -1,7 +1,7 @@
 #include "configuration/ConfigApplier.h"
 
-#include "image/ChannelEdit.h"
-#include "image/ChannelListRow.h"
+#include "channels/ChannelEdit.h"
+#include "lists/ChannelListRow.h"
 
 namespace varo::configfile {
 

@@ -1,11 +1,11 @@
 #include "configuration/ConfigApplier.h"
 
 #include "config/Lang.h"
-#include "image/ChannelListRow.h"
-#include "image/ChannelTexts.h"
+#include "lists/ChannelListRow.h"
+#include "channels/ChannelTexts.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
-#include "image/VfoEdit.h"
+#include "channels/VfoEdit.h"
 
 #include <algorithm>
 

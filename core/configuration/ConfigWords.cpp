@@ -1,6 +1,6 @@
 #include "configuration/ConfigWords.h"
 
-#include "image/ChannelTexts.h"
+#include "channels/ChannelTexts.h"
 #include "image/Codecs.h"
 
 #include <algorithm>

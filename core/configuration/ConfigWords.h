@@ -1,7 +1,7 @@
 #pragma once
 // The words and values of a configuration file: its keys, the value lists it
 // takes, and how a record's values are written there.
-#include "image/ChannelRows.h"
+#include "channels/ChannelRows.h"
 #include "image/Frequencies.h"
 #include "image/MemoryImage.h"
 

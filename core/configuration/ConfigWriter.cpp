@@ -4,7 +4,7 @@
 #include "configuration/YamlCpp.h"
 
 #include "config/Version.h"
-#include "image/ChannelList.h"
+#include "lists/ChannelList.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
 

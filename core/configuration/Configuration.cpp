@@ -4,7 +4,7 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "image/SettingFields.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 
 #include <cstring>
 #include <strings.h>

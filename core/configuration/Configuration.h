@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "configuration/ConfigTree.h"
-#include "image/ChannelEdit.h"
+#include "channels/ChannelEdit.h"
 #include "image/MemoryImage.h"
 
 namespace varo {

@@ -1,8 +1,8 @@
 #include "configuration/UnitValues.h"
 
 #include "configuration/Configuration.h"
-#include "image/CsvReader.h"
-#include "image/VaroDoc.h"
+#include "lists/CsvReader.h"
+#include "document/VaroDoc.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "service/ServiceTransfer.h"
 
-#include "image/Backups.h"
+#include "document/Backups.h"
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "link/PortAccess.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "image/ChannelEdit.h"
-#include "image/ChannelList.h"
-#include "image/ChannelListReport.h"
+#include "channels/ChannelEdit.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListReport.h"
 #include "image/Codecs.h"
-#include "image/CsvReader.h"
+#include "lists/CsvReader.h"
 
 using namespace varo;
 

@@ -12,10 +12,10 @@
 
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
-#include "image/ChannelList.h"
-#include "image/ChannelListRow.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListRow.h"
 #include "image/Codecs.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 
 using namespace varo;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "image/Codecs.h"
-#include "image/DataFile.h"
-#include "image/VaroDoc.h"
+#include "document/DataFile.h"
+#include "document/VaroDoc.h"
 #include "config/Lang.h"
 
 using namespace varo;

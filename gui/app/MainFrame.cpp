@@ -2,8 +2,8 @@
 
 #include "pages/ChannelPage.h"
 
-#include "image/DocumentChanges.h"
-#include "image/VaroDoc.h"
+#include "document/DocumentChanges.h"
+#include "document/VaroDoc.h"
 #include "dialogs/FleetDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "link/FrameTrace.h"

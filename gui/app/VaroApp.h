@@ -5,7 +5,7 @@
 #include "common/QtTranslations.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/ComPortDlg.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "link/SerialPort.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "pages/FunctionPage.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "common/Accelerators.h"
 #include "common/CommandIds.h"
 #include "app/MainFrame.h"
@@ -13,7 +13,7 @@
 
 #include "pages/ChannelTable.h"
 #include "dialogs/ChannelListReportDlg.h"
-#include "image/ChannelList.h"
+#include "lists/ChannelList.h"
 
 #include <QFontMetrics>
 #include <QMenuBar>

@@ -3,7 +3,7 @@
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "config/AtomicFile.h"
-#include "image/ChannelListReport.h"
+#include "lists/ChannelListReport.h"
 
 #include <QApplication>
 #include <QClipboard>

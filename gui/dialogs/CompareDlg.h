@@ -1,7 +1,7 @@
 #pragma once
 // File > Compare with file: the fields in which the open data and a data file
 // differ, one line each, as the tool's "diff" prints them.
-#include "image/ImageCompare.h"
+#include "document/ImageCompare.h"
 
 #include <QDialog>
 #include <vector>

@@ -2,7 +2,7 @@
 // File > Import channels: where the rows of a list go (at their Locations, or in list
 // order from a channel the user picks) and whether the list replaces all channels or
 // changes only those it stores. The choice is emitted; Cancel emits nothing.
-#include "image/ChannelList.h"
+#include "lists/ChannelList.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "dialogs/ProgressDlg.h"
 
 #include "config/ProgramSettings.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "link/FrameTrace.h"
 #include "link/PortAccess.h"
 #include "link/SerialPort.h"

@@ -1,6 +1,6 @@
 #include "dialogs/TestModeDlg.h"
 
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "service/ServiceTransfer.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"

@@ -5,7 +5,7 @@
 // channels.
 #include "pages/PageBase.h"
 #include "pages/ChannelTableModel.h"
-#include "image/ChannelList.h"
+#include "lists/ChannelList.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,10 +3,10 @@
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
-#include "image/ChannelEdit.h"
-#include "image/ChannelTexts.h"
+#include "channels/ChannelEdit.h"
+#include "channels/ChannelTexts.h"
 #include "image/Codecs.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 
 #include <QFontMetrics>
 #include <QPalette>

@@ -3,7 +3,7 @@
 // channel 1), one column per channel field. It reads every cell from the image
 // and keeps no copy; whoever changes the image tells it which channels to show
 // again. The view, printing and the clipboard read the same texts.
-#include "image/ChannelEdit.h"
+#include "channels/ChannelEdit.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "pages/FmPage.h"
 
 #include "image/Codecs.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelTable.h"
 #include "pages/FmTable.h"

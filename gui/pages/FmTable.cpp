@@ -4,7 +4,7 @@
 #include "config/Lang.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "pages/ChannelTable.h"
 
 #include <QHeaderView>

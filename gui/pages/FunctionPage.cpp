@@ -2,7 +2,7 @@
 
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "pages/CellEditors.h"
 #include "common/Accelerators.h"
 #include "config/Lang.h"

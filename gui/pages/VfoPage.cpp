@@ -1,9 +1,9 @@
 #include "pages/VfoPage.h"
 
-#include "image/ChannelTexts.h"
+#include "channels/ChannelTexts.h"
 #include "image/Codecs.h"
-#include "image/VaroDoc.h"
-#include "image/VfoEdit.h"
+#include "document/VaroDoc.h"
+#include "channels/VfoEdit.h"
 #include "pages/CellEditors.h"
 #include "common/Accelerators.h"
 #include "config/Lang.h"

@@ -2,7 +2,7 @@
 // The two VFOs, F1 and F2: receive and transmit frequency and the per-VFO options.
 // The image stores receive frequency, offset and direction; the page shows and
 // takes the transmit frequency and converts on every display and entry.
-#include "image/UndoHistory.h"
+#include "document/UndoHistory.h"
 #include "pages/PageBase.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 # Run as a test: cmake -DROOT=<source dir> -P CheckLayering.cmake
+cmake_minimum_required(VERSION 3.25)
 # The include roots already stop a layer from including upwards; this also catches
 # relative includes ("../app/...") that would step around them, and Qt in the core.
 set(layers core common pages dialogs app)
@@ -25,6 +26,27 @@ foreach(layer ${layers})
     endforeach()
   endforeach()
 endforeach()
+
+# The core's rooms, each above the ones it uses: a room may include only itself and
+# the rooms before it in this order.
+set(rooms config image channels lists document link configuration service)
+set(below "")
+foreach(room ${rooms})
+  set(allowed ${below} ${room})
+  file(GLOB_RECURSE files ${ROOT}/core/${room}/*.h ${ROOT}/core/${room}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE ".*include[ \t]*\"([a-z]+)/.*" "\\1" used "${line}")
+      if(NOT used IN_LIST allowed)
+        file(RELATIVE_PATH rel ${ROOT} ${f})
+        string(APPEND failures "  ${rel}: ${line} (core/${room} may use only: ${allowed})\n")
+      endif()
+    endforeach()
+  endforeach()
+  list(APPEND below ${room})
+endforeach()
+
 if(failures)
-  message(FATAL_ERROR "includes against the layering (core <- common <- pages, dialogs <- app):\n${failures}")
+  message(FATAL_ERROR "includes against the layering (core rooms in the order ${rooms}; core <- common <- pages, dialogs <- app):\n${failures}")
 endif()

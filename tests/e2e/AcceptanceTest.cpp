@@ -3,7 +3,7 @@
 // with the virtual radio and the print switch run as child processes.
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "dialogs/ProgressDlg.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"

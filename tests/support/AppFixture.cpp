@@ -5,7 +5,7 @@
 #include "common/Relabel.h"
 #include "config/Profile.h"
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "support/TestSettings.h"
 
 #include <QDir>

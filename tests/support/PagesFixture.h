@@ -2,7 +2,7 @@
 // Shared set-up of the page tests: a program folder of their own, a new document,
 // and the gestures a user makes on the pages.
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "pages/FmTable.h"
 #include "config/Lang.h"
 #include "config/Profile.h"

@@ -3,8 +3,8 @@
 
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
-#include "image/DataFile.h"
-#include "image/VaroDoc.h"
+#include "document/DataFile.h"
+#include "document/VaroDoc.h"
 
 #include "config/Locations.h"
 #include "config/Profile.h"

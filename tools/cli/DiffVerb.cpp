@@ -2,8 +2,8 @@
 // the bytes no field names; exit 0 when the two are equal, 1 when not.
 #include "Cli.h"
 
-#include "image/ImageCompare.h"
-#include "image/VaroDoc.h"
+#include "document/ImageCompare.h"
+#include "document/VaroDoc.h"
 
 #include <cstdio>
 

@@ -4,9 +4,9 @@
 #include "Cli.h"
 
 #include "configuration/Configuration.h"
-#include "image/ChannelList.h"
-#include "image/DataFile.h"
-#include "image/VaroDoc.h"
+#include "lists/ChannelList.h"
+#include "document/DataFile.h"
+#include "document/VaroDoc.h"
 
 #include <cerrno>
 #include <cstdio>

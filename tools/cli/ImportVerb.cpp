@@ -9,12 +9,12 @@
 #include "Cli.h"
 
 #include "configuration/Configuration.h"
-#include "image/ChannelList.h"
-#include "image/ChannelListReport.h"
-#include "image/DataFile.h"
-#include "image/DocumentChanges.h"
-#include "image/ListOrder.h"
-#include "image/VaroDoc.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListReport.h"
+#include "document/DataFile.h"
+#include "document/DocumentChanges.h"
+#include "lists/ListOrder.h"
+#include "document/VaroDoc.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "Cli.h"
 
 #include "config/Lang.h"
-#include "image/DocumentChanges.h"
+#include "document/DocumentChanges.h"
 
 #include <cstdio>
 

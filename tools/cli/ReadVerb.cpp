@@ -2,9 +2,9 @@
 // only after a complete read (or, when asked, after one that skipped blocks).
 #include "Cli.h"
 
-#include "image/DocumentChanges.h"
+#include "document/DocumentChanges.h"
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 
 #include <cerrno>
 #include <cstdio>

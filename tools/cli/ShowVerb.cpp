@@ -4,13 +4,13 @@
 
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
-#include "image/ChannelEdit.h"
-#include "image/ChannelTexts.h"
+#include "channels/ChannelEdit.h"
+#include "channels/ChannelTexts.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
 #include "image/MemoryImage.h"
 #include "image/ToneTables.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 
 #include <algorithm>
 #include <cstdio>

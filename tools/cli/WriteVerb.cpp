@@ -4,7 +4,7 @@
 #include "Cli.h"
 
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 
 #include <cstdio>
 #include <vector>

@@ -2,7 +2,7 @@
 // frames (entry, identification, block reads and writes, end) and the service
 // frames (writes with length byte 0x08, tuning frames "g") from a 4096-byte
 // memory, and can be told to fail in each of the ways a real radio or cable does.
-#include "image/DataFile.h"
+#include "document/DataFile.h"
 #include "image/MemoryImage.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // for links, modes, owners and read-only files, whichever of the two writes.
 #include "config/AtomicFile.h"
 #include "config/Profile.h"
-#include "image/DataFile.h"
+#include "document/DataFile.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -11,14 +11,14 @@
 
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
-#include "image/ChannelTexts.h"
-#include "image/ChannelEdit.h"
-#include "image/ChannelList.h"
-#include "image/ChannelListRow.h"
+#include "channels/ChannelTexts.h"
+#include "channels/ChannelEdit.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListRow.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
-#include "image/VaroDoc.h"
-#include "image/VfoEdit.h"
+#include "document/VaroDoc.h"
+#include "channels/VfoEdit.h"
 
 using namespace varo;
 

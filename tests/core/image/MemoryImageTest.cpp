@@ -6,7 +6,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "image/ChannelTexts.h"
+#include "channels/ChannelTexts.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
 

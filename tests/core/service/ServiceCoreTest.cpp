@@ -3,10 +3,10 @@
 #include "support/ServiceFixture.h"
 #include "support/TestSettings.h"
 
-#include "image/Backups.h"
+#include "document/Backups.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "link/SerialPort.h"
 #include "service/ServiceTransfer.h"
 #include "service/ServiceCode.h"

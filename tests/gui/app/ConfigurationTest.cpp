@@ -8,9 +8,9 @@
 #include "configuration/Configuration.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/FleetDlg.h"
-#include "image/ChannelEdit.h"
+#include "channels/ChannelEdit.h"
 #include "image/Codecs.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
 

@@ -6,11 +6,11 @@
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
 #include "config/Lang.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
-#include "image/Backups.h"
+#include "document/Backups.h"
 
 #include <QApplication>
 #include <QFileDialog>

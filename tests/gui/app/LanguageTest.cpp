@@ -10,7 +10,7 @@
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/LanguageDlg.h"
 #include "dialogs/ProgressDlg.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "pages/FunctionPage.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"

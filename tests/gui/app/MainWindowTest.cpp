@@ -12,7 +12,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/LanguageDlg.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "pages/ChannelPage.h"
 #include "pages/FunctionPage.h"
 #include "pages/PageBase.h"

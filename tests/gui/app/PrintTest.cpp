@@ -4,7 +4,7 @@
 #include "support/QtTestMain.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSettings.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"

@@ -7,7 +7,7 @@
 #include "config/Lang.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/ProgressDlg.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "link/PortAccess.h"
 #include "pages/ChannelPage.h"
 #include "pages/ChannelTableModel.h"

@@ -4,7 +4,7 @@
 
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "link/SerialPort.h"
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/TestModeDlg.h"

@@ -5,12 +5,12 @@
 #include "support/ScriptedPrompts.h"
 #include "support/SimHelper.h"
 #include "config/Lang.h"
-#include "image/ChannelEdit.h"
-#include "image/ChannelList.h"
-#include "image/ChannelListRow.h"
+#include "channels/ChannelEdit.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListRow.h"
 #include "image/Codecs.h"
-#include "image/DataFile.h"
-#include "image/VaroDoc.h"
+#include "document/DataFile.h"
+#include "document/VaroDoc.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "support/SimHelper.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
-#include "image/ChannelEdit.h"
+#include "channels/ChannelEdit.h"
 #include "image/Codecs.h"
-#include "image/DataFile.h"
-#include "image/VaroDoc.h"
+#include "document/DataFile.h"
+#include "document/VaroDoc.h"
 
 #include <cstdio>
 #include <cstring>

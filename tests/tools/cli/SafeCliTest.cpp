@@ -3,9 +3,9 @@
 #include "support/CliRun.h"
 #include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
-#include "image/DataFile.h"
+#include "document/DataFile.h"
 #include "image/MemoryImage.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,16 @@
+#pragma once
+// Rows that a list read at its Locations cannot place but list order can: those whose
+// Location lies past the last channel, as in a list numbered on through several bands.
+#include "lists/ChannelList.h"
+
+namespace varo {
+
+// Whether note is a row left out because its Location lies past the last channel
+// (beyond 128; beyond 127 in a list that counts from 0). The reader leaves a row out
+// as naming no channel only so: a Location that is no number has a reason of its
+// own, and a list with a Location 0 counts from 0.
+inline bool PastLastChannel(const ListNote& note) { return note.reason == ListReason::LocationRange; }
+// How many rows of a list read ByLocation were left out so.
+int RowsPastLastChannel(const ChannelList& list);
+
+}  // namespace varo
