@@ -57,8 +57,7 @@ int main(int argc, char* argv[]) {
     // is read: parse, store in one step, show the pages anew, repaint.
     std::vector<uint8_t> source(ImageSize, 0xFF);
     for (int n = 1; n <= ChannelCount; ++n)
-        ChannelRecord(source.data(), n).SetRxFreqText(FormatFreq(app.m_doc.Limits().Lower + 2500 * n),
-                                                     app.m_doc.Limits());
+        ChannelRecord(source.data(), n).SetRxFreq(Frequency::Typed(Frequency(app.m_doc.Limits().Lower + 2500 * n).Text()).OnGrid(app.m_doc.Limits()));
     std::vector<int> all;
     for (int n = 1; n <= ChannelCount; ++n)
         all.push_back(n);

@@ -41,10 +41,10 @@ std::vector<uint8_t> FullImage()
         ChannelRecord rec(img.data(), n);
         std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, NewChannelOptions, 5);
         const int32_t rx = (n % 2 ? 14400000 : 43000000) + n * 2500;
-        rec.SetRxFreqText(FormatFreq(rx), Band);
+        rec.SetRxFreq(Frequency::Typed(Frequency(rx).Text()).OnGrid(Band));
         const std::string r = rec.RxFreqText();
-        const std::string tx = n % 4 == 0 ? "" : n % 4 == 1 ? r : FormatFreq(ParseFreqText(r) + (n % 4 == 2 ? 60000 : -60000));
-        SetTransmit(rec, rec.RxFreq(), tx.empty() ? -1 : ParseFreqText(tx));
+        const std::string tx = n % 4 == 0 ? "" : n % 4 == 1 ? r : Frequency(int32_t(Frequency::Typed(r).Count()) + (n % 4 == 2 ? 60000 : -60000)).Text();
+        SetTransmit(rec, rec.RxFreq(), tx.empty() ? -1 : int32_t(Frequency::Typed(tx).Count()));
         rec.SetRxTone(tones[n % 8]);
         rec.SetTxTone(tones[(n / 8) % 8]);
         rec.SetNarrow(n % 3 == 0);

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     // A full table: every channel in use, with tones and names.
     for (int n = 1; n <= ChannelCount; ++n) {
         ChannelRecord r(doc.Image(), n);
-        r.SetRxFreqText(n % 4 ? "145.5" : "435.125", doc.Limits());
+        r.SetRxFreq(Frequency::Typed(n % 4 ? "145.5" : "435.125").OnGrid(doc.Limits()));
         r.SetTxOffsetText("000.60000");
         r.SetOffsetDirection(1 + n % 2);
         r.SetRxTone(n % 259);

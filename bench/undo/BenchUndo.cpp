@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
         const int channel = 1 + i % shownChannels;
         UndoStep step(doc, LangStepName("IDS_STEP_CHANNEL", {FixedStepName(std::to_string(channel)),
                                                             FixedStepName("receive frequency")}));
-        doc.Record(channel).SetRxFreqText(FormatFreq(doc.Limits().Lower + 500 * (i + 1)), doc.Limits());
+        doc.Record(channel).SetRxFreq(Frequency::Typed(Frequency(doc.Limits().Lower + 500 * (i + 1)).Text()).OnGrid(doc.Limits()));
         doc.SetModifiedFlag();
     }
     const double recordUs = double(t.nsecsElapsed()) / 1e3 / steps;

@@ -58,7 +58,7 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
     const int64_t oldRx = rec.RxFreq();
     const int64_t oldTx = TxCount(rec);
 
-    const FreqEntry e = EnterFreq(typed, limits);
+    const FreqEntry e = Frequency::Enter(typed, limits);
     out.adjust = e.adjust;
     const ChannelBytes bytes(image, n);
     if (e.empty) {
@@ -82,7 +82,7 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
         const bool outside = tx < limits.Lower || tx > limits.Upper || InBandHole(tx, limits);
         if (outside) {
             const int32_t wanted = int32_t(std::clamp<int64_t>(tx, 0, MaxFreqCount));
-            out.txWanted = FormatFreq(wanted);
+            out.txWanted = Frequency(wanted).Text();
             SetTransmit(rec, e.count, SnapToGrid(ClampToBand(wanted, limits), limits));
             out.txStored = TransmitFreqText(rec);
         }
@@ -96,7 +96,7 @@ FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const B
     if (!ValidChannel(n)) return out;
     ChannelRecord rec(image, n);
     const ChannelBytes bytes(image, n);
-    const FreqEntry e = EnterFreq(typed, limits);
+    const FreqEntry e = Frequency::Enter(typed, limits);
     SetTransmit(rec, rec.RxFreq(), e.empty ? -1 : e.count);
     if (e.empty) rec.SetTxTone(0);
     out.adjust = e.adjust;

@@ -34,7 +34,7 @@ std::string TransmitFreqText(const ChannelRecord& rec)
         return {};
     if (rec.OffsetDirection() != 1 && rec.OffsetDirection() != 2)
         return rec.RxFreqText();
-    return FormatFreq(t.count);
+    return Frequency(t.count).Text();
 }
 
 }  // namespace varo

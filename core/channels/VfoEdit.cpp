@@ -25,10 +25,10 @@ void CommitVfoFrequencies(ChannelRecord rec, const std::string& rxText, const st
                           const BandLimits& limits)
 {
     const int step = rec.StepIndex();
-    const int32_t rx = rxText.empty() ? limits.Lower : ClampToBand(ParseFreqText(rxText), limits);
+    const int32_t rx = rxText.empty() ? limits.Lower : ClampToBand(Frequency::Typed(rxText).Count(), limits);
     // An empty transmit text reads as 0: below the receive frequency, no transmit.
     const int32_t tx =
-        txText.empty() ? 0 : RoundToStep(SnapToGrid(ClampToBand(ParseFreqText(txText), limits), limits), step);
+        txText.empty() ? 0 : RoundToStep(SnapToGrid(ClampToBand(Frequency::Typed(txText).Count(), limits), limits), step);
     // On the grid, rounded to the step, and on the grid again (the step may leave it).
     rec.SetRxFreq(SnapToGrid(RoundToStep(SnapToGrid(rx, limits), step), limits));
     SetTransmit(rec, rec.RxFreq(), tx);

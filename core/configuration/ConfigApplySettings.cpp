@@ -59,9 +59,9 @@ void Applier::Vfo(const ConfigNode& v, const std::string& path, int record)
         return;
     CommitVfoFrequencies(rec, rx, tx, lim);
     // An empty field counts as 0, as the text it shows ("") reads.
-    if (rxNode && std::max<int32_t>(rec.RxFreq(), 0) != ParseFreqText(rx))
+    if (rxNode && std::max<int64_t>(rec.RxFreq(), 0) != std::max<int64_t>(Frequency::Typed(rx).Count(), 0))
         Snapped(*rxNode, Join(path, "rx"), rec.RxFreqText());
-    if (txNode && !tx.empty() && TransmitCount(rec) != ParseFreqText(tx))
+    if (txNode && !tx.empty() && TransmitCount(rec) != Frequency::Typed(tx).Count())
         Snapped(*txNode, Join(path, "tx"), TransmitFreqText(rec));
 }
 

@@ -21,7 +21,7 @@ std::string JoinValues(const std::vector<std::string>& values)
 
 std::string MHz(int64_t count)
 {
-    return FormatFreq(int32_t(std::clamp<int64_t>(count, 0, MaxFreqCount)));
+    return Frequency(int32_t(std::clamp<int64_t>(count, 0, MaxFreqCount))).Text();
 }
 
 std::string FmText(int value)

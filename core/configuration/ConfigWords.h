@@ -2,7 +2,7 @@
 // The words and values of a configuration file: its keys, the value lists it
 // takes, and how a record's values are written there.
 #include "channels/ChannelRows.h"
-#include "image/Frequencies.h"
+#include "image/Frequency.h"
 #include "image/MemoryImage.h"
 
 #include <cstddef>

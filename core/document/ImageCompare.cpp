@@ -209,7 +209,7 @@ private:
         for (int i = address; i < address + size && i < ImageSize; ++i)
             m_explained[size_t(i)] = true;
     }
-    static std::string FreqShown(int32_t count) { return count < 0 ? std::string() : FormatFreq(count); }
+    static std::string FreqShown(int32_t count) { return count < 0 ? std::string() : varo::Frequency(count).Text(); }
 
     static std::string Shown(const std::string& v)
     {

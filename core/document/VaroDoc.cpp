@@ -402,10 +402,9 @@ void CVaroDoc::DeriveBandLimits()
 
 void CVaroDoc::ApplyDefaults()
 {
-    const std::string lower = FormatFreq(m_bandLimits.Lower);
     for (int r : {VfoF1Record, VfoF2Record, FirstChannelRecord}) {
         ChannelRecord rec(m_image, r);
-        rec.SetRxFreqText(lower, m_bandLimits);
+        rec.SetRxFreq(Frequency(m_bandLimits.Lower).OnGrid(m_bandLimits));
         rec.SetTxOffsetText("000.00000");
     }
 

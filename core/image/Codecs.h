@@ -1,13 +1,13 @@
 #pragma once
 // Conversions between the texts the pages show and the bytes of the image: tones,
-// FM values, names, DTMF digits, hex (frequencies: image/Frequencies.h).
+// FM values, names, DTMF digits, hex (frequencies: image/Frequency.h).
 // Pure functions; none of them fails or shows a message.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "image/Frequencies.h"
+#include "image/Frequency.h"
 #include "image/MemoryImage.h"
 #include "image/ToneTables.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "image/Frequencies.h"
+#include "image/Frequency.h"
 
 namespace varo {
 
@@ -76,35 +76,35 @@ ChannelRecord::ChannelRecord(uint8_t* image, int r)
     m_bytes = m_valid ? image + r * RecordSize : Scratch();
 }
 
-std::string ChannelRecord::RxFreqText() const { return BcdToFreqText(m_bytes + RxFreqAt); }
+std::string ChannelRecord::RxFreqText() const { return Frequency::StoredText(m_bytes + RxFreqAt); }
 
-void ChannelRecord::SetRxFreqText(const std::string& text, const BandLimits& limits)
-{
-    const auto b = FreqTextToBcd(text, true, limits);
-    std::memcpy(m_bytes + RxFreqAt, b.data(), 4);
-}
-
-std::string ChannelRecord::TxOffsetText() const { return BcdToFreqText(m_bytes + TxOffsetAt); }
+std::string ChannelRecord::TxOffsetText() const { return Frequency::StoredText(m_bytes + TxOffsetAt); }
 
 void ChannelRecord::SetTxOffsetText(const std::string& text)
 {
-    const auto b = FreqTextToBcd(text, false, BandLimits{0, 0, 0, 0});
+    const auto b = Frequency::TypedBcd(text, false, BandLimits{0, 0, 0, 0});
     std::memcpy(m_bytes + TxOffsetAt, b.data(), 4);
 }
 
-int32_t ChannelRecord::RxFreq() const { return BcdToCount(m_bytes + RxFreqAt); }
+int32_t ChannelRecord::RxFreq() const { return int32_t(Frequency::FromBcd(m_bytes + RxFreqAt).Count()); }
 
 void ChannelRecord::SetRxFreq(int32_t count)
 {
-    const auto b = CountToBcd(count);
+    const auto b = Frequency(count).Bcd();
     std::memcpy(m_bytes + RxFreqAt, b.data(), 4);
 }
 
-int32_t ChannelRecord::TxOffset() const { return BcdToCount(m_bytes + TxOffsetAt); }
+void ChannelRecord::SetRxFreq(Frequency f)
+{
+    const auto b = f.Bcd();
+    std::memcpy(m_bytes + RxFreqAt, b.data(), 4);
+}
+
+int32_t ChannelRecord::TxOffset() const { return int32_t(Frequency::FromBcd(m_bytes + TxOffsetAt).Count()); }
 
 void ChannelRecord::SetTxOffset(int32_t count)
 {
-    const auto b = CountToBcd(count);
+    const auto b = Frequency(count).Bcd();
     std::memcpy(m_bytes + TxOffsetAt, b.data(), 4);
 }
 

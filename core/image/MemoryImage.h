@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "image/Frequencies.h"
+#include "image/Frequency.h"
 
 namespace varo {
 
@@ -67,7 +67,6 @@ public:
 
     // Frequencies as text: "" for an empty field, else the "%x%x.%x%02x%02x" form.
     std::string RxFreqText() const;
-    void SetRxFreqText(const std::string& text, const BandLimits& limits);  // snapped to the grid
     std::string TxOffsetText() const;
     void SetTxOffsetText(const std::string& text);  // packed as typed ("%03d.%05d"), not snapped
     // The same as counts of 10 Hz, -1 for an empty field. A field with digits that
@@ -75,6 +74,7 @@ public:
     // (the caller has put it on the grid); -1 empties the field.
     int32_t RxFreq() const;
     void SetRxFreq(int32_t count);
+    void SetRxFreq(Frequency f);  // none empties the field
     int32_t TxOffset() const;
     void SetTxOffset(int32_t count);
 

@@ -342,11 +342,10 @@ void StoreListRow(uint8_t* image, int n, const ListRow& row)
 
 bool ParseListMHz(std::string_view text, int64_t& count, bool& exact)
 {
-    const FreqReading reading = ReadFreqNumber(text);
-    if (!reading.number)
+    const std::optional<Frequency> f = Frequency::Cell(text, false, &exact);
+    if (!f)
         return false;
-    count = reading.value;
-    exact = reading.exact;
+    count = f->Count();
     return true;
 }
 

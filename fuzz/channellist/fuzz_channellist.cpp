@@ -34,7 +34,7 @@ std::vector<uint8_t> BaseImage(const BandLimits& lim)
         std::memcpy(ChannelNameBytes(img.data(), n), ClearedChannelName, ChannelNameSize);
     }
     ChannelRecord one(img.data(), 1);
-    one.SetRxFreqText(FormatFreq(lim.Lower), lim);
+    one.SetRxFreq(Frequency::Typed(Frequency(lim.Lower).Text()).OnGrid(lim));
     SetTransmit(one, one.RxFreq(), one.RxFreq());
     return img;
 }

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)rec.TxOffsetText();
         (void)ToneLabel(rec.RxTone(), "");
         (void)ToneLabel(rec.TxTone(), "");
-        (void)CheckBand(rec.RxFreqText(), doc.Limits());
+        (void)Frequency::Typed(rec.RxFreqText()).BandSide(doc.Limits());
     }
     for (int n = 1; n <= ChannelCount; ++n)
         (void)DecodeNameChars(ChannelNameBytes(doc.Image(), n), ChannelNameSize);

@@ -443,7 +443,7 @@ private slots:
             CVaroDoc& doc = app->m_doc;
             for (int k = 1; k <= 60; ++k) {
                 ChannelRecord rec = doc.Record(2 * k - 1);
-                rec.SetRxFreqText(QString::asprintf("%03d.%05d", 140 + k / 4, (k % 4) * 25000).toStdString(), doc.Limits());
+                rec.SetRxFreq(Frequency::Typed(QString::asprintf("%03d.%05d", 140 + k / 4, (k % 4) * 25000).toStdString()).OnGrid(doc.Limits()));
                 rec.SetTxOffsetText("000.00000");
                 rec.SetOffsetDirection(0);
                 EncodeNameChars(QStringLiteral("K%1").arg(k, 2, 10, QLatin1Char('0')).toStdString(), 8,

@@ -229,7 +229,7 @@ TEST(ChannelRows, MoveBlocksAndStopsAtTheEnds) {
         SCOPED_TRACE(c.what);
         Image img;
         const std::string names = "ABCDEF";
-        for (int n = 1; n <= 6; ++n) img.Set(n, FormatFreq(14000000 + n * 10000), FormatFreq(14000000 + n * 10000), names.substr(n - 1, 1));
+        for (int n = 1; n <= 6; ++n) img.Set(n, Frequency(14000000 + n * 10000).Text(), Frequency(14000000 + n * 10000).Text(), names.substr(n - 1, 1));
         EXPECT_EQ(MoveChannels(img.bytes, c.channels, c.delta), c.moved);
         std::string order;
         for (int n = 1; n <= 6; ++n) order += img.Name(n);

@@ -50,7 +50,7 @@ protected:
     ChannelRecord Rec(int n) { return ChannelRecord(Image(), n); }
     void SetChannel(int n, const char* rx, const char* tx, const char* name = "")
     {
-        StoreListFrequencies(Image(), n, ParseFreqText(rx), *tx ? ParseFreqText(tx) : -1);
+        StoreListFrequencies(Image(), n, int32_t(Frequency::Typed(rx).Count()), *tx ? int32_t(Frequency::Typed(tx).Count()) : -1);
         StoreListName(Image(), n, name);
     }
     ConfigResult Apply(const std::string& text, ConfigMode mode = ConfigMode::Replace, ChannelLocks locks = {})

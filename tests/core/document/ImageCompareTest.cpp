@@ -57,7 +57,7 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
     } cases[] = {
         {"equal", [](uint8_t*) {}, {}},
         {"receive frequency",
-         [](uint8_t* i) { ChannelRecord(i, 5).SetRxFreqText("145.52500", {13600000, 48000000, 0, 0}); },
+         [](uint8_t* i) { ChannelRecord(i, 5).SetRxFreq(Frequency::Typed("145.52500").OnGrid({13600000, 48000000, 0, 0})); },
          {"channel 5 receive frequency 145.50000" + arrow + "145.52500"}},
         // Frequencies compare as counts and show in the one frequency format.
         {"transmit offset", [](uint8_t* i) { ChannelRecord(i, 5).SetTxOffset(60000); },
@@ -72,7 +72,7 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
         {"tone", [](uint8_t* i) { ChannelRecord(i, 5).SetRxTone(1); },
          {"channel 5 receive tone Off" + arrow + "67.0"}},
         {"channel taken into use",
-         [](uint8_t* i) { ChannelRecord(i, 7).SetRxFreqText("446.00625", {13600000, 48000000, 0, 0}); },
+         [](uint8_t* i) { ChannelRecord(i, 7).SetRxFreq(Frequency::Typed("446.00625").OnGrid({13600000, 48000000, 0, 0})); },
          {"channel 7 receive frequency (empty)" + arrow + "446.00625"}},
         {"name", [](uint8_t* i) { EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(i, 5)); },
          {"channel 5 name (empty)" + arrow + "AB"}},
@@ -84,7 +84,7 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
         {"offset direction reversed",
          [](uint8_t* i) {
              ChannelRecord(i, 5).SetOffsetDirection(1);
-             ChannelRecord(i, 6).SetRxFreqText("145.50000", {13600000, 48000000, 0, 0});
+             ChannelRecord(i, 6).SetRxFreq(Frequency::Typed("145.50000").OnGrid({13600000, 48000000, 0, 0}));
          },
          {"channel 5 offset direction (empty)" + arrow + "\xE2\x88\x92",
           "channel 6 receive frequency (empty)" + arrow + "145.50000"}},

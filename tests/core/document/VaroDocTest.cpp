@@ -224,10 +224,10 @@ TEST_F(DocTest, FixUpImage)
     };
     for (const auto& c : cases) {
         CVaroDoc doc = NewDoc();
-        doc.Record(1).SetRxFreqText("", doc.Limits());
+        doc.Record(1).SetRxFreq(Frequency::Typed("").OnGrid(doc.Limits()));
         std::memset(doc.Image() + 0xD30, 0x00, 16);
         for (int n : c.used)
-            doc.Record(n).SetRxFreqText("145.5", doc.Limits());
+            doc.Record(n).SetRxFreq(Frequency::Typed("145.5").OnGrid(doc.Limits()));
         doc.FixUpImage();
         EXPECT_EQ(Slice(doc.Image(), 0xD30, 16), c.map) << c.name;
         EXPECT_EQ(doc.Image()[0xD08], c.first) << c.name;
@@ -257,7 +257,7 @@ TEST_F(DocTest, FixUpImageFirstFmChannel)
 TEST_F(DocTest, NewDocumentCancelChangesNothing)
 {
     CVaroDoc doc = NewDoc();
-    doc.Record(3).SetRxFreqText("150", doc.Limits());
+    doc.Record(3).SetRxFreq(Frequency::Typed("150").OnGrid(doc.Limits()));
     doc.SetPathName(m_dir.File("mine.pgm"));
     doc.SetModifiedFlag();
     const Bytes before = Slice(doc.Image(), 0, ImageSize);
@@ -287,7 +287,7 @@ TEST_F(DocTest, NewDocumentCancelChangesNothing)
 TEST_F(DocTest, SaveAndOpenRoundTripByteForByte)
 {
     CVaroDoc doc = NewDoc();
-    doc.Record(42).SetRxFreqText("439.1", doc.Limits());
+    doc.Record(42).SetRxFreq(Frequency::Typed("439.1").OnGrid(doc.Limits()));
     EncodeNameChars("REPEAT", 8, ChannelNameBytes(doc.Image(), 42));
     doc.FixUpImage();
     doc.SetModifiedFlag();
@@ -320,7 +320,7 @@ TEST_F(DocTest, SaveAndOpenRoundTripByteForByte)
 TEST_F(DocTest, SaveWithWorkMeanwhileEndsAsThePlainSave)
 {
     CVaroDoc doc = NewDoc();
-    doc.Record(7).SetRxFreqText("145.5", doc.Limits());
+    doc.Record(7).SetRxFreq(Frequency::Typed("145.5").OnGrid(doc.Limits()));
     doc.FixUpImage();
     const std::string plain = m_dir.File("plain.pgm");
     ASSERT_TRUE(doc.SaveFile(plain, m_prompts));
@@ -424,7 +424,7 @@ TEST_F(DocTest, OpenNoDataFileKeepsTheDocument)
         CVaroDoc doc = NewDoc();
         {
             UndoStep step(doc, FixedStepName("edit"));
-            doc.Record(7).SetRxFreqText("145.5", doc.Limits());
+            doc.Record(7).SetRxFreq(Frequency::Typed("145.5").OnGrid(doc.Limits()));
         }
         doc.SetPathName(m_dir.File("previous.pgm"));
         doc.SetModifiedFlag();
@@ -459,7 +459,7 @@ TEST_F(DocTest, OpenNoDataFileKeepsTheDocument)
 TEST_F(DocTest, OpenUnreadableChangesNothing)
 {
     CVaroDoc doc = NewDoc();
-    doc.Record(7).SetRxFreqText("145.5", doc.Limits());
+    doc.Record(7).SetRxFreq(Frequency::Typed("145.5").OnGrid(doc.Limits()));
     doc.SetPathName(m_dir.File("previous.pgm"));
     doc.SetModifiedFlag();
     const Bytes before = Slice(doc.Image(), 0, ImageSize);

@@ -16,7 +16,7 @@ const BandLimits Wide{10000000, 52000000, 0, 0};
 
 using Bytes4 = std::array<uint8_t, 4>;
 
-TEST(ParseFreqText, Table)
+TEST(Frequency, TypedReadsTheLeadingNumber)
 {
     struct Case { const char* text; int32_t count; } cases[] = {
         {"145", 14500000},       {"145.5", 14550000},      {".5", 50000},
@@ -28,15 +28,15 @@ TEST(ParseFreqText, Table)
         {"42949673.00000", MaxFreqCount}, {"1000", MaxFreqCount},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ParseFreqText(c.text), c.count) << '"' << c.text << '"';
+        EXPECT_EQ(std::max<int64_t>(Frequency::Typed(c.text).Count(), 0), c.count) << '"' << c.text << '"';
 }
 
 TEST(FormatFreq, Table)
 {
-    EXPECT_EQ(FormatFreq(14550000), "145.50000");
-    EXPECT_EQ(FormatFreq(5000000), "050.00000");
-    EXPECT_EQ(FormatFreq(0), "000.00000");
-    EXPECT_EQ(FormatFreq(99999999), "999.99999");
+    EXPECT_EQ(Frequency(14550000).Text(), "145.50000");
+    EXPECT_EQ(Frequency(5000000).Text(), "050.00000");
+    EXPECT_EQ(Frequency(0).Text(), "000.00000");
+    EXPECT_EQ(Frequency(99999999).Text(), "999.99999");
 }
 
 TEST(BcdToFreqText, Table)
@@ -48,7 +48,7 @@ TEST(BcdToFreqText, Table)
         {{0x99, 0x99, 0x99, 0x99}, "999.99999"}, {{0x25, 0x06, 0x00, 0x14}, "140.00625"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(BcdToFreqText(c.bytes.data()), c.text) << c.text;
+        EXPECT_EQ(Frequency::StoredText(c.bytes.data()), c.text) << c.text;
 }
 
 TEST(FreqTextToBcd, Table)
@@ -65,7 +65,7 @@ TEST(FreqTextToBcd, Table)
         {"99999999999", true, {0x00, 0x95, 0x99, 0x99}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FreqTextToBcd(c.text, c.snap, Wide), c.bytes) << c.text << " snap " << c.snap;
+        EXPECT_EQ(Frequency::TypedBcd(c.text, c.snap, Wide), c.bytes) << c.text << " snap " << c.snap;
 }
 
 TEST(SnapToGrid, WorkedValues)
@@ -106,10 +106,10 @@ TEST(CheckBand, Table)
         {"4294.9673", 1},  // saturates high, is not wrapped into the band
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CheckBand(c.text, limits), c.result) << c.text;
-    EXPECT_EQ(BandLimitText(-1, limits), "136.00000");
-    EXPECT_EQ(BandLimitText(0, limits), "136.00000");
-    EXPECT_EQ(BandLimitText(1, limits), "519.99500");
+        EXPECT_EQ(Frequency::Typed(c.text).BandSide(limits), c.result) << c.text;
+    EXPECT_EQ(Frequency((-1) <= 0 ? (limits).Lower : (limits).Upper).Text(), "136.00000");
+    EXPECT_EQ(Frequency((0) <= 0 ? (limits).Lower : (limits).Upper).Text(), "136.00000");
+    EXPECT_EQ(Frequency((1) <= 0 ? (limits).Lower : (limits).Upper).Text(), "519.99500");
 }
 
 TEST(ToneLabel, Table)
@@ -202,7 +202,7 @@ TEST(HexTextToBytes, Table)
 }  // namespace
 
 // The one reading of a frequency text: as the pages take it and as the lists do.
-TEST(Codecs, ReadFreqTextSaysHowTheTextReads)
+TEST(Codecs, AFrequencyTextReadsAsTypedAndAsACell)
 {
     const struct {
         const char* text;
@@ -227,13 +227,24 @@ TEST(Codecs, ReadFreqTextSaysHowTheTextReads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const FreqReading r = ReadFreqText(c.text);
-        EXPECT_EQ(r.count, c.count);
-        EXPECT_EQ(ParseFreqText(c.text), c.count);
-        EXPECT_EQ(r.number, c.number);
-        EXPECT_EQ(r.value, c.value);
-        EXPECT_EQ(r.exact, c.exact);
+        const Frequency typed = Frequency::Typed(c.text);
+        EXPECT_EQ(typed.IsNone(), *c.text == 0);  // only "" is no frequency
+        EXPECT_EQ(typed.IsNone() ? 0 : typed.Count(), c.count);
+        bool exact = false;
+        const std::optional<Frequency> cell = Frequency::Cell(c.text, false, &exact);
+        EXPECT_EQ(cell.has_value(), c.number);
+        EXPECT_EQ(cell ? cell->Count() : 0, c.value);
+        EXPECT_EQ(cell && exact, c.exact);
     }
+    // In a list separated by semicolons a comma is the decimal point; elsewhere it is
+    // not a number.
+    EXPECT_EQ(Frequency::Cell("145,5", true)->Count(), 14550000);
+    EXPECT_FALSE(Frequency::Cell("145,5", false));
+    EXPECT_FALSE(Frequency::Cell("145,5,1", true));
+    // Texts as the pages show them and back: none shows nothing.
+    EXPECT_EQ(Frequency(14550000).Text(), "145.50000");
+    EXPECT_EQ(Frequency(-1).Text(), "");
+    EXPECT_EQ(Frequency::Typed(Frequency(43912500).Text()).Count(), 43912500);
 }
 
 // A typed frequency as a channel takes it, and what the entry says about it.
@@ -256,14 +267,14 @@ TEST(Codecs, EnterFreqClampsThenSnaps)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const FreqEntry e = EnterFreq(c.text, dual);
+        const FreqEntry e = Frequency::Enter(c.text, dual);
         EXPECT_EQ(e.empty, c.empty);
         EXPECT_EQ(e.count, c.count);
         EXPECT_EQ(int(e.adjust), int(c.adjust));
         if (!e.empty) {
-            EXPECT_EQ(BcdToFreqText(CountToBcd(e.count).data()), FormatFreq(e.count).substr(e.count < 10000000 ? 1 : 0));
+            EXPECT_EQ(Frequency::StoredText(Frequency(e.count).Bcd().data()), Frequency(e.count).Text().substr(e.count < 10000000 ? 1 : 0));
         }
     }
-    EXPECT_EQ(CountToBcd(-1), (std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(CountToBcd(14550625), (std::array<uint8_t, 4>{0x25, 0x06, 0x55, 0x14}));
+    EXPECT_EQ(Frequency(-1).Bcd(), (std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Frequency(14550625).Bcd(), (std::array<uint8_t, 4>{0x25, 0x06, 0x55, 0x14}));
 }

@@ -45,12 +45,12 @@ TEST(ChannelTexts, TransmitFreqText)
     for (const Case& c : cases) {
         Image img;
         ChannelRecord rec(img.data(), 1);
-        auto rx = FreqTextToBcd(c.rx, false, Vhf);
+        auto rx = Frequency::TypedBcd(c.rx, false, Vhf);
         std::memcpy(rec.RxFreqBytes(), rx.data(), 4);
         rec.SetTxOffsetText(c.offset);
         rec.SetOffsetDirection(c.direction);
         const TransmitFreq t = ChannelTransmit(rec);
-        EXPECT_EQ(t.off || !t.valid ? std::string() : FormatFreq(t.count), c.text)
+        EXPECT_EQ(t.off || !t.valid ? std::string() : Frequency(t.count).Text(), c.text)
             << c.rx << " " << c.offset << " " << c.direction;
         EXPECT_EQ(t.valid, c.valid) << c.rx << " " << c.offset << " " << c.direction;
     }
@@ -69,7 +69,7 @@ TEST(ChannelTexts, TransmitReadsAsTheTexts)
             return got.off;
         const int direction = rec.OffsetDirection();
         const int64_t sign = direction == 1 ? -1 : direction == 2 ? 1 : 0;
-        const int64_t tx = ParseFreqText(r) + sign * ParseFreqText(o);
+        const int64_t tx = int32_t(Frequency::Typed(r).Count()) + sign * std::max<int64_t>(Frequency::Typed(o).Count(), 0);
         const bool valid = tx >= 0 && tx <= MaxFreqCount;
         return !got.off && got.valid == valid && got.count == (valid ? tx : 0);
     };
@@ -135,7 +135,7 @@ TEST(ChannelRecord, BadIndexNeverTouchesTheImage)
     for (int r : {-1, 131, 100000}) {
         ChannelRecord rec(img.data(), r);
         EXPECT_FALSE(rec.IsValid());
-        rec.SetRxFreqText("145", Vhf);
+        rec.SetRxFreq(Frequency::Typed("145").OnGrid(Vhf));
         rec.SetHighPower(1);
         EXPECT_TRUE(ChannelRecord(img.data(), r).RxFreqEmpty());
     }
@@ -148,13 +148,13 @@ TEST(ChannelRecord, FrequencyFields)
     ChannelRecord rec(img.data(), 5);
     EXPECT_TRUE(rec.RxFreqEmpty());
     EXPECT_EQ(rec.RxFreqText(), "");
-    rec.SetRxFreqText("145.006", Vhf);  // snapped
+    rec.SetRxFreq(Frequency::Typed("145.006").OnGrid(Vhf));  // snapped
     EXPECT_EQ(rec.RxFreqText(), "145.00625");
     rec.SetTxOffsetText("005.00000");    // as typed
     EXPECT_EQ(rec.TxOffsetText(), "05.00000");
     const uint8_t expected[8] = {0x25, 0x06, 0x50, 0x14, 0x00, 0x00, 0x50, 0x00};
     EXPECT_EQ(std::memcmp(rec.Bytes(), expected, 8), 0);
-    rec.SetRxFreqText("", Vhf);
+    rec.SetRxFreq(Frequency::Typed("").OnGrid(Vhf));
     EXPECT_TRUE(rec.RxFreqEmpty());
     EXPECT_EQ(rec.Bytes()[3], 0xFF);
 }
@@ -183,8 +183,8 @@ TEST(ChannelRecord, CountsReadAsTheirTexts)
 
     // Receive field and offset field hold different patterns (a and the reverse of a).
     const auto reference = [](const ChannelRecord& r, bool receive) {
-        if (receive) return r.RxFreqEmpty() ? -1 : ParseFreqText(r.RxFreqText());
-        return r.TxOffsetEmpty() ? -1 : ParseFreqText(r.TxOffsetText());
+        if (receive) return r.RxFreqEmpty() ? -1 : int32_t(Frequency::Typed(r.RxFreqText()).Count());
+        return r.TxOffsetEmpty() ? -1 : int32_t(Frequency::Typed(r.TxOffsetText()).Count());
     };
     long patterns = 0, differing = 0;
     std::string first;

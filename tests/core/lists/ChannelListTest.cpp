@@ -60,8 +60,8 @@ struct Image {
              const char* name, bool narrow = false, bool scan = true, bool high = true)
     {
         ChannelRecord rec = Rec(n);
-        rec.SetRxFreqText(rx, DualBand);
-        SetTransmit(rec, rec.RxFreq(), *tx ? SnapToGrid(ParseFreqText(tx), DualBand) : -1);
+        rec.SetRxFreq(Frequency::Typed(rx).OnGrid(DualBand));
+        SetTransmit(rec, rec.RxFreq(), *tx ? SnapToGrid(int32_t(Frequency::Typed(tx).Count()), DualBand) : -1);
         rec.SetRxTone(rxTone);
         rec.SetTxTone(txTone);
         rec.SetNarrow(narrow);

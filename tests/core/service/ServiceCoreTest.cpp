@@ -594,22 +594,22 @@ TEST_F(ServiceTest, BandReadFromTheRadioBecomesTheDocumentsBand)
     std::memcpy(radio.data() + 0xF00, info, 8);
     StartRadio(radio);
     m_doc.DeriveBandLimits();
-    ASSERT_EQ(m_doc.Limits().Lower, ParseFreqText("136.00000"));  // the old dual-band entry
+    ASSERT_EQ(m_doc.Limits().Lower, int32_t(Frequency::Typed("136.00000").Count()));  // the old dual-band entry
     ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadCalibrationAndBand());
     int views = 0;
     m_doc.m_onUpdateAllViews = [&] { ++views; };
     // A settings write that fails leaves the band as it was.
     EXPECT_FALSE(StoreBandLimitsFromImage(m_doc, m_prompts, m_folder.File("missing-folder/setting.ini")));
-    EXPECT_EQ(m_doc.Limits().Lower, ParseFreqText("136.00000"));
+    EXPECT_EQ(m_doc.Limits().Lower, int32_t(Frequency::Typed("136.00000").Count()));
     EXPECT_EQ(views, 0);
 
     ASSERT_TRUE(StoreBandLimitsFromImage(m_doc, m_prompts));
     EXPECT_EQ(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath), "0040004800000000");
-    EXPECT_EQ(m_doc.Limits().Lower, ParseFreqText("400.00000"));
-    EXPECT_EQ(m_doc.Limits().Upper, ParseFreqText("479.99500"));
-    EXPECT_NE(CheckBand("150.00000", m_doc.Limits()), 0);
-    EXPECT_EQ(CheckBand("450.00000", m_doc.Limits()), 0);
+    EXPECT_EQ(m_doc.Limits().Lower, int32_t(Frequency::Typed("400.00000").Count()));
+    EXPECT_EQ(m_doc.Limits().Upper, int32_t(Frequency::Typed("479.99500").Count()));
+    EXPECT_NE(Frequency::Typed("150.00000").BandSide(m_doc.Limits()), 0);
+    EXPECT_EQ(Frequency::Typed("450.00000").BandSide(m_doc.Limits()), 0);
     EXPECT_EQ(views, 1);
 }
 

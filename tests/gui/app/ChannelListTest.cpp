@@ -103,7 +103,7 @@ QByteArray ChannelPiece(const QByteArray& image, int n) {
 
 // Puts channel n into use with name (and 146.5 MHz).
 void UseChannel(CVaroDoc& doc, int n, const char* name) {
-    doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
+    doc.Record(n).SetRxFreq(Frequency::Typed("146.50000").OnGrid(doc.Limits()));
     SetTransmit(doc.Record(n), 14650000, 14650000);
     EncodeNameChars(name, ChannelNameSize, ChannelNameBytes(doc.Image(), n));
 }

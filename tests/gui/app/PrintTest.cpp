@@ -83,7 +83,7 @@ class PrintTest : public QObject {
         for (int r = 1; r <= ChannelCount; ++r)
             std::memset(m_doc->Image() + r * RecordSize, 0xFF, 4);
         for (std::size_t i = 0; i < rows.size(); ++i)
-            m_doc->Record(rows[i]).SetRxFreqText(FreqText(int(i)), m_doc->Limits());
+            m_doc->Record(rows[i]).SetRxFreq(Frequency::Typed(FreqText(int(i))).OnGrid(m_doc->Limits()));
         m_host.reset(new QWidget);
         m_channels = new CChannelPage(*m_doc, m_host.get());
         m_functions = new CFunctionPage(*m_doc, m_host.get());
@@ -409,7 +409,7 @@ private slots:
     {
         MakeDocument({});
         for (int r = 1; r <= 21; ++r)
-            m_doc->Record(r).SetRxFreqText(FreqText(r - 1), m_doc->Limits());
+            m_doc->Record(r).SetRxFreq(Frequency::Typed(FreqText(r - 1)).OnGrid(m_doc->Limits()));
         CVaroView view(*m_doc);
         view.OnInitialUpdate();
         QString pdf = m_dir->filePath(QStringLiteral("direct.pdf"));

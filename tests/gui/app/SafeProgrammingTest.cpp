@@ -219,7 +219,7 @@ private slots:
         const QString other = fx.folder.File("other.pgm");
         QVERIFY(doc.SaveFile(U8(other), *std::make_unique<QtPrompts>()));
         doc.SettingsBlock().SetSquelchLevel(3);
-        doc.Record(5).SetRxFreqText("145.52500", doc.Limits());
+        doc.Record(5).SetRxFreq(Frequency::Typed("145.52500").OnGrid(doc.Limits()));
         const QByteArray before = ImageBytes(doc);
         ScriptedFileChooser chooser(*fx.app, [&](bool) { return other; });
         QStringList lines;
@@ -353,7 +353,7 @@ private slots:
             ports[i + 2] = sims[i].Device();
         }
         QVERIFY(fx.Start(AppStart().Ports(ports)));
-        fx.app->m_doc.Record(1).SetRxFreqText("145.52500", fx.app->m_doc.Limits());
+        fx.app->m_doc.Record(1).SetRxFreq(Frequency::Typed("145.52500").OnGrid(fx.app->m_doc.Limits()));
         QString opened;
         ModalWatch<FleetDlg> watch([&](FleetDlg* dlg) {
             opened = dlg->windowTitle();

@@ -83,7 +83,7 @@ private slots:
             folder.WriteSettings();
             auto app = StartApp(folder);
             QVERIFY(app);
-            app->m_doc.Record(1).SetRxFreqText("438.50000", app->m_doc.Limits());
+            app->m_doc.Record(1).SetRxFreq(Frequency::Typed("438.50000").OnGrid(app->m_doc.Limits()));
             app->m_doc.Image()[0x900] = 0x41;
             radio = ImageBytes(app->m_doc);
         }
@@ -128,7 +128,7 @@ private slots:
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--save"), saved}));
         QVERIFY(fx.Start(AppStart().Port(1, sim.Device())));
-        fx.app->m_doc.Record(1).SetRxFreqText("145.52500", fx.app->m_doc.Limits());
+        fx.app->m_doc.Record(1).SetRxFreq(Frequency::Typed("145.52500").OnGrid(fx.app->m_doc.Limits()));
         fx.app->m_doc.SetModifiedFlag();
         auto owned = fx.app->MainFrame()->MakeProgressDlg(false);
         CProgressDlg& dlg = *owned;

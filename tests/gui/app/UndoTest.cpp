@@ -368,7 +368,7 @@ private slots:
         {
             AppFixture fx(AppStart().Active());
             QVERIFY(fx.app);
-            fx.app->m_doc.Record(1).SetRxFreqText("438.50000", fx.app->m_doc.Limits());
+            fx.app->m_doc.Record(1).SetRxFreq(Frequency::Typed("438.50000").OnGrid(fx.app->m_doc.Limits()));
             SettingsOf(*fx.app).SetSquelchLevel(9);
             fx.app->m_doc.FixUpImage();
             radio = ImageBytes(fx.app->m_doc);

@@ -400,7 +400,7 @@ private slots:
         QVERIFY(StartRadio(sim, UhfOnlyRadio()));
         CVaroDoc doc;
         doc.DeriveBandLimits();
-        QCOMPARE(doc.Limits().Lower, ParseFreqText("136.00000"));
+        QCOMPARE(doc.Limits().Lower, int32_t(Frequency::Typed("136.00000").Count()));
         int views = 0;
         doc.m_onUpdateAllViews = [&] { ++views; };
         SerialPort port;
@@ -408,8 +408,8 @@ private slots:
         dlg.show();
         QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcReadCal), Qt::LeftButton);
         QCOMPARE(m_boxes, QStringList{"Prompt|Read done"});
-        QCOMPARE(doc.Limits().Lower, ParseFreqText("400.00000"));
-        QVERIFY(CheckBand("150.00000", doc.Limits()) != 0);
+        QCOMPARE(doc.Limits().Lower, int32_t(Frequency::Typed("400.00000").Count()));
+        QVERIFY(Frequency::Typed("150.00000").BandSide(doc.Limits()) != 0);
         QCOMPARE(views, 2);  // the read's own update, then the new band's
     }
 

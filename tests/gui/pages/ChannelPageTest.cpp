@@ -32,7 +32,7 @@ class ChannelPageTest : public QObject {
     ChannelRecord Rec(int n) { return ChannelRecord(m_env->Image(), n); }
     void SetChannel(int n, const QString& rx, const QString& offset, int dir) {
         ChannelRecord r = Rec(n);
-        r.SetRxFreqText(rx.toStdString(), m_env->Doc().Limits());
+        r.SetRxFreq(Frequency::Typed(rx.toStdString()).OnGrid(m_env->Doc().Limits()));
         r.SetTxOffsetText(offset.toStdString());
         r.SetOffsetDirection(dir);
         m_page->ReloadFromDocument();
@@ -243,7 +243,7 @@ private slots:
 
     void channelSettingLocksHighRows() {
         m_env->SetSetting("setup", "channel", "0");
-        Rec(100).SetRxFreqText("145.5", m_env->Doc().Limits());
+        Rec(100).SetRxFreq(Frequency::Typed("145.5").OnGrid(m_env->Doc().Limits()));
         OpenPage();
         QCOMPARE(Text(100, C::ColRxFreq), QStringLiteral("145.50000"));
         for (int c = 0; c < C::ColumnCount; ++c) {

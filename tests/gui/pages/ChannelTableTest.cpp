@@ -84,7 +84,7 @@ std::unique_ptr<CVaroApp> StartApp(const AppFolder& folder) {
 void FillChannels(CVaroApp& app, int first, int count) {
     CVaroDoc& doc = app.m_doc;
     for (int n = first; n < first + count; ++n) {
-        CommitRxFreq(doc.Image(), n, FormatFreq(14500000 + n * 2500), doc.Limits());
+        CommitRxFreq(doc.Image(), n, Frequency(14500000 + n * 2500).Text(), doc.Limits());
         doc.Record(n).SetRxTone(n);
         EncodeNameChars("CH" + std::to_string(n), ChannelNameSize, ChannelNameBytes(doc.Image(), n));
     }
@@ -598,7 +598,7 @@ private slots:
         const QByteArray after = ImageBytes(m_app->m_doc);
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), before);
-        QCOMPARE(Page()->Model()->CellText(2, C::ColRxFreq), QString::fromStdString(FormatFreq(14505000)));
+        QCOMPARE(Page()->Model()->CellText(2, C::ColRxFreq), QString::fromStdString(Frequency(14505000).Text()));
         QVERIFY(!m_app->m_doc.IsModified());
         Key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), after);

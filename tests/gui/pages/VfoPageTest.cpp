@@ -22,7 +22,7 @@ class VfoPageTest : public QObject {
     ChannelRecord F1() { return ChannelRecord(m_env->Image(), VfoF1Record); }
     void SetF1(const char* rx, const char* offset, int dir, int step = 0) {
         ChannelRecord r = F1();
-        r.SetRxFreqText(rx, m_env->Doc().Limits());
+        r.SetRxFreq(Frequency::Typed(rx).OnGrid(m_env->Doc().Limits()));
         r.SetTxOffsetText(offset);
         r.SetOffsetDirection(dir);
         r.SetStepIndex(step);

@@ -51,7 +51,7 @@ struct ConfigBench {
         const char* tx[] = {"145.500", "145.400", ""};
         const char* names[] = {"CALL", "RPT", "UHF"};
         for (int n = 1; n <= 3; ++n) {
-            StoreListFrequencies(doc.Image(), n, ParseFreqText(rx[n - 1]), *tx[n - 1] ? ParseFreqText(tx[n - 1]) : -1);
+            StoreListFrequencies(doc.Image(), n, int32_t(Frequency::Typed(rx[n - 1]).Count()), *tx[n - 1] ? int32_t(Frequency::Typed(tx[n - 1]).Count()) : -1);
             StoreListName(doc.Image(), n, names[n - 1]);
         }
         doc.Record(2).SetBcl(1);

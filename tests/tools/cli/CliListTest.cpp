@@ -42,8 +42,8 @@ struct ListBench {
         const char* names[] = {"CALL", "RPT", "UHF"};
         for (int n = 1; n <= 3; ++n) {
             ChannelRecord rec = doc.Record(n);
-            rec.SetRxFreqText(freqs[n - 1], doc.Limits());
-            SetTransmit(rec, rec.RxFreq(), ParseFreqText(txs[n - 1]));
+            rec.SetRxFreq(Frequency::Typed(freqs[n - 1]).OnGrid(doc.Limits()));
+            SetTransmit(rec, rec.RxFreq(), int32_t(Frequency::Typed(txs[n - 1]).Count()));
             rec.SetTxTone(n);
             EncodeNameChars(names[n - 1], ChannelNameSize, ChannelNameBytes(doc.Image(), n));
         }
@@ -201,7 +201,7 @@ TEST(CliList, ImportNeverChangesALockedChannel)
         ScriptedPrompts prompts;
         ASSERT_TRUE(doc.OpenFile(b.data, prompts));
         for (int n : {100, 101}) {
-            doc.Record(n).SetRxFreqText("146.50000", doc.Limits());
+            doc.Record(n).SetRxFreq(Frequency::Typed("146.50000").OnGrid(doc.Limits()));
             SetTransmit(doc.Record(n), 14650000, 14650000);
             EncodeNameChars("KEEP" + std::to_string(n), ChannelNameSize, ChannelNameBytes(doc.Image(), n));
         }

@@ -517,7 +517,7 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
         doc.OnNewDocument(prompts, noPrompt);
         uint8_t* image = doc.Image();
         ChannelRecord ch(image, 7);
-        ch.SetRxFreqText("145.50000", doc.Limits());
+        ch.SetRxFreq(Frequency::Typed("145.50000").OnGrid(doc.Limits()));
         ch.SetTxOffsetText("000.60000");
         ch.SetOffsetDirection(1);
         ch.SetNarrow(1);
@@ -535,14 +535,14 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
         } corrupt[] = {{8, "145.00000", "200.00000", 1}, {9, "900.00000", "200.00000", 2}};
         for (const Corrupt& c : corrupt) {
             ChannelRecord r(image, c.n);
-            r.SetRxFreqText(c.rx, doc.Limits());
-            std::array<uint8_t, 4> bcd = FreqTextToBcd(c.rx, false, doc.Limits());
+            r.SetRxFreq(Frequency::Typed(c.rx).OnGrid(doc.Limits()));
+            std::array<uint8_t, 4> bcd = Frequency::TypedBcd(c.rx, false, doc.Limits());
             std::memcpy(r.RxFreqBytes(), bcd.data(), 4);  // not snapped into the band
             r.SetTxOffsetText(c.offset);
             r.SetOffsetDirection(c.direction);
         }
         ChannelRecord f2(image, VfoF2Record);
-        f2.SetRxFreqText("438.00000", doc.Limits());
+        f2.SetRxFreq(Frequency::Typed("438.00000").OnGrid(doc.Limits()));
         f2.SetStepIndex(3);
         Settings s(image);
         s.SetTxTimeLimit(12);  // 180 s

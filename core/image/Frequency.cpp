@@ -1,4 +1,4 @@
-#include "image/Frequencies.h"
+#include "image/Frequency.h"
 
 #include <cstdio>
 
@@ -13,9 +13,9 @@ bool IsBlank(char c)
 
 // Moves the decimal point five places to the right: "145.5" -> "14550000.0".
 // The text then starts with the count's digits.
-std::string ShiftPointFive(const std::string& text)
+std::string ShiftPointFive(std::string_view text)
 {
-    std::string t = text;
+    std::string t(text);
     if (t.find('.') == std::string::npos)
         t += ".00000";
     else
@@ -91,27 +91,30 @@ bool ParseDecimal(std::string_view s, int decimals, int64_t& out, bool& exact)
     return true;
 }
 
-FreqReading ReadFreqText(const std::string& text)
+Frequency Frequency::Typed(std::string_view text)
 {
-    FreqReading r = ReadFreqNumber(text);
-    r.count = LeadingCount(ShiftPointFive(text));
-    return r;
+    if (text.empty())
+        return Frequency();
+    return Frequency(LeadingCount(ShiftPointFive(text)));
 }
 
-FreqReading ReadFreqNumber(std::string_view text)
+std::optional<Frequency> Frequency::Cell(std::string_view text, bool decimalComma, bool* exact)
 {
-    FreqReading r;
-    bool exact = true;
-    r.number = ParseDecimal(text, 5, r.value, exact);
-    r.exact = r.number && exact;
-    if (!r.number)
-        r.value = 0;
-    return r;
-}
-
-int32_t ParseFreqText(const std::string& text)
-{
-    return ReadFreqText(text).count;
+    std::string pointed;
+    if (decimalComma && text.find(',') != std::string_view::npos) {
+        pointed.assign(text);
+        for (char& c : pointed)
+            if (c == ',')
+                c = '.';
+        text = pointed;
+    }
+    int64_t value = 0;
+    bool allDigitsKept = true;
+    if (!ParseDecimal(text, 5, value, allDigitsKept))
+        return std::nullopt;
+    if (exact)
+        *exact = allDigitsKept;
+    return Frequency(value);
 }
 
 int32_t ClampToBand(int64_t count, const BandLimits& limits)
@@ -123,13 +126,13 @@ int32_t ClampToBand(int64_t count, const BandLimits& limits)
     return int32_t(count);
 }
 
-FreqEntry EnterFreq(const std::string& text, const BandLimits& limits)
+FreqEntry Frequency::Enter(std::string_view text, const BandLimits& limits)
 {
     FreqEntry e;
     if (text.empty())
         return e;
     e.empty = false;
-    const int32_t typed = ParseFreqText(text);
+    const int32_t typed = int32_t(Typed(text).Count());
     const int32_t clamped = ClampToBand(typed, limits);
     if (clamped != typed)
         e.adjust = typed > limits.Upper ? FreqAdjust::AboveBand : FreqAdjust::BelowBand;
@@ -144,12 +147,12 @@ FreqEntry EnterFreq(const std::string& text, const BandLimits& limits)
     return e;
 }
 
-std::array<uint8_t, 4> CountToBcd(int32_t count)
+std::array<uint8_t, 4> Frequency::Bcd() const
 {
     std::array<uint8_t, 4> out{0xFF, 0xFF, 0xFF, 0xFF};
-    if (count < 0)
+    if (IsNone())
         return out;
-    int64_t v = count > MaxFreqCount ? MaxFreqCount : count;
+    int64_t v = m_count > MaxFreqCount ? MaxFreqCount : m_count;
     for (uint8_t& b : out) {
         const int lo = int(v % 10);
         v /= 10;
@@ -160,14 +163,17 @@ std::array<uint8_t, 4> CountToBcd(int32_t count)
     return out;
 }
 
-std::string FormatFreq(int32_t count)
+std::string Frequency::Text() const
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%03d.%05d", int(count / 100000), int(count % 100000));
+    if (IsNone())
+        return {};
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%03lld.%05lld", static_cast<long long>(m_count / 100000),
+                  static_cast<long long>(m_count % 100000));
     return buf;
 }
 
-std::string BcdToFreqText(const uint8_t* b)
+std::string Frequency::StoredText(const uint8_t* b)
 {
     if (b[3] > 0x99)
         return {};
@@ -177,23 +183,23 @@ std::string BcdToFreqText(const uint8_t* b)
     return buf;
 }
 
-int32_t BcdToCount(const uint8_t* b)
+Frequency Frequency::FromBcd(const uint8_t* b)
 {
     if (b[3] > 0x99)
-        return -1;
+        return Frequency();
     // The text's leading zero of byte 3 adds nothing to the count, so every nibble
     // is taken; a non-digit ends the number, as it ends the text's reading.
     int32_t count = 0;
     for (int i = 3; i >= 0; --i)
         for (const int nibble : {b[i] >> 4, b[i] & 0x0F}) {
             if (nibble > 9)
-                return count;
+                return Frequency(count);
             count = count * 10 + nibble;
         }
-    return count;
+    return Frequency(count);
 }
 
-std::array<uint8_t, 4> FreqTextToBcd(const std::string& text, bool snap, const BandLimits& limits)
+std::array<uint8_t, 4> Frequency::TypedBcd(std::string_view text, bool snap, const BandLimits& limits)
 {
     std::array<uint8_t, 4> out{0xFF, 0xFF, 0xFF, 0xFF};
     if (text.empty())
@@ -242,21 +248,22 @@ int32_t SnapToGrid(int32_t value, const BandLimits& limits)
     return int32_t(result);
 }
 
-int CheckBand(const std::string& text, const BandLimits& limits)
+Frequency Frequency::OnGrid(const BandLimits& limits) const
 {
-    if (text.empty())
-        return 0;
-    const int32_t v = ParseFreqText(text);
-    if (v > limits.Upper)
-        return 1;
-    if (v < limits.Lower)
-        return -1;
-    return 0;
+    if (IsNone())
+        return *this;
+    return Frequency(SnapToGrid(int32_t(m_count > MaxFreqCount ? MaxFreqCount : m_count), limits));
 }
 
-std::string BandLimitText(int side, const BandLimits& limits)
+int Frequency::BandSide(const BandLimits& limits) const
 {
-    return FormatFreq(side <= 0 ? limits.Lower : limits.Upper);
+    if (IsNone())
+        return 0;
+    if (m_count > limits.Upper)
+        return 1;
+    if (m_count < limits.Lower)
+        return -1;
+    return 0;
 }
 
 }  // namespace varo
