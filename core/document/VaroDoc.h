@@ -23,8 +23,10 @@ public:
     const uint8_t* Image() const { return m_image; }
     uint8_t* Header() { return m_header; }  // 48 bytes
     const uint8_t* Header() const { return m_header; }
-    BandLimits& Limits() { return m_bandLimits; }
+    // The band of the document's model: set by DeriveBandLimits (from the image and the
+    // model table), restored by undo, and through SetLimits alone otherwise.
     const BandLimits& Limits() const { return m_bandLimits; }
+    void SetLimits(const BandLimits& limits) { m_bandLimits = limits; }
 
     // Views over the document's image.
     ChannelRecord Record(int r) { return ChannelRecord(m_image, r); }

@@ -23,6 +23,7 @@
 #include "app/PrintView.h"
 #include "config/Profile.h"
 #include "config/ProgramSettings.h"
+#include "config/RecentFiles.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "app/VaroView.h"
@@ -33,7 +34,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
 
@@ -41,14 +41,7 @@ namespace varo {
 
 namespace {
 
-const char* const RecentGroup = "Recent File List";
-const char* const LastFolderKey = "Files/lastFolder";
-
-// The recent-file list and the last folder live beside setting.ini: in the
-// program folder of a portable copy, in the user's settings folder otherwise.
-QSettings AppSettings() {
-    return QSettings(U8(g_programFolder + "/recent.ini"), QSettings::IniFormat);
-}
+RecentFiles AppRecentFiles() { return RecentFiles(g_programFolder); }
 }  // namespace
 
 CVaroApp::CVaroApp() = default;
@@ -161,14 +154,9 @@ bool CVaroApp::InitInstance(const QStringList& args) {
 }
 
 QStringList CVaroApp::RecentFiles() const {
-    QSettings s = AppSettings();
-    s.beginGroup(QString::fromLatin1(RecentGroup));
     QStringList files;
-    for (int i = 1; i <= 4; ++i) {
-        const QString f = s.value(QStringLiteral("File%1").arg(i)).toString();
-        if (!f.isEmpty())
-            files << f;
-    }
+    for (const std::string& f : AppRecentFiles().Files())
+        files << U8(f);
     return files;
 }
 
@@ -177,17 +165,13 @@ void CVaroApp::AddToRecentFileList(const QString& path) {
     QStringList files = RecentFiles();
     files.removeAll(full);
     files.prepend(full);
-    while (files.size() > 4)
+    while (files.size() > RecentFiles::Count)
         files.removeLast();
-    QSettings s = AppSettings();
-    s.beginGroup(QString::fromLatin1(RecentGroup));
-    for (int i = 1; i <= 4; ++i) {
-        if (i <= files.size())
-            s.setValue(QStringLiteral("File%1").arg(i), files[i - 1]);
-        else
-            s.remove(QStringLiteral("File%1").arg(i));
-    }
-    s.sync();
+    std::vector<std::string> kept;
+    for (const QString& f : files)
+        kept.push_back(U8(f));
+    // The list is a convenience: a settings folder that cannot be written costs only it.
+    (void)AppRecentFiles().SetFiles(kept);
     RememberFolder(full);
     if (m_frame)
         m_frame->UpdateRecentFileMenu(files);
@@ -205,7 +189,7 @@ QString CVaroApp::AskFileName(FilePurpose purpose) {
 }
 
 QString CVaroApp::StartFolder() const {
-    const QString last = AppSettings().value(QString::fromLatin1(LastFolderKey)).toString();
+    const QString last = U8(AppRecentFiles().LastFolder());
     // The backup folder is never where the user's own files are asked for.
     if (!last.isEmpty() && QFileInfo(last).isDir() && !IsBackupFolderOrBelow(U8(last)))
         return last;
@@ -219,9 +203,7 @@ void CVaroApp::RememberFolder(const QString& file) {
     // Opening a backup does not make its folder the one the next dialog starts in.
     if (IsInBackupFolder(U8(file)))
         return;
-    QSettings s = AppSettings();
-    s.setValue(QString::fromLatin1(LastFolderKey), QFileInfo(file).absolutePath());
-    s.sync();
+    (void)AppRecentFiles().SetLastFolder(U8(QFileInfo(file).absolutePath()));
 }
 
 bool CVaroApp::SaveModified() {

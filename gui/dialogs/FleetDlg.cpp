@@ -41,7 +41,7 @@ FleetDlg::FleetDlg(const CVaroDoc& doc, const std::string& settingsPath, ValuesC
     : QDialog(parent), m_image(doc.Image(), doc.Image() + ImageSize), m_settingsPath(settingsPath),
       m_base(std::make_unique<CVaroDoc>()), m_chooseValues(std::move(chooseValues)) {
     std::memcpy(m_base->Image(), doc.Image(), ImageSize);
-    m_base->Limits() = doc.Limits();
+    m_base->DeriveBandLimits();
     setObjectName(QStringLiteral("FleetDlg"));
     setWindowTitle(LangText("IDS_FLEET_TITLE"));
     auto* portsLabel = new QLabel(LangText("IDS_FLEET_PORTS"), this);

@@ -1,5 +1,6 @@
 // The typed settings of setting.ini: what each value reads as, and stores that say why they failed.
 #include "config/ProgramSettings.h"
+#include "config/RecentFiles.h"
 
 #include "support/TestFiles.h"
 
@@ -98,3 +99,21 @@ TEST(ProgramSettings, AFailedStoreNamesThePathAndChangesNothing) {
 }
 
 }  // namespace
+
+// The recent-file list: what an earlier version wrote (Qt's escaped section, a quoted
+// path) still reads; a new list replaces it, most recent first, at most four.
+TEST(RecentFiles, ReadsTheEarlierFileAndKeepsFourNewestFirst) {
+    TempFolder folder;
+    folder.Write("recent.ini", std::string("[Files]\nlastFolder=/home/a b\n\n[Recent%20File%20List]\n"
+                                           "File1=\"/home/a b/x,y.pgm\"\nFile2=/tmp/z.pgm\n"));
+    const RecentFiles recent(folder.Path());
+    EXPECT_EQ(recent.Files(), (std::vector<std::string>{"/home/a b/x,y.pgm", "/tmp/z.pgm"}));
+    EXPECT_EQ(recent.LastFolder(), "/home/a b");
+
+    ASSERT_TRUE(recent.SetFiles({"/1.pgm", "/2.pgm", "/3.pgm"}));
+    ASSERT_TRUE(recent.SetLastFolder("/data"));
+    EXPECT_EQ(recent.Files(), (std::vector<std::string>{"/1.pgm", "/2.pgm", "/3.pgm"}));
+    EXPECT_EQ(recent.LastFolder(), "/data");
+    ASSERT_TRUE(recent.SetFiles({"/a.pgm"}));
+    EXPECT_EQ(recent.Files(), (std::vector<std::string>{"/a.pgm"}));
+}

@@ -339,7 +339,9 @@ TEST_F(UndoTest, ARestoreNamesTheAreasItChanged)
     ASSERT_TRUE(m_doc.Redo());
     {
         UndoStep step(m_doc, FixedStepName("band"));
-        m_doc.Limits().Upper -= 500;
+        BandLimits b = m_doc.Limits();
+        b.Upper -= 500;
+        m_doc.SetLimits(b);
     }
     // Band limits are derived from the bytes: changed alone they make no step.
     EXPECT_EQ(m_doc.UndoName(), "change");
@@ -377,10 +379,12 @@ TEST_F(UndoTest, EveryKindOfChangeGoesBackAndForthExactly)
         {"ranges a few bytes apart", [](CVaroDoc& d) {
              for (int i = 0x100; i < 0x180; i += 3) d.Image()[i] = uint8_t(i);
          }},
-        {"header and band", [](CVaroDoc& d) { d.Header()[40] = 7; d.Limits().Upper -= 1000; }},
+        {"header and band", [](CVaroDoc& d) { d.Header()[40] = 7; BandLimits b = d.Limits(); b.Upper -= 1000; d.SetLimits(b); }},
         {"most bytes", [](CVaroDoc& d) {
              for (int i = 0; i < ImageSize; ++i) d.Image()[i] = uint8_t(i * 7);
-             d.Limits().Lower += 10;
+             BandLimits b = d.Limits();
+             b.Lower += 10;
+             d.SetLimits(b);
          }},
         {"every byte", [](CVaroDoc& d) {
              for (int i = 0; i < ImageSize; ++i) d.Image()[i] = uint8_t(~d.Image()[i]);

@@ -147,9 +147,10 @@ private slots:
     void clampUsesTheBandTest() {
         // Limits that cross (a band table typed wrongly): the band test looks above
         // the band first, so an entry between them becomes the upper limit.
-        BandLimits& lim = m_env->Doc().Limits();
+        BandLimits lim = m_env->Doc().Limits();
         lim.Lower = 40000000;
         lim.Upper = 17400000;
+        m_env->Doc().SetLimits(lim);
         ClickCell(2, C::ColRxFreq);
         TypeAndPress("300");
         QCOMPARE(U8(Rec(2).RxFreqText()), QStringLiteral("174.00000"));
