@@ -36,6 +36,12 @@ struct Invocation {
     std::vector<std::string> args;
 };
 
+// Whether a write reads the radio back: as "verify" in setting.ini says, or as
+// --verify / --no-verify decide for this run.
+enum class VerifyChoice { AsSet, Always, Never };
+// The choice for this run; AsSet reads setting.ini (the program folder is set up).
+bool VerifiesWrite(VerifyChoice choice);
+
 // Sets up the program folder (setting.ini, language files); each verb calls it once
 // its arguments are known to be good, so a usage error needs no setting.ini.
 // 0, or ExitConfig after a message.
@@ -100,7 +106,7 @@ std::string ReportBackup(const ReadEntered& entered);
 // port; progress lines on a terminal, a result line per radio on stdout.
 // write --ports LIST --each UNITS.csv: every radio gets target with its row applied.
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,
-             const std::string& target, bool verify, const std::string& each = {});
+             const std::string& target, VerifyChoice verify, const std::string& each = {});
 
 // The verbs; each gets the invocation with its own arguments.
 int RunRead(Invocation& inv);

@@ -33,6 +33,13 @@ int LoadProgramFolder(const Invocation& inv)
     return 0;
 }
 
+bool VerifiesWrite(VerifyChoice choice)
+{
+    if (choice == VerifyChoice::AsSet)
+        return ProgramSettings().Verify();
+    return choice == VerifyChoice::Always;
+}
+
 bool TakeFlag(std::vector<std::string>& args, const std::string& name)
 {
     for (auto it = args.begin(); it != args.end(); ++it)

@@ -103,7 +103,7 @@ int ImagesPerRadio(const std::string& each, const std::vector<int>& ports, const
 }
 
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,
-             const std::string& target, bool verify, const std::string& each)
+             const std::string& target, VerifyChoice verify, const std::string& each)
 {
     std::vector<int> ports;
     std::string error;
@@ -148,7 +148,8 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     // With --each every radio starts from its own image (the rows are in port order).
     for (size_t i = 0; i < images.size() && i < fleet.Count(); ++i)
         fleet.Radio(i).m_buffer = images[i];
-    fleet.Start(direction, direction == 0 && images.empty() ? image.data() : nullptr, verify,
+    fleet.Start(direction, direction == 0 && images.empty() ? image.data() : nullptr,
+                direction == 0 && VerifiesWrite(verify),
                 trace.IsOpen() ? &trace : nullptr);
 
     const bool tty = isatty(2);

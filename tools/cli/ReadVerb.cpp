@@ -27,7 +27,7 @@ int RunRead(Invocation& inv)
         return ExitUsage;
     }
     if (fleet)
-        return RunFleet(inv, 1, ports, inv.args[0], false);
+        return RunFleet(inv, 1, ports, inv.args[0], VerifyChoice::Never);
     if (int rc = LoadProgramFolder(inv))
         return rc;
     const std::string& file = inv.args[0];

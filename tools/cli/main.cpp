@@ -30,9 +30,11 @@ const Verb Verbs[] = {
      "--keep-skipped: also after blocks were skipped, stored as 0xFF); with --ports\n"
      "every radio at once into DIR/COM<n>.pgm. Every complete read is also kept in\n"
      "$XDG_DATA_HOME/qx741/backups (the newest 100)"},
-    {"write", RunWrite, true, "write FILE.pgm [--verify] [--ports LIST [--each UNITS.csv]]",
-     "write a data file to the radio (0x000-0xEFF; the calibration area stays);\n"
-     "--verify reads it back and compares; --ports LIST (3,4,7-10) writes to\n"
+    {"write", RunWrite, true,
+     "write FILE.pgm [--verify|--no-verify] [--ports LIST [--each UNITS.csv]]",
+     "write a data file to the radio (0x000-0xEFF; the calibration area stays)\n"
+     "and read it back to compare, unless verify=0 in setting.ini; --verify or\n"
+     "--no-verify decides for this run; --ports LIST (3,4,7-10) writes to\n"
      "every radio at once; --each UNITS.csv gives each port its own values\n"
      "(a Port column and one column per configuration key)"},
     {"show", RunShow, false, "show FILE.pgm",
