@@ -42,6 +42,10 @@ enum class VerifyChoice { AsSet, Always, Never };
 // The choice for this run; AsSet reads setting.ini (the program folder is set up).
 bool VerifiesWrite(VerifyChoice choice);
 
+// Flushes standard output; false when some of it could not be written (a full disk, a
+// closed pipe), said once on stderr however often it is asked.
+bool StandardOutputWritten();
+
 // Sets up the program folder (setting.ini, language files); each verb calls it once
 // its arguments are known to be good, so a usage error needs no setting.ini.
 // 0, or ExitConfig after a message.

@@ -10,7 +10,9 @@
 #include "config/Profile.h"
 #include "config/ProgramSettings.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace varo::cli {
 
@@ -31,6 +33,21 @@ int LoadProgramFolder(const Invocation& inv)
     }
     g_languagePath = ChooseLanguagePath(SystemLocaleName());
     return 0;
+}
+
+bool StandardOutputWritten()
+{
+    static bool reported = false;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
+    if (flushed && !std::ferror(stdout))
+        return true;
+    if (!reported)
+        std::fprintf(stderr, "qx741-cli: standard output: %s\n",
+                     reason ? std::strerror(reason) : "could not be written in full");
+    reported = true;
+    return false;
 }
 
 bool VerifiesWrite(VerifyChoice choice)

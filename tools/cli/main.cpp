@@ -77,7 +77,8 @@ const char OptionsHelp[] =
     "exit status: 0 success; 1 no connection; 2 wrong identification; 5 read failed;\n"
     "7 write failed; 64 usage; 65 not a data file or not a channel list, rows of\n"
     "a list left out, or a configuration with errors (FILE:LINE:COLUMN on stderr);\n"
-    "66 cannot read input; 73 cannot write output; 78 no setting.ini; 130 interrupted\n";
+    "66 cannot read input; 73 cannot write output (also standard output); 78 no\n"
+    "setting.ini; 130 interrupted\n";
 
 void PrintUsage(FILE* to)
 {
@@ -112,11 +113,11 @@ int main(int argc, char** argv)
         std::string s = argv[i];
         if (s == "--help" || s == "-h") {
             PrintUsage(stdout);
-            return 0;
+            return StandardOutputWritten() ? 0 : ExitCantCreate;
         }
         if (s == "--version") {
             std::printf("qx741-cli %s\n", ProgramVersion());
-            return 0;
+            return StandardOutputWritten() ? 0 : ExitCantCreate;
         }
         if (s == "--folder" || s == "--port" || s == "--trace") {
             if (i + 1 >= argc) {
@@ -172,5 +173,10 @@ int main(int argc, char** argv)
     int rc = verb->run(inv);
     if (rc == ExitUsage)
         PrintUsage(stderr);
+    // What the verb printed is its result: output lost is a failure, unless the verb
+    // failed already (its status says more). diff's 1 is a result, not a failure.
+    const bool succeeded = rc == 0 || (rc == 1 && inv.verb == "diff");
+    if (!StandardOutputWritten() && succeeded)
+        rc = ExitCantCreate;
     return rc;
 }

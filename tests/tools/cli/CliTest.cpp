@@ -176,6 +176,51 @@ TEST(Cli, InputThatIsNotARegularFileIsRefusedAtOnce)
     close(master);
 }
 
+// Fault fixed: show, diff, ports and --help exited 0 (diff 1) when their output was
+// lost. Output that cannot be written is said once on stderr and is exit 73, as
+// export - did already; a write to the radio done stays done.
+TEST(Cli, StandardOutputThatCannotBeWrittenIsExit73)
+{
+    CliBench b;
+    b.Start();
+    CVaroDoc doc;
+    const std::string a = b.folder.File("a.pgm"), other = b.folder.File("b.pgm");
+    b.SaveNewDocument(doc, a);
+    std::vector<uint8_t> changed = ReadBytes(a);
+    changed[FileHeaderSize + 0xD00] ^= 1;  // the squelch level
+    WriteBytes(other, changed);
+    const std::string full = "qx741-cli: standard output: No space left on device\n";
+    const struct Case {
+        std::vector<std::string> args;
+        int status;      // when standard output takes everything
+        std::string err; // what /dev/full adds to stderr
+    } cases[] = {
+        {{"--help"}, 0, full},
+        {{"--version"}, 0, full},
+        {{"show", a}, 0, full},
+        {{"diff", a, a}, 0, ""},  // prints nothing: nothing is lost
+        {{"diff", a, other}, 1, full},
+        {{"ports"}, 0, full},
+        {{"export", a, "-"}, 0, full},
+        {{"export", a, "-", "--yaml"}, 0, full},
+        {{"--port", "3", "write", a}, 0, full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        std::vector<std::string> args = c.args;
+        if (args[0] != "--help" && args[0] != "--version")
+            args.insert(args.begin(), {"--folder", b.folder.Path()});
+        const CliResult kept = RunCli(args, b.folder);
+        EXPECT_EQ(kept.status, c.status) << kept.err;
+        EXPECT_FALSE(kept.out.empty() && !c.err.empty());
+        CliOptions options;
+        options.output = "/dev/full";
+        const CliResult lost = RunCli(args, b.folder, options);
+        EXPECT_EQ(lost.status, c.err.empty() ? c.status : 73);
+        EXPECT_EQ(lost.err, kept.err + c.err);
+    }
+}
+
 TEST(Cli, ReadSavesTheRadioWithTheStandardHeader)
 {
     CliBench b;
