@@ -46,6 +46,14 @@ bool VerifiesWrite(VerifyChoice choice);
 // closed pipe), said once on stderr however often it is asked.
 bool StandardOutputWritten();
 
+// What a verb is about to write to a file of the user's choosing.
+enum class OutputKind { DataFile, Text };
+// Whether out may be written: not when it is one of the inputs itself (the same file
+// however it is spelled, through links too), when text would replace an existing data
+// file, or when a data file would get a .csv, .yaml or .yml name; any other existing
+// file is replaced. 0, or ExitCantCreate after a message naming out.
+int CheckOutputPath(const std::string& out, OutputKind kind, const std::vector<std::string>& inputs);
+
 // Sets up the program folder (setting.ini, language files); each verb calls it once
 // its arguments are known to be good, so a usage error needs no setting.ini.
 // 0, or ExitConfig after a message.

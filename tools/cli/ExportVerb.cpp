@@ -24,6 +24,9 @@ int RunExport(Invocation& inv)
         return rc;
     const std::string& file = inv.args[0];
     const std::string& out = inv.args[1];
+    if (out != "-")
+        if (int rc = CheckOutputPath(out, OutputKind::Text, {file}))
+            return rc;
     CVaroDoc doc;
     if (int rc = LoadInput(file, doc))
         return rc;

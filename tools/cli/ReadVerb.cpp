@@ -31,6 +31,8 @@ int RunRead(Invocation& inv)
     if (int rc = LoadProgramFolder(inv))
         return rc;
     const std::string& file = inv.args[0];
+    if (int rc = CheckOutputPath(file, OutputKind::DataFile, {}))
+        return rc;
     CliPrompts prompts;
     std::string dir = FolderOf(file);
     if (access(dir.c_str(), W_OK) != 0) {
