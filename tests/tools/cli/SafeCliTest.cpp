@@ -459,3 +459,50 @@ TEST(SafeCli, WriteVerifiesAsSettingIniSaysUnlessTheRunDecides)
     EXPECT_EQ(both.status, 64);
     EXPECT_NE(both.err.find("--verify and --no-verify exclude each other"), std::string::npos) << both.err;
 }
+
+// Fault fixed: a several-radios read followed a link planted at DIR/COM<n>.pgm and
+// wrote over the file it named. The names the tool makes are made as backups are:
+// a link, dangling or not, or a FIFO there is refused by name and left as it is,
+// nothing it points at is touched; an earlier read's file is replaced as before.
+TEST(SafeCli, FleetReadRefusesWhatIsPlantedAtItsOwnNames)
+{
+    Bench b;
+    b.Start({{}, {}, {}, {}});
+    const std::string out = b.folder.File("out");
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    const std::vector<uint8_t> victim(100, 'v');
+    WriteBytes(b.folder.File("victim.txt"), victim);
+    ASSERT_EQ(symlink(b.folder.File("victim.txt").c_str(), (out + "/COM3.pgm").c_str()), 0);
+    ASSERT_EQ(symlink(b.folder.File("planted").c_str(), (out + "/COM4.pgm").c_str()), 0);
+    ASSERT_EQ(mkfifo((out + "/COM5.pgm").c_str(), 0644), 0);
+    WriteBytes(out + "/COM6.pgm", std::vector<uint8_t>(10, 'o'));  // an earlier read's name
+
+    const CliResult r = b.Run({"read", "--ports", "3-6", out});
+    EXPECT_EQ(r.status, 73) << r.out << r.err;
+    const struct {
+        int port;
+        const char* kind;  // what the line names; nullptr: saved
+    } radios[] = {{3, "a symbolic link"}, {4, "a symbolic link"}, {5, "a FIFO"}, {6, nullptr}};
+    for (const auto& c : radios) {
+        const std::string file = out + "/COM" + std::to_string(c.port) + ".pgm";
+        const std::string line = "COM" + std::to_string(c.port) + " " + b.sims[size_t(c.port - 3)]->Device() + ": ";
+        if (c.kind) {
+            EXPECT_NE(r.out.find(line + "read, but the file could not be saved: " + file + ": " + c.kind +
+                                 " is there, not a data file; it was left as it is; the data read are in "
+                                 "the backup "),
+                      std::string::npos)
+                << r.out;
+        } else {
+            EXPECT_NE(r.out.find(line + "read -> " + file + "\n"), std::string::npos) << r.out;
+            EXPECT_EQ(ImageOf(file), b.radio);
+        }
+    }
+    EXPECT_EQ(ReadBytes(b.folder.File("victim.txt")), victim);
+    EXPECT_NE(access(b.folder.File("planted").c_str(), F_OK), 0) << "nothing made through the link";
+    struct stat st {};
+    ASSERT_EQ(lstat((out + "/COM3.pgm").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat((out + "/COM5.pgm").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(b.BackupNames().size(), 4u) << "every radio's read is kept";
+}
