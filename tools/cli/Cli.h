@@ -31,6 +31,7 @@ struct Invocation {
     std::string program;  // argv[0]
     std::string folder;
     int port = 0;  // 0 = "com" from setting.ini
+    std::string device;  // --port PATH: this device, without any mapping (then port is 0)
     std::string trace;  // --trace FILE: every frame on the cable into FILE
     std::string verb;
     std::vector<std::string> args;

@@ -134,7 +134,7 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
 {
     std::vector<int> ports;
     std::string error;
-    if (inv.port > 0) {
+    if (inv.port > 0 || !inv.device.empty()) {
         std::fprintf(stderr, "qx741-cli: --port and --ports exclude each other\n");
         return ExitUsage;
     }

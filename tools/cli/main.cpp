@@ -66,7 +66,8 @@ const char OptionsHelp[] =
     "                set up from the shipped files on first use)\n"
     "  --port N      use port N for this run instead of \"com\" in setting.ini;\n"
     "                port numbers map to devices through section [ports] of setting.ini\n"
-    "                (3=/dev/ttyACM0), unmapped N is /dev/ttyUSB<N-1>\n"
+    "                (3=/dev/ttyACM0), unmapped N is /dev/ttyUSB<N-1>; a device path\n"
+    "                (--port /dev/ttyUSB0) is used as it is, without any mapping\n"
     "  --trace FILE  append every frame sent and received to FILE (milliseconds,\n"
     "                port, > sent or < received, bytes in hex)\n"
     "\n"
@@ -130,11 +131,15 @@ int main(int argc, char** argv)
                 inv.folder = v;
             } else if (s == "--trace") {
                 inv.trace = v;
+            } else if (v.find('/') != std::string::npos) {
+                inv.device = v;  // a device path, as Linux users name a port
+                portGiven = true;
             } else {
                 char* end = nullptr;
                 long n = std::strtol(v.c_str(), &end, 10);
                 if (v.empty() || *end || n < 1 || n > 255) {
-                    std::fprintf(stderr, "qx741-cli: --port wants a number 1-255, not \"%s\"\n",
+                    std::fprintf(stderr, "qx741-cli: --port wants a number 1-255 or a device path "
+                                         "such as /dev/ttyUSB0, not \"%s\"\n",
                                  v.c_str());
                     return ExitUsage;
                 }
