@@ -129,8 +129,9 @@ struct ParsedFile {
     std::unordered_map<std::string, Section> sections;  // lower-case names
 };
 
-// The first section of a name and the first key of a name within it count,
-// as with the platform's profile functions; later duplicates are ignored.
+// A section given twice is one section: its keys are read from every part, and of
+// a key given twice the later line wins (a user who appends a section, or a line,
+// to the file sees it count).
 std::shared_ptr<ParsedFile> Parse(std::string raw) {
     auto file = std::make_shared<ParsedFile>();
     file->raw = std::move(raw);
@@ -138,11 +139,9 @@ std::shared_ptr<ParsedFile> Parse(std::string raw) {
     ForEachLine(file->raw, BomLength(file->raw), [&](const char* b, const char* e, const char*) {
         LineInfo li = ClassifyLine(b, e);
         if (li.kind == LineKind::Section) {
-            auto res = file->sections.emplace(Lower(li.nameBegin, li.nameEnd), Section());
-            current = res.second ? &res.first->second : nullptr;
+            current = &file->sections[Lower(li.nameBegin, li.nameEnd)];
         } else if (li.kind == LineKind::Entry && current) {
-            current->emplace(Lower(li.nameBegin, li.nameEnd),
-                             std::string(li.valueBegin, li.valueEnd));
+            (*current)[Lower(li.nameBegin, li.nameEnd)] = std::string(li.valueBegin, li.valueEnd);
         }
     });
     return file;
@@ -316,23 +315,21 @@ std::string WithKey(const std::string& text, const std::string& section, const s
     size_t firstNl = text.find('\n');
     if (firstNl != std::string::npos && firstNl > 0 && text[firstNl - 1] == '\r') eol = "\r\n";
 
-    bool seenSection = false;  // only the first section of that name counts
-    bool inSection = false;
-    size_t insertAt = std::string::npos;  // after the section's last non-blank line
+    // The line read wins is the one replaced: the key's last line in any part of the
+    // section. A new key goes at the end of the section's first part.
+    bool seenSection = false;
+    bool inSection = false;   // in a part of the section
+    bool inFirstPart = false;
+    size_t insertAt = std::string::npos;  // after the first part's last non-blank line
     size_t replaceBegin = std::string::npos, replaceEnd = 0;
-    bool done = false;
     ForEachLine(text, BomLength(text), [&](const char* b, const char* e, const char* next) {
-        if (done) return;
         LineInfo li = ClassifyLine(b, e);
         size_t lineEndOff = size_t(next - text.data());
         if (li.kind == LineKind::Section) {
-            if (inSection) {
-                inSection = false;
-                done = true;  // key not found in the section
-                return;
-            }
-            if (!seenSection && Lower(li.nameBegin, li.nameEnd) == lsection) {
-                seenSection = inSection = true;
+            inSection = Lower(li.nameBegin, li.nameEnd) == lsection;
+            inFirstPart = inSection && !seenSection;
+            if (inFirstPart) {
+                seenSection = true;
                 insertAt = lineEndOff;
             }
             return;
@@ -344,13 +341,11 @@ std::string WithKey(const std::string& text, const std::string& section, const s
             while (vb < e && (*vb == ' ' || *vb == '\t')) ++vb;
             replaceBegin = size_t(vb - text.data());
             replaceEnd = size_t(e - text.data());
-            done = true;
-            return;
         }
         const char* tb = b;
         const char* te = e;
         TrimRange(tb, te);
-        if (tb != te) insertAt = lineEndOff;
+        if (inFirstPart && tb != te) insertAt = lineEndOff;
     });
 
     if (replaceBegin != std::string::npos)
@@ -416,6 +411,25 @@ std::vector<std::string> ProfileGetList(const std::string& section, const std::s
         list.push_back(std::move(v));
     }
     return list;
+}
+
+std::vector<ProfileLine> ProfileLines(const std::string& path, const std::string& section) {
+    std::vector<ProfileLine> lines;
+    const ParsedFile* file = LoadProfile(path);
+    if (!file) return lines;
+    const std::string wanted = Lower(section);
+    std::string current;
+    int number = 0;
+    ForEachLine(file->raw, BomLength(file->raw), [&](const char* b, const char* e, const char*) {
+        ++number;
+        const LineInfo li = ClassifyLine(b, e);
+        if (li.kind == LineKind::Section)
+            current.assign(li.nameBegin, li.nameEnd);
+        else if (li.kind == LineKind::Entry && (wanted.empty() || Lower(current) == wanted))
+            lines.push_back({current, std::string(li.nameBegin, li.nameEnd),
+                             std::string(li.valueBegin, li.valueEnd), number});
+    });
+    return lines;
 }
 
 bool ProfileWriteString(const std::string& section, const std::string& key,

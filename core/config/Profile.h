@@ -37,8 +37,21 @@ int ProfileGetInt(const std::string& section, const std::string& key, int def,
 std::vector<std::string> ProfileGetList(const std::string& section, const std::string& keyPrefix,
                                         int maxCount, std::size_t size, const std::string& path);
 
+// One key=value line of a file as read: the section it lies in (as written; "" before
+// the first section), key and value trimmed, and its line number from 1.
+struct ProfileLine {
+    std::string section;
+    std::string key;
+    std::string value;
+    int line = 0;
+};
+// Every key=value line of the file in file order (a missing file has none). With
+// section given, only the lines of that section, from every part of it.
+std::vector<ProfileLine> ProfileLines(const std::string& path, const std::string& section = {});
+
 // Creates or replaces one key, creating the section if needed; every other line
-// of the file stays as it was. The file is replaced atomically (temporary file in
+// of the file stays as it was. Of a key given more than once the line that is read
+// (the last) is replaced; a new key goes at the end of the section's first part. The file is replaced atomically (temporary file in
 // the same folder, then rename). On failure returns false and, when error is given,
 // sets it to "<path>: <system reason>".
 bool ProfileWriteString(const std::string& section, const std::string& key,

@@ -2,6 +2,8 @@
 
 #include "config/Profile.h"
 
+#include <map>
+#include <strings.h>
 #include <utility>
 
 namespace varo {
@@ -44,6 +46,15 @@ const char* BandKey(BandLabel which) {
 }
 
 bool BeginsWithZero(const std::string& value) { return !value.empty() && value[0] == '0'; }
+
+// The port number a key of section "ports" names, as PortDevice looks it up
+// (decimal, no leading zero); 0 for any other key.
+int PortKeyNumber(const std::string& key) {
+    for (int n = 1; n <= 255; ++n)
+        if (key == std::to_string(n))
+            return n;
+    return 0;
+}
 
 }  // namespace
 
@@ -107,6 +118,35 @@ std::string ProgramSettings::PortDevice(int n) const {
 }
 SettingStored ProgramSettings::SetPortDevice(int n, const std::string& device) const {
     return Store(Ports, std::to_string(n), device, m_path);
+}
+
+std::vector<PortMapping> ProgramSettings::PortMappings() const {
+    std::map<int, PortMapping> byPort;
+    for (const ProfileLine& l : ProfileLines(m_path, Ports)) {
+        const int n = PortKeyNumber(l.key);
+        if (n == 0)
+            continue;
+        PortMapping& m = byPort[n];
+        if (m.line > 0)
+            m.overridden.push_back(m.line);
+        m.port = n;
+        m.device = l.value.substr(0, PathSize - 1);
+        m.line = l.line;
+    }
+    std::vector<PortMapping> mappings;
+    for (auto& [n, m] : byPort)
+        if (!m.device.empty())  // an empty value maps nothing: the default device
+            mappings.push_back(std::move(m));
+    return mappings;
+}
+
+std::vector<ProfileLine> ProgramSettings::StrayPortLines() const {
+    std::vector<ProfileLine> stray;
+    for (const ProfileLine& l : ProfileLines(m_path))
+        if (strcasecmp(l.section.c_str(), Ports) != 0 && PortKeyNumber(l.key) > 0 && !l.value.empty() &&
+            l.value[0] == '/')
+            stray.push_back(l);
+    return stray;
 }
 
 std::string ProgramSettings::ModelEntry(int n, std::size_t size) const {

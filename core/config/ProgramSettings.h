@@ -3,6 +3,8 @@
 // Values are read at the moment they are asked for (another program, or the user
 // with an editor, may change the file while this one runs) and stored at once.
 // A store that fails says why, with the file's path and the system's reason.
+#include "config/Profile.h"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,15 @@ struct SettingStored {
 
 // The four band labels of the model section, in the order the pages show them.
 enum class BandLabel { VhfLow, VhfHigh, UhfLow, UhfHigh };
+
+// A port number that section "ports" maps: its device, the line of the file that
+// maps it (the last that names it: later lines win) and the earlier lines it overrides.
+struct PortMapping {
+    int port = 0;
+    std::string device;
+    int line = 0;
+    std::vector<int> overridden;
+};
 
 class ProgramSettings {
 public:
@@ -59,6 +70,12 @@ public:
     // The device that port n maps to; "" when the port has no entry.
     std::string PortDevice(int n) const;
     SettingStored SetPortDevice(int n, const std::string& device) const;
+    // Every mapped port number in ascending order, with the lines that map it.
+    std::vector<PortMapping> PortMappings() const;
+    // Lines of another section that look like a port mapping (a port number 1-255 =
+    // a device path): appended at the end of the file they land in the section above
+    // them, and map nothing.
+    std::vector<ProfileLine> StrayPortLines() const;
 
     // Model table entry n (0..15) cut to size - 1 bytes; "" ends the table.
     std::string ModelEntry(int n, std::size_t size) const;

@@ -25,7 +25,8 @@ pid_t Start(const std::vector<std::string>& args, const TempFolder& scratch, con
             setenv("XDG_DATA_HOME", options.dataHome.c_str(), 1);
         if (!options.lang.empty())
             setenv("LANG", options.lang.c_str(), 1);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int made = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = options.output.empty() ? made : open(options.output.c_str(), O_WRONLY);
         // Made anew also when stderr goes elsewhere: no earlier run's text is read back.
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);

@@ -21,6 +21,7 @@ struct CliOptions {
     std::string dataHome;   // XDG_DATA_HOME (where the backups go); "" keeps the test's
     std::string lang;       // LANG; "" keeps the test's
     bool terminal = false;  // stderr on a pseudo-terminal (read into shown), not cli.err
+    std::string output;     // the file standard output goes to (/dev/full, ...); "" cli.out
 };
 
 // Runs the tool with args until it ends; cli.out and cli.err of scratch are made anew.

@@ -31,10 +31,29 @@ struct Invocation {
     std::string program;  // argv[0]
     std::string folder;
     int port = 0;  // 0 = "com" from setting.ini
+    std::string device;  // --port PATH: this device, without any mapping (then port is 0)
     std::string trace;  // --trace FILE: every frame on the cable into FILE
     std::string verb;
     std::vector<std::string> args;
 };
+
+// Whether a write reads the radio back: as "verify" in setting.ini says, or as
+// --verify / --no-verify decide for this run.
+enum class VerifyChoice { AsSet, Always, Never };
+// The choice for this run; AsSet reads setting.ini (the program folder is set up).
+bool VerifiesWrite(VerifyChoice choice);
+
+// Flushes standard output; false when some of it could not be written (a full disk, a
+// closed pipe), said once on stderr however often it is asked.
+bool StandardOutputWritten();
+
+// What a verb is about to write to a file of the user's choosing.
+enum class OutputKind { DataFile, Text };
+// Whether out may be written: not when it is one of the inputs itself (the same file
+// however it is spelled, through links too), when text would replace an existing data
+// file, or when a data file would get a .csv, .yaml or .yml name; any other existing
+// file is replaced. 0, or ExitCantCreate after a message naming out.
+int CheckOutputPath(const std::string& out, OutputKind kind, const std::vector<std::string>& inputs);
 
 // Sets up the program folder (setting.ini, language files); each verb calls it once
 // its arguments are known to be good, so a usage error needs no setting.ini.
@@ -100,7 +119,7 @@ std::string ReportBackup(const ReadEntered& entered);
 // port; progress lines on a terminal, a result line per radio on stdout.
 // write --ports LIST --each UNITS.csv: every radio gets target with its row applied.
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,
-             const std::string& target, bool verify, const std::string& each = {});
+             const std::string& target, VerifyChoice verify, const std::string& each = {});
 
 // The verbs; each gets the invocation with its own arguments.
 int RunRead(Invocation& inv);

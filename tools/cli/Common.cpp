@@ -10,7 +10,13 @@
 #include "config/Profile.h"
 #include "config/ProgramSettings.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varo::cli {
 
@@ -31,6 +37,77 @@ int LoadProgramFolder(const Invocation& inv)
     }
     g_languagePath = ChooseLanguagePath(SystemLocaleName());
     return 0;
+}
+
+bool StandardOutputWritten()
+{
+    static bool reported = false;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
+    if (flushed && !std::ferror(stdout))
+        return true;
+    if (!reported)
+        std::fprintf(stderr, "qx741-cli: standard output: %s\n",
+                     reason ? std::strerror(reason) : "could not be written in full");
+    reported = true;
+    return false;
+}
+
+namespace {
+
+bool EndsWithNoCase(const std::string& s, const char* end)
+{
+    const std::size_t n = std::strlen(end);
+    return s.size() > n && strcasecmp(s.c_str() + s.size() - n, end) == 0;
+}
+
+// An existing regular file that begins as a data file does (opened only when it is
+// regular, so a FIFO does not block).
+bool HoldsDataFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    uint8_t head[SignatureSize] = {};
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return n > 0 && HasDataFileSignature(head, std::size_t(n));
+}
+
+}  // namespace
+
+int CheckOutputPath(const std::string& out, OutputKind kind, const std::vector<std::string>& inputs)
+{
+    const auto refuse = [&out](const std::string& why) {
+        std::fprintf(stderr, "qx741-cli: %s: %s; %s\n", out.c_str(), why.c_str(),
+                     CliText("IDS_CLI_CONFIG_REFUSED", "nothing was written").c_str());
+        return ExitCantCreate;
+    };
+    struct stat o {};
+    if (::stat(out.c_str(), &o) == 0)
+        for (const std::string& in : inputs) {
+            struct stat i {};
+            if (::stat(in.c_str(), &i) == 0 && i.st_dev == o.st_dev && i.st_ino == o.st_ino)
+                return refuse("is the input " + in + " itself");
+        }
+    if (kind == OutputKind::Text && HoldsDataFile(out))
+        return refuse("is a data file, which a text file would replace");
+    if (kind == OutputKind::DataFile)
+        for (const char* text : {".csv", ".yaml", ".yml"})
+            if (EndsWithNoCase(out, text))
+                return refuse(std::string("a data file is not written under a ") + text + " name");
+    return 0;
+}
+
+bool VerifiesWrite(VerifyChoice choice)
+{
+    if (choice == VerifyChoice::AsSet)
+        return ProgramSettings().Verify();
+    return choice == VerifyChoice::Always;
 }
 
 bool TakeFlag(std::vector<std::string>& args, const std::string& name)

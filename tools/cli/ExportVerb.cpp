@@ -24,6 +24,9 @@ int RunExport(Invocation& inv)
         return rc;
     const std::string& file = inv.args[0];
     const std::string& out = inv.args[1];
+    if (out != "-")
+        if (int rc = CheckOutputPath(out, OutputKind::Text, {file}))
+            return rc;
     CVaroDoc doc;
     if (int rc = LoadInput(file, doc))
         return rc;
@@ -33,11 +36,8 @@ int RunExport(Invocation& inv)
                                  : WriteChannelList(doc.Image(), ChannelsInUse(doc.Image()));
     if (out == "-") {
         // A closed or full standard output is a failure, not a silent success.
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "qx741-cli: standard output: %s\n", std::strerror(errno));
-            return ExitCantCreate;
-        }
-        return 0;
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return StandardOutputWritten() ? 0 : ExitCantCreate;
     }
     std::string error;
     if (!WriteFileAtomic(out, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error)) {

@@ -15,6 +15,7 @@
 #include "document/VaroDoc.h"
 #include "link/FleetTransfer.h"
 #include "link/FrameTrace.h"
+#include "config/AtomicFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -54,18 +55,6 @@ std::string ProgressLine(const FleetRadio& r, const std::string& label,
     return "COM" + std::to_string(r.m_portNumber) + " " + r.m_device + "  " + text;
 }
 
-// Keeps the reason of a failed save for the radio's result line instead of printing it.
-class SaveReason : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string& textKey, PromptIcon,
-                const std::string& suffix) override
-    {
-        reason = (textKey.empty() ? "" : GetLangText(textKey)) + suffix;
-    }
-    std::string reason;
-};
-
 bool IsWritableFolder(const std::string& dir)
 {
     struct stat st {};
@@ -76,6 +65,44 @@ bool IsWritableFolder(const std::string& dir)
         return false;
     }
     return ::access(dir.c_str(), W_OK) == 0;
+}
+
+// What stands at a name where a data file was to go.
+std::string KindOf(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return "a symbolic link";
+    if (S_ISFIFO(st.st_mode))
+        return "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "a device";
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    return "not a regular file";
+}
+
+// DIR/COM<n>.pgm is a name the tool makes itself: made new without following or
+// replacing anything there, as a backup is; a regular file already there (an earlier
+// read) is replaced as any data file is. A link, FIFO, device or folder at the name
+// is refused by name and left as it is.
+bool SaveAtMadeName(const std::string& file, const CVaroDoc& doc, std::string& reason)
+{
+    const std::vector<uint8_t> bytes = BuildDataFile(doc.Header(), doc.Image());
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode))
+            return WriteFileAtomic(file, bytes.data(), bytes.size(), reason);
+        reason = file + ": " + KindOf(st) + " is there, not a data file; it was left as it is";
+        return false;
+    }
+    switch (CreateFileAtomic(file, bytes.data(), bytes.size(), reason)) {
+    case CreateResult::Created: return true;
+    case CreateResult::NameTaken:
+        reason = file + ": the name was taken while the file was made; it was left as it is";
+        return false;
+    case CreateResult::Failed: break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -103,11 +130,11 @@ int ImagesPerRadio(const std::string& each, const std::vector<int>& ports, const
 }
 
 int RunFleet(const Invocation& inv, int direction, const std::string& portList,
-             const std::string& target, bool verify, const std::string& each)
+             const std::string& target, VerifyChoice verify, const std::string& each)
 {
     std::vector<int> ports;
     std::string error;
-    if (inv.port > 0) {
+    if (inv.port > 0 || !inv.device.empty()) {
         std::fprintf(stderr, "qx741-cli: --port and --ports exclude each other\n");
         return ExitUsage;
     }
@@ -148,7 +175,8 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     // With --each every radio starts from its own image (the rows are in port order).
     for (size_t i = 0; i < images.size() && i < fleet.Count(); ++i)
         fleet.Radio(i).m_buffer = images[i];
-    fleet.Start(direction, direction == 0 && images.empty() ? image.data() : nullptr, verify,
+    fleet.Start(direction, direction == 0 && images.empty() ? image.data() : nullptr,
+                direction == 0 && VerifiesWrite(verify),
                 trace.IsOpen() ? &trace : nullptr);
 
     const bool tty = isatty(2);
@@ -191,14 +219,14 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
             doc.OnNewDocument(prompts, noPrompt);
             const std::string backup = ReportBackup(
                 EnterFinishedRead(doc, r.m_buffer.data(), {}, "COM" + std::to_string(r.m_portNumber)));
-            SaveReason save;
-            if (doc.SaveFile(file, save)) {
+            std::string reason;
+            if (SaveAtMadeName(file, doc, reason)) {
                 result += " -> " + file;
             } else {
                 // The read itself succeeded: the line says what failed and where the
                 // radio's bytes are kept all the same.
                 result = CliText("IDS_STATE_SAVEFAILED", "read, but the file could not be saved:") +
-                         " " + save.reason;
+                         " " + reason;
                 if (!backup.empty())
                     result += "; " + CliText("IDS_STATE_BACKUPAT", "the data read are in the backup") +
                               " " + backup;

@@ -54,6 +54,9 @@ int RunImport(Invocation& inv)
     const std::string& listPath = inv.args[0];
     const std::string& out = inv.args[1];
 
+    // The base may be the output: the document it holds is updated.
+    if (int rc = CheckOutputPath(out, OutputKind::DataFile, {listPath}))
+        return rc;
     CliPrompts prompts;
     CVaroDoc doc;
     if (hasBase) {

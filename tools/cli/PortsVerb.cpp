@@ -50,17 +50,25 @@ int RunPorts(Invocation& inv)
     const std::vector<SerialDevice> devices = ListSerialDevices();
 
     std::printf("Port numbers mapped in section [ports] of %s:\n", g_settingsPath.c_str());
-    const std::vector<int> mapped = MappedPortNumbers(g_settingsPath);
+    const ProgramSettings settings;
+    const std::vector<PortMapping> mapped = settings.PortMappings();
     if (mapped.empty())
         std::printf("  none (COM n is /dev/ttyUSB<n-1>)\n");
-    for (int n : mapped) {
-        const std::string device = PortDevicePath(n, g_settingsPath);
+    for (const PortMapping& m : mapped) {
         struct stat st {};
-        const bool present = ::stat(device.c_str(), &st) == 0;
-        std::printf("  COM%-3d %s%s\n         %s%s\n", n, device.c_str(),
-                    n == current ? "  (chosen)" : "", present ? "present, " : "",
-                    Access(n).c_str());
+        const bool present = ::stat(m.device.c_str(), &st) == 0;
+        std::string lines = "setting.ini line " + std::to_string(m.line);
+        for (size_t i = 0; i < m.overridden.size(); ++i)
+            lines += (i == 0 ? ", over line " : ", ") + std::to_string(m.overridden[i]);
+        std::printf("  COM%-3d %s (%s)%s\n         %s%s\n", m.port, m.device.c_str(), lines.c_str(),
+                    m.port == current ? "  (chosen)" : "", present ? "present, " : "",
+                    Access(m.port).c_str());
     }
+    // A mapping that landed in another section (a line appended at the end of the
+    // file) maps nothing; say so rather than let the list above look complete.
+    for (const ProfileLine& l : settings.StrayPortLines())
+        std::printf("  setting.ini line %d: %s=%s lies in section [%s], not [ports]: it maps nothing\n",
+                    l.line, l.key.c_str(), l.value.c_str(), l.section.c_str());
 
     std::printf("\nSerial devices present:\n");
     if (devices.empty())

@@ -27,10 +27,12 @@ int RunRead(Invocation& inv)
         return ExitUsage;
     }
     if (fleet)
-        return RunFleet(inv, 1, ports, inv.args[0], false);
+        return RunFleet(inv, 1, ports, inv.args[0], VerifyChoice::Never);
     if (int rc = LoadProgramFolder(inv))
         return rc;
     const std::string& file = inv.args[0];
+    if (int rc = CheckOutputPath(file, OutputKind::DataFile, {}))
+        return rc;
     CliPrompts prompts;
     std::string dir = FolderOf(file);
     if (access(dir.c_str(), W_OK) != 0) {

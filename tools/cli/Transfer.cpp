@@ -116,7 +116,7 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
         std::fprintf(stderr, "qx741-cli: interrupted; the radio may still be in programming mode\n");
         return ExitInterrupted;
     }
-    if (state == TransferNoConnection && !job.m_port->IsOpen()) {
+    if (state == TransferNoConnection && portTried > 0 && !job.m_port->IsOpen()) {
         // The worker has ended and closed nothing it did not own: the port is free
         // to be tried again, and the system says why it could not be used. Said
         // first: it is the cause of whatever follows.
@@ -135,7 +135,7 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
     } else {
         std::fprintf(stderr, "qx741-cli: %s (state %d)\n", StateText(state).c_str(), state);
     }
-    if (state == TransferNoConnection)
+    if (state == TransferNoConnection && portTried > 0)
         std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
                      PortDevicePath(portTried, g_settingsPath).c_str());
     return IsFailureState(state) ? ExitStatusOf(state) : 1;
@@ -143,6 +143,16 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
 
 int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
 {
+    if (!a.device.empty()) {
+        // A device named by its path: that device only, no number, no search.
+        portTried = 0;
+        if (port.OpenDevice(a.device, TransferBaud))
+            return 0;
+        std::fprintf(stderr, "qx741-cli: %s\nqx741-cli: %s cannot be opened\nqx741-cli: %s (state 1)\n",
+                     OpenFailureText(port.OpenError(), a.device).c_str(), a.device.c_str(),
+                     StateText(TransferNoConnection).c_str());
+        return TransferNoConnection;
+    }
     portTried = a.port > 0 ? a.port : ProgramSettings().Com();
     if (a.port > 0 && !port.Open(a.port, TransferBaud, g_settingsPath)) {
         // RunTransfer would fall back to "com"; the user asked for this port only.
@@ -180,11 +190,14 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
         return rc;
     if (int rc = PrepareJob(a, port, portTried))
         return rc;
-    port.SetTrace(trace.IsOpen() ? &trace : nullptr, "COM" + std::to_string(portTried));
+    port.SetTrace(trace.IsOpen() ? &trace : nullptr,
+                  a.device.empty() ? "COM" + std::to_string(portTried) : a.device);
     InstallInterruptHandler();
     TransferPorts ports = PortsFromSettings(ProgramSettings());
     if (a.port > 0)
         ports.first = {a.port, PortDevicePath(a.port, g_settingsPath)};
+    if (!a.device.empty())
+        ports = TransferPorts{{0, a.device}, {}};
     job.Reset(&port, ports, direction, buffer);
     g_cancel = &job.m_cancel;
     int state = Transfer(job);

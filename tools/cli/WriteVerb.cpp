@@ -1,8 +1,12 @@
-// qx741-cli write FILE.pgm [--verify] [--ports LIST [--each UNITS.csv]]: a data file
-// (or a configuration) to the radio (0x000-0xEFF; the calibration area stays as it
-// is), or to several at once, each with its own values from UNITS.csv.
+// qx741-cli write FILE.pgm [--verify|--no-verify] [--ports LIST [--each UNITS.csv]]: a
+// data file (or a configuration) to the radio (0x000-0xEFF; the calibration area stays
+// as it is), or to several at once, each with its own values from UNITS.csv. As in the
+// program, the radio is read back and compared unless "verify" in setting.ini is 0;
+// the options decide for this run.
 #include "Cli.h"
 
+#include "config/Lang.h"
+#include "config/ProgramSettings.h"
 #include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
 
@@ -13,7 +17,17 @@ namespace varo::cli {
 
 int RunWrite(Invocation& inv)
 {
-    const bool verify = TakeFlag(inv.args, "--verify");
+    const bool forceVerify = TakeFlag(inv.args, "--verify");
+    const bool skipVerify = TakeFlag(inv.args, "--no-verify");
+    if (forceVerify && skipVerify) {
+        std::fprintf(stderr, "qx741-cli: --verify and --no-verify exclude each other\n");
+        return ExitUsage;
+    }
+    VerifyChoice verify = VerifyChoice::AsSet;
+    if (forceVerify)
+        verify = VerifyChoice::Always;
+    if (skipVerify)
+        verify = VerifyChoice::Never;
     std::string ports;
     bool ok = true;
     const bool fleet = TakeOption(inv.args, "--ports", ports, ok);
@@ -35,10 +49,11 @@ int RunWrite(Invocation& inv)
     doc.FixUpImage();
     std::vector<uint8_t> buffer(doc.Image(), doc.Image() + ImageSize);
     TransferJob job;
-    job.m_verify = verify;
+    job.m_verify = VerifiesWrite(verify);
     bool traceFailed = false;
     if (int rc = RunTransferCommand(inv, 0, buffer.data(), job, traceFailed))
         return rc;
+    std::printf("%s\n", GetLangText(job.m_verify ? "IDS_STATE_VERIFIED" : "IDS_STATE_WRITEDONE").c_str());
     return traceFailed ? ExitCantCreate : 0;
 }
 

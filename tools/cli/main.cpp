@@ -30,9 +30,11 @@ const Verb Verbs[] = {
      "--keep-skipped: also after blocks were skipped, stored as 0xFF); with --ports\n"
      "every radio at once into DIR/COM<n>.pgm. Every complete read is also kept in\n"
      "$XDG_DATA_HOME/qx741/backups (the newest 100)"},
-    {"write", RunWrite, true, "write FILE.pgm [--verify] [--ports LIST [--each UNITS.csv]]",
-     "write a data file to the radio (0x000-0xEFF; the calibration area stays);\n"
-     "--verify reads it back and compares; --ports LIST (3,4,7-10) writes to\n"
+    {"write", RunWrite, true,
+     "write FILE.pgm [--verify|--no-verify] [--ports LIST [--each UNITS.csv]]",
+     "write a data file to the radio (0x000-0xEFF; the calibration area stays)\n"
+     "and read it back to compare, unless verify=0 in setting.ini; --verify or\n"
+     "--no-verify decides for this run; --ports LIST (3,4,7-10) writes to\n"
      "every radio at once; --each UNITS.csv gives each port its own values\n"
      "(a Port column and one column per configuration key)"},
     {"show", RunShow, false, "show FILE.pgm",
@@ -64,7 +66,8 @@ const char OptionsHelp[] =
     "                set up from the shipped files on first use)\n"
     "  --port N      use port N for this run instead of \"com\" in setting.ini;\n"
     "                port numbers map to devices through section [ports] of setting.ini\n"
-    "                (3=/dev/ttyACM0), unmapped N is /dev/ttyUSB<N-1>\n"
+    "                (3=/dev/ttyACM0), unmapped N is /dev/ttyUSB<N-1>; a device path\n"
+    "                (--port /dev/ttyUSB0) is used as it is, without any mapping\n"
     "  --trace FILE  append every frame sent and received to FILE (milliseconds,\n"
     "                port, > sent or < received, bytes in hex)\n"
     "\n"
@@ -75,7 +78,8 @@ const char OptionsHelp[] =
     "exit status: 0 success; 1 no connection; 2 wrong identification; 5 read failed;\n"
     "7 write failed; 64 usage; 65 not a data file or not a channel list, rows of\n"
     "a list left out, or a configuration with errors (FILE:LINE:COLUMN on stderr);\n"
-    "66 cannot read input; 73 cannot write output; 78 no setting.ini; 130 interrupted\n";
+    "66 cannot read input; 73 cannot write output (also standard output); 78 no\n"
+    "setting.ini; 130 interrupted\n";
 
 void PrintUsage(FILE* to)
 {
@@ -110,11 +114,11 @@ int main(int argc, char** argv)
         std::string s = argv[i];
         if (s == "--help" || s == "-h") {
             PrintUsage(stdout);
-            return 0;
+            return StandardOutputWritten() ? 0 : ExitCantCreate;
         }
         if (s == "--version") {
             std::printf("qx741-cli %s\n", ProgramVersion());
-            return 0;
+            return StandardOutputWritten() ? 0 : ExitCantCreate;
         }
         if (s == "--folder" || s == "--port" || s == "--trace") {
             if (i + 1 >= argc) {
@@ -127,11 +131,15 @@ int main(int argc, char** argv)
                 inv.folder = v;
             } else if (s == "--trace") {
                 inv.trace = v;
+            } else if (v.find('/') != std::string::npos) {
+                inv.device = v;  // a device path, as Linux users name a port
+                portGiven = true;
             } else {
                 char* end = nullptr;
                 long n = std::strtol(v.c_str(), &end, 10);
                 if (v.empty() || *end || n < 1 || n > 255) {
-                    std::fprintf(stderr, "qx741-cli: --port wants a number 1-255, not \"%s\"\n",
+                    std::fprintf(stderr, "qx741-cli: --port wants a number 1-255 or a device path "
+                                         "such as /dev/ttyUSB0, not \"%s\"\n",
                                  v.c_str());
                     return ExitUsage;
                 }
@@ -170,5 +178,10 @@ int main(int argc, char** argv)
     int rc = verb->run(inv);
     if (rc == ExitUsage)
         PrintUsage(stderr);
+    // What the verb printed is its result: output lost is a failure, unless the verb
+    // failed already (its status says more). diff's 1 is a result, not a failure.
+    const bool succeeded = rc == 0 || (rc == 1 && inv.verb == "diff");
+    if (!StandardOutputWritten() && succeeded)
+        rc = ExitCantCreate;
     return rc;
 }

@@ -511,3 +511,21 @@ TEST_F(ShippedFiles, SettingsFile) {
 }
 
 }  // namespace
+
+// The README, the manual and the note printed after installing tell the same command
+// to join the group that may open the cable; the package brings the completion's
+// helpers along (without them the shipped completion prints errors).
+TEST(PackagingTexts, OneCommandJoinsDialoutAndTheCompletionHasItsHelpers) {
+    const std::string command = "sudo adduser $USER dialout";
+    for (const char* file : {"README.md", "debian/qx741.postinst", "packaging/qx741.1"}) {
+        const std::string text = ReadText(SourceDir + "/" + file);
+        ASSERT_FALSE(text.empty()) << file;
+        EXPECT_NE(text.find(command), std::string::npos) << file;
+        EXPECT_EQ(text.find("usermod"), std::string::npos) << file;
+    }
+    const std::string control = ReadText(SourceDir + "/debian/control");
+    const size_t recommends = control.find("\nRecommends:");
+    ASSERT_NE(recommends, std::string::npos) << control;
+    EXPECT_NE(control.find("bash-completion", recommends), std::string::npos);
+    EXPECT_LT(control.find("bash-completion", recommends), control.find("\nDescription:", recommends));
+}

@@ -343,3 +343,72 @@ TEST(CliList, ImportInListOrderPlacesEveryUsableRow)
     EXPECT_EQ(r.status, 64) << r.err;
     EXPECT_EQ(ReadText(out), "keep me");
 }
+
+// Fault fixed: export and import wrote over their own input (export self.pgm self.pgm
+// left a CSV where the only data file was) and over data files, and put data files
+// under text names. Such an output is refused before anything is read or written.
+TEST(CliList, AnOutputThatWouldDestroyAnInputOrADataFileIsRefused)
+{
+    ListBench b;
+    const std::string list = b.folder.File("list.csv"), conf = b.folder.File("conf.yaml");
+    ASSERT_EQ(b.Run({"export", b.data, list}).status, 0);
+    ASSERT_EQ(b.Run({"export", b.data, conf}).status, 0);
+    const std::string copy = b.folder.File("copy.pgm"), textOld = b.folder.File("old.csv");
+    const std::string dataAsText = b.folder.File("data.yaml");  // a data file named as text
+    WriteBytes(copy, ReadBytes(b.data));
+    WriteBytes(dataAsText, ReadBytes(b.data));
+    WriteText(textOld, "an old list\n");
+    ASSERT_EQ(symlink(b.data.c_str(), b.folder.File("link.csv").c_str()), 0);
+    ASSERT_EQ(symlink("list.csv", b.folder.File("listlink.pgm").c_str()), 0);
+    ASSERT_EQ(link(conf.c_str(), b.folder.File("hard.pgm").c_str()), 0);
+    const std::string dot = b.folder.Path() + "/./";
+    const std::vector<std::string> files = {b.data, list, conf, copy, textOld, dataAsText};
+    std::vector<std::vector<uint8_t>> before;
+    for (const std::string& f : files)
+        before.push_back(ReadBytes(f));
+
+    const struct Case {
+        std::vector<std::string> args;
+        const char* why;  // in the message; nullptr: written
+    } cases[] = {
+        {{"export", b.data, b.data}, "is the input"},
+        {{"export", b.data, dot + "radio.pgm"}, "is the input"},
+        {{"export", b.data, b.folder.File("link.csv")}, "is the input"},
+        {{"export", b.data, copy}, "is a data file"},
+        {{"export", b.data, dataAsText}, "is a data file"},
+        {{"import", list, list}, "is the input"},
+        {{"import", list, b.folder.File("listlink.pgm")}, "is the input"},
+        {{"import", conf, conf}, "is the input"},
+        {{"import", conf, b.folder.File("hard.pgm")}, "is the input"},
+        {{"import", conf, b.folder.File("out.yaml")}, "under a .yaml name"},
+        {{"import", list, b.folder.File("out.YML")}, "under a .yml name"},
+        {{"import", conf, b.folder.File("out.csv")}, "under a .csv name"},
+        {{"--port", "3", "read", b.folder.File("radio.csv")}, "under a .csv name"},
+        // Replaced as ever: an older text by text, a data file by a data file (the
+        // base that is updated among them), a new name.
+        {{"export", b.data, textOld}, nullptr},
+        {{"import", list, copy}, nullptr},
+        {{"import", list, b.data, "--base", b.data, "--merge"}, nullptr},
+        {{"import", conf, b.folder.File("new.pgm")}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string& out = c.args[0] == "--port" ? c.args[3] : c.args[2];
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + out);
+        const CliResult r = b.Run(c.args);
+        if (c.why) {
+            EXPECT_EQ(r.status, 73) << r.err;
+            EXPECT_EQ(r.err.rfind("qx741-cli: " + out + ": ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
+            for (size_t i = 0; i < files.size(); ++i)
+                EXPECT_EQ(ReadBytes(files[i]), before[i]) << files[i];
+            if (std::strstr(c.why, "under a")) {
+                EXPECT_NE(access(out.c_str(), F_OK), 0) << "no data file under a text name";
+            }
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+    }
+    EXPECT_EQ(ReadText(textOld), ReadText(list)) << "the older text was replaced";
+    EXPECT_EQ(b.Image(copy).size(), size_t(ImageSize));
+}

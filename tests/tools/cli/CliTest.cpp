@@ -3,6 +3,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/FileWatch.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestSettings.h"
 #include "image/Codecs.h"
 #include "document/DataFile.h"
 #include "image/SettingFields.h"
@@ -174,6 +175,51 @@ TEST(Cli, InputThatIsNotARegularFileIsRefusedAtOnce)
         }
     }
     close(master);
+}
+
+// Fault fixed: show, diff, ports and --help exited 0 (diff 1) when their output was
+// lost. Output that cannot be written is said once on stderr and is exit 73, as
+// export - did already; a write to the radio done stays done.
+TEST(Cli, StandardOutputThatCannotBeWrittenIsExit73)
+{
+    CliBench b;
+    b.Start();
+    CVaroDoc doc;
+    const std::string a = b.folder.File("a.pgm"), other = b.folder.File("b.pgm");
+    b.SaveNewDocument(doc, a);
+    std::vector<uint8_t> changed = ReadBytes(a);
+    changed[FileHeaderSize + 0xD00] ^= 1;  // the squelch level
+    WriteBytes(other, changed);
+    const std::string full = "qx741-cli: standard output: No space left on device\n";
+    const struct Case {
+        std::vector<std::string> args;
+        int status;      // when standard output takes everything
+        std::string err; // what /dev/full adds to stderr
+    } cases[] = {
+        {{"--help"}, 0, full},
+        {{"--version"}, 0, full},
+        {{"show", a}, 0, full},
+        {{"diff", a, a}, 0, ""},  // prints nothing: nothing is lost
+        {{"diff", a, other}, 1, full},
+        {{"ports"}, 0, full},
+        {{"export", a, "-"}, 0, full},
+        {{"export", a, "-", "--yaml"}, 0, full},
+        {{"--port", "3", "write", a}, 0, full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        std::vector<std::string> args = c.args;
+        if (args[0] != "--help" && args[0] != "--version")
+            args.insert(args.begin(), {"--folder", b.folder.Path()});
+        const CliResult kept = RunCli(args, b.folder);
+        EXPECT_EQ(kept.status, c.status) << kept.err;
+        EXPECT_FALSE(kept.out.empty() && !c.err.empty());
+        CliOptions options;
+        options.output = "/dev/full";
+        const CliResult lost = RunCli(args, b.folder, options);
+        EXPECT_EQ(lost.status, c.err.empty() ? c.status : 73);
+        EXPECT_EQ(lost.err, kept.err + c.err);
+    }
 }
 
 TEST(Cli, ReadSavesTheRadioWithTheStandardHeader)
@@ -472,10 +518,10 @@ TEST(Cli, VersionAndPorts)
     CliResult r = b.Run({"ports"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Every mapped number with its device and whether it can be opened.
-    EXPECT_NE(r.out.find("COM3   " + b.sim.Device() + "  (chosen)\n         present, can be opened"),
+    EXPECT_NE(r.out.find("COM3   " + b.sim.Device() + " (setting.ini line 9)  (chosen)\n         present, can be opened"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("COM4   " + b.folder.File("none4") + "\n         " + b.folder.File("none4") +
+    EXPECT_NE(r.out.find("COM4   " + b.folder.File("none4") + " (setting.ini line 10)\n         " + b.folder.File("none4") +
                          " does not exist"),
               std::string::npos)
         << r.out;
@@ -483,6 +529,52 @@ TEST(Cli, VersionAndPorts)
     EXPECT_NE(r.out.find("Serial devices present:"), std::string::npos);
     EXPECT_EQ(b.Run({"ports", "extra"}).status, 64);
     EXPECT_EQ(b.Run({"--port", "3", "ports"}).status, 64);
+}
+
+// Fault fixed: a second [ports] section was ignored without a word, and a mapping
+// appended at the end of setting.ini landed in another section; "ports" said none.
+// Both parts of a section are read (later lines win), "ports" names the line that maps
+// each port and the lines that map nothing, and --port takes a device path as it is.
+TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
+{
+    CliBench b;
+    b.CopyLanguages();
+    ASSERT_TRUE(b.sim.Start({}));
+    const std::string none = b.folder.File("none");
+    b.ini = TestSettings()
+                .Set("setup", "language", "english")
+                .Set("setup", "com", 3)
+                .Set("setup", "searchcom", 0)
+                .Append("[ports]\n3=" + none + "\n[service]\ncode=\n[ports]\n4=" + b.sim.Device() + "\n3=" +
+                        b.sim.Device() + "\n[ModelInfo]\ndata0=6013401700400048\n7=/dev/ttyACM9\n")
+                .WriteTo(b.folder.Path());
+    // Lines: 1 [setup], 2-4 its keys, 5 [ports], 6 3=, 7 [service], 8 code=, 9 [ports],
+    // 10 4=, 11 3=, 12 [ModelInfo], 13 data0=, 14 7= (appended, in [ModelInfo]).
+    const CliResult r = b.Run({"ports"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  COM3   " + b.sim.Device() + " (setting.ini line 11, over line 6)  (chosen)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  COM4   " + b.sim.Device() + " (setting.ini line 10)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  setting.ini line 14: 7=/dev/ttyACM9 lies in section [ModelInfo], not [ports]: "
+                         "it maps nothing\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("none ("), std::string::npos) << r.out;
+
+    // The second part's 3= is the one read: "com" 3 reaches the radio.
+    EXPECT_EQ(b.Run({"read", b.folder.File("a.pgm")}).status, 0);
+    // A device path needs no mapping (and a number that maps nowhere is not tried).
+    const CliResult byPath = b.Run({"--port", b.sim.Device(), "read", b.folder.File("b.pgm")});
+    EXPECT_EQ(byPath.status, 0) << byPath.err;
+    EXPECT_EQ(ReadBytes(b.folder.File("b.pgm")).size(), size_t(DataFileSize));
+    const CliResult missing = b.Run({"--port", none, "read", b.folder.File("c.pgm")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("qx741-cli: " + none + " does not exist", 0), 0u) << missing.err;
+    EXPECT_NE(missing.err.find(none + " cannot be opened"), std::string::npos) << missing.err;
+    ASSERT_EQ(mkdir(b.folder.File("dir").c_str(), 0755), 0);
+    EXPECT_EQ(b.Run({"--port", b.sim.Device(), "read", "--ports", "3", b.folder.File("dir")}).status, 64);
+    EXPECT_EQ(b.Run({"--port", "/dev/x", "show", b.folder.File("a.pgm")}).status, 64);
 }
 
 // The first line of out that starts with prefix ("" when none).

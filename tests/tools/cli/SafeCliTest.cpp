@@ -7,6 +7,7 @@
 #include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ struct Bench {
     TempFolder folder;
     std::vector<std::unique_ptr<RadioSim>> sims;
     std::vector<uint8_t> radio = Pattern(31);
+    std::map<int, std::string> ports;  // as mapped by Start
 
     std::string DataHome() const { return folder.File("data"); }
     std::string Backups() const { return DataHome() + "/qx741/backups"; }
@@ -35,7 +37,6 @@ struct Bench {
         for (const char* name : {"english.lang", "chinese.lang"})
             WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
         WriteBytes(folder.File("radio.raw"), radio);
-        std::map<int, std::string> ports;
         for (size_t i = 0; i < radioArgs.size(); ++i) {
             std::vector<std::string> args = radioArgs[i];
             args.insert(args.end(), {"--load", folder.File("radio.raw"), "--save", Saved(i)});
@@ -44,6 +45,16 @@ struct Bench {
             ports[3 + int(i)] = sims.back()->Device();
         }
         WriteSettings(folder, 3, false, ports);
+    }
+    // setting.ini as Start wrote it, with "verify" in [setup] set to value ("" leaves
+    // it out: the default).
+    void SetVerify(const std::string& value)
+    {
+        TestSettings settings;
+        settings.Set("setup", "language", "english").Set("setup", "com", 3).Set("setup", "searchcom", 0);
+        if (!value.empty())
+            settings.Set("setup", "verify", value);
+        settings.MapPorts(ports, 255, folder.Path()).WriteTo(folder.Path());
     }
     std::vector<uint8_t> Memory(size_t i)
     {
@@ -381,17 +392,117 @@ TEST(SafeCli, OneProgressLinePerRadioOnlyOnATerminal)
     Bench b;
     b.Start({{}, {}});
     const std::string file = b.DataFile("w.pgm", Pattern(34));
-    CliResult quiet = b.Run({"write", file, "--ports", "3,4"});
+    CliResult quiet = b.Run({"write", file, "--ports", "3,4", "--no-verify"});
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "") << "no progress lines into a file";
 
-    CliResult r = b.Run({"write", file, "--ports", "3,4"}, true);
+    CliResult r = b.Run({"write", file, "--ports", "3,4", "--no-verify"}, true);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& shown = r.shown;
     EXPECT_NE(shown.find("COM3 " + b.sims[0]->Device() + "  Writing data "), std::string::npos) << shown;
     EXPECT_NE(shown.find("COM4 " + b.sims[1]->Device() + "  Writing data "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\033[2A"), std::string::npos) << "the two lines are redrawn in place";
     EXPECT_NE(shown.find("COM4 " + b.sims[1]->Device() + "  written"), std::string::npos) << shown;
-    EXPECT_EQ(r.out, "COM3 " + b.sims[0]->Device() + ": written\nCOM4 " + b.sims[1]->Device() +
-                         ": written\n");
+    EXPECT_EQ(r.out, "COM3 " + b.sims[0]->Device() + ": written, not verified\nCOM4 " +
+                         b.sims[1]->Device() + ": written, not verified\n");
+}
+
+// Fault fixed: the tool verified only with --verify, so a radio that stores nothing was
+// called written. It follows "verify" of setting.ini (on when not set), as the program
+// does; --verify and --no-verify decide for one run, and the result line says which.
+TEST(SafeCli, WriteVerifiesAsSettingIniSaysUnlessTheRunDecides)
+{
+    Bench b;
+    b.Start({{"--ignore-writes-from", "0xEF0"}, {}});  // port 3 keeps nothing from 0xEF0
+    const std::string file = b.DataFile("w.pgm", Pattern(37));
+    const std::string failed = "Verify failed: the read-back found 1 block that differs: 0xEF0";
+    struct Case {
+        const char* setting;  // verify= in [setup]; "" not there
+        std::vector<std::string> options;
+        bool verified;
+    } cases[] = {
+        {"", {}, true},
+        {"0", {}, false},
+        {"0", {"--verify"}, true},
+        {"1", {"--no-verify"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("verify=") + c.setting + (c.options.empty() ? "" : " " + c.options[0]));
+        b.SetVerify(c.setting);
+        const auto with = [&](std::vector<std::string> args) {
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            return b.Run(args);
+        };
+        const CliResult keepsNothing = with({"--port", "3", "write", file});
+        const CliResult clean = with({"--port", "4", "write", file});
+        const CliResult several = with({"write", file, "--ports", "3,4"});
+        const std::string com3 = "COM3 " + b.sims[0]->Device() + ": ";
+        const std::string com4 = "COM4 " + b.sims[1]->Device() + ": ";
+        if (c.verified) {
+            EXPECT_EQ(keepsNothing.status, 7);
+            EXPECT_EQ(keepsNothing.err, "qx741-cli: " + failed + " (state 7)\n");
+            EXPECT_EQ(keepsNothing.out, "");
+            EXPECT_EQ(clean.status, 0) << clean.err;
+            EXPECT_EQ(clean.out, "written and verified\n");
+            EXPECT_EQ(several.status, 7);
+            EXPECT_EQ(several.out, com3 + failed + "\n" + com4 + "written and verified\n");
+        } else {
+            EXPECT_EQ(keepsNothing.status, 0) << keepsNothing.err;
+            EXPECT_EQ(keepsNothing.out, "written, not verified\n");
+            EXPECT_EQ(clean.status, 0) << clean.err;
+            EXPECT_EQ(clean.out, "written, not verified\n");
+            EXPECT_EQ(several.status, 0) << several.err;
+            EXPECT_EQ(several.out, com3 + "written, not verified\n" + com4 + "written, not verified\n");
+        }
+    }
+    const CliResult both = b.Run({"--port", "4", "write", file, "--verify", "--no-verify"});
+    EXPECT_EQ(both.status, 64);
+    EXPECT_NE(both.err.find("--verify and --no-verify exclude each other"), std::string::npos) << both.err;
+}
+
+// Fault fixed: a several-radios read followed a link planted at DIR/COM<n>.pgm and
+// wrote over the file it named. The names the tool makes are made as backups are:
+// a link, dangling or not, or a FIFO there is refused by name and left as it is,
+// nothing it points at is touched; an earlier read's file is replaced as before.
+TEST(SafeCli, FleetReadRefusesWhatIsPlantedAtItsOwnNames)
+{
+    Bench b;
+    b.Start({{}, {}, {}, {}});
+    const std::string out = b.folder.File("out");
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    const std::vector<uint8_t> victim(100, 'v');
+    WriteBytes(b.folder.File("victim.txt"), victim);
+    ASSERT_EQ(symlink(b.folder.File("victim.txt").c_str(), (out + "/COM3.pgm").c_str()), 0);
+    ASSERT_EQ(symlink(b.folder.File("planted").c_str(), (out + "/COM4.pgm").c_str()), 0);
+    ASSERT_EQ(mkfifo((out + "/COM5.pgm").c_str(), 0644), 0);
+    WriteBytes(out + "/COM6.pgm", std::vector<uint8_t>(10, 'o'));  // an earlier read's name
+
+    const CliResult r = b.Run({"read", "--ports", "3-6", out});
+    EXPECT_EQ(r.status, 73) << r.out << r.err;
+    const struct {
+        int port;
+        const char* kind;  // what the line names; nullptr: saved
+    } radios[] = {{3, "a symbolic link"}, {4, "a symbolic link"}, {5, "a FIFO"}, {6, nullptr}};
+    for (const auto& c : radios) {
+        const std::string file = out + "/COM" + std::to_string(c.port) + ".pgm";
+        const std::string line = "COM" + std::to_string(c.port) + " " + b.sims[size_t(c.port - 3)]->Device() + ": ";
+        if (c.kind) {
+            EXPECT_NE(r.out.find(line + "read, but the file could not be saved: " + file + ": " + c.kind +
+                                 " is there, not a data file; it was left as it is; the data read are in "
+                                 "the backup "),
+                      std::string::npos)
+                << r.out;
+        } else {
+            EXPECT_NE(r.out.find(line + "read -> " + file + "\n"), std::string::npos) << r.out;
+            EXPECT_EQ(ImageOf(file), b.radio);
+        }
+    }
+    EXPECT_EQ(ReadBytes(b.folder.File("victim.txt")), victim);
+    EXPECT_NE(access(b.folder.File("planted").c_str(), F_OK), 0) << "nothing made through the link";
+    struct stat st {};
+    ASSERT_EQ(lstat((out + "/COM3.pgm").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat((out + "/COM5.pgm").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(b.BackupNames().size(), 4u) << "every radio's read is kept";
 }

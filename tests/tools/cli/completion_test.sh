@@ -51,7 +51,7 @@ check "FILES:pgm " qx741-cli --folder /x read ""
 check "FILES:pgm " qx741-cli show ""
 check "" qx741-cli ports ""
 check "--keep-skipped " qx741-cli read --k
-check "--each --ports --verify " qx741-cli write a.pgm --
+check "--each --no-verify --ports --verify " qx741-cli write a.pgm --
 check "FILES:csv " qx741-cli write a.pgm --ports 3,4 --each ""
 check "FILES:-d " qx741-cli read --ports 3,4 ""
 check "FILES:pgm " qx741-cli diff a.pgm ""
