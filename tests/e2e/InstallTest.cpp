@@ -110,6 +110,12 @@ private slots:
             "usr/share/qx741/english.html",
             "usr/share/qx741/english.lang",
             "usr/share/qx741/setting.ini",
+            "usr/share/qx741/stock/amateur-calling.csv",
+            "usr/share/qx741/stock/frs.csv",
+            "usr/share/qx741/stock/marine-vhf.csv",
+            "usr/share/qx741/stock/murs.csv",
+            "usr/share/qx741/stock/noaa-weather.csv",
+            "usr/share/qx741/stock/pmr446.csv",
         };
         QCOMPARE(FilesBelow(m_dest.path()), expected);
         for (const char* exe : {"qx741", "qx741-cli", "radiosim"})
