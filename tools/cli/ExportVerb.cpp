@@ -8,9 +8,7 @@
 #include "image/DataFile.h"
 #include "image/VaroDoc.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace varo::cli {

@@ -181,7 +181,8 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
                 direction == 0 && VerifiesWrite(verify),
                 trace.IsOpen() ? &trace : nullptr);
 
-    const ConfigVocabulary words = LoadConfigVocabulary();
+    // The result lines of a table name the values in the words of an export.
+    const ConfigVocabulary words = images.empty() ? ConfigVocabulary{} : LoadConfigVocabulary();
     const bool tty = isatty(2);
     const std::string label = GetLangText(direction ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE");
     const std::string verifying = GetLangText("IDS_PROMPT_VERIFY");
