@@ -50,10 +50,13 @@ bool BeginsWithZero(const std::string& value) { return !value.empty() && value[0
 // The port number a key of section "ports" names, as PortDevice looks it up
 // (decimal, no leading zero); 0 for any other key.
 int PortKeyNumber(const std::string& key) {
-    for (int n = 1; n <= 255; ++n)
-        if (key == std::to_string(n))
-            return n;
-    return 0;
+    if (key.empty() || key.size() > 3 || key[0] == '0')
+        return 0;
+    for (char c : key)
+        if (c < '0' || c > '9')
+            return 0;
+    const int n = std::stoi(key);
+    return n <= 255 ? n : 0;
 }
 
 }  // namespace

@@ -278,6 +278,8 @@ std::string ConfigReasonText(ConfigReason reason)
     case ConfigReason::NoPort: return Text("IDS_CFG_NO_PORT", "no port number in column Port");
     case ConfigReason::PortNotListed: return Text("IDS_CFG_PORT_NOT_LISTED", "a row for a port that is not in the list:");
     case ConfigReason::PortWithoutRow: return Text("IDS_CFG_PORT_WITHOUT_ROW", "no row for port");
+    case ConfigReason::NotAValue: return Text("IDS_CFG_NOT_A_VALUE", "not a value of a radio: the version of the file format");
+    case ConfigReason::CellBeyondHeader: return Text("IDS_CFG_CELL_BEYOND_HEADER", "a cell beyond the columns of the header row:");
     case ConfigReason::ErrorEnd: break;
     case ConfigReason::Snapped: return Text("IDS_CFG_SNAPPED", "moved onto the grid, stored as");
     case ConfigReason::NameCut: return Text("IDS_CFG_NAME_CUT", "name cut to the length of the field, stored as");

@@ -53,6 +53,8 @@ enum class ConfigReason {
     NoPort,            // per-radio table: no Port column, or a row without a port number
     PortNotListed,     // per-radio table: a row for a port not in the list
     PortWithoutRow,    // per-radio table: a port of the list has no row
+    NotAValue,         // per-radio table: a column that names no value of a radio (the version key)
+    CellBeyondHeader,  // per-radio table: a cell beyond the header's columns (detail: the cell)
     ErrorEnd,
     // notes: stored with a change
     Snapped,           // moved onto the grid or the step (detail: the value stored)

@@ -67,6 +67,12 @@ UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
             }
             if (name.empty())
                 continue;
+            // Every file's first key, which no radio holds: a column of it would
+            // pass as a value and set nothing.
+            if (name == ConfigurationVersionKey) {
+                problem(header.line, int(c) + 1, name, ConfigReason::NotAValue, {});
+                continue;
+            }
             if (columnOf.count(name)) {
                 problem(header.line, int(c) + 1, name, ConfigReason::DuplicateKey,
                         std::to_string(header.line));
@@ -102,6 +108,13 @@ UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
             continue;
         }
         lineOfPort[port] = r.line;
+        // A value past the header's last column has no key: refused, not dropped.
+        // (Blank cells there set nothing, as anywhere.)
+        for (std::size_t c = header.cells.size(); c < r.cells.size(); ++c)
+            if (const std::string cell = TrimCell(r.cells[c]); !cell.empty()) {
+                problem(r.line, int(c) + 1, "", ConfigReason::CellBeyondHeader, cell);
+                break;
+            }
         UnitRow row;
         row.port = port;
         row.line = r.line;
@@ -133,11 +146,24 @@ UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
     return table;
 }
 
-std::string UnitValuesText(const UnitRow& row)
+std::string UnitValuesText(const UnitRow& row, const uint8_t* image, const BandLimits& limits,
+                           const ConfigVocabulary& words)
 {
+    // The configuration of the image says each value in the words an export uses,
+    // after every rule applied (a name cut or ended, a frequency snapped).
+    ConfigNode stored;
+    std::vector<ConfigNote> unused;
+    ReadConfigTree(WriteConfiguration(image, limits, words), stored, unused);
     std::string text;
-    for (const auto& [key, value] : row.cells)
-        text += (text.empty() ? "" : ", ") + key + "=" + value;
+    for (const auto& cell : row.cells) {
+        const ConfigNode* node = &stored;
+        for (const std::string& part : SplitPath(cell.first))
+            if (node)
+                node = node->Find(part);
+        // A field the file leaves out: a channel (or FM channel) not in use.
+        const std::string value = node && node->IsScalar() ? node->text : "(not in use)";
+        text += (text.empty() ? "" : ", ") + cell.first + "=" + value;
+    }
     return text;
 }
 

@@ -28,13 +28,19 @@ struct UnitTable {
 };
 
 // Reads the table for the ports given. A table that is not text or has no Port
-// column, a row without a port number or for a port not in ports, a second row for a
-// port, a port without a row and a key column named twice are problems (line and
-// cell number); the values themselves are checked when applied.
+// column, a row without a port number (3 or COM3, 1-255) or for a port not in ports,
+// a second row for a port, a port without a row, a key column named twice or naming
+// no value (qx741_configuration) and a non-blank cell beyond the header's columns are
+// problems (line and cell number); the values themselves are checked when applied.
 UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports);
 
-// "power_on_name=UNIT1, channels.5.name=ALPHA": what a row sets, for the result line.
-std::string UnitValuesText(const UnitRow& row);
+// "power_on_name=UNIT1, channels.5.name=ALPHA": the keys a row sets, each with the
+// value image (the row's image) holds, as an export writes it: a name cut or left
+// short, a frequency moved onto the grid reads as stored, not as the cell was.
+struct BandLimits;
+struct ConfigVocabulary;
+std::string UnitValuesText(const UnitRow& row, const uint8_t* image, const BandLimits& limits,
+                           const ConfigVocabulary& words);
 
 // The image of every row of table, in its order: base with the row applied over it
 // (channels not named stay) and fixed up as a write does. notes gets the table's

@@ -73,8 +73,10 @@ public:
     const FleetRadio& Radio(size_t i) const { return *m_radios[i]; }
     FleetRadio& Radio(size_t i) { return *m_radios[i]; }
 
-    // After Wait(): 0 when every radio succeeded, else the highest failure state
-    // (-1 when the only failures were cancelled workers).
+    // After Wait(): 0 when every radio succeeded, else the most severe failure state
+    // whatever the order of the ports: the highest (7 write failed over 5 read failed
+    // over 2 wrong identification over 1 no connection: a radio left half written
+    // needs the most care), -1 when the only failures were cancelled workers.
     int ExitStatus() const;
 
 private:

@@ -8,9 +8,7 @@
 #include "document/DataFile.h"
 #include "document/VaroDoc.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace varo::cli {

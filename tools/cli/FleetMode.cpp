@@ -148,10 +148,12 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     std::vector<uint8_t> image(ImageSize, 0xFF);
     std::vector<std::vector<uint8_t>> images;  // per radio, with --each
     UnitTable table;
+    BandLimits limits{};
     if (direction == 0) {
         CVaroDoc doc;
         if (int rc = LoadInput(target, doc))
             return rc;
+        limits = doc.Limits();
         if (!each.empty())
             if (int rc = ImagesPerRadio(each, ports, doc, images, table))
                 return rc;
@@ -179,6 +181,8 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
                 direction == 0 && VerifiesWrite(verify),
                 trace.IsOpen() ? &trace : nullptr);
 
+    // The result lines of a table name the values in the words of an export.
+    const ConfigVocabulary words = images.empty() ? ConfigVocabulary{} : LoadConfigVocabulary();
     const bool tty = isatty(2);
     const std::string label = GetLangText(direction ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE");
     const std::string verifying = GetLangText("IDS_PROMPT_VERIFY");
@@ -233,8 +237,8 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
                 status = std::max(status, ExitCantCreate);
             }
         }
-        if (i < table.rows.size() && !table.rows[i].cells.empty())
-            result += " (" + UnitValuesText(table.rows[i]) + ")";
+        if (i < table.rows.size() && i < images.size() && !table.rows[i].cells.empty())
+            result += " (" + UnitValuesText(table.rows[i], images[i].data(), limits, words) + ")";
         std::printf("COM%d %s: %s\n", r.m_portNumber, r.m_device.c_str(), result.c_str());
     }
     std::fflush(stdout);

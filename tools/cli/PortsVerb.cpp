@@ -66,9 +66,11 @@ int RunPorts(Invocation& inv)
     }
     // A mapping that landed in another section (a line appended at the end of the
     // file) maps nothing; say so rather than let the list above look complete.
-    for (const ProfileLine& l : settings.StrayPortLines())
-        std::printf("  setting.ini line %d: %s=%s lies in section [%s], not [ports]: it maps nothing\n",
-                    l.line, l.key.c_str(), l.value.c_str(), l.section.c_str());
+    for (const ProfileLine& l : settings.StrayPortLines()) {
+        const std::string where = l.section.empty() ? "before any section" : "in section [" + l.section + "]";
+        std::printf("  setting.ini line %d: %s=%s lies %s, not in [ports]: it maps nothing\n", l.line,
+                    l.key.c_str(), l.value.c_str(), where.c_str());
+    }
 
     std::printf("\nSerial devices present:\n");
     if (devices.empty())

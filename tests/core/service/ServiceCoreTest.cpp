@@ -2,6 +2,7 @@
 // and the service exchanges against the virtual radio.
 #include "support/ServiceFixture.h"
 #include "support/TestSettings.h"
+#include "support/FileSizeLimit.h"
 
 #include "document/Backups.h"
 #include "image/Codecs.h"
@@ -340,6 +341,38 @@ TEST_F(ServiceTest, BandStoreThatCannotWriteTheSettingsChangesNothing)
     ASSERT_EQ(m_prompts.shown.size(), 2u);
     EXPECT_EQ(m_prompts.Lines()[1].rfind("IDS_ERROR||", 0), 0u);
     EXPECT_NE(m_prompts.Lines()[1].find(unwritable), std::string::npos) << m_prompts.Lines()[1];
+}
+
+// The four labels are four stores of setting.ini; one that fails after others took
+// puts those back, so the file holds all four old labels, whichever store failed.
+TEST_F(ServiceTest, BandStoreThatFailsPartWayLeavesAllFourLabels)
+{
+    const std::string settings = "[ModelInfo]\ndata0=6013401700400048\nshowVMIN0=1\nshowVMAX0=2\n"
+                                 "showUMIN0=3\nshowUMAX0=4\n";
+    // Each new label is two bytes longer: the file may grow by fewer bytes than the
+    // stores before the failing one need (the labels go in the order UMIN, UMAX,
+    // VMIN, VMAX).
+    for (int stored : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(stored) + " labels stored before the failure");
+        WriteText(g_settingsPath, settings);
+        FillImage(0x5A);
+        m_doc.SetModifiedFlag(false);
+        BandStoreResult result;
+        {
+            FileSizeLimit limit(settings.size() + 2 * size_t(stored) + 1);
+            result = StoreBandLimits(m_doc, {"136", "174", "400", "480"}, m_prompts);
+        }
+        EXPECT_EQ(result, BandStoreResult::Failed);
+        EXPECT_EQ(ReadText(g_settingsPath), settings);
+        const struct {
+            const char* key;
+            const char* old;
+        } labels[] = {{"showVMIN0", "1"}, {"showVMAX0", "2"}, {"showUMIN0", "3"}, {"showUMAX0", "4"}};
+        for (const auto& l : labels)
+            EXPECT_EQ(ProfileString("ModelInfo", l.key, "", 100, g_settingsPath), l.old) << l.key;
+        EXPECT_EQ(m_doc.Image()[0x100], 0x5A) << "the image is cleared only after a store";
+        EXPECT_FALSE(m_doc.IsModified());
+    }
 }
 
 // ---- Calibration list ------------------------------------------------------------

@@ -267,6 +267,31 @@ TEST(CliConfig, EachRadioOfAFleetGetsItsOwnRow)
     }
 }
 
+// Fault fixed: the result lines repeated the cells as written ("A,B") where the radio
+// got what the rules made of them ("AB"). They name the value stored, in the words
+// an export uses.
+TEST(CliConfig, FleetResultLinesNameTheValuesStored)
+{
+    ConfigBench b;
+    b.StartRadios(2);
+    const std::string units = b.folder.File("units.csv");
+    WriteText(units,
+              "Port,power_on_name,channels.1.rx,channels.2.name\n"
+              "3,\"A,B\",145.5031,\n"
+              "4,TOOLONGNAME,,averylongname\n");
+    const CliResult r = b.Run({"write", b.data, "--ports", "3,4", "--each", units});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0], "COM3 " + b.sims[0]->Device() +
+                            ": written and verified (power_on_name=AB, channels.1.rx=145.50500)");
+    EXPECT_EQ(lines[1], "COM4 " + b.sims[1]->Device() +
+                            ": written and verified (power_on_name=TOOLON, channels.2.name=AVERYLON)");
+    // The notes said so too, by cell.
+    EXPECT_NE(r.err.find(units + ":2:2: note: power_on_name: "), std::string::npos) << r.err;
+    EXPECT_EQ(DecodeNameChars(b.Memory(0).data() + PowerOnNameOffset, PowerOnNameSize), "AB");
+}
+
 TEST(CliConfig, AFleetTableWithAProblemWritesNoRadio)
 {
     const struct {
@@ -279,6 +304,11 @@ TEST(CliConfig, AFleetTableWithAProblemWritesNoRadio)
         {"Port,settings.squelch_level\n3,12\n4,1\n", ":2:2: settings.squelch_level: value not allowed: \"12\""},
         {"Port,channels.9.rx\n3,99.0\n4,145.5\n", ":2:2: channels.9.rx: frequency outside the band"},
         {"Port,colour\n3,red\n4,blue\n", ":2:2: colour: unknown key"},
+        // Fault fixed: the version key passed as a value, and a cell past the header
+        // was dropped without a word.
+        {"Port,qx741_configuration\n3,1\n4,1\n",
+         ":1:2: qx741_configuration: not a value of a radio: the version of the file format"},
+        {"Port,power_on_name\n3,ONE\n4,TWO,EXTRA\n", ":3:3: a cell beyond the columns of the header row: \"EXTRA\""},
         {"power_on_name\nONE\n", ":1:1: Port: no port number in column Port"},
     };
     for (const auto& c : cases) {

@@ -556,7 +556,7 @@ TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("  COM4   " + b.sim.Device() + " (setting.ini line 10)\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  setting.ini line 14: 7=/dev/ttyACM9 lies in section [ModelInfo], not [ports]: "
+    EXPECT_NE(r.out.find("  setting.ini line 14: 7=/dev/ttyACM9 lies in section [ModelInfo], not in [ports]: "
                          "it maps nothing\n"),
               std::string::npos)
         << r.out;

@@ -506,3 +506,35 @@ TEST(SafeCli, FleetReadRefusesWhatIsPlantedAtItsOwnNames)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(b.BackupNames().size(), 4u) << "every radio's read is kept";
 }
+
+// Several radios failing in different ways end with one status whatever the order of
+// the ports: the most severe failure, by the fixed order of the statuses (a write
+// that failed, 7, over a read that failed, 5, over a wrong identification, 2, over
+// no connection, 1).
+TEST(SafeCli, FleetStatusIsTheMostSevereFailureInAnyOrderOfPorts)
+{
+    Bench b;
+    // 3: refuses block 0x100 (write 7); 4: a short identification (2); 5: a block
+    // stays incomplete (read 5); 6: no radio, its device does not exist (1).
+    b.Start({{"--nak-write-at", "0x100"}, {"--short-ident", "4"}, {"--incomplete-at", "0x200"}});
+    const std::string file = b.DataFile("w.pgm", Pattern(38));
+    const std::string out = b.folder.File("out");
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    const struct {
+        std::vector<std::string> orders;
+        bool write;
+        int status;
+    } cases[] = {
+        {{"3,4,6", "6,4,3", "4,3,6"}, true, 7},
+        {{"4,6", "6,4"}, true, 2},
+        {{"4,5,6", "6,5,4", "5,6,4"}, false, 5},
+        {{"4,6", "6,4"}, false, 2},
+    };
+    for (const auto& c : cases)
+        for (const std::string& order : c.orders) {
+            SCOPED_TRACE((c.write ? "write --ports " : "read --ports ") + order);
+            const CliResult r = c.write ? b.Run({"write", file, "--ports", order, "--no-verify"})
+                                        : b.Run({"read", "--ports", order, out});
+            EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        }
+}

@@ -56,6 +56,8 @@ check "FILES:csv " qx741-cli write a.pgm --ports 3,4 --each ""
 check "FILES:-d " qx741-cli read --ports 3,4 ""
 check "FILES:pgm " qx741-cli diff a.pgm ""
 check "FILES " qx741-cli --trace ""
+check "FILES " qx741-cli --port /dev/tty
+check "1 10 11 12 13 14 15 16 " qx741-cli --port 1
 check "FILES:csv " qx741-cli import ""
 check "FILES:pgm " qx741-cli import list.csv ""
 check "FILES:pgm " qx741-cli import list.csv --base ""
