@@ -3,7 +3,7 @@
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
 #include "configuration/UnitValues.h"
-#include "image/VaroDoc.h"
+#include "document/VaroDoc.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
