@@ -1,15 +1,58 @@
 #include "configuration/ConfigWords.h"
 
 #include "image/ChannelTexts.h"
+#include "image/ChannelListRow.h"
 #include "image/Codecs.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <strings.h>
 
 namespace varo::configfile {
 
-bool Same(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+namespace {
+bool OneOf(const std::string& t, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (strcasecmp(t.c_str(), w) == 0)
+            return true;
+    return false;
+}
+bool IsOnWord(const std::string& t) { return OneOf(t, {"on", "true", "yes"}); }
+bool AllDigits(const std::string& t, std::size_t from)
+{
+    return t.size() > from && std::all_of(t.begin() + std::ptrdiff_t(from), t.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
+bool IsOffWord(const std::string& t) { return OneOf(t, {"off", "false", "no"}); }
+
+bool Same(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0 || (IsOffWord(a) && IsOffWord(b)) || (IsOnWord(a) && IsOnWord(b));
+}
+
+bool SameFrequency(const std::string& a, const std::string& b)
+{
+    if (Same(a, b))
+        return true;
+    int64_t x = 0, y = 0;
+    bool exactX = true, exactY = true;
+    return ParseListMHz(a, x, exactX) && ParseListMHz(b, y, exactY) && exactX && exactY && x == y;
+}
+
+std::string ToneText(const std::string& t)
+{
+    if (IsOffWord(t))
+        return NoTone;
+    if (t.size() <= 3 && AllDigits(t, 0))
+        return t + ".0";
+    if (t.size() == 4 && (t[0] == 'D' || t[0] == 'd') && AllDigits(t, 1))
+        return t + "N";
+    return t;
+}
 
 std::string JoinValues(const std::vector<std::string>& values)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include "image/SettingFields.h"
 #include "image/VaroDoc.h"
 #include "image/VfoEdit.h"
+#include "support/TestFiles.h"
 
 using namespace varo;
 
@@ -68,7 +70,7 @@ const char Head[] = "qx741_configuration: 1\n";
 
 // ------------------------------------------------------------------ images
 
-enum class Kind { NewDocument, Full, OddBytes, EveryOption };
+enum class Kind { NewDocument, Full, OddBytes, EveryOption, Erased };
 
 void MakeFull(uint8_t* img, const BandLimits& lim)
 {
@@ -137,6 +139,56 @@ void MakeEveryOption(uint8_t* img, int k)
         ChannelRecord(img, r).SetStepIndex(k % 6);
 }
 
+// Erased fields (0xFF, as a radio's unwritten memory reads): 0 every byte of the
+// image, 1 both VFOs, 2 the FM radio, 3 every field of the channels in use but
+// their receive frequency, 4 the settings block, the PTT ID code and the power-on
+// name, 5 the VFOs' receive fields alone.
+void MakeErased(uint8_t* img, const BandLimits& lim, int variant)
+{
+    auto erase = [img](int at, int size) { std::memset(img + at, 0xFF, std::size_t(size)); };
+    switch (variant) {
+    case 0: erase(0, ImageSize); break;
+    case 1:
+        for (int r : {VfoF1Record, VfoF2Record})
+            erase(RecordSize * r, RecordSize);
+        break;
+    case 2:
+        erase(FmChannelBase, 2 * FmChannelCount);
+        erase(FmFrequencyBase, 2);
+        break;
+    case 3:
+        MakeFull(img, lim);
+        for (int n = 1; n <= ChannelCount; n += 3) {
+            erase(RecordSize * n + ChannelRecord::TxOffsetAt, RecordSize - ChannelRecord::TxOffsetAt);
+            std::memset(ChannelNameBytes(img, n), 0xFF, ChannelNameSize);
+        }
+        break;
+    case 4:
+        erase(SettingsOffset, SettingsSize);
+        std::memset(PttIdCodeBytes(img), 0xFF, PttIdCodeSize);
+        std::memset(PowerOnNameBytes(img), 0xFF, PowerOnNameSize);
+        break;
+    case 5:
+        MakeFull(img, lim);
+        for (int r : {VfoF1Record, VfoF2Record})
+            erase(RecordSize * r + ChannelRecord::RxFreqAt, 4);
+        break;
+    }
+}
+
+// The text as a YAML 1.1 library loads and dumps it: keys sorted, off and on as
+// false and true, numbers as the library writes them.
+std::string RewrittenByPython(const std::string& text)
+{
+    TempFolder folder;
+    folder.Write("in.yaml", text);
+    const std::string command =
+        "python3 -c 'import sys, yaml; sys.stdout.write(yaml.dump(yaml.safe_load(open(sys.argv[1]))))' '" +
+        folder.File("in.yaml") + "' > '" + folder.File("out.yaml") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the tests need python3 and its yaml module (python3-yaml)";
+    return ReadText(folder.File("out.yaml"));
+}
+
 }  // namespace
 
 struct RoundTripCase {
@@ -158,6 +210,7 @@ TEST_P(ConfigurationRoundTrip, ExportThenImportKeepsEveryByte)
     case Kind::Full: MakeFull(Image(), Limits()); break;
     case Kind::OddBytes: MakeOdd(Image(), uint32_t(c.variant)); break;
     case Kind::EveryOption: MakeEveryOption(Image(), c.variant); break;
+    case Kind::Erased: MakeErased(Image(), Limits(), c.variant); break;
     }
     const Bytes before = Snapshot();
     const std::string text = Export();
@@ -170,6 +223,18 @@ TEST_P(ConfigurationRoundTrip, ExportThenImportKeepsEveryByte)
     EXPECT_FALSE(back.changed);
     EXPECT_EQ(Snapshot(), before);
 
+    // Rewritten by a YAML 1.1 library, the same: no byte changes.
+    const std::string rewritten = RewrittenByPython(text);
+    ASSERT_NE(rewritten.find("qx741_configuration: 1"), std::string::npos) << rewritten;
+    const ConfigResult again = Apply(rewritten);
+    EXPECT_FALSE(again.HasErrors()) << (again.notes.empty() ? "" : ConfigNoteText("py", again.notes[0]));
+    EXPECT_TRUE(again.notes.empty());
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(Snapshot(), before);
+
+    // Read onto a new document (as show, write and File > Open do), the same text:
+    // erased fields too. Bytes no page can show (a receive field of hex digits) are
+    // refused there by the rules of the pages.
     if (c.kind == Kind::OddBytes)
         return;
     CVaroDoc fresh;
@@ -191,7 +256,13 @@ INSTANTIATE_TEST_SUITE_P(Images, ConfigurationRoundTrip,
                                            RoundTripCase{"EveryOption5", Kind::EveryOption, 5},
                                            RoundTripCase{"EveryOption7", Kind::EveryOption, 7},
                                            RoundTripCase{"EveryOption11", Kind::EveryOption, 11},
-                                           RoundTripCase{"EveryOption15", Kind::EveryOption, 15}),
+                                           RoundTripCase{"EveryOption15", Kind::EveryOption, 15},
+                                           RoundTripCase{"ErasedImage", Kind::Erased, 0},
+                                           RoundTripCase{"EmptyVfos", Kind::Erased, 1},
+                                           RoundTripCase{"EmptyFmRadio", Kind::Erased, 2},
+                                           RoundTripCase{"ErasedChannelFields", Kind::Erased, 3},
+                                           RoundTripCase{"ErasedSettingsAndCodes", Kind::Erased, 4},
+                                           RoundTripCase{"EmptyVfoReceive", Kind::Erased, 5}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& i) { return i.param.name; });
 
 // ------------------------------------------------------------------ problems
@@ -239,7 +310,18 @@ TEST_F(ConfigurationTest, EveryProblemIsNamedByLineAndColumnAndNothingChanges)
         {"ptt_id_code: 12X\npower_on_name: [A]\n",
          {{2, 14, "ptt_id_code", R::NotAllowed}, {3, 16, "power_on_name", R::WantsValue}}},
         {"settings: on\nvfo: 3\n", {{2, 11, "settings", R::WantsMap}, {3, 6, "vfo", R::WantsMap}}},
-        {"channels: {1: {rx: 145.5}\n", {{3, 1, "", R::Syntax}}},
+        {"channels: {1: {rx: 145.5}\n", {{2, 11, "", R::Unclosed}}},
+        // Keys that cannot be stored as written: an offset without a direction, a
+        // direction without an offset, keys beside rx: off, a VFO transmitting without rx.
+        {"channels:\n  4: {rx: 145.5, offset: 0.6}\n  5: {rx: 145.5, direction: plus}\n"
+         "  6: {rx: 145.5, offset: 0, direction: minus}\n  7: {rx: 145.5, offset: 0.6, direction: none}\n",
+         {{3, 26, "channels.4.offset", R::OffsetWithoutDirection},
+          {4, 29, "channels.5.direction", R::DirectionWithoutOffset},
+          {5, 40, "channels.6.direction", R::DirectionWithoutOffset},
+          {6, 26, "channels.7.offset", R::OffsetWithoutDirection}}},
+        {"channels:\n  1: {rx: off, name: GONE, power: low}\n",
+         {{3, 16, "channels.1.name", R::KeyOfEmptiedChannel}, {3, 28, "channels.1.power", R::KeyOfEmptiedChannel}}},
+        {"vfo:\n  f1: {rx: off, tx: 145.5}\n", {{3, 21, "vfo.f1.tx", R::TxWithoutRx}}},
     };
     for (const ProblemCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -277,7 +359,7 @@ TEST_F(ConfigurationTest, AFileWithoutTheVersionLineIsNoConfiguration)
         {"channels: {}\n", ConfigReason::NoVersion},
         {"", ConfigReason::NoVersion},
         {"- a\n- b\n", ConfigReason::NoVersion},
-        {"channels: {}\nqx741_configuration: 1\n", ConfigReason::NoVersion},
+        {"channels: {qx741_configuration: 1}\n", ConfigReason::NoVersion},
         {"qx741_configuration: 2\n", ConfigReason::NewerVersion},
         {"qx741_configuration: one\n", ConfigReason::NotAllowed},
         {"qx741_configuration: 1\0\n", ConfigReason::NotText},
@@ -441,7 +523,7 @@ TEST_F(ConfigurationTest, LockedChannelsAndTheLockedCompanderRefuseAChange)
     EXPECT_FALSE(ChannelInUse(Image(), 5));
 }
 
-TEST_F(ConfigurationTest, EveryShownSettingHasItsOwnKey)
+TEST_F(ConfigurationTest, EverySettingHasItsOwnKey)
 {
     std::vector<std::string> keys;
     for (int i = 0; i < SettingListCount; ++i)
@@ -453,9 +535,18 @@ TEST_F(ConfigurationTest, EveryShownSettingHasItsOwnKey)
     std::vector<std::string> sorted = keys;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // Every one is in the file; those the function page does not show come after
+    // the comment that says so.
     const std::string text = Export();
-    for (int i = 0; i < SettingListCount; ++i)
-        EXPECT_EQ(text.find("  " + keys[size_t(i)] + ":") != std::string::npos, !SettingLists[i].hidden) << keys[size_t(i)];
+    const std::size_t hiddenFrom = text.find("  # not shown on the function page:\n");
+    ASSERT_NE(hiddenFrom, std::string::npos);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const bool hidden = int(i) < SettingListCount ? SettingLists[i].hidden
+                                                      : SettingChecks[i - size_t(SettingListCount)].hidden;
+        const std::size_t at = text.find("\n  " + keys[i] + ": ");
+        ASSERT_NE(at, std::string::npos) << keys[i];
+        EXPECT_EQ(at > hiddenFrom, hidden) << keys[i];
+    }
 }
 
 TEST(ConfigurationPath, TheExtensionChoosesAConfiguration)
