@@ -559,3 +559,265 @@ TEST(ConfigurationPath, TheExtensionChoosesAConfiguration)
     for (const auto& c : cases)
         EXPECT_EQ(IsConfigurationPath(c.path), c.configuration) << c.path;
 }
+
+// ------------------------------------------------------------------ as YAML tools write it
+
+// A YAML 1.1 library writes off and on as false and true, and other tools whole
+// numbers without their ".0": each written form stores what the file's own form does.
+TEST_F(ConfigurationTest, BooleanFormsWholeTonesAndBareCodesReadAsTheFileWritesThem)
+{
+    const struct {
+        const char* key;      // a text with %s for the value
+        const char* written;  // the form a tool writes
+        const char* own;      // the form an export writes
+    } rows[] = {
+        {"channels: {1: {rx: 145.5, tx_tone: 88.5, rx_tone: %s}}", "false", "off"},
+        {"channels: {1: {rx: 145.5, tx_tone: 88.5, rx_tone: %s}}", "No", "off"},
+        {"channels: {1: {rx: 145.5, rx_tone: %s}}", "123", "123.0"},
+        {"channels: {1: {rx: 145.5, rx_tone: %s}}", "D152", "D152N"},
+        {"channels: {1: {rx: 145.5, tx_tone: %s}}", "d023", "D023N"},
+        {"channels: {1: {rx: 145.5, tx: %s}}", "FALSE", "off"},
+        {"channels: {1: {rx: 145.5, bcl: %s}}", "True", "on"},
+        {"channels: {1: {rx: 145.5, scan_add: %s}}", "no", "off"},
+        {"vfo: {f1: {tx: %s}}", "false", "off"},
+        {"vfo: {f2: {rx: %s}}", "False", "off"},
+        {"fm: {frequency: %s}", "false", "off"},
+        {"fm: {frequency: %s}", "100", "100.0"},
+        {"settings: {tx_time_limit: %s}", "false", "off"},
+        {"settings: {repeater_setting: %s}", "false", "Off"},
+        {"settings: {ptt_id: %s}", "NO", "Off"},
+        {"settings: {key_beep: %s}", "yes", "on"},
+        {"settings: {dual_watch: %s}", "true", "on"},
+        {"channels: {2: %s}", "false", "off"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + " " + r.written);
+        auto fill = [&](const char* value) {
+            std::string text = r.key;
+            text.replace(text.find("%s"), 2, value);
+            return std::string(Head) + text + "\n";
+        };
+        SetChannel(2, "146.00000", "146.00000", "TWO");
+        ChannelRecord(Image(), VfoF1Record).SetRxTone(5);
+        const Bytes start = Snapshot();
+        const ConfigResult own = Apply(fill(r.own), ConfigMode::Merge);
+        ASSERT_FALSE(own.HasErrors()) << ConfigNoteText("own", own.notes[0]);
+        const Bytes wanted = Snapshot();
+        std::memcpy(Image(), start.data(), ImageSize);
+        const ConfigResult written = Apply(fill(r.written), ConfigMode::Merge);
+        ASSERT_FALSE(written.HasErrors()) << ConfigNoteText("written", written.notes[0]);
+        EXPECT_EQ(Snapshot(), wanted);
+        // And onto the result, no change: the two forms are one value.
+        EXPECT_FALSE(Apply(fill(r.written), ConfigMode::Merge).changed);
+    }
+    // A whole number is a tone only where the table has it; a code needs its digits.
+    for (const char* bad : {"88", "D15", "D1520", "yes", "1234"}) {
+        SCOPED_TRACE(bad);
+        const ConfigResult r = Apply(std::string(Head) + "channels: {1: {rx: 145.5, rx_tone: " + bad + "}}\n");
+        ASSERT_EQ(r.ErrorCount(), 1);
+        EXPECT_EQ(r.notes[0].reason, ConfigReason::NotAllowed);
+    }
+}
+
+// The keys sorted, every off a false: a file a YAML tool rewrote is read.
+TEST_F(ConfigurationTest, TheVersionKeyMayStandAnywhereAtTheTop)
+{
+    const ConfigResult r = Apply("power_on_name: HI\nqx741_configuration: 1\nsettings: {squelch_level: 2}\n");
+    ASSERT_FALSE(r.HasErrors()) << ConfigNoteText("f", r.notes[0]);
+    EXPECT_EQ(Settings(Image()).SquelchLevel(), 2);
+    EXPECT_EQ(DecodeNameChars(PowerOnNameBytes(Image()), PowerOnNameSize), "HI");
+}
+
+// ------------------------------------------------------------------ hidden settings
+
+// The settings the function page does not show come through an import onto a new
+// document (no base) as the file gives them.
+TEST_F(ConfigurationTest, SettingsThePageHidesComeBackWithoutABase)
+{
+    Settings s(Image());
+    s.SetDualWatch(1);
+    s.SetFmRadioEnable(1);
+    s.SetPublicNetMode(1);
+    s.SetRepeaterMute(1);
+    s.SetBacklightLevel(7);
+    const std::string text = Export();
+    CVaroDoc fresh;
+    const ConfigResult r = ApplyConfigurationToNew(fresh, text, {}, m_words);
+    ASSERT_FALSE(r.HasErrors()) << ConfigNoteText("x", r.notes[0]);
+    Settings got(fresh.Image());
+    EXPECT_EQ(got.DualWatch(), 1);
+    EXPECT_EQ(got.FmRadioEnable(), 1);
+    EXPECT_EQ(got.PublicNetMode(), 1);
+    EXPECT_EQ(got.RepeaterMute(), 1);
+    EXPECT_EQ(got.BacklightLevel(), 7);
+    for (int i = 0; i < SettingListCount; ++i)
+        EXPECT_EQ((got.*SettingLists[i].get)(), (s.*SettingLists[i].get)()) << SettingKey(SettingLists[i].id);
+    for (int i = 0; i < SettingCheckCount; ++i)
+        EXPECT_EQ((got.*SettingChecks[i].get)(), (s.*SettingChecks[i].get)()) << SettingKey(SettingChecks[i].id);
+    // Each is a key of its own, read on its own.
+    const ConfigResult one = Apply(std::string(Head) + "settings: {backlight_level: 2, fm_radio: off}\n");
+    ASSERT_FALSE(one.HasErrors()) << ConfigNoteText("x", one.notes[0]);
+    EXPECT_EQ(s.BacklightLevel(), 2);
+    EXPECT_EQ(s.FmRadioEnable(), 0);
+    EXPECT_EQ(s.DualWatch(), 1);
+}
+
+// ------------------------------------------------------------------ the text itself
+
+struct SlipCase {
+    const char* name;
+    const char* text;  // after the version line (line 1)
+    int line, column;
+    ConfigReason reason;
+    const char* message;  // after "f:LINE:COLUMN: "
+};
+
+// The common mistakes are named where they were made, in plain words: a second
+// document, a tab in the indentation, a quote or bracket never closed, a key without
+// its colon. The image stays as it was.
+TEST_F(ConfigurationTest, SyntaxSlipsAreNamedWhereTheyBegan)
+{
+    using R = ConfigReason;
+    const SlipCase cases[] = {
+        {"second document", "settings: {squelch_level: 3}\n---\nsettings: {squelch_level: 4}\n", 3, 1,
+         R::SecondDocument, "a second YAML document begins on line 3; a configuration is one document"},
+        {"empty second document", "settings: {squelch_level: 3}\n---\n", 3, 1, R::SecondDocument,
+         "a second YAML document begins on line 3; a configuration is one document"},
+        {"tab indentation", "settings:\n\tsquelch_level: 3\n", 3, 1, R::TabIndent,
+         "not YAML: line 3 is indented with a tab; YAML indents with spaces"},
+        {"tab after spaces", "settings:\n  squelch_level: 3\n \tkey_beep: on\n", 4, 2, R::TabIndent,
+         "not YAML: line 4 is indented with a tab; YAML indents with spaces"},
+        {"unclosed quote", "power_on_name: \"ABC\nptt_id_code: \"123\"\n", 2, 16, R::UnclosedOnLine,
+         "not YAML: the `\"` opened at 2:16 is not closed on its line"},
+        {"unclosed quote at the end", "ptt_id_code: '123\n", 2, 14, R::Unclosed,
+         "not YAML: the `'` opened at 2:14 is never closed"},
+        {"unclosed brace", "channels: {1: {rx: 145.5}\nvfo:\n  f1: {rx: 145.5}\n", 2, 11, R::Unclosed,
+         "not YAML: the `{` opened at 2:11 is never closed"},
+        {"unclosed bracket", "channels:\n  1: {rx: 145.5, name: [A}\n", 3, 24, R::Unclosed,
+         "not YAML: the `[` opened at 3:24 is never closed"},
+        {"a brace too many", "settings: {squelch_level: 3}}\n", 2, 29, R::ClosesNothing,
+         "not YAML: the `}` at 2:29 closes nothing that was opened"},
+        {"key without colon", "settings:\n  squelch_level: 3\n  key_beep on\n", 4, 3, R::NoColon,
+         "not YAML: the key on line 4 has no colon after it"},
+        {"key without colon first", "settings:\n  squelch_level 3\n  key_beep: on\n", 3, 3, R::NoColon,
+         "not YAML: the key on line 3 has no colon after it"},
+    };
+    for (const SlipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before = Snapshot();
+        const ConfigResult r = Apply(std::string(Head) + c.text);
+        ASSERT_EQ(r.ErrorCount(), 1) << (r.notes.empty() ? "" : ConfigNoteText("f", r.notes[0]));
+        EXPECT_EQ(r.notes[0].reason, c.reason);
+        EXPECT_EQ(ConfigNoteText("f", r.notes[0]),
+                  "f:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": " + c.message);
+        EXPECT_EQ(Snapshot(), before);
+    }
+    // What only looks like one: quotes and brackets inside values and comments, a
+    // quote spanning lines, a value on the line below its key.
+    for (const char* fine : {"power_on_name: it's  # a \"{ comment\nchannels: {1: {rx: 145.5, name: \"#1\"}}\n",
+                             "channels: {1: {rx: 145.5, name: \"A}B\"}, 2: {rx: 146.0, name: 'O''K'}}\n",
+                             "power_on_name: \"A\n  B\"\n", "power_on_name:\n  AB\n", "channels: {1: {rx: 145.5,\n  name: X}}\n"}) {
+        SCOPED_TRACE(fine);
+        const ConfigResult r = Apply(std::string(Head) + fine, ConfigMode::Merge);
+        EXPECT_FALSE(r.HasErrors()) << ConfigNoteText("f", r.notes[0]);
+    }
+}
+
+// The limits of the reader are named with their figures, each for what it limits.
+TEST_F(ConfigurationTest, TheLimitsOfTheReaderAreNamedWithTheirFigures)
+{
+    std::string flat = Head;
+    for (int i = 0; i < 10000; ++i)
+        flat += "key" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+    std::string deep = std::string(Head) + "channels: ";
+    for (int i = 0; i < 7; ++i)
+        deep += "{a: ";
+    deep += "1" + std::string(7, '}') + "\n";
+    std::string aliases = std::string(Head) + "x: &a {";
+    for (int i = 0; i < 100; ++i)
+        aliases += (i ? ", k" : "k") + std::to_string(i) + ": 1";
+    aliases += "}\n";
+    for (int i = 0; i < 250; ++i)  // 101 values each
+        aliases += "y" + std::to_string(i) + ": *a\n";
+    const struct {
+        const std::string& text;
+        ConfigReason reason;
+        const char* message;
+    } cases[] = {
+        {flat, ConfigReason::TooMany,
+         "more than 20000 keys and values (an alias counts each time it is used), the most a configuration "
+         "file may hold"},
+        {aliases, ConfigReason::TooMany,
+         "more than 20000 keys and values (an alias counts each time it is used), the most a configuration "
+         "file may hold"},
+        {deep, ConfigReason::TooDeep,
+         "maps nested more than 6 deep, the most a configuration file may nest (its own keys go 3 deep)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ConfigResult r = Apply(c.text);
+        ASSERT_EQ(r.ErrorCount(), 1) << (r.notes.empty() ? "" : ConfigNoteText("f", r.notes[0]));
+        EXPECT_EQ(r.notes[0].reason, c.reason);
+        const std::string text = ConfigNoteText("f", r.notes[0]);
+        EXPECT_EQ(text.substr(text.find(": ") + 2), c.message);
+    }
+}
+
+// ------------------------------------------------------------------ limits of the values
+
+// The compander lock refuses a compander change exactly when it is set, whatever
+// the lock of channels 100-128 says; the channel lock alone refuses none.
+TEST_F(ConfigurationTest, TheCompanderLockAloneDecidesACompanderChange)
+{
+    SetChannel(5, "145.50000", "145.50000", "FIVE");
+    for (const bool compander : {false, true})
+        for (const bool high : {false, true}) {
+            SCOPED_TRACE(std::string("compander lock ") + (compander ? "on" : "off") + ", channel lock " +
+                         (high ? "on" : "off"));
+            ChannelLocks locks;
+            locks.compander = compander;
+            locks.highChannels = high;
+            Rec(5).SetCompander(0);
+            const Bytes before = Snapshot();
+            const ConfigResult r =
+                Apply(std::string(Head) + "channels: {5: {compander: on}}\n", ConfigMode::Merge, locks);
+            EXPECT_EQ(r.HasErrors(), compander);
+            if (compander) {
+                ASSERT_EQ(r.ErrorCount(), 1);
+                EXPECT_EQ(r.notes[0].reason, ConfigReason::CompanderLocked);
+                EXPECT_EQ(Snapshot(), before);
+            } else {
+                EXPECT_EQ(Rec(5).Compander(), 1);
+            }
+            // The compander as it is, under either lock: no change, no problem.
+            EXPECT_FALSE(Apply(std::string(Head) + "channels: {5: {compander: " + (compander ? "off" : "on") +
+                                   "}}\n",
+                               ConfigMode::Merge, locks)
+                             .HasErrors());
+        }
+}
+
+TEST_F(ConfigurationTest, TheFmBandEndsAt108)
+{
+    const ConfigResult top = Apply(std::string(Head) + "fm: {frequency: 108.0}\n");
+    ASSERT_FALSE(top.HasErrors()) << ConfigNoteText("f", top.notes[0]);
+    EXPECT_TRUE(top.notes.empty());
+    EXPECT_EQ(FmValue(Image(), FmFrequencyBase, 1), FmMaxValue);
+    const Bytes before = Snapshot();
+    for (const char* above : {"108.1", "108.19", "120"}) {
+        SCOPED_TRACE(above);
+        const ConfigResult r = Apply(std::string(Head) + "fm: {frequency: " + above + "}\n");
+        ASSERT_EQ(r.ErrorCount(), 1);
+        EXPECT_EQ(r.notes[0].reason, ConfigReason::OutOfBand);
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(ConfigurationTest, AReplaceEmptiesEveryFmChannelTheFileDoesNotName)
+{
+    for (int n = 1; n <= FmChannelCount; ++n)
+        SetFmValue(Image(), FmChannelBase, n, n * 10);
+    ASSERT_FALSE(Apply(std::string(Head) + "fm: {channels: {3: 90.0}}\n").HasErrors());
+    for (int n = 1; n <= FmChannelCount; ++n)
+        EXPECT_EQ(FmValue(Image(), FmChannelBase, n), n == 3 ? 250 : FmEmptyValue) << n;
+}
