@@ -105,6 +105,17 @@ void Applier::NameNotes(const ConfigNode& n, const std::string& path, const std:
                          r == ListReason::NameCut ? ConfigReason::NameCut : ConfigReason::NameEnded, stored, {}});
 }
 
+ConfigNode Applier::Decimals(const ConfigNode& n)
+{
+    ConfigNode d = n;
+    if (d.IsScalar())
+        d.text = DecimalText(d.text);
+    for (ConfigNode& c : d.children)
+        if (c.IsScalar() && (c.key == "rx" || c.key == "tx" || c.key == "offset"))
+            c.text = DecimalText(c.text);
+    return d;
+}
+
 void Applier::Root(const ConfigNode& root)
 {
     if (!root.IsMap()) {

@@ -136,8 +136,9 @@ void Applier::RecordFields(const ConfigNode& c, const std::string& path, int rec
     }
 }
 
-void Applier::Channel(const ConfigNode& c, const std::string& path, int n)
+void Applier::Channel(const ConfigNode& written, const std::string& path, int n)
 {
+    const ConfigNode c = Decimals(written);
     if (c.IsScalar() && Same(c.text, NoFrequency)) {
         if (ChannelInUse(img, n))
             ClearChannel(img, n);

@@ -30,8 +30,9 @@ bool Applier::VfoFrequency(const ConfigNode& n, const std::string& path, bool is
     return true;
 }
 
-void Applier::Vfo(const ConfigNode& v, const std::string& path, int record)
+void Applier::Vfo(const ConfigNode& written, const std::string& path, int record)
 {
+    const ConfigNode v = Decimals(written);
     if (!Keys(v, path, VfoKeys, std::size(VfoKeys)))
         return;
     ChannelRecord rec(img, record);
@@ -113,8 +114,9 @@ bool Applier::FmFrequency(const ConfigNode& n, const std::string& path, int& val
     return true;
 }
 
-void Applier::FmValueKey(const ConfigNode& n, const std::string& path, int base, int index)
+void Applier::FmValueKey(const ConfigNode& written, const std::string& path, int base, int index)
 {
+    const ConfigNode n = Decimals(written);
     const int cur = FmValue(img, base, index);
     if (n.IsScalar() && SameFrequency(n.text, FmText(cur)))
         return;

@@ -43,6 +43,43 @@ bool SameFrequency(const std::string& a, const std::string& b)
     return ParseListMHz(a, x, exactX) && ParseListMHz(b, y, exactY) && exactX && exactY && x == y;
 }
 
+std::string DecimalText(const std::string& t)
+{
+    const std::size_t e = t.find_first_of("eE");
+    if (e == std::string::npos || e == 0 || e + 1 >= t.size())
+        return t;
+    std::string digits;
+    int point = -1;
+    for (std::size_t i = 0; i < e; ++i) {
+        if (t[i] == '.' && point < 0)
+            point = int(digits.size());
+        else if (t[i] >= '0' && t[i] <= '9')
+            digits += t[i];
+        else
+            return t;
+    }
+    if (digits.empty())
+        return t;
+    if (point < 0)
+        point = int(digits.size());
+    // The exponent has its sign, as YAML 1.1 floats have it: a field of hex digits
+    // reads as text ("62.709e6"), never as a number.
+    if (t[e + 1] != '-' && t[e + 1] != '+')
+        return t;
+    const std::size_t signAt = e + 2;
+    if (!AllDigits(t, signAt) || t.size() - signAt > 2)
+        return t;  // past any frequency
+    const int exponent = std::stoi(t.substr(signAt)) * (t[e + 1] == '-' ? -1 : 1);
+    point += exponent;
+    if (point <= 0) {
+        digits.insert(0, std::size_t(1 - point), '0');
+        point = 1;
+    }
+    if (point >= int(digits.size()))
+        return digits + std::string(std::size_t(point) - digits.size(), '0');
+    return digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
+}
+
 std::string ToneText(const std::string& t)
 {
     if (IsOffWord(t))

@@ -70,7 +70,7 @@ const char Head[] = "qx741_configuration: 1\n";
 
 // ------------------------------------------------------------------ images
 
-enum class Kind { NewDocument, Full, OddBytes, EveryOption, Erased };
+enum class Kind { NewDocument, Full, OddBytes, EveryOption, Erased, Random };
 
 void MakeFull(uint8_t* img, const BandLimits& lim)
 {
@@ -211,6 +211,12 @@ TEST_P(ConfigurationRoundTrip, ExportThenImportKeepsEveryByte)
     case Kind::OddBytes: MakeOdd(Image(), uint32_t(c.variant)); break;
     case Kind::EveryOption: MakeEveryOption(Image(), c.variant); break;
     case Kind::Erased: MakeErased(Image(), Limits(), c.variant); break;
+    case Kind::Random: {
+        std::mt19937 rng(uint32_t(c.variant));
+        for (int i = 0; i < ImageSize; ++i)
+            Image()[i] = uint8_t(rng());
+        break;
+    }
     }
     const Bytes before = Snapshot();
     const std::string text = Export();
@@ -235,7 +241,7 @@ TEST_P(ConfigurationRoundTrip, ExportThenImportKeepsEveryByte)
     // Read onto a new document (as show, write and File > Open do), the same text:
     // erased fields too. Bytes no page can show (a receive field of hex digits) are
     // refused there by the rules of the pages.
-    if (c.kind == Kind::OddBytes)
+    if (c.kind == Kind::OddBytes || c.kind == Kind::Random)
         return;
     CVaroDoc fresh;
     const ConfigResult onNew = ApplyConfigurationToNew(fresh, text, {}, m_words);
@@ -262,7 +268,10 @@ INSTANTIATE_TEST_SUITE_P(Images, ConfigurationRoundTrip,
                                            RoundTripCase{"EmptyFmRadio", Kind::Erased, 2},
                                            RoundTripCase{"ErasedChannelFields", Kind::Erased, 3},
                                            RoundTripCase{"ErasedSettingsAndCodes", Kind::Erased, 4},
-                                           RoundTripCase{"EmptyVfoReceive", Kind::Erased, 5}),
+                                           RoundTripCase{"EmptyVfoReceive", Kind::Erased, 5},
+                                           RoundTripCase{"RandomBytes1", Kind::Random, 1},
+                                           RoundTripCase{"RandomBytes2", Kind::Random, 2},
+                                           RoundTripCase{"RandomBytes3", Kind::Random, 3}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& i) { return i.param.name; });
 
 // ------------------------------------------------------------------ problems
@@ -589,6 +598,11 @@ TEST_F(ConfigurationTest, BooleanFormsWholeTonesAndBareCodesReadAsTheFileWritesT
         {"settings: {key_beep: %s}", "yes", "on"},
         {"settings: {dual_watch: %s}", "true", "on"},
         {"channels: {2: %s}", "false", "off"},
+        // Numbers with an exponent, as YAML tools write very small or large ones.
+        {"channels: {1: {rx: 145.5, tx: %s}}", "1.46e+2", "146.0"},
+        {"channels: {1: {rx: 145.5, offset: %s, direction: plus}}", "5.0e-01", "0.5"},
+        {"vfo: {f1: {rx: %s}}", "4.35e+2", "435.0"},
+        {"fm: {channels: {4: %s}}", "1.0e+2", "100.0"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.key) + " " + r.written);
@@ -611,12 +625,16 @@ TEST_F(ConfigurationTest, BooleanFormsWholeTonesAndBareCodesReadAsTheFileWritesT
         EXPECT_FALSE(Apply(fill(r.written), ConfigMode::Merge).changed);
     }
     // A whole number is a tone only where the table has it; a code needs its digits.
+    // An exponent without its sign is no number: hex digits of a corrupt field look so.
     for (const char* bad : {"88", "D15", "D1520", "yes", "1234"}) {
         SCOPED_TRACE(bad);
         const ConfigResult r = Apply(std::string(Head) + "channels: {1: {rx: 145.5, rx_tone: " + bad + "}}\n");
         ASSERT_EQ(r.ErrorCount(), 1);
         EXPECT_EQ(r.notes[0].reason, ConfigReason::NotAllowed);
     }
+    const ConfigResult hex = Apply(std::string(Head) + "channels: {1: {rx: 1.455e2}}\n");
+    ASSERT_EQ(hex.ErrorCount(), 1);
+    EXPECT_EQ(hex.notes[0].reason, ConfigReason::NotFrequency);
 }
 
 // The keys sorted, every off a false: a file a YAML tool rewrote is read.
