@@ -217,20 +217,27 @@ public:
     void OnMapEnd() override {}
 };
 
-// The line of the "---" at or before a mark (yaml-cpp marks the document's first
-// node): the line that begins the document, as the user sees it.
+// The line of the "---" that begins the document whose first node is at m (blank
+// and comment lines may stand between), else the line of that node.
 int MarkerLine(std::string_view text, const YAML::Mark& m)
 {
-    std::size_t pos = std::min<std::size_t>(std::size_t(std::max(m.pos, 0)), text.size());
-    for (;;) {
-        const std::size_t start = pos == 0 ? 0 : text.rfind('\n', pos - 1);
-        const std::size_t from = start == std::string_view::npos ? 0 : (pos == 0 ? 0 : start + 1);
-        if (text.substr(from, 3) == "---")
-            return int(std::count(text.begin(), text.begin() + std::ptrdiff_t(from), '\n')) + 1;
-        if (from == 0)
-            return m.line + 1;
-        pos = from - 1;
+    std::vector<std::string_view> lines;
+    for (std::size_t from = 0; from <= text.size();) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
     }
+    for (int i = std::min(m.line, int(lines.size()) - 1); i >= 0; --i) {
+        const std::string_view l = lines[std::size_t(i)];
+        if (l.substr(0, 3) == "---")
+            return i + 1;
+        const std::size_t first = l.find_first_not_of(" \t\r");
+        if (i < m.line && first != std::string_view::npos && l[first] != '#')
+            break;
+    }
+    return m.line + 1;
 }
 
 // The mistakes people most often make in YAML, named where they were made: a

@@ -701,6 +701,8 @@ TEST_F(ConfigurationTest, SyntaxSlipsAreNamedWhereTheyBegan)
          R::SecondDocument, "a second YAML document begins on line 3; a configuration is one document"},
         {"empty second document", "settings: {squelch_level: 3}\n---\n", 3, 1, R::SecondDocument,
          "a second YAML document begins on line 3; a configuration is one document"},
+        {"second document after an end", "settings: {}\n...\n# next\nsettings: {squelch_level: 4}\n", 5, 1,
+         R::SecondDocument, "a second YAML document begins on line 5; a configuration is one document"},
         {"tab indentation", "settings:\n\tsquelch_level: 3\n", 3, 1, R::TabIndent,
          "not YAML: line 3 is indented with a tab; YAML indents with spaces"},
         {"tab after spaces", "settings:\n  squelch_level: 3\n \tkey_beep: on\n", 4, 2, R::TabIndent,
