@@ -58,15 +58,6 @@ int Applier::Choice(const ConfigNode& n, const std::string& path, const std::vec
     for (std::size_t i = 0; i < values.size(); ++i)
         if (Same(n.text, values[i]))
             return int(i);
-    // A check box also takes the words YAML uses for true and false.
-    if (&values == &OffOn) {
-        for (const char* t : {"true", "yes"})
-            if (Same(n.text, t))
-                return 1;
-        for (const char* t : {"false", "no"})
-            if (Same(n.text, t))
-                return 0;
-    }
     Error(n, path, ConfigReason::NotAllowed, n.text, JoinValues(values));
     return -1;
 }
@@ -75,7 +66,7 @@ ToneIndex Applier::Tone(const ConfigNode& n, const std::string& path)
 {
     if (!Scalar(n, path))
         return -1;
-    const ToneIndex t = ToneFromLabel(n.text, NoTone);
+    const ToneIndex t = ToneFromLabel(ToneText(n.text), NoTone);
     if (t < 0)
         Error(n, path, ConfigReason::NotAllowed, n.text,
               std::string(NoTone) + ", " + ToneLabel(1, "") + " ... " + ToneLabel(CtcssToneCount, "") + ", " +
@@ -112,6 +103,17 @@ void Applier::NameNotes(const ConfigNode& n, const std::string& path, const std:
     for (ListReason r : losses)
         notes.push_back({n.line, n.column, path,
                          r == ListReason::NameCut ? ConfigReason::NameCut : ConfigReason::NameEnded, stored, {}});
+}
+
+ConfigNode Applier::Decimals(const ConfigNode& n)
+{
+    ConfigNode d = n;
+    if (d.IsScalar())
+        d.text = DecimalText(d.text);
+    for (ConfigNode& c : d.children)
+        if (c.IsScalar() && (c.key == "rx" || c.key == "tx" || c.key == "offset"))
+            c.text = DecimalText(c.text);
+    return d;
 }
 
 void Applier::Root(const ConfigNode& root)
@@ -201,9 +203,10 @@ ConfigResult ApplyConfiguration(uint8_t* image, const BandLimits& limits, std::s
     ConfigNode root;
     if (!ReadConfigTree(text, root, result.notes))
         return result;
-    // The version line comes first: without it this is some other YAML file.
-    const ConfigNode* first = root.IsMap() && !root.children.empty() ? &root.children.front() : nullptr;
-    if (!first || first->key != ConfigurationVersionKey) {
+    // Without the version line this is some other YAML file. Exports write it first;
+    // YAML tools that sort the keys move it, which changes nothing.
+    const ConfigNode* first = root.IsMap() ? root.Find(ConfigurationVersionKey) : nullptr;
+    if (!first) {
         result.notes.push_back({root.line, root.column, "", ConfigReason::NoVersion, {}, {}});
         return result;
     }

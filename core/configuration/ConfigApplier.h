@@ -36,6 +36,8 @@ struct Applier {
     void NameNotes(const ConfigNode& n, const std::string& path, const std::vector<ListReason>& losses,
                    const std::string& stored);
     void Root(const ConfigNode& root);
+    // The node with its frequencies (itself, or its rx, tx and offset) as decimal texts.
+    static ConfigNode Decimals(const ConfigNode& n);
 
     // -------------------------------------------- channels (ConfigApplyChannels.cpp)
     // The frequencies of channel n from its rx, tx, offset and direction keys.

@@ -28,16 +28,16 @@ bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, i
     const int64_t curTx = inUse && !rec.NoTransmit() ? TransmitCount(rec) : curRx;
     const std::string curDirection = Directions[std::size_t(curTx < curRx ? 1 : curTx > curRx ? 2 : 0)];
     const std::string curOffset = MHz(curTx > curRx ? curTx - curRx : curRx - curTx);
-    const bool same = inUse && (!rxNode || Same(rxNode->text, cur.rx)) &&
-                      (!txNode || Same(txNode->text, cur.tx)) &&
-                      (!offNode || Same(offNode->text, curOffset)) &&
+    const bool same = inUse && (!rxNode || SameFrequency(rxNode->text, cur.rx)) &&
+                      (!txNode || SameFrequency(txNode->text, cur.tx)) &&
+                      (!offNode || SameFrequency(offNode->text, curOffset)) &&
                       (!dirNode || Same(dirNode->text, curDirection));
     if (same)
         return true;
 
     int32_t rx = curRx;
     bool moved = false;
-    if (rxNode && !(inUse && Same(rxNode->text, cur.rx))) {
+    if (rxNode && !(inUse && SameFrequency(rxNode->text, cur.rx))) {
         const ListReason r = CheckListReceive(rxNode->text, lim, rx, moved);
         if (r != ListReason::LeftOutEnd) {
             FrequencyError(*rxNode, Join(path, "rx"), r, rxNode->text);
@@ -63,6 +63,20 @@ bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, i
             dir = Choice(*dirNode, Join(path, "direction"), Directions, dir);
             if (dir < 0)
                 return false;
+        }
+        // Stored as written or not at all: an offset with no direction, or a direction
+        // with no offset, would store a simplex channel.
+        int64_t offset = 0;
+        bool exact = true;
+        const bool offsetRead = offNode ? ParseListMHz(offNode->text, offset, exact)
+                                        : (inUse && ParseListMHz(curOffset, offset, exact));
+        if (offNode && dir == 0 && offsetRead && offset != 0) {
+            Error(*offNode, Join(path, "offset"), ConfigReason::OffsetWithoutDirection, offNode->text);
+            return false;
+        }
+        if (dirNode && dir != 0 && (!offNode || offsetRead) && offset == 0) {
+            Error(*dirNode, Join(path, "direction"), ConfigReason::DirectionWithoutOffset, dirNode->text);
+            return false;
         }
         txAt = offNode ? offNode : dirNode;
         txPath = Join(path, offNode ? "offset" : "direction");
@@ -100,7 +114,7 @@ void Applier::RecordFields(const ConfigNode& c, const std::string& path, int rec
     for (const ToneKey& k : {ToneKey{"rx_tone", cur.rxTone, ChannelField::RxTone},
                              ToneKey{"tx_tone", cur.txTone, ChannelField::TxTone}}) {
         const ConfigNode* n = c.Find(k.key);
-        if (!n || (n->IsScalar() && Same(n->text, k.text)))
+        if (!n || (n->IsScalar() && Same(ToneText(n->text), k.text)))
             continue;
         const ToneIndex t = Tone(*n, Join(path, k.key));
         if (t >= 0 && t != ChannelFieldValue(rec, k.field))
@@ -122,8 +136,9 @@ void Applier::RecordFields(const ConfigNode& c, const std::string& path, int rec
     }
 }
 
-void Applier::Channel(const ConfigNode& c, const std::string& path, int n)
+void Applier::Channel(const ConfigNode& written, const std::string& path, int n)
 {
+    const ConfigNode c = Decimals(written);
     if (c.IsScalar() && Same(c.text, NoFrequency)) {
         if (ChannelInUse(img, n))
             ClearChannel(img, n);
@@ -132,7 +147,14 @@ void Applier::Channel(const ConfigNode& c, const std::string& path, int n)
     if (!Keys(c, path, ChannelKeys, std::size(ChannelKeys)))
         return;
     if (const ConfigNode* rx = c.Find("rx"); rx && rx->IsScalar() && Same(rx->text, NoFrequency)) {
-        if (ChannelInUse(img, n))
+        // An emptied channel keeps nothing the other keys would give it.
+        bool alone = true;
+        for (const ConfigNode& k : c.children)
+            if (k.key != "rx") {
+                KeyError(k, Join(path, k.key), ConfigReason::KeyOfEmptiedChannel);
+                alone = false;
+            }
+        if (alone && ChannelInUse(img, n))
             ClearChannel(img, n);
         return;
     }

@@ -30,8 +30,9 @@ bool Applier::VfoFrequency(const ConfigNode& n, const std::string& path, bool is
     return true;
 }
 
-void Applier::Vfo(const ConfigNode& v, const std::string& path, int record)
+void Applier::Vfo(const ConfigNode& written, const std::string& path, int record)
 {
+    const ConfigNode v = Decimals(written);
     if (!Keys(v, path, VfoKeys, std::size(VfoKeys)))
         return;
     ChannelRecord rec(img, record);
@@ -45,11 +46,25 @@ void Applier::Vfo(const ConfigNode& v, const std::string& path, int record)
     RecordFields(v, path, record, false);
     const ConfigNode* rxNode = v.Find("rx");
     const ConfigNode* txNode = v.Find("tx");
+    for (const ConfigNode* k : {rxNode, txNode})
+        if (k && !Scalar(*k, Join(path, k->key)))
+            return;
     const ChannelTextsOf cur = ReadChannel(img, record, false);
+    // rx: off is an empty receive field, as an erased record holds: such a VFO
+    // transmits nothing.
+    if (rxNode ? IsOffWord(rxNode->text) : cur.rx.empty()) {
+        if (txNode && !IsOffWord(txNode->text)) {
+            Error(*txNode, Join(path, "tx"), ConfigReason::TxWithoutRx, txNode->text);
+            return;
+        }
+        if (!cur.rx.empty())
+            std::fill_n(rec.Bytes() + ChannelRecord::RxFreqAt, 4, uint8_t(0xFF));
+        return;
+    }
     std::string rx = cur.rx, tx = cur.tx == NoFrequency ? std::string() : cur.tx;
     bool change = false;
     for (const ConfigNode* k : {rxNode, txNode}) {
-        if (!k || !Scalar(*k, Join(path, k->key)) || Same(k->text, k == rxNode ? cur.rx : cur.tx))
+        if (!k || SameFrequency(k->text, k == rxNode ? cur.rx : cur.tx))
             continue;
         if (!VfoFrequency(*k, Join(path, k->key), k == rxNode, k == rxNode ? rx : tx))
             return;
@@ -99,10 +114,11 @@ bool Applier::FmFrequency(const ConfigNode& n, const std::string& path, int& val
     return true;
 }
 
-void Applier::FmValueKey(const ConfigNode& n, const std::string& path, int base, int index)
+void Applier::FmValueKey(const ConfigNode& written, const std::string& path, int base, int index)
 {
+    const ConfigNode n = Decimals(written);
     const int cur = FmValue(img, base, index);
-    if (n.IsScalar() && Same(n.text, FmText(cur)))
+    if (n.IsScalar() && SameFrequency(n.text, FmText(cur)))
         return;
     int v = 0;
     if (FmFrequency(n, path, v) && !(v == FmEmptyValue && cur > FmMaxValue) && v != cur)
@@ -154,7 +170,7 @@ void Applier::SettingsBlock(const ConfigNode& node)
         bool known = false;
         for (int i = 0; i < SettingListCount && !known; ++i) {
             const SettingList& d = SettingLists[i];
-            if (d.hidden || c.key != SettingKey(d.id))
+            if (c.key != SettingKey(d.id))
                 continue;
             known = true;
             const int cur = (s.*d.get)();
@@ -164,7 +180,7 @@ void Applier::SettingsBlock(const ConfigNode& node)
         }
         for (int i = 0; i < SettingCheckCount && !known; ++i) {
             const SettingCheck& d = SettingChecks[i];
-            if (d.hidden || c.key != SettingKey(d.id))
+            if (c.key != SettingKey(d.id))
                 continue;
             known = true;
             const int bit = (s.*d.get)() ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "configuration/YamlCpp.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -11,9 +12,8 @@ namespace varo {
 
 namespace {
 
-// The format is four levels deep; aliases may repeat a part many times over.
-constexpr int MaxDepth = 6;
-constexpr int MaxNodes = 20000;
+constexpr int MaxDepth = MaxConfigurationDepth;
+constexpr int MaxNodes = MaxConfigurationValues;
 
 int SubtreeSize(const ConfigNode& n)
 {
@@ -83,7 +83,7 @@ public:
             return;
         }
         if (int(m_stack.size()) >= MaxDepth)
-            Overflow(m);
+            Overflow(m, ConfigReason::TooDeep);
         m_stack.push_back({placed, anchor, {}, false, {}, {}});
     }
     void OnMapEnd() override
@@ -112,10 +112,10 @@ private:
     {
         m_problems.push_back({m.line + 1, m.column + 1, path, r, detail, {}});
     }
-    void Overflow(const YAML::Mark& m)
+    void Overflow(const YAML::Mark& m, ConfigReason r)
     {
         if (!m_tooLarge)
-            Problem(m, "", ConfigReason::TooDeep);
+            Problem(m, "", r);
         m_tooLarge = true;
     }
     void Remember(YAML::anchor_t anchor, const ConfigNode& n)
@@ -132,7 +132,7 @@ private:
         if (m_skip > 0 || m_tooLarge)
             return nullptr;
         if (++m_nodes > MaxNodes) {
-            Overflow(m);
+            Overflow(m, ConfigReason::TooMany);
             return nullptr;
         }
         n.line = m.line + 1;
@@ -197,6 +197,177 @@ private:
     bool m_tooLarge = false;
 };
 
+// Finds where a second document begins.
+class DocumentProbe : public YAML::EventHandler {
+public:
+    bool found = false;
+    YAML::Mark at;
+    void OnDocumentStart(const YAML::Mark& m) override
+    {
+        found = true;
+        at = m;
+    }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnMapEnd() override {}
+};
+
+// The line of the "---" that begins the document whose first node is at m (blank
+// and comment lines may stand between), else the line of that node.
+int MarkerLine(std::string_view text, const YAML::Mark& m)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t from = 0; from <= text.size();) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    for (int i = std::min(m.line, int(lines.size()) - 1); i >= 0; --i) {
+        const std::string_view l = lines[std::size_t(i)];
+        if (l.substr(0, 3) == "---")
+            return i + 1;
+        const std::size_t first = l.find_first_not_of(" \t\r");
+        if (i < m.line && first != std::string_view::npos && l[first] != '#')
+            break;
+    }
+    return m.line + 1;
+}
+
+// The mistakes people most often make in YAML, named where they were made: a
+// bracket or quote never closed, a tab in the indentation, a key without its
+// colon. yaml-cpp finds them later, in its own words, or (an unclosed quote at the
+// end, a key without a colon) reads them as something else. With failed false only
+// what no reading of the text allows is named.
+bool FindSlip(std::string_view text, bool failed, ConfigNote& slip)
+{
+    struct Opener {
+        char c;
+        int line, column;
+    };
+    std::vector<Opener> flow;
+    Opener quote{0, 0, 0};
+    int lastKeyIndent = -1;
+    int blockScalarIndent = -1;
+    auto found = [&](int line, int column, ConfigReason r, char c) {
+        slip = {line, column, "", r, c ? std::string(1, c) : std::string(), {}};
+        return true;
+    };
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    int lineNo = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const bool block = flow.empty() && !quote.c;
+        std::size_t first = line.find_first_not_of(" \t");
+        const int indent = int(line.find_first_not_of(' ') == std::string_view::npos ? line.size()
+                                                                                     : line.find_first_not_of(' '));
+        if (block) {
+            if (blockScalarIndent >= 0 && (first == std::string_view::npos || indent > blockScalarIndent))
+                continue;
+            blockScalarIndent = -1;
+            if (first == std::string_view::npos || line[first] == '#' || line[first] == '%' ||
+                line.substr(first, 3) == "---" || line.substr(first, 3) == "...")
+                continue;
+            if (failed && line.substr(0, first).find('\t') != std::string_view::npos)
+                return found(lineNo, int(line.find('\t')) + 1, ConfigReason::TabIndent, 0);
+        }
+        bool atStart = true, keyed = false, item = false;
+        const int quoteLineBefore = quote.c ? quote.line : 0;
+        int column = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+                ++column;
+            const char next = i + 1 < line.size() ? line[i + 1] : ' ';
+            const bool spaceNext = next == ' ' || next == '\t';
+            if (quote.c) {
+                if (c == '\\' && quote.c == '"')
+                    ++i, ++column;
+                else if (c == quote.c && quote.c == '\'' && next == '\'')
+                    ++i, ++column;
+                else if (c == quote.c)
+                    quote.c = 0, atStart = false;
+                continue;
+            }
+            if (c == ' ' || c == '\t')
+                continue;
+            if (c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+                break;
+            if (atStart && (c == '"' || c == '\'')) {
+                quote = {c, lineNo, column};
+                continue;
+            }
+            if ((c == '{' || c == '[') && (atStart || !flow.empty())) {
+                flow.push_back({c, lineNo, column});
+                atStart = true;
+                continue;
+            }
+            if ((c == '}' || c == ']') && (atStart || !flow.empty())) {
+                if (flow.empty())
+                    return found(lineNo, column, ConfigReason::ClosesNothing, c);
+                if (flow.back().c != (c == '}' ? '{' : '['))
+                    return found(flow.back().line, flow.back().column, ConfigReason::Unclosed, flow.back().c);
+                flow.pop_back();
+                atStart = true;
+                continue;
+            }
+            if (c == ',' && !flow.empty()) {
+                atStart = true;
+                continue;
+            }
+            if (c == ':' && (spaceNext || i + 1 == line.size() ||
+                             (!flow.empty() && std::string_view(",[]{}").find(next) != std::string_view::npos))) {
+                keyed = keyed || flow.empty();
+                atStart = true;
+                continue;
+            }
+            if ((c == '-' || c == '?') && atStart && spaceNext) {
+                item = true;
+                continue;
+            }
+            if ((c == '|' || c == '>') && atStart && flow.empty()) {
+                blockScalarIndent = indent;
+                keyed = true;
+                break;
+            }
+            if ((c == '&' || c == '!') && atStart) {
+                while (i + 1 < line.size() && line[i + 1] != ' ')
+                    ++i;
+                continue;
+            }
+            atStart = false;
+        }
+        if (quote.c && quote.line == lineNo && failed)
+            return found(quote.line, quote.column, ConfigReason::UnclosedOnLine, quote.c);
+        if (!block || quoteLineBefore || quote.c)
+            continue;
+        if (keyed) {
+            lastKeyIndent = indent;
+        } else if (!item && (failed || (lastKeyIndent >= 0 && indent <= lastKeyIndent))) {
+            return found(lineNo, int(first) + 1, ConfigReason::NoColon, 0);
+        }
+    }
+    if (quote.c)
+        return found(quote.line, quote.column, ConfigReason::Unclosed, quote.c);
+    if (!flow.empty())
+        return found(flow.back().line, flow.back().column, ConfigReason::Unclosed, flow.back().c);
+    return false;
+}
+
 // A text of the language file, or the English one when the file has none (a
 // language file made for an older version).
 std::string Text(const char* key, const char* english) { return GetLangTextOr(key, english); }
@@ -234,14 +405,26 @@ bool ReadConfigTree(std::string_view text, ConfigNode& root, std::vector<ConfigN
         return false;
     }
     std::istringstream in{std::string(text)};
+    ConfigNote slip;
     try {
         YAML::Parser parser(in);
         TreeBuilder builder(root, problems);
         parser.HandleNextDocument(builder);
         if (builder.TooLarge())
             return false;
+        if (FindSlip(text, false, slip)) {
+            problems.push_back(slip);
+            return false;
+        }
+        DocumentProbe second;
+        if (parser.HandleNextDocument(second) || second.found) {
+            problems.push_back({MarkerLine(text, second.at), 1, "", ConfigReason::SecondDocument, {}, {}});
+            return false;
+        }
     } catch (const YAML::Exception& e) {
-        problems.push_back({e.mark.line + 1, e.mark.column + 1, "", ConfigReason::Syntax, e.msg, {}});
+        problems.push_back(FindSlip(text, true, slip)
+                               ? slip
+                               : ConfigNote{e.mark.line + 1, e.mark.column + 1, "", ConfigReason::Syntax, e.msg, {}});
         return false;
     }
     if (root.line <= 0)
@@ -258,9 +441,16 @@ std::string ConfigReasonText(ConfigReason reason)
     switch (reason) {
     case ConfigReason::Syntax: return Text("IDS_CFG_SYNTAX", "not YAML:");
     case ConfigReason::NotText: return Text("IDS_CFG_NOT_TEXT", "not a configuration: not text, or larger than 1 MiB");
-    case ConfigReason::NoVersion: return Text("IDS_CFG_NO_VERSION", "not a configuration: it does not begin with the line qx741_configuration: 1");
+    case ConfigReason::NoVersion: return Text("IDS_CFG_NO_VERSION", "not a configuration: it has no line qx741_configuration: 1");
     case ConfigReason::NewerVersion: return Text("IDS_CFG_NEWER_VERSION", "made for a newer version of the format:");
-    case ConfigReason::TooDeep: return Text("IDS_CFG_TOO_DEEP", "nested or repeated far deeper than a configuration is");
+    case ConfigReason::Unclosed: return Text("IDS_CFG_UNCLOSED", "the `%1` opened at %2 is never closed");
+    case ConfigReason::UnclosedOnLine: return Text("IDS_CFG_UNCLOSED_ON_LINE", "the `%1` opened at %2 is not closed on its line");
+    case ConfigReason::ClosesNothing: return Text("IDS_CFG_CLOSES_NOTHING", "the `%1` at %2 closes nothing that was opened");
+    case ConfigReason::TabIndent: return Text("IDS_CFG_TAB_INDENT", "line %3 is indented with a tab; YAML indents with spaces");
+    case ConfigReason::NoColon: return Text("IDS_CFG_NO_COLON", "the key on line %3 has no colon after it");
+    case ConfigReason::SecondDocument: return Text("IDS_CFG_SECOND_DOCUMENT", "a second YAML document begins on line %3; a configuration is one document");
+    case ConfigReason::TooDeep: return Text("IDS_CFG_TOO_DEEP", "maps nested more than %4 deep, the most a configuration file may nest (its own keys go 3 deep)");
+    case ConfigReason::TooMany: return Text("IDS_CFG_TOO_MANY", "more than %5 keys and values (an alias counts each time it is used), the most a configuration file may hold");
     case ConfigReason::UnknownKey: return Text("IDS_CFG_UNKNOWN_KEY", "unknown key");
     case ConfigReason::DuplicateKey: return Text("IDS_CFG_DUPLICATE_KEY", "the key was already given on line");
     case ConfigReason::DuplicateChannel: return Text("IDS_CFG_DUPLICATE_CHANNEL", "the channel was already given on line");
@@ -272,6 +462,10 @@ std::string ConfigReasonText(ConfigReason reason)
     case ConfigReason::OutOfBand: return Text("IDS_CFG_OUT_OF_BAND", "frequency outside the band of this radio:");
     case ConfigReason::InBandHole: return Text("IDS_CFG_IN_BAND_HOLE", "frequency between the two bands of this radio:");
     case ConfigReason::TwoTransmitForms: return Text("IDS_CFG_TWO_TX_FORMS", "give tx, or offset and direction, not both");
+    case ConfigReason::OffsetWithoutDirection: return Text("IDS_CFG_OFFSET_NO_DIRECTION", "an offset needs direction minus or plus:");
+    case ConfigReason::DirectionWithoutOffset: return Text("IDS_CFG_DIRECTION_NO_OFFSET", "direction minus or plus needs an offset other than 0:");
+    case ConfigReason::KeyOfEmptiedChannel: return Text("IDS_CFG_KEY_OF_EMPTIED", "rx: off empties the channel, so this key cannot be stored");
+    case ConfigReason::TxWithoutRx: return Text("IDS_CFG_TX_WITHOUT_RX", "a transmit frequency needs rx, which is off:");
     case ConfigReason::NeedsReceive: return Text("IDS_CFG_NEEDS_RX", "a channel not in use needs rx");
     case ConfigReason::Locked: return Text("IDS_CFG_LOCKED", "channels 100-128 are locked by setting.ini");
     case ConfigReason::CompanderLocked: return Text("IDS_CFG_COMPANDER_LOCKED", "the compander is locked by setting.ini");
@@ -290,11 +484,29 @@ std::string ConfigReasonText(ConfigReason reason)
 
 std::string ConfigNoteText(const std::string& file, const ConfigNote& note)
 {
-    std::string text = file + ":" + std::to_string(note.line) + ":" + std::to_string(note.column) + ": ";
+    const std::string place = std::to_string(note.line) + ":" + std::to_string(note.column);
+    std::string text = file + ":" + place + ": ";
     if (!note.IsError())
         text += Text("IDS_CFG_NOTE", "note:") + " ";
     if (!note.path.empty())
         text += note.path + ": ";
+    // Said in words of their own, with the place and the limits in them.
+    switch (note.reason) {
+    case ConfigReason::Unclosed:
+    case ConfigReason::UnclosedOnLine:
+    case ConfigReason::ClosesNothing:
+    case ConfigReason::TabIndent:
+    case ConfigReason::NoColon:
+        text += ConfigReasonText(ConfigReason::Syntax) + " ";
+        [[fallthrough]];
+    case ConfigReason::SecondDocument:
+    case ConfigReason::TooDeep:
+    case ConfigReason::TooMany:
+        return text + FillLangArgs(ConfigReasonText(note.reason),
+                                   {note.detail, place, std::to_string(note.line), std::to_string(MaxDepth),
+                                    std::to_string(MaxNodes)});
+    default: break;
+    }
     text += ConfigReasonText(note.reason);
     const bool plain = note.reason == ConfigReason::DuplicateKey ||
                        note.reason == ConfigReason::DuplicateChannel ||

@@ -32,10 +32,18 @@ struct ConfigNode {
 // What is wrong with a text or a value, or (from Snapped on) what was changed.
 enum class ConfigReason {
     Syntax,            // not YAML (detail: the reader's words)
+    // Not YAML, found where it began (detail: the character; the note's place is its own):
+    Unclosed,          // a bracket or quote never closed
+    UnclosedOnLine,    // a quote not closed on its line
+    ClosesNothing,     // a closing bracket with none open
+    TabIndent,         // a line indented with a tab
+    NoColon,           // a key without its colon
+    SecondDocument,    // a second YAML document (---)
     NotText,           // NUL bytes, not UTF-8, or larger than MaxConfigurationBytes
     NoVersion,         // no version line: not a configuration file
     NewerVersion,      // made by a newer version of the format (detail: its number)
-    TooDeep,           // nested or repeated (aliases) far beyond the format
+    TooDeep,           // maps nested deeper than MaxConfigurationDepth
+    TooMany,           // more than MaxConfigurationValues keys and values (aliases counted where used)
     UnknownKey,        // (detail: the key)
     DuplicateKey,      // the key was written before (detail: the line)
     DuplicateChannel,  // the channel was written before under another key (detail: the line)
@@ -47,6 +55,10 @@ enum class ConfigReason {
     OutOfBand,         // outside the band of this radio
     InBandHole,        // between the two bands of a dual-band radio
     TwoTransmitForms,  // tx and offset/direction both given
+    OffsetWithoutDirection,  // an offset with direction none (detail: the offset)
+    DirectionWithoutOffset,  // direction minus or plus with offset 0 (detail: the direction)
+    KeyOfEmptiedChannel,     // another key beside rx: off (detail: the key)
+    TxWithoutRx,             // a VFO transmit frequency with rx off (detail: the frequency)
     NeedsReceive,      // a channel coming into use without rx
     Locked,            // the channel is locked by setting.ini
     CompanderLocked,   // the compander is locked by setting.ini
@@ -74,6 +86,10 @@ struct ConfigNote {
 
 // Far beyond the text of any configuration.
 constexpr std::size_t MaxConfigurationBytes = std::size_t(1) << 20;
+// The format nests maps three deep (channels.5.rx); an export holds about 4000 keys
+// and values.
+constexpr int MaxConfigurationDepth = 6;
+constexpr int MaxConfigurationValues = 20000;
 
 // Reads a YAML text into root. Every problem of the text itself (syntax, a duplicate
 // key, too deep) is added to problems; false when the tree is not usable (a duplicate

@@ -90,7 +90,19 @@ inline const char* const ChannelKeys[] = {"rx", "tx", "offset", "direction", "rx
 inline const char* const VfoKeys[] = {"rx", "tx", "rx_tone", "tx_tone", "power", "bcl", "bandwidth",
                                "reverse", "ptt_id", "compander", "step"};
 
+// Equal texts, case ignored; off and on also match the words YAML 1.1 and 1.2 tools
+// write for them (false, no; true, yes), so a file a YAML library rewrote reads the same.
 bool Same(const std::string& a, const std::string& b);
+bool IsOffWord(const std::string& t);
+// Two frequency texts of the same count in MHz (145.5 and 145.50000), or Same texts.
+bool SameFrequency(const std::string& a, const std::string& b);
+// A number with a signed exponent (5.0e-05, as YAML tools write small and large
+// numbers) as its decimal text (0.000050); any other text as it is.
+std::string DecimalText(const std::string& t);
+
+// A tone as the table writes it: "off" for any off word, "123.0" for "123", "D152N"
+// for "D152" (the normal polarity); other texts as they are.
+std::string ToneText(const std::string& t);
 std::string JoinValues(const std::vector<std::string>& values);
 
 // ---------------------------------------------------------------- values as written

@@ -122,17 +122,22 @@ std::string WriteConfiguration(const uint8_t* image, const BandLimits& limits, c
         w.Line(4, std::to_string(n), FmValueToText(FmValue(image, FmChannelBase, n)));
 
     w.Line(0, "settings", "");
-    for (int i = 0; i < SettingListCount; ++i) {
-        const SettingList& d = SettingLists[i];
-        if (!d.hidden)
-            w.Line(2, SettingKey(d.id), Value(ListText(words.settingLists[std::size_t(i)], (s.*d.get)())));
-    }
-    for (int i = 0; i < SettingCheckCount; ++i) {
-        const SettingCheck& d = SettingChecks[i];
-        if (d.hidden)
-            continue;
-        const int bit = (s.*d.get)() ? 1 : 0;
-        w.Line(2, SettingKey(d.id), OffOn[std::size_t(d.inverted ? 1 - bit : bit)]);
+    // The settings the function page shows, then those it keeps without showing them.
+    for (const bool hidden : {false, true}) {
+        if (hidden)
+            w.out += "  # not shown on the function page:\n";
+        for (int i = 0; i < SettingListCount; ++i) {
+            const SettingList& d = SettingLists[i];
+            if (d.hidden == hidden)
+                w.Line(2, SettingKey(d.id), Value(ListText(words.settingLists[std::size_t(i)], (s.*d.get)())));
+        }
+        for (int i = 0; i < SettingCheckCount; ++i) {
+            const SettingCheck& d = SettingChecks[i];
+            if (d.hidden != hidden)
+                continue;
+            const int bit = (s.*d.get)() ? 1 : 0;
+            w.Line(2, SettingKey(d.id), OffOn[std::size_t(d.inverted ? 1 - bit : bit)]);
+        }
     }
 
     w.Line(0, "ptt_id_code", Quoted(DecodeDtmfDigits(PttIdCodeBytes(bytes))));

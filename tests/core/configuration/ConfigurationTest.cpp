@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include "image/SettingFields.h"
 #include "document/VaroDoc.h"
 #include "channels/VfoEdit.h"
+#include "support/TestFiles.h"
 
 using namespace varo;
 
@@ -68,7 +70,7 @@ const char Head[] = "qx741_configuration: 1\n";
 
 // ------------------------------------------------------------------ images
 
-enum class Kind { NewDocument, Full, OddBytes, EveryOption };
+enum class Kind { NewDocument, Full, OddBytes, EveryOption, Erased, Random };
 
 void MakeFull(uint8_t* img, const BandLimits& lim)
 {
@@ -137,6 +139,56 @@ void MakeEveryOption(uint8_t* img, int k)
         ChannelRecord(img, r).SetStepIndex(k % 6);
 }
 
+// Erased fields (0xFF, as a radio's unwritten memory reads): 0 every byte of the
+// image, 1 both VFOs, 2 the FM radio, 3 every field of the channels in use but
+// their receive frequency, 4 the settings block, the PTT ID code and the power-on
+// name, 5 the VFOs' receive fields alone.
+void MakeErased(uint8_t* img, const BandLimits& lim, int variant)
+{
+    auto erase = [img](int at, int size) { std::memset(img + at, 0xFF, std::size_t(size)); };
+    switch (variant) {
+    case 0: erase(0, ImageSize); break;
+    case 1:
+        for (int r : {VfoF1Record, VfoF2Record})
+            erase(RecordSize * r, RecordSize);
+        break;
+    case 2:
+        erase(FmChannelBase, 2 * FmChannelCount);
+        erase(FmFrequencyBase, 2);
+        break;
+    case 3:
+        MakeFull(img, lim);
+        for (int n = 1; n <= ChannelCount; n += 3) {
+            erase(RecordSize * n + ChannelRecord::TxOffsetAt, RecordSize - ChannelRecord::TxOffsetAt);
+            std::memset(ChannelNameBytes(img, n), 0xFF, ChannelNameSize);
+        }
+        break;
+    case 4:
+        erase(SettingsOffset, SettingsSize);
+        std::memset(PttIdCodeBytes(img), 0xFF, PttIdCodeSize);
+        std::memset(PowerOnNameBytes(img), 0xFF, PowerOnNameSize);
+        break;
+    case 5:
+        MakeFull(img, lim);
+        for (int r : {VfoF1Record, VfoF2Record})
+            erase(RecordSize * r + ChannelRecord::RxFreqAt, 4);
+        break;
+    }
+}
+
+// The text as a YAML 1.1 library loads and dumps it: keys sorted, off and on as
+// false and true, numbers as the library writes them.
+std::string RewrittenByPython(const std::string& text)
+{
+    TempFolder folder;
+    folder.Write("in.yaml", text);
+    const std::string command =
+        "python3 -c 'import sys, yaml; sys.stdout.write(yaml.dump(yaml.safe_load(open(sys.argv[1]))))' '" +
+        folder.File("in.yaml") + "' > '" + folder.File("out.yaml") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the tests need python3 and its yaml module (python3-yaml)";
+    return ReadText(folder.File("out.yaml"));
+}
+
 }  // namespace
 
 struct RoundTripCase {
@@ -158,6 +210,13 @@ TEST_P(ConfigurationRoundTrip, ExportThenImportKeepsEveryByte)
     case Kind::Full: MakeFull(Image(), Limits()); break;
     case Kind::OddBytes: MakeOdd(Image(), uint32_t(c.variant)); break;
     case Kind::EveryOption: MakeEveryOption(Image(), c.variant); break;
+    case Kind::Erased: MakeErased(Image(), Limits(), c.variant); break;
+    case Kind::Random: {
+        std::mt19937 rng(uint32_t(c.variant));
+        for (int i = 0; i < ImageSize; ++i)
+            Image()[i] = uint8_t(rng());
+        break;
+    }
     }
     const Bytes before = Snapshot();
     const std::string text = Export();
@@ -170,7 +229,19 @@ TEST_P(ConfigurationRoundTrip, ExportThenImportKeepsEveryByte)
     EXPECT_FALSE(back.changed);
     EXPECT_EQ(Snapshot(), before);
 
-    if (c.kind == Kind::OddBytes)
+    // Rewritten by a YAML 1.1 library, the same: no byte changes.
+    const std::string rewritten = RewrittenByPython(text);
+    ASSERT_NE(rewritten.find("qx741_configuration: 1"), std::string::npos) << rewritten;
+    const ConfigResult again = Apply(rewritten);
+    EXPECT_FALSE(again.HasErrors()) << (again.notes.empty() ? "" : ConfigNoteText("py", again.notes[0]));
+    EXPECT_TRUE(again.notes.empty());
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(Snapshot(), before);
+
+    // Read onto a new document (as show, write and File > Open do), the same text:
+    // erased fields too. Bytes no page can show (a receive field of hex digits) are
+    // refused there by the rules of the pages.
+    if (c.kind == Kind::OddBytes || c.kind == Kind::Random)
         return;
     CVaroDoc fresh;
     const ConfigResult onNew = ApplyConfigurationToNew(fresh, text, {}, m_words);
@@ -191,7 +262,16 @@ INSTANTIATE_TEST_SUITE_P(Images, ConfigurationRoundTrip,
                                            RoundTripCase{"EveryOption5", Kind::EveryOption, 5},
                                            RoundTripCase{"EveryOption7", Kind::EveryOption, 7},
                                            RoundTripCase{"EveryOption11", Kind::EveryOption, 11},
-                                           RoundTripCase{"EveryOption15", Kind::EveryOption, 15}),
+                                           RoundTripCase{"EveryOption15", Kind::EveryOption, 15},
+                                           RoundTripCase{"ErasedImage", Kind::Erased, 0},
+                                           RoundTripCase{"EmptyVfos", Kind::Erased, 1},
+                                           RoundTripCase{"EmptyFmRadio", Kind::Erased, 2},
+                                           RoundTripCase{"ErasedChannelFields", Kind::Erased, 3},
+                                           RoundTripCase{"ErasedSettingsAndCodes", Kind::Erased, 4},
+                                           RoundTripCase{"EmptyVfoReceive", Kind::Erased, 5},
+                                           RoundTripCase{"RandomBytes1", Kind::Random, 1},
+                                           RoundTripCase{"RandomBytes2", Kind::Random, 2},
+                                           RoundTripCase{"RandomBytes3", Kind::Random, 3}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& i) { return i.param.name; });
 
 // ------------------------------------------------------------------ problems
@@ -239,7 +319,18 @@ TEST_F(ConfigurationTest, EveryProblemIsNamedByLineAndColumnAndNothingChanges)
         {"ptt_id_code: 12X\npower_on_name: [A]\n",
          {{2, 14, "ptt_id_code", R::NotAllowed}, {3, 16, "power_on_name", R::WantsValue}}},
         {"settings: on\nvfo: 3\n", {{2, 11, "settings", R::WantsMap}, {3, 6, "vfo", R::WantsMap}}},
-        {"channels: {1: {rx: 145.5}\n", {{3, 1, "", R::Syntax}}},
+        {"channels: {1: {rx: 145.5}\n", {{2, 11, "", R::Unclosed}}},
+        // Keys that cannot be stored as written: an offset without a direction, a
+        // direction without an offset, keys beside rx: off, a VFO transmitting without rx.
+        {"channels:\n  4: {rx: 145.5, offset: 0.6}\n  5: {rx: 145.5, direction: plus}\n"
+         "  6: {rx: 145.5, offset: 0, direction: minus}\n  7: {rx: 145.5, offset: 0.6, direction: none}\n",
+         {{3, 26, "channels.4.offset", R::OffsetWithoutDirection},
+          {4, 29, "channels.5.direction", R::DirectionWithoutOffset},
+          {5, 40, "channels.6.direction", R::DirectionWithoutOffset},
+          {6, 26, "channels.7.offset", R::OffsetWithoutDirection}}},
+        {"channels:\n  1: {rx: off, name: GONE, power: low}\n",
+         {{3, 16, "channels.1.name", R::KeyOfEmptiedChannel}, {3, 28, "channels.1.power", R::KeyOfEmptiedChannel}}},
+        {"vfo:\n  f1: {rx: off, tx: 145.5}\n", {{3, 21, "vfo.f1.tx", R::TxWithoutRx}}},
     };
     for (const ProblemCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -277,7 +368,7 @@ TEST_F(ConfigurationTest, AFileWithoutTheVersionLineIsNoConfiguration)
         {"channels: {}\n", ConfigReason::NoVersion},
         {"", ConfigReason::NoVersion},
         {"- a\n- b\n", ConfigReason::NoVersion},
-        {"channels: {}\nqx741_configuration: 1\n", ConfigReason::NoVersion},
+        {"channels: {qx741_configuration: 1}\n", ConfigReason::NoVersion},
         {"qx741_configuration: 2\n", ConfigReason::NewerVersion},
         {"qx741_configuration: one\n", ConfigReason::NotAllowed},
         {"qx741_configuration: 1\0\n", ConfigReason::NotText},
@@ -441,7 +532,7 @@ TEST_F(ConfigurationTest, LockedChannelsAndTheLockedCompanderRefuseAChange)
     EXPECT_FALSE(ChannelInUse(Image(), 5));
 }
 
-TEST_F(ConfigurationTest, EveryShownSettingHasItsOwnKey)
+TEST_F(ConfigurationTest, EverySettingHasItsOwnKey)
 {
     std::vector<std::string> keys;
     for (int i = 0; i < SettingListCount; ++i)
@@ -453,9 +544,18 @@ TEST_F(ConfigurationTest, EveryShownSettingHasItsOwnKey)
     std::vector<std::string> sorted = keys;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // Every one is in the file; those the function page does not show come after
+    // the comment that says so.
     const std::string text = Export();
-    for (int i = 0; i < SettingListCount; ++i)
-        EXPECT_EQ(text.find("  " + keys[size_t(i)] + ":") != std::string::npos, !SettingLists[i].hidden) << keys[size_t(i)];
+    const std::size_t hiddenFrom = text.find("  # not shown on the function page:\n");
+    ASSERT_NE(hiddenFrom, std::string::npos);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const bool hidden = int(i) < SettingListCount ? SettingLists[i].hidden
+                                                      : SettingChecks[i - size_t(SettingListCount)].hidden;
+        const std::size_t at = text.find("\n  " + keys[i] + ": ");
+        ASSERT_NE(at, std::string::npos) << keys[i];
+        EXPECT_EQ(at > hiddenFrom, hidden) << keys[i];
+    }
 }
 
 TEST(ConfigurationPath, TheExtensionChoosesAConfiguration)
@@ -467,4 +567,277 @@ TEST(ConfigurationPath, TheExtensionChoosesAConfiguration)
                  {".yaml", false}, {"a.yaml.pgm", false}, {"/x/b.yml", true}};
     for (const auto& c : cases)
         EXPECT_EQ(IsConfigurationPath(c.path), c.configuration) << c.path;
+}
+
+// ------------------------------------------------------------------ as YAML tools write it
+
+// A YAML 1.1 library writes off and on as false and true, and other tools whole
+// numbers without their ".0": each written form stores what the file's own form does.
+TEST_F(ConfigurationTest, BooleanFormsWholeTonesAndBareCodesReadAsTheFileWritesThem)
+{
+    const struct {
+        const char* key;      // a text with %s for the value
+        const char* written;  // the form a tool writes
+        const char* own;      // the form an export writes
+    } rows[] = {
+        {"channels: {1: {rx: 145.5, tx_tone: 88.5, rx_tone: %s}}", "false", "off"},
+        {"channels: {1: {rx: 145.5, tx_tone: 88.5, rx_tone: %s}}", "No", "off"},
+        {"channels: {1: {rx: 145.5, rx_tone: %s}}", "123", "123.0"},
+        {"channels: {1: {rx: 145.5, rx_tone: %s}}", "D152", "D152N"},
+        {"channels: {1: {rx: 145.5, tx_tone: %s}}", "d023", "D023N"},
+        {"channels: {1: {rx: 145.5, tx: %s}}", "FALSE", "off"},
+        {"channels: {1: {rx: 145.5, bcl: %s}}", "True", "on"},
+        {"channels: {1: {rx: 145.5, scan_add: %s}}", "no", "off"},
+        {"vfo: {f1: {tx: %s}}", "false", "off"},
+        {"vfo: {f2: {rx: %s}}", "False", "off"},
+        {"fm: {frequency: %s}", "false", "off"},
+        {"fm: {frequency: %s}", "100", "100.0"},
+        {"settings: {tx_time_limit: %s}", "false", "off"},
+        {"settings: {repeater_setting: %s}", "false", "Off"},
+        {"settings: {ptt_id: %s}", "NO", "Off"},
+        {"settings: {key_beep: %s}", "yes", "on"},
+        {"settings: {dual_watch: %s}", "true", "on"},
+        {"channels: {2: %s}", "false", "off"},
+        // Numbers with an exponent, as YAML tools write very small or large ones.
+        {"channels: {1: {rx: 145.5, tx: %s}}", "1.46e+2", "146.0"},
+        {"channels: {1: {rx: 145.5, offset: %s, direction: plus}}", "5.0e-01", "0.5"},
+        {"vfo: {f1: {rx: %s}}", "4.35e+2", "435.0"},
+        {"fm: {channels: {4: %s}}", "1.0e+2", "100.0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + " " + r.written);
+        auto fill = [&](const char* value) {
+            std::string text = r.key;
+            text.replace(text.find("%s"), 2, value);
+            return std::string(Head) + text + "\n";
+        };
+        SetChannel(2, "146.00000", "146.00000", "TWO");
+        ChannelRecord(Image(), VfoF1Record).SetRxTone(5);
+        const Bytes start = Snapshot();
+        const ConfigResult own = Apply(fill(r.own), ConfigMode::Merge);
+        ASSERT_FALSE(own.HasErrors()) << ConfigNoteText("own", own.notes[0]);
+        const Bytes wanted = Snapshot();
+        std::memcpy(Image(), start.data(), ImageSize);
+        const ConfigResult written = Apply(fill(r.written), ConfigMode::Merge);
+        ASSERT_FALSE(written.HasErrors()) << ConfigNoteText("written", written.notes[0]);
+        EXPECT_EQ(Snapshot(), wanted);
+        // And onto the result, no change: the two forms are one value.
+        EXPECT_FALSE(Apply(fill(r.written), ConfigMode::Merge).changed);
+    }
+    // A whole number is a tone only where the table has it; a code needs its digits.
+    // An exponent without its sign is no number: hex digits of a corrupt field look so.
+    for (const char* bad : {"88", "D15", "D1520", "yes", "1234"}) {
+        SCOPED_TRACE(bad);
+        const ConfigResult r = Apply(std::string(Head) + "channels: {1: {rx: 145.5, rx_tone: " + bad + "}}\n");
+        ASSERT_EQ(r.ErrorCount(), 1);
+        EXPECT_EQ(r.notes[0].reason, ConfigReason::NotAllowed);
+    }
+    const ConfigResult hex = Apply(std::string(Head) + "channels: {1: {rx: 1.455e2}}\n");
+    ASSERT_EQ(hex.ErrorCount(), 1);
+    EXPECT_EQ(hex.notes[0].reason, ConfigReason::NotFrequency);
+}
+
+// The keys sorted, every off a false: a file a YAML tool rewrote is read.
+TEST_F(ConfigurationTest, TheVersionKeyMayStandAnywhereAtTheTop)
+{
+    const ConfigResult r = Apply("power_on_name: HI\nqx741_configuration: 1\nsettings: {squelch_level: 2}\n");
+    ASSERT_FALSE(r.HasErrors()) << ConfigNoteText("f", r.notes[0]);
+    EXPECT_EQ(Settings(Image()).SquelchLevel(), 2);
+    EXPECT_EQ(DecodeNameChars(PowerOnNameBytes(Image()), PowerOnNameSize), "HI");
+}
+
+// ------------------------------------------------------------------ hidden settings
+
+// The settings the function page does not show come through an import onto a new
+// document (no base) as the file gives them.
+TEST_F(ConfigurationTest, SettingsThePageHidesComeBackWithoutABase)
+{
+    Settings s(Image());
+    s.SetDualWatch(1);
+    s.SetFmRadioEnable(1);
+    s.SetPublicNetMode(1);
+    s.SetRepeaterMute(1);
+    s.SetBacklightLevel(7);
+    const std::string text = Export();
+    CVaroDoc fresh;
+    const ConfigResult r = ApplyConfigurationToNew(fresh, text, {}, m_words);
+    ASSERT_FALSE(r.HasErrors()) << ConfigNoteText("x", r.notes[0]);
+    Settings got(fresh.Image());
+    EXPECT_EQ(got.DualWatch(), 1);
+    EXPECT_EQ(got.FmRadioEnable(), 1);
+    EXPECT_EQ(got.PublicNetMode(), 1);
+    EXPECT_EQ(got.RepeaterMute(), 1);
+    EXPECT_EQ(got.BacklightLevel(), 7);
+    for (int i = 0; i < SettingListCount; ++i)
+        EXPECT_EQ((got.*SettingLists[i].get)(), (s.*SettingLists[i].get)()) << SettingKey(SettingLists[i].id);
+    for (int i = 0; i < SettingCheckCount; ++i)
+        EXPECT_EQ((got.*SettingChecks[i].get)(), (s.*SettingChecks[i].get)()) << SettingKey(SettingChecks[i].id);
+    // Each is a key of its own, read on its own.
+    const ConfigResult one = Apply(std::string(Head) + "settings: {backlight_level: 2, fm_radio: off}\n");
+    ASSERT_FALSE(one.HasErrors()) << ConfigNoteText("x", one.notes[0]);
+    EXPECT_EQ(s.BacklightLevel(), 2);
+    EXPECT_EQ(s.FmRadioEnable(), 0);
+    EXPECT_EQ(s.DualWatch(), 1);
+}
+
+// ------------------------------------------------------------------ the text itself
+
+struct SlipCase {
+    const char* name;
+    const char* text;  // after the version line (line 1)
+    int line, column;
+    ConfigReason reason;
+    const char* message;  // after "f:LINE:COLUMN: "
+};
+
+// The common mistakes are named where they were made, in plain words: a second
+// document, a tab in the indentation, a quote or bracket never closed, a key without
+// its colon. The image stays as it was.
+TEST_F(ConfigurationTest, SyntaxSlipsAreNamedWhereTheyBegan)
+{
+    using R = ConfigReason;
+    const SlipCase cases[] = {
+        {"second document", "settings: {squelch_level: 3}\n---\nsettings: {squelch_level: 4}\n", 3, 1,
+         R::SecondDocument, "a second YAML document begins on line 3; a configuration is one document"},
+        {"empty second document", "settings: {squelch_level: 3}\n---\n", 3, 1, R::SecondDocument,
+         "a second YAML document begins on line 3; a configuration is one document"},
+        {"second document after an end", "settings: {}\n...\n# next\nsettings: {squelch_level: 4}\n", 5, 1,
+         R::SecondDocument, "a second YAML document begins on line 5; a configuration is one document"},
+        {"tab indentation", "settings:\n\tsquelch_level: 3\n", 3, 1, R::TabIndent,
+         "not YAML: line 3 is indented with a tab; YAML indents with spaces"},
+        {"tab after spaces", "settings:\n  squelch_level: 3\n \tkey_beep: on\n", 4, 2, R::TabIndent,
+         "not YAML: line 4 is indented with a tab; YAML indents with spaces"},
+        {"unclosed quote", "power_on_name: \"ABC\nptt_id_code: \"123\"\n", 2, 16, R::UnclosedOnLine,
+         "not YAML: the `\"` opened at 2:16 is not closed on its line"},
+        {"unclosed quote at the end", "ptt_id_code: '123\n", 2, 14, R::Unclosed,
+         "not YAML: the `'` opened at 2:14 is never closed"},
+        {"unclosed brace", "channels: {1: {rx: 145.5}\nvfo:\n  f1: {rx: 145.5}\n", 2, 11, R::Unclosed,
+         "not YAML: the `{` opened at 2:11 is never closed"},
+        {"unclosed bracket", "channels:\n  1: {rx: 145.5, name: [A}\n", 3, 24, R::Unclosed,
+         "not YAML: the `[` opened at 3:24 is never closed"},
+        {"a brace too many", "settings: {squelch_level: 3}}\n", 2, 29, R::ClosesNothing,
+         "not YAML: the `}` at 2:29 closes nothing that was opened"},
+        {"key without colon", "settings:\n  squelch_level: 3\n  key_beep on\n", 4, 3, R::NoColon,
+         "not YAML: the key on line 4 has no colon after it"},
+        {"key without colon first", "settings:\n  squelch_level 3\n  key_beep: on\n", 3, 3, R::NoColon,
+         "not YAML: the key on line 3 has no colon after it"},
+    };
+    for (const SlipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before = Snapshot();
+        const ConfigResult r = Apply(std::string(Head) + c.text);
+        ASSERT_EQ(r.ErrorCount(), 1) << (r.notes.empty() ? "" : ConfigNoteText("f", r.notes[0]));
+        EXPECT_EQ(r.notes[0].reason, c.reason);
+        EXPECT_EQ(ConfigNoteText("f", r.notes[0]),
+                  "f:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": " + c.message);
+        EXPECT_EQ(Snapshot(), before);
+    }
+    // What only looks like one: quotes and brackets inside values and comments, a
+    // quote spanning lines, a value on the line below its key.
+    for (const char* fine : {"power_on_name: it's  # a \"{ comment\nchannels: {1: {rx: 145.5, name: \"#1\"}}\n",
+                             "channels: {1: {rx: 145.5, name: \"A}B\"}, 2: {rx: 146.0, name: 'O''K'}}\n",
+                             "power_on_name: \"A\n  B\"\n", "power_on_name:\n  AB\n", "channels: {1: {rx: 145.5,\n  name: X}}\n"}) {
+        SCOPED_TRACE(fine);
+        const ConfigResult r = Apply(std::string(Head) + fine, ConfigMode::Merge);
+        EXPECT_FALSE(r.HasErrors()) << ConfigNoteText("f", r.notes[0]);
+    }
+}
+
+// The limits of the reader are named with their figures, each for what it limits.
+TEST_F(ConfigurationTest, TheLimitsOfTheReaderAreNamedWithTheirFigures)
+{
+    std::string flat = Head;
+    for (int i = 0; i < 10000; ++i)
+        flat += "key" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+    std::string deep = std::string(Head) + "channels: ";
+    for (int i = 0; i < 7; ++i)
+        deep += "{a: ";
+    deep += "1" + std::string(7, '}') + "\n";
+    std::string aliases = std::string(Head) + "x: &a {";
+    for (int i = 0; i < 100; ++i)
+        aliases += (i ? ", k" : "k") + std::to_string(i) + ": 1";
+    aliases += "}\n";
+    for (int i = 0; i < 250; ++i)  // 101 values each
+        aliases += "y" + std::to_string(i) + ": *a\n";
+    const struct {
+        const std::string& text;
+        ConfigReason reason;
+        const char* message;
+    } cases[] = {
+        {flat, ConfigReason::TooMany,
+         "more than 20000 keys and values (an alias counts each time it is used), the most a configuration "
+         "file may hold"},
+        {aliases, ConfigReason::TooMany,
+         "more than 20000 keys and values (an alias counts each time it is used), the most a configuration "
+         "file may hold"},
+        {deep, ConfigReason::TooDeep,
+         "maps nested more than 6 deep, the most a configuration file may nest (its own keys go 3 deep)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ConfigResult r = Apply(c.text);
+        ASSERT_EQ(r.ErrorCount(), 1) << (r.notes.empty() ? "" : ConfigNoteText("f", r.notes[0]));
+        EXPECT_EQ(r.notes[0].reason, c.reason);
+        const std::string text = ConfigNoteText("f", r.notes[0]);
+        EXPECT_EQ(text.substr(text.find(": ") + 2), c.message);
+    }
+}
+
+// ------------------------------------------------------------------ limits of the values
+
+// The compander lock refuses a compander change exactly when it is set, whatever
+// the lock of channels 100-128 says; the channel lock alone refuses none.
+TEST_F(ConfigurationTest, TheCompanderLockAloneDecidesACompanderChange)
+{
+    SetChannel(5, "145.50000", "145.50000", "FIVE");
+    for (const bool compander : {false, true})
+        for (const bool high : {false, true}) {
+            SCOPED_TRACE(std::string("compander lock ") + (compander ? "on" : "off") + ", channel lock " +
+                         (high ? "on" : "off"));
+            ChannelLocks locks;
+            locks.compander = compander;
+            locks.highChannels = high;
+            Rec(5).SetCompander(0);
+            const Bytes before = Snapshot();
+            const ConfigResult r =
+                Apply(std::string(Head) + "channels: {5: {compander: on}}\n", ConfigMode::Merge, locks);
+            EXPECT_EQ(r.HasErrors(), compander);
+            if (compander) {
+                ASSERT_EQ(r.ErrorCount(), 1);
+                EXPECT_EQ(r.notes[0].reason, ConfigReason::CompanderLocked);
+                EXPECT_EQ(Snapshot(), before);
+            } else {
+                EXPECT_EQ(Rec(5).Compander(), 1);
+            }
+            // The compander as it is, under either lock: no change, no problem.
+            EXPECT_FALSE(Apply(std::string(Head) + "channels: {5: {compander: " + (compander ? "off" : "on") +
+                                   "}}\n",
+                               ConfigMode::Merge, locks)
+                             .HasErrors());
+        }
+}
+
+TEST_F(ConfigurationTest, TheFmBandEndsAt108)
+{
+    const ConfigResult top = Apply(std::string(Head) + "fm: {frequency: 108.0}\n");
+    ASSERT_FALSE(top.HasErrors()) << ConfigNoteText("f", top.notes[0]);
+    EXPECT_TRUE(top.notes.empty());
+    EXPECT_EQ(FmValue(Image(), FmFrequencyBase, 1), FmMaxValue);
+    const Bytes before = Snapshot();
+    for (const char* above : {"108.1", "108.19", "120"}) {
+        SCOPED_TRACE(above);
+        const ConfigResult r = Apply(std::string(Head) + "fm: {frequency: " + above + "}\n");
+        ASSERT_EQ(r.ErrorCount(), 1);
+        EXPECT_EQ(r.notes[0].reason, ConfigReason::OutOfBand);
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(ConfigurationTest, AReplaceEmptiesEveryFmChannelTheFileDoesNotName)
+{
+    for (int n = 1; n <= FmChannelCount; ++n)
+        SetFmValue(Image(), FmChannelBase, n, n * 10);
+    ASSERT_FALSE(Apply(std::string(Head) + "fm: {channels: {3: 90.0}}\n").HasErrors());
+    for (int n = 1; n <= FmChannelCount; ++n)
+        EXPECT_EQ(FmValue(Image(), FmChannelBase, n), n == 3 ? 250 : FmEmptyValue) << n;
 }

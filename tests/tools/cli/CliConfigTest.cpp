@@ -12,6 +12,7 @@
 #include "document/DataFile.h"
 #include "document/VaroDoc.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -324,5 +325,100 @@ TEST(CliConfig, AFleetTableWithAProblemWritesNoRadio)
         EXPECT_EQ(r.out, "");
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(b.Memory(i), std::vector<uint8_t>(ImageSize, 0xFF));
+    }
+}
+
+// A data file with empty VFOs (erased receive fields, as an unwritten radio holds):
+// its export says rx: off, and that file is shown, exported and imported as any other.
+TEST(CliConfig, AnExportOfEmptyVfosIsReadWhereverAConfigurationIs)
+{
+    ConfigBench b;
+    const std::string empty = b.folder.File("empty.pgm"), yaml = b.folder.File("empty.yaml");
+    {
+        CVaroDoc doc;
+        ScriptedPrompts prompts;
+        ASSERT_TRUE(doc.OpenFile(b.data, prompts));
+        for (int r : {VfoF1Record, VfoF2Record})
+            std::memset(doc.Image() + RecordSize * r, 0xFF, RecordSize);
+        ASSERT_TRUE(doc.SaveFile(empty, prompts));
+    }
+    ASSERT_EQ(b.Run({"export", empty, yaml}).status, 0);
+    const std::string text = ReadText(yaml);
+    EXPECT_NE(text.find("  f1:\n    rx: off\n    tx: off\n"), std::string::npos) << text;
+
+    const CliResult shown = b.Run({"show", yaml});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.err, "");
+    const CliResult again = b.Run({"export", yaml, b.folder.File("again.yaml")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadText(b.folder.File("again.yaml")), text);
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--base", empty}, {}}) {
+        SCOPED_TRACE(extra.empty() ? "new document" : "onto the data file");
+        const std::string out = b.folder.File("out.pgm");
+        std::vector<std::string> args = {"import", yaml, out};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliResult r = b.Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        if (!extra.empty()) {
+            EXPECT_EQ(ReadBytes(out), ReadBytes(empty));
+        }
+        const std::vector<uint8_t> image = b.Image(out);
+        ASSERT_EQ(image.size(), size_t(ImageSize));
+        for (int r2 : {VfoF1Record, VfoF2Record})
+            EXPECT_EQ(image[size_t(RecordSize * r2 + 3)], 0xFF);
+    }
+}
+
+// A script that loads an export with a YAML 1.1 library and writes it back (keys
+// sorted, every off a false): the import gives the same data file, byte for byte.
+TEST(CliConfig, AFileRewrittenByAYamlLibraryImportsToTheSameBytes)
+{
+    ConfigBench b;
+    const std::string yaml = b.folder.File("all.yaml"), rewritten = b.folder.File("py.yaml"),
+                      out = b.folder.File("out.pgm");
+    ASSERT_EQ(b.Run({"export", b.data, yaml}).status, 0);
+    const std::string command =
+        "python3 -c 'import sys, yaml; sys.stdout.write(yaml.dump(yaml.safe_load(open(sys.argv[1]))))' '" + yaml +
+        "' > '" + rewritten + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "the tests need python3 and its yaml module (python3-yaml)";
+    const std::string text = ReadText(rewritten);
+    ASSERT_NE(text.find("rx_tone: false"), std::string::npos) << text;
+    const CliResult r = b.Run({"import", rewritten, out, "--base", b.data});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes(out), ReadBytes(b.data));
+}
+
+// A second document and the slips of syntax are named on stderr by the line where
+// they began; nothing is written.
+TEST(CliConfig, ASecondDocumentOrASlipOfSyntaxIsRefusedWithItsLine)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"qx741_configuration: 1\nsettings: {squelch_level: 3}\n---\nsettings: {squelch_level: 4}\n",
+         ":3:1: a second YAML document begins on line 3; a configuration is one document"},
+        {"qx741_configuration: 1\nchannels: {1: {rx: 145.5}\nsettings: {squelch_level: 4}\n",
+         ":2:11: not YAML: the `{` opened at 2:11 is never closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ConfigBench b;
+        const std::string yaml = b.folder.File("two.yaml"), out = b.folder.File("out.pgm");
+        WriteText(yaml, c.text);
+        WriteText(out, "old");
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"import", yaml, out}, {"show", yaml}, {"export", yaml, b.folder.File("x.csv")}}) {
+            SCOPED_TRACE(args[0]);
+            const CliResult r = b.Run(args);
+            EXPECT_EQ(r.status, 65);
+            const std::vector<std::string> lines = Lines(r.err);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines[0], yaml + c.message);
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(ReadText(out), "old");
     }
 }
