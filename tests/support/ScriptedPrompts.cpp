@@ -1,5 +1,7 @@
 #include "support/ScriptedPrompts.h"
 
+#include "document/VaroDoc.h"
+
 namespace varo {
 
 bool ScriptedPrompts::Confirm(const std::string& captionKey, const std::string& textKey,
@@ -33,6 +35,13 @@ int ScriptedPrompts::Notices() const
     for (const Box& b : shown)
         n += b.question ? 0 : 1;
     return n;
+}
+
+bool NewDocument(CVaroDoc& doc)
+{
+    ScriptedPrompts prompts;
+    bool noPrompt = true;
+    return doc.OnNewDocument(prompts, noPrompt);
 }
 
 }  // namespace varo

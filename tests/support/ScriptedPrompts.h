@@ -32,4 +32,8 @@ public:
     std::vector<Box> shown;
 };
 
+class CVaroDoc;
+// A new document as the settings at g_settingsPath make it, without a question.
+bool NewDocument(CVaroDoc& doc);
+
 }  // namespace varo

@@ -20,6 +20,7 @@
 #include "image/SettingFields.h"
 #include "document/VaroDoc.h"
 #include "channels/VfoEdit.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 
 using namespace varo;
@@ -28,12 +29,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class NoPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-};
-
 class ConfigurationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,9 +36,7 @@ protected:
         SetProgramFolder(VARO_RES_DIR);  // the shipped setting.ini: the dual-band model
         g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
         m_words = LoadConfigVocabulary();
-        NoPrompts prompts;
-        bool noPrompt = true;
-        m_doc.OnNewDocument(prompts, noPrompt);
+        NewDocument(m_doc);
     }
     void TearDown() override { g_languagePath.clear(); }
 

@@ -76,8 +76,7 @@ TEST(UnitTable, ValuesTextNamesWhatWasStored)
     g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
     CVaroDoc base;
     ScriptedPrompts prompts;
-    bool noPrompt = true;
-    base.OnNewDocument(prompts, noPrompt);
+    NewDocument(base);
     const UnitTable t = ReadUnitTable("Port,power_on_name,channels.1.rx,settings.squelch_level\n"
                                       "3,\"A,B\",145.5031,4\n4,,146.0,\n",
                                       {3, 4});

@@ -46,8 +46,7 @@ TEST(EnterFinishedRead, TakesTheReadWithErasedBlocksWhereNothingWasRead) {
         const std::vector<std::string> backupsBefore = ListBackups();
         ScriptedPrompts prompts;
         CVaroDoc doc;
-        bool noPrompt = true;
-        ASSERT_TRUE(doc.OnNewDocument(prompts, noPrompt));
+        ASSERT_TRUE(NewDocument(doc));
         std::memset(doc.Image() + 0x200, 0x5A, 16);  // the document's own bytes
         doc.SetModifiedFlag(c.modifiedBefore);
         int views = 0;
@@ -97,8 +96,7 @@ TEST(EnterFinishedRead, ABackupThatCannotBeWrittenSaysWhyAndTheReadStands) {
     setenv("XDG_DATA_HOME", folder.File("blocked").c_str(), 1);
     ScriptedPrompts prompts;
     CVaroDoc doc;
-    bool noPrompt = true;
-    ASSERT_TRUE(doc.OnNewDocument(prompts, noPrompt));
+    ASSERT_TRUE(NewDocument(doc));
     const std::vector<uint8_t> read(ImageSize, 0x33);
     const ReadEntered entered = EnterFinishedRead(doc, read.data(), {});
     setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);

@@ -26,6 +26,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -72,9 +73,9 @@ private:
         return radio;
     }
 
-    // The service dialog shown over a document of erased memory that holds the
-    // calibration values given ({position, value}) and is not modified.
-    struct CalibrationBench {
+    // The service dialog shown over a document (prepared by prepare before the
+    // dialog is made), with its calibration controls.
+    struct ServiceBench {
         CVaroDoc doc;
         SerialPort port;
         std::unique_ptr<CTestModeDlg> dlg;
@@ -82,13 +83,11 @@ private:
         QScrollBar* bar = nullptr;
         QLineEdit* value = nullptr;
     };
-    std::unique_ptr<CalibrationBench> ShowCalibration(std::initializer_list<std::pair<int, int>> values)
+    std::unique_ptr<ServiceBench> ShowService(const std::function<void(CVaroDoc&)>& prepare = {})
     {
-        auto b = std::make_unique<CalibrationBench>();
-        std::memset(b->doc.Image(), 0xFF, ImageSize);
-        for (const auto& [position, value] : values)
-            SetCalibrationValue(b->doc.Image(), position, uint8_t(value));
-        b->doc.SetModifiedFlag(false);
+        auto b = std::make_unique<ServiceBench>();
+        if (prepare)
+            prepare(b->doc);
         b->dlg = std::make_unique<CTestModeDlg>(b->doc, b->port);
         b->dlg->show();
         if (!QTest::qWaitForWindowExposed(b->dlg.get()))
@@ -97,6 +96,17 @@ private:
         b->bar = Ctrl<QScrollBar>(b->dlg.get(), CTestModeDlg::IdcScroll);
         b->value = Ctrl<QLineEdit>(b->dlg.get(), CTestModeDlg::IdcValue);
         return b;
+    }
+    // Over erased memory that holds the calibration values given ({position, value})
+    // and is not modified.
+    std::unique_ptr<ServiceBench> ShowCalibration(std::initializer_list<std::pair<int, int>> values)
+    {
+        return ShowService([&](CVaroDoc& doc) {
+            std::memset(doc.Image(), 0xFF, ImageSize);
+            for (const auto& [position, value] : values)
+                SetCalibrationValue(doc.Image(), position, uint8_t(value));
+            doc.SetModifiedFlag(false);
+        });
     }
 
     // Starts sim with radio as its memory (and the extra arguments) and maps COM1 to it.
@@ -310,10 +320,10 @@ private slots:
 
     void bandStoreFromTheEditsAndCancel()
     {
-        CVaroDoc doc;
-        SerialPort port;
-        CTestModeDlg dlg(doc, port);
-        dlg.show();
+        auto b = ShowService();
+        QVERIFY(b);
+        CVaroDoc& doc = b->doc;
+        CTestModeDlg& dlg = *b->dlg;
         auto* vlow = Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcVhfLow);
         QCOMPARE(vlow->text(), QString("136"));
         QCOMPARE(vlow->maxLength(), 3);
@@ -350,12 +360,11 @@ private slots:
 
     void openDataReloadsTheList()
     {
-        CVaroDoc doc;
-        SerialPort port;
-        SetCalibrationValue(doc.Image(), 0, 1);
-        CTestModeDlg dlg(doc, port);
+        auto b = ShowService([](CVaroDoc& d) { SetCalibrationValue(d.Image(), 0, 1); });
+        QVERIFY(b);
+        CVaroDoc& doc = b->doc;
+        CTestModeDlg& dlg = *b->dlg;
         dlg.m_openData = [&] { SetCalibrationValue(doc.Image(), 0, 42); };
-        dlg.show();
         auto* list = Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList);
         QCOMPARE(list->item(0)->text(), QString("Item0-(1)"));
         QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcOpenData), Qt::LeftButton);
@@ -369,10 +378,11 @@ private slots:
     {
         RadioSim sim;
         QVERIFY(StartRadio(sim, UhfOnlyRadio()));
-        CVaroDoc doc;
-        SerialPort port;
-        CTestModeDlg dlg(doc, port);
-        dlg.show();
+        auto b = ShowService();
+        QVERIFY(b);
+        CVaroDoc& doc = b->doc;
+        SerialPort& port = b->port;
+        CTestModeDlg& dlg = *b->dlg;
         QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcReadCal), Qt::LeftButton);
         QCOMPARE(m_boxes, QStringList{"Prompt|Read done"});
         QCOMPARE(Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList)->item(0)->text(),
@@ -398,14 +408,15 @@ private slots:
     {
         RadioSim sim;
         QVERIFY(StartRadio(sim, UhfOnlyRadio()));
-        CVaroDoc doc;
-        doc.DeriveBandLimits();
-        QCOMPARE(doc.Limits().Lower, int32_t(Frequency::Typed("136.00000").Count()));
         int views = 0;
-        doc.m_onUpdateAllViews = [&] { ++views; };
-        SerialPort port;
-        CTestModeDlg dlg(doc, port);
-        dlg.show();
+        auto b = ShowService([&](CVaroDoc& d) {
+            d.DeriveBandLimits();
+            d.m_onUpdateAllViews = [&] { ++views; };
+        });
+        QVERIFY(b);
+        CVaroDoc& doc = b->doc;
+        CTestModeDlg& dlg = *b->dlg;
+        QCOMPARE(doc.Limits().Lower, int32_t(Frequency::Typed("136.00000").Count()));
         QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcReadCal), Qt::LeftButton);
         QCOMPARE(m_boxes, QStringList{"Prompt|Read done"});
         QCOMPARE(doc.Limits().Lower, int32_t(Frequency::Typed("400.00000").Count()));
@@ -419,10 +430,10 @@ private slots:
         radio[0xFF4] = 100;  // position 20
         RadioSim sim;
         QVERIFY(StartRadio(sim, radio, {"--log", m_folder->File("log")}));
-        CVaroDoc doc;
-        SerialPort port;
-        CTestModeDlg dlg(doc, port);
-        dlg.show();
+        auto b = ShowService();
+        QVERIFY(b);
+        SerialPort& port = b->port;
+        CTestModeDlg& dlg = *b->dlg;
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto* list = Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList);
         QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcStartTuning), Qt::LeftButton);

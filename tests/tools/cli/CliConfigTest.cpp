@@ -1,7 +1,7 @@
 // qx741-cli and the configuration file: export and import by extension, every problem
 // on stderr as FILE:LINE:COLUMN with nothing written, a configuration wherever a data
 // file is read (show, diff, write to a virtual radio), and write --ports --each.
-#include "support/CliRun.h"
+#include "support/CliFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SimHelper.h"
 #include "config/Lang.h"
@@ -31,67 +31,34 @@ std::vector<std::string> Lines(const std::string& text)
     return out;
 }
 
-// A program folder with the language files, a data file with channels 1-3 in use,
-// and virtual radios on ports 3, 4, ... when started.
-struct ConfigBench {
-    TempFolder folder;
-    std::string data = folder.File("radio.pgm");
-    std::vector<std::unique_ptr<RadioSim>> sims;
+// Channels 1-3 in use; channel 2 with a switch the list columns do not carry.
+void ThreeChannels(CVaroDoc& doc)
+{
+    const char* rx[] = {"145.500", "146.000", "435.000"};
+    const char* tx[] = {"145.500", "145.400", ""};
+    const char* names[] = {"CALL", "RPT", "UHF"};
+    for (int n = 1; n <= 3; ++n) {
+        StoreListFrequencies(doc.Image(), n, int32_t(Frequency::Typed(rx[n - 1]).Count()),
+                             *tx[n - 1] ? int32_t(Frequency::Typed(tx[n - 1]).Count()) : -1);
+        StoreListName(doc.Image(), n, names[n - 1]);
+    }
+    doc.Record(2).SetBcl(1);
+}
+
+// The tool's fixture with a data file of three channels, blank radios when started,
+// a private backup folder and the C locale.
+struct ConfigBench : CliFixture {
+    std::string data = DataFile("radio.pgm", ThreeChannels);
 
     ConfigBench()
     {
-        for (const char* name : {"english.lang", "chinese.lang"})
-            WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
-        WriteSettings(folder, 3, false, {});
-        g_settingsPath = folder.File("setting.ini");
-        CVaroDoc doc;
-        ScriptedPrompts prompts;
-        bool noPrompt = true;
-        doc.OnNewDocument(prompts, noPrompt);
-        const char* rx[] = {"145.500", "146.000", "435.000"};
-        const char* tx[] = {"145.500", "145.400", ""};
-        const char* names[] = {"CALL", "RPT", "UHF"};
-        for (int n = 1; n <= 3; ++n) {
-            StoreListFrequencies(doc.Image(), n, int32_t(Frequency::Typed(rx[n - 1]).Count()), *tx[n - 1] ? int32_t(Frequency::Typed(tx[n - 1]).Count()) : -1);
-            StoreListName(doc.Image(), n, names[n - 1]);
-        }
-        doc.Record(2).SetBcl(1);
-        doc.FixUpImage();
-        EXPECT_TRUE(doc.SaveFile(data, prompts));
-    }
-
-    void StartRadios(int count)
-    {
-        std::map<int, std::string> ports;
-        WriteBytes(folder.File("blank.raw"), std::vector<uint8_t>(ImageSize, 0xFF));
-        for (int i = 0; i < count; ++i) {
-            sims.push_back(std::make_unique<RadioSim>());
-            ASSERT_TRUE(sims.back()->Start({"--load", folder.File("blank.raw"), "--save", Saved(i)}));
-            ports[3 + i] = sims.back()->Device();
-        }
-        WriteSettings(folder, 3, false, ports);
-    }
-    std::string Saved(int i) const { return folder.File("saved" + std::to_string(i) + ".raw"); }
-    std::vector<uint8_t> Memory(int i)
-    {
-        sims[size_t(i)]->Stop();
-        return ReadBytes(Saved(i));
-    }
-
-    CliResult Run(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {"--folder", folder.Path()});
-        CliOptions options;
-        options.dataHome = folder.File("data");
+        radio.assign(ImageSize, 0xFF);
+        UsePrivateBackups();
         options.lang = "C";
-        return RunCli(args, folder, options);
     }
-    std::vector<uint8_t> Image(const std::string& path)
-    {
-        std::vector<uint8_t> b = ReadBytes(path);
-        return b.size() == DataFileSize ? std::vector<uint8_t>(b.begin() + FileHeaderSize, b.end())
-                                        : std::vector<uint8_t>();
-    }
+    void StartRadios(int count) { CliFixture::StartRadios(std::vector<std::vector<std::string>>(size_t(count))); }
+    std::vector<uint8_t> Memory(int i) { return CliFixture::Memory(size_t(i)); }
+    static std::vector<uint8_t> Image(const std::string& path) { return ImageOf(path); }
 };
 
 }  // namespace
@@ -246,10 +213,10 @@ TEST(CliConfig, EachRadioOfAFleetGetsItsOwnRow)
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
-    EXPECT_EQ(lines[0], "COM3 " + b.sims[0]->Device() +
+    EXPECT_EQ(lines[0], "COM3 " + b.Radio(0).Device() +
                             ": written and verified (power_on_name=UNIT1, channels.1.name=ALPHA, "
                             "settings.squelch_level=3)");
-    EXPECT_EQ(lines[1], "COM4 " + b.sims[1]->Device() + ": written and verified (power_on_name=UNIT2)");
+    EXPECT_EQ(lines[1], "COM4 " + b.Radio(1).Device() + ": written and verified (power_on_name=UNIT2)");
     const std::vector<uint8_t> file = b.Image(b.data);
     const struct {
         const char* powerOn;
@@ -284,9 +251,9 @@ TEST(CliConfig, FleetResultLinesNameTheValuesStored)
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
-    EXPECT_EQ(lines[0], "COM3 " + b.sims[0]->Device() +
+    EXPECT_EQ(lines[0], "COM3 " + b.Radio(0).Device() +
                             ": written and verified (power_on_name=AB, channels.1.rx=145.50500)");
-    EXPECT_EQ(lines[1], "COM4 " + b.sims[1]->Device() +
+    EXPECT_EQ(lines[1], "COM4 " + b.Radio(1).Device() +
                             ": written and verified (power_on_name=TOOLON, channels.2.name=AVERYLON)");
     // The notes said so too, by cell.
     EXPECT_NE(r.err.find(units + ":2:2: note: power_on_name: "), std::string::npos) << r.err;

@@ -1,6 +1,6 @@
 // qx741-cli import and export: exit statuses, the report on stderr, what is written
 // and what is left alone.
-#include "support/CliRun.h"
+#include "support/CliFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SimHelper.h"
 #include "config/Lang.h"
@@ -22,57 +22,30 @@ namespace {
 
 const char Header[] = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n";
 
-// A program folder with the language files and setting.ini, and a data file with
-// channels 1-3 in use.
-struct ListBench {
-    TempFolder folder;
-    std::string data = folder.File("radio.pgm");
+// Channels 1-3 in use; channel 3 with a switch no column carries.
+void ThreeChannels(CVaroDoc& doc)
+{
+    const char* freqs[] = {"145.500", "146.000", "435.000"};
+    const char* txs[] = {"145.500", "145.400", "440.000"};
+    const char* names[] = {"CALL", "RPT", "UHF"};
+    for (int n = 1; n <= 3; ++n) {
+        ChannelRecord rec = doc.Record(n);
+        rec.SetRxFreq(Frequency::Typed(freqs[n - 1]).OnGrid(doc.Limits()));
+        SetTransmit(rec, rec.RxFreq(), int32_t(Frequency::Typed(txs[n - 1]).Count()));
+        rec.SetTxTone(n);
+        EncodeNameChars(names[n - 1], ChannelNameSize, ChannelNameBytes(doc.Image(), n));
+    }
+    doc.Record(3).SetBcl(1);
+}
 
-    ListBench()
-    {
-        for (const char* name : {"english.lang", "chinese.lang"})
-            WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
-        g_settingsPath = WriteSettings(folder, 3, false, {});
-        CVaroDoc doc;
-        ScriptedPrompts prompts;
-        bool noPrompt = true;
-        doc.OnNewDocument(prompts, noPrompt);
-        const char* freqs[] = {"145.500", "146.000", "435.000"};
-        const char* txs[] = {"145.500", "145.400", "440.000"};
-        const char* names[] = {"CALL", "RPT", "UHF"};
-        for (int n = 1; n <= 3; ++n) {
-            ChannelRecord rec = doc.Record(n);
-            rec.SetRxFreq(Frequency::Typed(freqs[n - 1]).OnGrid(doc.Limits()));
-            SetTransmit(rec, rec.RxFreq(), int32_t(Frequency::Typed(txs[n - 1]).Count()));
-            rec.SetTxTone(n);
-            EncodeNameChars(names[n - 1], ChannelNameSize, ChannelNameBytes(doc.Image(), n));
-        }
-        doc.Record(3).SetBcl(1);  // a switch no column carries
-        doc.FixUpImage();
-        EXPECT_TRUE(doc.SaveFile(data, prompts));
-    }
+// The tool's fixture with a data file of three channels.
+struct ListBench : CliFixture {
+    std::string data = DataFile("radio.pgm", ThreeChannels);
 
-    CliResult Run(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {"--folder", folder.Path()});
-        return RunCli(args, folder);
-    }
-    std::vector<uint8_t> Image(const std::string& path)
-    {
-        std::vector<uint8_t> b = ReadBytes(path);
-        return b.size() == DataFileSize ? std::vector<uint8_t>(b.begin() + FileHeaderSize, b.end())
-                                        : std::vector<uint8_t>();
-    }
-    std::string Name(const std::vector<uint8_t>& image, int n)
+    static std::vector<uint8_t> Image(const std::string& path) { return ImageOf(path); }
+    static std::string Name(const std::vector<uint8_t>& image, int n)
     {
         return DecodeNameChars(ChannelNameBytes(image.data(), n), ChannelNameSize);
-    }
-    std::string Text(const std::string& key)
-    {
-        g_languagePath = folder.File("english.lang");
-        const std::string t = GetLangText(key);
-        g_languagePath.clear();
-        return t;
     }
 };
 

@@ -1,4 +1,4 @@
-#include "support/CliRun.h"
+#include "support/CliFixture.h"
 #include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
 #include "support/FileWatch.h"
@@ -26,52 +26,21 @@ using namespace varo;
 
 namespace {
 
-// A program folder with the language files, a radio on port 3 ("com" = 3).
-struct CliBench {
-    TempFolder folder;
-    RadioSim sim;
-    std::string ini;
-    std::vector<uint8_t> radio = Pattern(21);
-
-    void CopyLanguages()
+// The tool's fixture with one radio on port 3 when started.
+struct CliBench : CliFixture {
+    void Start(const std::vector<std::string>& args = {}, int com = FirstPort,
+               const std::map<int, std::string>& extraPorts = {})
     {
-        for (const char* name : {"english.lang", "chinese.lang"})
-            WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
+        StartRadio(args, com, extraPorts);
     }
-    void Start(std::vector<std::string> args = {}, int com = 3,
-               std::map<int, std::string> extraPorts = {})
-    {
-        CopyLanguages();
-        WriteBytes(folder.File("radio.raw"), radio);
-        args.insert(args.end(), {"--load", folder.File("radio.raw"), "--save", folder.File("saved.raw")});
-        ASSERT_TRUE(sim.Start(args));
-        std::map<int, std::string> ports = extraPorts;
-        ports[3] = sim.Device();
-        ini = WriteSettings(folder, com, false, ports);
-    }
-    CliResult Run(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {"--folder", folder.Path()});
-        return RunCli(args, folder);
-    }
-    // Saves a new document (the defaults) as the data file path, made with this
-    // folder's settings.
+    RadioSim& Sim() { return Radio(0); }
+    // Saves a new document (the defaults of this folder's settings) as path.
     void SaveNewDocument(CVaroDoc& doc, const std::string& path)
     {
-        g_settingsPath = ini;
+        g_settingsPath = SettingsPath();
+        NewDocument(doc);
         ScriptedPrompts prompts;
-        bool noPrompt = true;
-        doc.OnNewDocument(prompts, noPrompt);
         ASSERT_TRUE(doc.SaveFile(path, prompts));
-    }
-    // The language file's text, as the tool shows it.
-    std::string Text(const std::string& key)
-    {
-        std::string saved = g_languagePath;
-        g_languagePath = folder.File("english.lang");
-        std::string t = GetLangText(key);
-        g_languagePath = saved;
-        return t;
     }
 };
 
@@ -108,9 +77,7 @@ TEST(Cli, UsageErrors)
 TEST(Cli, SetServiceCodeSaysWhichStepFailedInItsStatus)
 {
     CliBench b;
-    b.CopyLanguages();
-    b.ini = WriteSettings(b.folder, 3, false, {});
-    const std::vector<uint8_t> before = ReadBytes(b.ini);
+    const std::vector<uint8_t> before = ReadBytes(b.SettingsPath());
     CliResult empty = b.Run({"set-service-code", ""});
     EXPECT_EQ(empty.status, 64) << empty.err;
     EXPECT_NE(empty.err.find("must not be empty"), std::string::npos) << empty.err;
@@ -120,18 +87,16 @@ TEST(Cli, SetServiceCodeSaysWhichStepFailedInItsStatus)
         full = b.Run({"set-service-code", "Abc-123"});
     }
     EXPECT_EQ(full.status, 73) << full.err;
-    EXPECT_NE(full.err.find(b.ini), std::string::npos) << full.err;
-    EXPECT_EQ(ReadBytes(b.ini), before);
+    EXPECT_NE(full.err.find(b.SettingsPath()), std::string::npos) << full.err;
+    EXPECT_EQ(ReadBytes(b.SettingsPath()), before);
     CliResult ok = b.Run({"set-service-code", "Abc-123"});
     EXPECT_EQ(ok.status, 0) << ok.err;
-    EXPECT_NE(ReadBytes(b.ini), before);
+    EXPECT_NE(ReadBytes(b.SettingsPath()), before);
 }
 
 TEST(Cli, UnreadableOrForeignInput)
 {
     CliBench b;
-    b.CopyLanguages();
-    b.ini = WriteSettings(b.folder, 3, false, {});
     EXPECT_EQ(b.Run({"show", b.folder.File("missing.pgm")}).status, 66);
     WriteBytes(b.folder.File("junk.pgm"), std::vector<uint8_t>(4144, 'x'));
     CliResult r = b.Run({"write", b.folder.File("junk.pgm")});
@@ -145,8 +110,6 @@ TEST(Cli, UnreadableOrForeignInput)
 TEST(Cli, InputThatIsNotARegularFileIsRefusedAtOnce)
 {
     CliBench b;
-    b.CopyLanguages();
-    b.ini = WriteSettings(b.folder, 3, false, {});
     const std::string fifo = b.folder.File("pipe.pgm");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string folder = b.folder.File("dir.pgm");
@@ -333,8 +296,8 @@ TEST(Cli, ShortFileIsNoDataFile)
             EXPECT_EQ(r.out.find("written"), std::string::npos) << r.out;
         }
     }
-    b.sim.Stop();
-    EXPECT_EQ(ReadBytes(b.folder.File("saved.raw")), b.radio) << "nothing was written";
+    b.Sim().Stop();
+    EXPECT_EQ(ReadBytes(b.Saved(0)), b.radio) << "nothing was written";
 }
 
 TEST(Cli, WriteFailureIsTheToolsOwnLine)
@@ -363,8 +326,8 @@ TEST(Cli, WriteSendsTheFixedUpFile)
 
     CliResult r = b.Run({"write", file});
     ASSERT_EQ(r.status, 0) << r.err;
-    b.sim.Stop();
-    auto saved = ReadBytes(b.folder.File("saved.raw"));
+    b.Sim().Stop();
+    auto saved = ReadBytes(b.Saved(0));
     ASSERT_EQ(saved.size(), size_t(ImageSize));
     EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 0xF00, saved.begin()));
     EXPECT_TRUE(std::equal(b.radio.begin() + 0xF00, b.radio.end(), saved.begin() + 0xF00));
@@ -400,7 +363,7 @@ TEST(Cli, InterruptedReadWritesNothing)
     CliResult r = FinishCli(pid, b.folder);
     EXPECT_EQ(r.status, 130) << r.err;
     EXPECT_NE(access(out.c_str(), F_OK), 0) << "no file from an interrupted read";
-    b.sim.Stop();
+    b.Sim().Stop();
     auto lines = ReadLines(b.folder.File("sim.log"));
     EXPECT_FALSE(lines.empty());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "62"), 0) << "no end byte";
@@ -412,8 +375,8 @@ TEST(Cli, FoundPortThatCannotBeStoredIsReported)
 {
     CliBench b;
     b.Start({}, 2);
-    ProfileWriteString("setup", "searchcom", "1", b.ini);
-    ASSERT_GT(ReadBytes(b.ini).size(), 5000u);
+    ProfileWriteString("setup", "searchcom", "1", b.SettingsPath());
+    ASSERT_GT(ReadBytes(b.SettingsPath()).size(), 5000u);
     std::string out = b.folder.File("out.pgm");
     CliResult r;
     {
@@ -422,11 +385,11 @@ TEST(Cli, FoundPortThatCannotBeStoredIsReported)
     }
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadBytes(out).size(), size_t(DataFileSize));
-    EXPECT_EQ(ProfileGetInt("setup", "com", -1, b.ini), 2);
+    EXPECT_EQ(ProfileGetInt("setup", "com", -1, b.SettingsPath()), 2);
     std::string text = b.Text("IDS_WARN_COMNOTSTORED");
     text = text.substr(0, text.find("%1")) + "3";
     EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(b.ini + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.SettingsPath() + ": "), std::string::npos) << r.err;
 }
 
 TEST(Cli, PortOptionOverridesCom)
@@ -437,7 +400,7 @@ TEST(Cli, PortOptionOverridesCom)
     EXPECT_EQ(b.Run({"read", out}).status, 1);
     CliResult r = b.Run({"--port", "3", "read", out});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ProfileGetInt("setup", "com", -1, b.ini), 9) << "--port is for this run only";
+    EXPECT_EQ(ProfileGetInt("setup", "com", -1, b.SettingsPath()), 9) << "--port is for this run only";
     r = b.Run({"--port", "4", "read", out});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("port 4"), std::string::npos) << r.err;
@@ -452,10 +415,10 @@ TEST(Cli, NoConnectionSaysWhyTheChosenPortCannotBeOpened)
     b.Start({}, 3);
     // Another program holds the radio's port: the read fails and says it is busy.
     SerialPort other;
-    ASSERT_TRUE(other.OpenDevice(b.sim.Device(), 9600));
+    ASSERT_TRUE(other.OpenDevice(b.Sim().Device(), 9600));
     CliResult r = b.Run({"read", b.folder.File("out.pgm")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(b.sim.Device() + " is busy"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(b.Sim().Device() + " is busy"), std::string::npos) << r.err;
 }
 
 // A port that cannot be opened is reported with its reason first: nothing reached a
@@ -468,13 +431,13 @@ TEST(Cli, PortThatCannotBeOpenedIsReportedWithItsReasonFirst)
     WriteText(plain, "not a tty");
     b.Start({}, 3, {{5, b.folder.File("none5")}, {6, plain}});
     SerialPort other;  // another program holds the radio's port
-    ASSERT_TRUE(other.OpenDevice(b.sim.Device(), 9600));
+    ASSERT_TRUE(other.OpenDevice(b.Sim().Device(), 9600));
     ASSERT_EQ(system(("mkdir " + b.folder.File("dir")).c_str()), 0);
     struct Case {
         int port;
         std::string reason;
     } cases[] = {
-        {3, b.sim.Device() + " is busy"},
+        {3, b.Sim().Device() + " is busy"},
         {5, b.folder.File("none5") + " does not exist"},
         {6, plain + " is not a serial device"},
     };
@@ -482,7 +445,7 @@ TEST(Cli, PortThatCannotBeOpenedIsReportedWithItsReasonFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         const std::string n = std::to_string(c.port);
-        ProfileWriteString("setup", "com", n, b.ini);
+        ProfileWriteString("setup", "com", n, b.SettingsPath());
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"--port", n, "read", b.folder.File("out.pgm")},
               std::vector<std::string>{"read", b.folder.File("out.pgm")}}) {
@@ -494,7 +457,7 @@ TEST(Cli, PortThatCannotBeOpenedIsReportedWithItsReasonFirst)
         }
         CliResult fleet = b.Run({"read", "--ports", n, b.folder.File("dir")});
         EXPECT_EQ(fleet.status, 1);
-        EXPECT_EQ(fleet.out.rfind("COM" + n + " " + (c.port == 3 ? b.sim.Device() : c.port == 5
+        EXPECT_EQ(fleet.out.rfind("COM" + n + " " + (c.port == 3 ? b.Sim().Device() : c.port == 5
                                                                        ? b.folder.File("none5")
                                                                        : plain) +
                                       ": " + c.reason,
@@ -518,7 +481,7 @@ TEST(Cli, VersionAndPorts)
     CliResult r = b.Run({"ports"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Every mapped number with its device and whether it can be opened.
-    EXPECT_NE(r.out.find("COM3   " + b.sim.Device() + " (setting.ini line 9)  (chosen)\n         present, can be opened"),
+    EXPECT_NE(r.out.find("COM3   " + b.Sim().Device() + " (setting.ini line 9)  (chosen)\n         present, can be opened"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("COM4   " + b.folder.File("none4") + " (setting.ini line 10)\n         " + b.folder.File("none4") +
@@ -538,24 +501,23 @@ TEST(Cli, VersionAndPorts)
 TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
 {
     CliBench b;
-    b.CopyLanguages();
-    ASSERT_TRUE(b.sim.Start({}));
+    b.StartRadio();
     const std::string none = b.folder.File("none");
-    b.ini = TestSettings()
+    TestSettings()
                 .Set("setup", "language", "english")
                 .Set("setup", "com", 3)
                 .Set("setup", "searchcom", 0)
-                .Append("[ports]\n3=" + none + "\n[service]\ncode=\n[ports]\n4=" + b.sim.Device() + "\n3=" +
-                        b.sim.Device() + "\n[ModelInfo]\ndata0=6013401700400048\n7=/dev/ttyACM9\n")
+                .Append("[ports]\n3=" + none + "\n[service]\ncode=\n[ports]\n4=" + b.Sim().Device() + "\n3=" +
+                        b.Sim().Device() + "\n[ModelInfo]\ndata0=6013401700400048\n7=/dev/ttyACM9\n")
                 .WriteTo(b.folder.Path());
     // Lines: 1 [setup], 2-4 its keys, 5 [ports], 6 3=, 7 [service], 8 code=, 9 [ports],
     // 10 4=, 11 3=, 12 [ModelInfo], 13 data0=, 14 7= (appended, in [ModelInfo]).
     const CliResult r = b.Run({"ports"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("  COM3   " + b.sim.Device() + " (setting.ini line 11, over line 6)  (chosen)\n"),
+    EXPECT_NE(r.out.find("  COM3   " + b.Sim().Device() + " (setting.ini line 11, over line 6)  (chosen)\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("  COM4   " + b.sim.Device() + " (setting.ini line 10)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  COM4   " + b.Sim().Device() + " (setting.ini line 10)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  setting.ini line 14: 7=/dev/ttyACM9 lies in section [ModelInfo], not in [ports]: "
                          "it maps nothing\n"),
               std::string::npos)
@@ -565,7 +527,7 @@ TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
     // The second part's 3= is the one read: "com" 3 reaches the radio.
     EXPECT_EQ(b.Run({"read", b.folder.File("a.pgm")}).status, 0);
     // A device path needs no mapping (and a number that maps nowhere is not tried).
-    const CliResult byPath = b.Run({"--port", b.sim.Device(), "read", b.folder.File("b.pgm")});
+    const CliResult byPath = b.Run({"--port", b.Sim().Device(), "read", b.folder.File("b.pgm")});
     EXPECT_EQ(byPath.status, 0) << byPath.err;
     EXPECT_EQ(ReadBytes(b.folder.File("b.pgm")).size(), size_t(DataFileSize));
     const CliResult missing = b.Run({"--port", none, "read", b.folder.File("c.pgm")});
@@ -573,7 +535,7 @@ TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
     EXPECT_EQ(missing.err.rfind("qx741-cli: " + none + " does not exist", 0), 0u) << missing.err;
     EXPECT_NE(missing.err.find(none + " cannot be opened"), std::string::npos) << missing.err;
     ASSERT_EQ(mkdir(b.folder.File("dir").c_str(), 0755), 0);
-    EXPECT_EQ(b.Run({"--port", b.sim.Device(), "read", "--ports", "3", b.folder.File("dir")}).status, 64);
+    EXPECT_EQ(b.Run({"--port", b.Sim().Device(), "read", "--ports", "3", b.folder.File("dir")}).status, 64);
     EXPECT_EQ(b.Run({"--port", "/dev/x", "show", b.folder.File("a.pgm")}).status, 64);
 }
 
@@ -597,16 +559,13 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
     for (bool companderShown : {true, false}) {
         SCOPED_TRACE(companderShown ? "compander shown" : "compander hidden");
         CliBench b;
-        b.CopyLanguages();
-        b.ini = WriteSettings(b.folder, 3, false, {});
         if (!companderShown)
-            ProfileWriteString("setup", "compander", "0", b.ini);
-        g_settingsPath = b.ini;
+            ProfileWriteString("setup", "compander", "0", b.SettingsPath());
+        g_settingsPath = b.SettingsPath();
         g_languagePath = b.folder.File("english.lang");
         ScriptedPrompts prompts;
         CVaroDoc doc;
-        bool noPrompt = true;
-        doc.OnNewDocument(prompts, noPrompt);
+        NewDocument(doc);
         uint8_t* image = doc.Image();
         ChannelRecord ch(image, 7);
         ch.SetRxFreq(Frequency::Typed("145.50000").OnGrid(doc.Limits()));
@@ -706,14 +665,11 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
 TEST(Cli, ShowTransmitColumnsAsTheChannelPage)
 {
     CliBench b;
-    b.CopyLanguages();
-    b.ini = WriteSettings(b.folder, 3, false, {});
-    g_settingsPath = b.ini;
+    g_settingsPath = b.SettingsPath();
     g_languagePath = b.folder.File("english.lang");
     ScriptedPrompts prompts;
     CVaroDoc doc;
-    bool noPrompt = true;
-    doc.OnNewDocument(prompts, noPrompt);
+    NewDocument(doc);
     struct Case {
         int n;
         uint8_t bytes[8];  // receive, offset

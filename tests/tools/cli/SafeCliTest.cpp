@@ -1,6 +1,6 @@
 // The tool's safe and parallel programming against virtual radios: write --verify,
 // the backup of every read, diff, --trace, and read/write --ports.
-#include "support/CliRun.h"
+#include "support/CliFixture.h"
 #include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
 #include "document/DataFile.h"
@@ -20,32 +20,16 @@ using namespace varo;
 
 namespace {
 
-// A program folder with the language files, radios on ports 3, 4, ... and a
-// private backup folder.
-struct Bench {
-    TempFolder folder;
-    std::vector<std::unique_ptr<RadioSim>> sims;
-    std::vector<uint8_t> radio = Pattern(31);
-    std::map<int, std::string> ports;  // as mapped by Start
-
-    std::string DataHome() const { return folder.File("data"); }
-    std::string Backups() const { return DataHome() + "/qx741/backups"; }
-    std::string Saved(size_t i) const { return folder.File("saved" + std::to_string(i) + ".raw"); }
-
-    void Start(const std::vector<std::vector<std::string>>& radioArgs)
+// The tool's fixture with radios on ports 3, 4, ..., a private backup folder and the
+// C locale.
+struct Bench : CliFixture {
+    Bench()
     {
-        for (const char* name : {"english.lang", "chinese.lang"})
-            WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
-        WriteBytes(folder.File("radio.raw"), radio);
-        for (size_t i = 0; i < radioArgs.size(); ++i) {
-            std::vector<std::string> args = radioArgs[i];
-            args.insert(args.end(), {"--load", folder.File("radio.raw"), "--save", Saved(i)});
-            sims.push_back(std::make_unique<RadioSim>());
-            ASSERT_TRUE(sims.back()->Start(args));
-            ports[3 + int(i)] = sims.back()->Device();
-        }
-        WriteSettings(folder, 3, false, ports);
+        radio = Pattern(31);
+        UsePrivateBackups();
+        options.lang = "C";
     }
+    void Start(const std::vector<std::vector<std::string>>& radioArgs) { StartRadios(radioArgs); }
     // setting.ini as Start wrote it, with "verify" in [setup] set to value ("" leaves
     // it out: the default).
     void SetVerify(const std::string& value)
@@ -56,53 +40,15 @@ struct Bench {
             settings.Set("setup", "verify", value);
         settings.MapPorts(ports, 255, folder.Path()).WriteTo(folder.Path());
     }
-    std::vector<uint8_t> Memory(size_t i)
-    {
-        sims[i]->Stop();
-        return ReadBytes(Saved(i));
-    }
     // terminal: stderr on a pseudo-terminal (the result's shown), else into a file.
     CliResult Run(std::vector<std::string> args, bool terminal = false)
     {
-        args.insert(args.begin(), {"--folder", folder.Path()});
-        CliOptions options;
-        options.dataHome = DataHome();
-        options.lang = "C";
-        options.terminal = terminal;
-        return RunCli(args, folder, options);
-    }
-
-    std::vector<std::string> BackupNames() const
-    {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(Backups().c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.')
-                    names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    // A data file holding image.
-    std::string DataFile(const std::string& name, const std::vector<uint8_t>& image)
-    {
-        uint8_t header[FileHeaderSize] = {};
-        WriteStandardHeader(header);
-        std::string error;
-        const std::string path = folder.File(name);
-        EXPECT_TRUE(WriteDataFile(path, header, image.data(), error)) << error;
-        return path;
+        CliOptions with = options;
+        with.terminal = terminal;
+        return CliFixture::Run(std::move(args), with);
     }
 };
 
-std::vector<uint8_t> ImageOf(const std::string& dataFile)
-{
-    std::vector<uint8_t> bytes = ReadBytes(dataFile);
-    if (bytes.size() != size_t(DataFileSize))
-        return {};
-    return std::vector<uint8_t>(bytes.begin() + FileHeaderSize, bytes.end());
-}
 
 }  // namespace
 
@@ -133,8 +79,8 @@ TEST(SafeCli, WriteVerifyFailureSaysWhatTheReadBackFound)
         EXPECT_EQ(one.err, "qx741-cli: " + c.said + " (state 7)\n");
         CliResult several = b.Run({"write", file, "--ports", "3,4", "--verify"});
         EXPECT_EQ(several.status, 7);
-        EXPECT_EQ(several.out, "COM3 " + b.sims[0]->Device() + ": " + c.said + "\nCOM4 " +
-                                   b.sims[1]->Device() + ": written and verified\n");
+        EXPECT_EQ(several.out, "COM3 " + b.Radio(0).Device() + ": " + c.said + "\nCOM4 " +
+                                   b.Radio(1).Device() + ": written and verified\n");
     }
 }
 
@@ -268,7 +214,7 @@ TEST(SafeCli, TraceGoesOnlyIntoATraceFileAndAFailedTraceWriteIsExit73)
         EXPECT_EQ(headings, size_t(run));
         EXPECT_EQ(lines[0].rfind("# qx741 trace ", 0), 0u);
     }
-    EXPECT_TRUE(b.sims[0]->Device().size() > 0);
+    EXPECT_TRUE(b.Radio(0).Device().size() > 0);
 
     // Writes of the trace fail past 2000 bytes: the write still finishes, the failure
     // is said once, and the exit status is 73.
@@ -311,7 +257,7 @@ TEST(SafeCli, WriteToFourRadiosWithOneFailing)
     ASSERT_EQ(lines.size(), 4u) << r.out;
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const std::string port = "COM" + std::to_string(3 + i) + " " + b.sims[i]->Device() + ": ";
+        const std::string port = "COM" + std::to_string(3 + i) + " " + b.Radio(i).Device() + ": ";
         // The failed radio names the block it gave up on.
         EXPECT_EQ(lines[i], port + (i == 1 ? "write failed; at block: 0x100" : "written and verified"));
         const std::vector<uint8_t> memory = b.Memory(i);
@@ -360,9 +306,9 @@ TEST(SafeCli, FleetReadSavesFilesOnlyForRadiosThatSucceeded)
     ASSERT_EQ(system(("mkdir " + out).c_str()), 0);
     CliResult r = b.Run({"read", "--ports", "3-5", out});
     EXPECT_EQ(r.status, 5) << r.out << r.err;
-    EXPECT_EQ(r.out, "COM3 " + b.sims[0]->Device() + ": read failed; skipped blocks: 0x340\n"
-                     "COM4 " + b.sims[1]->Device() + ": read -> " + out + "/COM4.pgm\n"
-                     "COM5 " + b.sims[2]->Device() + ": read failed\n");
+    EXPECT_EQ(r.out, "COM3 " + b.Radio(0).Device() + ": read failed; skipped blocks: 0x340\n"
+                     "COM4 " + b.Radio(1).Device() + ": read -> " + out + "/COM4.pgm\n"
+                     "COM5 " + b.Radio(2).Device() + ": read failed\n");
     EXPECT_EQ(ImageOf(out + "/COM4.pgm"), b.radio);
     for (const char* none : {"/COM3.pgm", "/COM5.pgm"})
         EXPECT_NE(access((out + none).c_str(), F_OK), 0) << none;
@@ -372,7 +318,7 @@ TEST(SafeCli, FleetReadSavesFilesOnlyForRadiosThatSucceeded)
     ASSERT_EQ(system(("mkdir " + out + "/COM6.pgm").c_str()), 0);
     r = b.Run({"read", "--ports", "6", out});
     EXPECT_EQ(r.status, 73) << r.out << r.err;
-    const std::string said = "COM6 " + b.sims[3]->Device() + ": read, but the file could not be saved: " +
+    const std::string said = "COM6 " + b.Radio(3).Device() + ": read, but the file could not be saved: " +
                              out + "/COM6.pgm: ";
     EXPECT_EQ(r.out.rfind(said, 0), 0u) << r.out;
     EXPECT_EQ(r.out.find("read failed"), std::string::npos) << r.out;
@@ -399,12 +345,12 @@ TEST(SafeCli, OneProgressLinePerRadioOnlyOnATerminal)
     CliResult r = b.Run({"write", file, "--ports", "3,4", "--no-verify"}, true);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& shown = r.shown;
-    EXPECT_NE(shown.find("COM3 " + b.sims[0]->Device() + "  Writing data "), std::string::npos) << shown;
-    EXPECT_NE(shown.find("COM4 " + b.sims[1]->Device() + "  Writing data "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("COM3 " + b.Radio(0).Device() + "  Writing data "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("COM4 " + b.Radio(1).Device() + "  Writing data "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\033[2A"), std::string::npos) << "the two lines are redrawn in place";
-    EXPECT_NE(shown.find("COM4 " + b.sims[1]->Device() + "  written"), std::string::npos) << shown;
-    EXPECT_EQ(r.out, "COM3 " + b.sims[0]->Device() + ": written, not verified\nCOM4 " +
-                         b.sims[1]->Device() + ": written, not verified\n");
+    EXPECT_NE(shown.find("COM4 " + b.Radio(1).Device() + "  written"), std::string::npos) << shown;
+    EXPECT_EQ(r.out, "COM3 " + b.Radio(0).Device() + ": written, not verified\nCOM4 " +
+                         b.Radio(1).Device() + ": written, not verified\n");
 }
 
 // Fault fixed: the tool verified only with --verify, so a radio that stores nothing was
@@ -436,8 +382,8 @@ TEST(SafeCli, WriteVerifiesAsSettingIniSaysUnlessTheRunDecides)
         const CliResult keepsNothing = with({"--port", "3", "write", file});
         const CliResult clean = with({"--port", "4", "write", file});
         const CliResult several = with({"write", file, "--ports", "3,4"});
-        const std::string com3 = "COM3 " + b.sims[0]->Device() + ": ";
-        const std::string com4 = "COM4 " + b.sims[1]->Device() + ": ";
+        const std::string com3 = "COM3 " + b.Radio(0).Device() + ": ";
+        const std::string com4 = "COM4 " + b.Radio(1).Device() + ": ";
         if (c.verified) {
             EXPECT_EQ(keepsNothing.status, 7);
             EXPECT_EQ(keepsNothing.err, "qx741-cli: " + failed + " (state 7)\n");
@@ -485,7 +431,7 @@ TEST(SafeCli, FleetReadRefusesWhatIsPlantedAtItsOwnNames)
     } radios[] = {{3, "a symbolic link"}, {4, "a symbolic link"}, {5, "a FIFO"}, {6, nullptr}};
     for (const auto& c : radios) {
         const std::string file = out + "/COM" + std::to_string(c.port) + ".pgm";
-        const std::string line = "COM" + std::to_string(c.port) + " " + b.sims[size_t(c.port - 3)]->Device() + ": ";
+        const std::string line = "COM" + std::to_string(c.port) + " " + b.Radio(size_t(c.port - 3)).Device() + ": ";
         if (c.kind) {
             EXPECT_NE(r.out.find(line + "read, but the file could not be saved: " + file + ": " + c.kind +
                                  " is there, not a data file; it was left as it is; the data read are in "
