@@ -253,8 +253,13 @@ bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t le
 {
     uint8_t frame[20];
     BuildWriteRequest(address, data16, lengthByte, frame);
-    DrainInput(port, 0);
     port.Write(frame, 20, PausePerSendMs);
+    // Only what arrives once the whole frame has left can answer it. A byte that was
+    // on its way meanwhile (the second 0x06 of a block acknowledged twice, a late
+    // answer) belongs to an earlier frame, and would accept one the radio refused or
+    // never got. Waiting for the frame costs nothing: the radio answers only after it.
+    port.WaitSent();
+    DrainInput(port, 0);
     return port.ReadByte(waitMs) == Ack;
 }
 
@@ -306,12 +311,19 @@ ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports,
     }
 
     port.WriteByte(IdentRequest, PausePerSendMs);
+    const auto asked = std::chrono::steady_clock::now();
     uint8_t ident[8];
     int got = port.Read(ident, 8, 500);
     if (got == 0)
         return ConnectResult::NoConnection;
     if (got < 8)
         return ConnectResult::ShortIdentification;  // the 8 bytes are not examined
+    // Eight bytes in less time than eight take on the line: no wire lies between us
+    // and the radio (a pseudo-terminal to a program), so nothing can be on its way
+    // while a frame is sent, and waiting for the frame's line time would only miss
+    // answers that come at once.
+    if (std::chrono::steady_clock::now() - asked < port.LineTime(8))
+        port.MarkWithoutWire();
 
     SendAck(port, 50);
 
