@@ -46,6 +46,17 @@ bool Cancelled(const std::atomic<int>* cancel)
     return cancel && cancel->load() != 0;
 }
 
+// An answer that came sooner after its request than the bytes of both take on
+// the line: no wire lies between us and the radio (a pseudo-terminal to a program).
+// Nothing can be on its way there while a frame is sent, and waiting for a frame's
+// line time would only miss answers that come at once. Either answer of the
+// handshake tells, so that one slow answer on a busy machine does not.
+void NoteAnswerTime(SerialPort& port, std::chrono::steady_clock::time_point asked, int bytes)
+{
+    if (std::chrono::steady_clock::now() - asked < port.LineTime(bytes - 1))
+        port.MarkWithoutWire();
+}
+
 // One entry handshake on the open port: up to 10 tries, each with the input
 // drained first so that stray bytes cannot pass for the acknowledge.
 enum class Handshake { Acknowledged, Silent, Cancelled };
@@ -56,8 +67,11 @@ Handshake TryHandshake(SerialPort& port, const std::atomic<int>* cancel)
             return Handshake::Cancelled;
         DrainInput(port, 0);
         port.Write(reinterpret_cast<const uint8_t*>(EntryRequest), 7, PausePerSendMs);
-        if (port.ReadByte(50) == Ack)
+        const auto asked = std::chrono::steady_clock::now();
+        if (port.ReadByte(50) == Ack) {
+            NoteAnswerTime(port, asked, 7 + 1);
             return Handshake::Acknowledged;
+        }
     }
     return Handshake::Silent;
 }
@@ -318,12 +332,7 @@ ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports,
         return ConnectResult::NoConnection;
     if (got < 8)
         return ConnectResult::ShortIdentification;  // the 8 bytes are not examined
-    // Eight bytes in less time than eight take on the line: no wire lies between us
-    // and the radio (a pseudo-terminal to a program), so nothing can be on its way
-    // while a frame is sent, and waiting for the frame's line time would only miss
-    // answers that come at once.
-    if (std::chrono::steady_clock::now() - asked < port.LineTime(8))
-        port.MarkWithoutWire();
+    NoteAnswerTime(port, asked, 1 + 8);
 
     SendAck(port, 50);
 

@@ -125,9 +125,9 @@ enum class ConnectResult { Ok, NoConnection, ShortIdentification, Cancelled };
 
 // Steps up to the data blocks: open ports.first when the port is closed, 100 ms
 // wait, entry handshake (10 tries per port, then the ports of ports.search in turn),
-// identification (0x02, 8 bytes in 500 ms; when they came sooner than the line's
-// baud rate allows, the port is marked as without wire: SerialPort::MarkWithoutWire),
-// acknowledge 0x06 with a 50 ms wait.
+// identification (0x02, 8 bytes in 500 ms), acknowledge 0x06 with a 50 ms wait.
+// When the entry acknowledge or the identification came sooner than the line's baud
+// rate allows, the port is marked as without wire (SerialPort::MarkWithoutWire).
 // cancel (may be null) is checked before every handshake try and every port of the
 // search. state, progress and foundPort (each may be null) receive state 11 / the
 // port number while searching, and the port opened until the radio identified
