@@ -267,13 +267,15 @@ bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t le
 {
     uint8_t frame[20];
     BuildWriteRequest(address, data16, lengthByte, frame);
+    DrainInput(port, 0);
     port.Write(frame, 20, PausePerSendMs);
     // Only what arrives once the whole frame has left can answer it. A byte that was
     // on its way meanwhile (the second 0x06 of a block acknowledged twice, a late
     // answer) belongs to an earlier frame, and would accept one the radio refused or
     // never got. Waiting for the frame costs nothing: the radio answers only after it.
-    port.WaitSent();
-    DrainInput(port, 0);
+    // A line without wire has nothing on its way, and its answer may be there already.
+    if (port.WaitSent())
+        DrainInput(port, 0);
     return port.ReadByte(waitMs) == Ack;
 }
 

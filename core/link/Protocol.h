@@ -169,10 +169,10 @@ BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutM
 BlockReply ReadBlockRetrying(SerialPort& port, int address, uint8_t* out16, int timeoutMs = 200);
 // Sends 0x06 and waits up to waitMs for one byte, which is discarded.
 void SendAck(SerialPort& port, int waitMs = 50);
-// One try: sends the write request (length byte 0x10 normal, 0x08 service), waits
-// until it has left the port (SerialPort::WaitSent), discards what arrived until
-// then (a stale 0x06 must not acknowledge this frame) and waits up to waitMs for one
-// byte; true when it was 0x06.
+// One try: discards waiting input, sends the write request (length byte 0x10 normal,
+// 0x08 service), waits until it has left the port (SerialPort::WaitSent) and, on a
+// line with a wire, discards what arrived until then (a stale 0x06 must not
+// acknowledge this frame); then waits up to waitMs for one byte; true when it was 0x06.
 bool WriteBlock(SerialPort& port, int address, const uint8_t* data16,
                 uint8_t lengthByte = WriteLengthNormal, int waitMs = 50);
 // Sends the end byte "b"; waitMs >= 0 then waits up to waitMs for one byte

@@ -83,7 +83,7 @@ void SerialPort::NoteSending(int n)
     m_sentBy = std::max(m_sentBy, Clock::now()) + LineTime(n);
 }
 
-void SerialPort::WaitSent()
+bool SerialPort::WaitSent()
 {
     // The driver's own wait (tcdrain) has no time limit, so its queue is watched
     // instead. The line time is waited for as well because the driver's word is not
@@ -98,6 +98,7 @@ void SerialPort::WaitSent()
             LineTime(queued), std::chrono::milliseconds(1)));
     if (m_wire)
         std::this_thread::sleep_until(m_sentBy);
+    return m_wire;
 }
 
 #ifndef _WIN32

@@ -45,8 +45,9 @@ public:
     // Waits until the bytes written so far have left the port: while the driver still
     // holds some (bounded, so a wedged adapter cannot hold the caller), and at least
     // as long as they take on the line at its baud rate since they were written. What
-    // arrives before then cannot be an answer to them.
-    void WaitSent();
+    // arrives before then cannot be an answer to them. False on a line without wire
+    // (MarkWithoutWire): there the answer may be waiting already.
+    bool WaitSent();
     // The least time n bytes take on the line at its baud rate (10 bits a byte).
     std::chrono::microseconds LineTime(int n) const;
     // Called when bytes arrived sooner than the line's baud rate allows: there is no

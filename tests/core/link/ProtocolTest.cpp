@@ -392,11 +392,13 @@ TEST(Transfer, NoiseAfterTheHandshakeEndsEveryQuietWaitInTime)
     b.buffer = Pattern(25);
     auto t = Clock::now();
     b.Run(0);
-    const auto took = Clock::now() - t;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
     EXPECT_EQ(b.job.m_state.load(), TransferWriteFailed);
     EXPECT_EQ(b.job.m_failedAt.load(), 0x000);
     // Handshake, three tries and two quiet waits of at most 250 ms each.
-    EXPECT_LT(took, std::chrono::milliseconds(2000));
+    EXPECT_LT(took, 2000) << "ms";
+    // The radio logs the last try a moment after the transfer has given up on it.
+    EXPECT_TRUE(WaitForFrames(b.Log(), WriteFramePrefix(0x000), 3)) << "three tries";
     b.sim.Stop();
     EXPECT_EQ(b.CountLines("62"), 0) << "no end byte after a failure";
     EXPECT_EQ(CountLinesStarting(ReadLines(b.Log()), WriteFramePrefix(0x000)), 3);
@@ -415,11 +417,11 @@ TEST(Transfer, CancelOnALineThatTurnedNoisyIsNotHeldUp)
     b.job.m_cancel.store(1);
     auto t = Clock::now();
     worker.join();
-    const auto took = Clock::now() - t;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
     b.port.Close();
     ASSERT_TRUE(retried);
     // At most the rest of one block: three tries and two quiet waits of 250 ms.
-    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    EXPECT_LT(took, 1500) << "ms";
     EXPECT_EQ(b.job.m_state.load(), TransferIdle) << "no block was read";
     EXPECT_EQ(b.job.m_progress.load(), 0);
     b.sim.Stop();
