@@ -46,11 +46,12 @@ bool Cancelled(const std::atomic<int>* cancel)
     return cancel && cancel->load() != 0;
 }
 
-// An answer that came sooner after its request than the bytes of both take on
-// the line: no wire lies between us and the radio (a pseudo-terminal to a program).
-// Nothing can be on its way there while a frame is sent, and waiting for a frame's
-// line time would only miss answers that come at once. Either answer of the
-// handshake tells, so that one slow answer on a busy machine does not.
+// An answer that came sooner after its request than both take on the line (less a
+// byte, for the grain of the clocks): no wire lies between us and the radio (a
+// pseudo-terminal to a program). Nothing can be on its way there while a frame is
+// sent, and waiting for a frame's line time would only miss answers that come at
+// once. Either answer of the handshake can show it, so that one slowed down by a
+// busy machine does not decide.
 void NoteAnswerTime(SerialPort& port, std::chrono::steady_clock::time_point asked, int bytes)
 {
     if (std::chrono::steady_clock::now() - asked < port.LineTime(bytes - 1))

@@ -87,10 +87,12 @@ bool SerialPort::WaitSent()
 {
     // The driver's own wait (tcdrain) has no time limit, so its queue is watched
     // instead. The line time is waited for as well because the driver's word is not
-    // enough: a pseudo-terminal keeps no output queue and calls every byte sent the
-    // moment write returns, whatever the program behind it has taken in; a network
-    // bridge does the same, and a UART's FIFO and a USB adapter's buffer are not
-    // counted. On a real line this costs nothing: no answer can come sooner.
+    // enough: on either end of a pseudo-terminal tcdrain returns at once and
+    // TIOCOUTQ says 0, even with kilobytes the other end has not read, since the
+    // bytes are in its input the moment write returns. A virtual radio that keeps to
+    // wire speed behind it, a network bridge, a UART's FIFO and a USB adapter's
+    // buffer are all unseen. On a real line this costs nothing: no answer can come
+    // sooner.
     const auto limit = Clock::now() + LineTime(std::max(QueuedOutput(), 0)) +
                        std::chrono::milliseconds(250);
     for (int queued = QueuedOutput(); queued > 0 && Clock::now() < limit; queued = QueuedOutput())

@@ -247,7 +247,8 @@ private:
     }
 
     // Takes a frame of n bytes off the pending input, waiting first until its last
-    // byte would have arrived at wire speed.
+    // byte would have arrived at wire speed. The PC cannot see this wait: a
+    // pseudo-terminal reports its bytes sent (tcdrain) as soon as they are written.
     std::vector<uint8_t> Take(size_t n)
     {
         // On a noisy line frames are only logged: the noise must not pause for them.
