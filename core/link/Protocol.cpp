@@ -46,6 +46,18 @@ bool Cancelled(const std::atomic<int>* cancel)
     return cancel && cancel->load() != 0;
 }
 
+// An answer that came sooner after its request than both take on the line (less a
+// byte, for the grain of the clocks): no wire lies between us and the radio (a
+// pseudo-terminal to a program). Nothing can be on its way there while a frame is
+// sent, and waiting for a frame's line time would only miss answers that come at
+// once. Either answer of the handshake can show it, so that one slowed down by a
+// busy machine does not decide.
+void NoteAnswerTime(SerialPort& port, std::chrono::steady_clock::time_point asked, int bytes)
+{
+    if (std::chrono::steady_clock::now() - asked < port.LineTime(bytes - 1))
+        port.MarkWithoutWire();
+}
+
 // One entry handshake on the open port: up to 10 tries, each with the input
 // drained first so that stray bytes cannot pass for the acknowledge.
 enum class Handshake { Acknowledged, Silent, Cancelled };
@@ -56,8 +68,11 @@ Handshake TryHandshake(SerialPort& port, const std::atomic<int>* cancel)
             return Handshake::Cancelled;
         DrainInput(port, 0);
         port.Write(reinterpret_cast<const uint8_t*>(EntryRequest), 7, PausePerSendMs);
-        if (port.ReadByte(50) == Ack)
+        const auto asked = std::chrono::steady_clock::now();
+        if (port.ReadByte(50) == Ack) {
+            NoteAnswerTime(port, asked, 7 + 1);
             return Handshake::Acknowledged;
+        }
     }
     return Handshake::Silent;
 }
@@ -255,6 +270,13 @@ bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t le
     BuildWriteRequest(address, data16, lengthByte, frame);
     DrainInput(port, 0);
     port.Write(frame, 20, PausePerSendMs);
+    // Only what arrives once the whole frame has left can answer it. A byte that was
+    // on its way meanwhile (the second 0x06 of a block acknowledged twice, a late
+    // answer) belongs to an earlier frame, and would accept one the radio refused or
+    // never got. Waiting for the frame costs nothing: the radio answers only after it.
+    // A line without wire has nothing on its way, and its answer may be there already.
+    if (port.WaitSent())
+        DrainInput(port, 0);
     return port.ReadByte(waitMs) == Ack;
 }
 
@@ -306,12 +328,14 @@ ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports,
     }
 
     port.WriteByte(IdentRequest, PausePerSendMs);
+    const auto asked = std::chrono::steady_clock::now();
     uint8_t ident[8];
     int got = port.Read(ident, 8, 500);
     if (got == 0)
         return ConnectResult::NoConnection;
     if (got < 8)
         return ConnectResult::ShortIdentification;  // the 8 bytes are not examined
+    NoteAnswerTime(port, asked, 1 + 8);
 
     SendAck(port, 50);
 

@@ -126,6 +126,8 @@ enum class ConnectResult { Ok, NoConnection, ShortIdentification, Cancelled };
 // Steps up to the data blocks: open ports.first when the port is closed, 100 ms
 // wait, entry handshake (10 tries per port, then the ports of ports.search in turn),
 // identification (0x02, 8 bytes in 500 ms), acknowledge 0x06 with a 50 ms wait.
+// When the entry acknowledge or the identification came sooner than the line's baud
+// rate allows, the port is marked as without wire (SerialPort::MarkWithoutWire).
 // cancel (may be null) is checked before every handshake try and every port of the
 // search. state, progress and foundPort (each may be null) receive state 11 / the
 // port number while searching, and the port opened until the radio identified
@@ -167,9 +169,10 @@ BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutM
 BlockReply ReadBlockRetrying(SerialPort& port, int address, uint8_t* out16, int timeoutMs = 200);
 // Sends 0x06 and waits up to waitMs for one byte, which is discarded.
 void SendAck(SerialPort& port, int waitMs = 50);
-// One try: discards waiting input (a stale 0x06 must not acknowledge this frame),
-// sends the write request (length byte 0x10 normal, 0x08 service) and waits up to
-// waitMs for one byte; true when it was 0x06.
+// One try: discards waiting input, sends the write request (length byte 0x10 normal,
+// 0x08 service), waits until it has left the port (SerialPort::WaitSent) and, on a
+// line with a wire, discards what arrived until then (a stale 0x06 must not
+// acknowledge this frame); then waits up to waitMs for one byte; true when it was 0x06.
 bool WriteBlock(SerialPort& port, int address, const uint8_t* data16,
                 uint8_t lengthByte = WriteLengthNormal, int waitMs = 50);
 // Sends the end byte "b"; waitMs >= 0 then waits up to waitMs for one byte

@@ -3,7 +3,9 @@
 #include "link/FrameTrace.h"
 #include "link/PortMap.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -62,6 +64,43 @@ bool SerialPort::Open(int n, int baud, const std::string& settingsPath)
 int SerialPort::WriteByte(uint8_t byte, int pauseMs)
 {
     return Write(&byte, 1, pauseMs, false);
+}
+
+std::chrono::microseconds SerialPort::LineTime(int n) const
+{
+    return std::chrono::microseconds(int64_t(n) * 10 * 1000000 / std::max(m_baud, 1));
+}
+
+void SerialPort::ResetLineTime(int baud)
+{
+    m_baud = baud;
+    m_wire = true;
+    m_sentBy = Clock::now();
+}
+
+void SerialPort::NoteSending(int n)
+{
+    m_sentBy = std::max(m_sentBy, Clock::now()) + LineTime(n);
+}
+
+bool SerialPort::WaitSent()
+{
+    // The driver's own wait (tcdrain) has no time limit, so its queue is watched
+    // instead. The line time is waited for as well because the driver's word is not
+    // enough: on either end of a pseudo-terminal tcdrain returns at once and
+    // TIOCOUTQ says 0, even with kilobytes the other end has not read, since the
+    // bytes are in its input the moment write returns. A virtual radio that keeps to
+    // wire speed behind it, a network bridge, a UART's FIFO and a USB adapter's
+    // buffer are all unseen. On a real line this costs nothing: no answer can come
+    // sooner.
+    const auto limit = Clock::now() + LineTime(std::max(QueuedOutput(), 0)) +
+                       std::chrono::milliseconds(250);
+    for (int queued = QueuedOutput(); queued > 0 && Clock::now() < limit; queued = QueuedOutput())
+        std::this_thread::sleep_for(std::max<std::chrono::microseconds>(
+            LineTime(queued), std::chrono::milliseconds(1)));
+    if (m_wire)
+        std::this_thread::sleep_until(m_sentBy);
+    return m_wire;
 }
 
 #ifndef _WIN32
@@ -180,6 +219,7 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
         m_lineKnown = false;
     }
     m_wakeCount = 1;
+    ResetLineTime(baud);
     // The kernel's tty buffers are fixed (4 KiB and more), larger than the 3600 bytes
     // the protocol needs, so there is nothing to size here.
     // Raise DTR and RTS: the cable takes its power or its enable from them. A
@@ -209,7 +249,16 @@ bool SerialPort::SetBaud(int baud)
     cfsetospeed(&tio, speed);
     m_lineKnown = tcsetattr(fd, TCSANOW, &tio) == 0;
     m_line = tio;
+    if (m_lineKnown)
+        m_baud = baud;
     return m_lineKnown;
+}
+
+int SerialPort::QueuedOutput() const
+{
+    int queued = 0;
+    const int fd = m_fd.load();
+    return fd >= 0 && ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : 0;
 }
 
 int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
@@ -242,11 +291,13 @@ int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool one
     };
     if (!oneAtATime) {
         SleepMs(pauseMs);
+        NoteSending(n);
         return writeAll(bytes, n);
     }
     int written = 0;
     for (int i = 0; i < n; ++i) {
         SleepMs(pauseMs);
+        NoteSending(1);
         if (writeAll(bytes + i, 1) != 1)
             break;
         ++written;
@@ -376,6 +427,7 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
     EscapeCommFunction(h, SETDTR);
     EscapeCommFunction(h, SETRTS);
     FlushFileBuffers(h);
+    ResetLineTime(baud);
     m_openError.store(0);
     HANDLE old = ToHandle(m_handle.exchange(h));
     if (old != INVALID_HANDLE_VALUE)
@@ -393,7 +445,20 @@ bool SerialPort::SetBaud(int baud)
     if (!GetCommState(h, &dcb))
         return false;
     dcb.BaudRate = DWORD(baud);
-    return SetCommState(h, &dcb) != 0;
+    if (!SetCommState(h, &dcb))
+        return false;
+    m_baud = baud;
+    return true;
+}
+
+int SerialPort::QueuedOutput() const
+{
+    HANDLE h = ToHandle(m_handle.load());
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (h == INVALID_HANDLE_VALUE || !ClearCommError(h, &errors, &status))
+        return 0;
+    return int(status.cbOutQue);
 }
 
 int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
@@ -403,6 +468,7 @@ int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool one
         return 0;
     if (!oneAtATime) {
         Sleep(DWORD(pauseMs));
+        NoteSending(n);
         DWORD written = 0;
         WriteFile(h, bytes, DWORD(n), &written, nullptr);
         return int(written);
@@ -410,6 +476,7 @@ int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool one
     int count = 0;
     for (int i = 0; i < n; ++i) {
         Sleep(DWORD(pauseMs));
+        NoteSending(1);
         DWORD written = 0;
         if (!WriteFile(h, bytes + i, 1, &written, nullptr) || written != 1)
             break;

@@ -3,6 +3,7 @@
 // raised, reads that return what has arrived and wait only as long as asked.
 // POSIX (termios) and Win32 implementations sit behind the same class.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #ifndef _WIN32
@@ -41,6 +42,19 @@ public:
     // Write of one byte (0 or 1).
     int WriteByte(uint8_t byte, int pauseMs);
 
+    // Waits until the bytes written so far have left the port: while the driver still
+    // holds some (bounded, so a wedged adapter cannot hold the caller), and at least
+    // as long as they take on the line at its baud rate since they were written. What
+    // arrives before then cannot be an answer to them. False on a line without wire
+    // (MarkWithoutWire): there the answer may be waiting already.
+    bool WaitSent();
+    // The least time n bytes take on the line at its baud rate (10 bits a byte).
+    std::chrono::microseconds LineTime(int n) const;
+    // Called when bytes arrived sooner than the line's baud rate allows: there is no
+    // wire (a pseudo-terminal to a program, which hands bytes over as they are
+    // written), so WaitSent waits for the driver only, until the port is opened again.
+    void MarkWithoutWire() { m_wire = false; }
+
     // Reads up to n bytes within timeoutMs in total; returns the number received
     // (0..n), at once when all n are there. Always looks at least once.
     int Read(uint8_t* buffer, int n, int timeoutMs);
@@ -67,6 +81,17 @@ private:
     std::atomic<int> m_openError{0};
     int WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime);
     int ReadPlatform(uint8_t* buffer, int n, int timeoutMs);
+    // Bytes the driver holds that have not left yet (0 when it cannot tell).
+    int QueuedOutput() const;
+    // Just before n bytes are handed to the driver: the line carries them one after
+    // another, after any it still carries.
+    void NoteSending(int n);
+    void ResetLineTime(int baud);
+
+    using Clock = std::chrono::steady_clock;
+    int m_baud = 9600;
+    bool m_wire = true;
+    Clock::time_point m_sentBy{};  // the earliest the bytes written so far can have left
 
     FrameTrace* m_trace = nullptr;
     std::string m_traceLabel;

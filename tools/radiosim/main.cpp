@@ -48,8 +48,12 @@ const char Usage[] =
     "  --double-ack-at ADDR   acknowledge the write of ADDR twice (0x06 0x06)\n"
     "  --ignore-write-at ADDR lose the first write frame for ADDR: neither stored nor answered\n"
     "  --late-ack-at ADDR     store the first write frame for ADDR but answer it late: its 0x06\n"
-    "                         follows 10 ms after the answer to the next write frame\n"
+    "                         follows 10 ms after the answer to the next write frame (with\n"
+    "                         --nak-write-at ADDR: nothing stored, every later frame refused)\n"
+    "  --double-ack-after-ident  answer the acknowledge of the identification twice (0x06 0x06)\n"
     "  --flood                endless noise as fast as the line takes it; no answers\n"
+    "  --noise-after-handshake  once the identification is acknowledged, endless noise (at\n"
+    "                         wire speed with --pace-9600) and no answers\n"
     "  --stray-bytes          noise instead of the first entry acknowledge, and non-0x06\n"
     "                         answers where the PC does not look at the byte\n"
     "  --hangup-after-blocks N  close the device after answering N block frames\n"
@@ -61,6 +65,7 @@ const char Usage[] =
 struct Options {
     std::string loadPath, savePath, linkPath, logPath;
     bool pace = false, silent = false, stray = false, flood = false, exitWithParent = false;
+    bool doubleAckAfterIdent = false, noiseAfterHandshake = false;
     int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1, badTypeAt = -1;
     int nakWriteAt = -1, ignoreWritesFrom = -1, hangupAfter = -1, replyLength = 0x10;
     int strayByteAt = -1, doubleAt = -1, garbageAfter = -1, doubleAckAt = -1, ignoreWriteAt = -1;
@@ -242,10 +247,12 @@ private:
     }
 
     // Takes a frame of n bytes off the pending input, waiting first until its last
-    // byte would have arrived at wire speed.
+    // byte would have arrived at wire speed. The PC cannot see this wait: a
+    // pseudo-terminal reports its bytes sent (tcdrain) as soon as they are written.
     std::vector<uint8_t> Take(size_t n)
     {
-        if (m_opt.pace)
+        // On a noisy line frames are only logged: the noise must not pause for them.
+        if (m_opt.pace && !m_noisy)
             SleepUntil(m_pending[n - 1].arrival);
         std::vector<uint8_t> frame;
         for (size_t i = 0; i < n; ++i) {
@@ -275,6 +282,15 @@ private:
     bool m_strayByteDone = false, m_doubleDone = false, m_garbageDone = false;
     bool m_ignoreWriteDone = false;
     bool m_lateAckHeld = false, m_lateAckDone = false;
+    // The identification was sent, and the PC's acknowledge of it not yet answered.
+    bool m_identSent = false;
+    // --noise-after-handshake, once the handshake is over: the line is all noise
+    // from now on; m_noiseDue is when the next paced noise byte goes out.
+    bool m_noisy = false;
+    int64_t m_noiseDue = 0;
+
+    void ReleaseLateAck();
+    void SendNoise(bool paced);
 };
 
 // Returns false when a frame is still incomplete (more bytes needed).
@@ -326,6 +342,8 @@ void Radio::Hangup()
 
 void Radio::HandleFrame(const std::vector<uint8_t>& f)
 {
+    if (m_noisy)
+        return;  // nothing gets through the noise
     const uint8_t answerNoLook = m_opt.stray ? 0xA5 : 0x06;
     if (f.size() == 7) {  // entry request
         if (m_opt.silent || m_opt.flood)
@@ -352,14 +370,25 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
             int n = m_opt.shortIdent >= 0 ? std::min(m_opt.shortIdent, 7) : 8;
             if (n > 0)
                 Send(Ident, n);
+            m_identSent = n > 0;
         } else if (type == 0x06) {
-            Send(answerNoLook);
+            const bool ofIdent = m_identSent;
+            m_identSent = false;
+            if (ofIdent && m_opt.doubleAckAfterIdent) {
+                const uint8_t twice[] = {answerNoLook, answerNoLook};
+                Send(twice, 2);
+            } else {
+                Send(answerNoLook);
+            }
+            if (ofIdent && m_opt.noiseAfterHandshake)
+                m_noisy = true;
         } else if (type == 'b') {
             Send(answerNoLook);
             m_entered = false;
         }
         return;
     }
+    m_identSent = false;
     const int address = ((f[1] << 8) | f[2]) & 0xFF0;
     if (type == 'R') {
         if (!CountBlock())
@@ -407,38 +436,72 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
         }
         if (!CountBlock())
             return;
-        if (address == m_opt.nakWriteAt) {
-            Send(0x15);
+        const bool refused = address == m_opt.nakWriteAt;
+        // A radio whose memory stopped taking writes still acknowledges them.
+        const bool storesNothing = m_opt.ignoreWritesFrom >= 0 && address >= m_opt.ignoreWritesFrom;
+        if (address == m_opt.lateAckAt && !m_lateAckDone) {
+            // Held back until the PC has given up on it and sent the next frame; a
+            // refused block keeps its old bytes all the same.
+            m_lateAckDone = true;
+            m_lateAckHeld = true;
+            if (!refused && !storesNothing)
+                std::memcpy(m_memory + address, f.data() + 4, 16);
             return;
         }
-        // A radio whose memory stopped taking writes still acknowledges them.
-        if (m_opt.ignoreWritesFrom >= 0 && address >= m_opt.ignoreWritesFrom) {
+        if (refused) {
+            Send(0x15);
+            ReleaseLateAck();
+            return;
+        }
+        if (storesNothing) {
             Send(0x06);
+            ReleaseLateAck();
             return;
         }
         // Length byte 0x10 (normal) and 0x08 (service) both carry 16 data bytes.
         std::memcpy(m_memory + address, f.data() + 4, 16);
-        if (address == m_opt.lateAckAt && !m_lateAckDone) {
-            // Held back until the PC has given up on it and sent the next frame.
-            m_lateAckDone = true;
-            m_lateAckHeld = true;
-            return;
-        }
         if (address == m_opt.doubleAckAt) {
             const uint8_t twice[] = {0x06, 0x06};
             Send(twice, 2);
         } else {
             Send(0x06);
         }
-        if (m_lateAckHeld) {
-            // Late, but well within the time the PC waits for an answer.
-            m_lateAckHeld = false;
-            usleep(10000);
-            Send(0x06);
-        }
+        ReleaseLateAck();
     } else if (type == 'g') {
         Send(0x06);  // tuning value: logged above, nothing to store
     }
+}
+
+void Radio::ReleaseLateAck()
+{
+    if (!m_lateAckHeld)
+        return;
+    // Late, but well within the time the PC waits for an answer.
+    m_lateAckHeld = false;
+    usleep(10000);
+    Send(0x06);
+}
+
+// Unpaced, noise goes out as fast as the other side reads; paced, one byte each
+// byte time.
+void Radio::SendNoise(bool paced)
+{
+    uint8_t noise[256];
+    std::memset(noise, 0x55, sizeof noise);
+    if (!paced) {
+        (void)!write(m_master, noise, sizeof noise);
+        return;
+    }
+    const int64_t now = NowNs();
+    if (m_noiseDue == 0 || m_noiseDue < now - 10 * ByteTimeNs)
+        m_noiseDue = now;
+    int n = 0;
+    while (m_noiseDue <= now && n < int(sizeof noise)) {
+        m_noiseDue += ByteTimeNs;
+        ++n;
+    }
+    if (n > 0)
+        (void)!write(m_master, noise, size_t(n));
 }
 
 int Radio::Run()
@@ -462,7 +525,8 @@ int Radio::Run()
         }
         // Flooding waits for room on the line as well: it writes as fast as the other
         // side reads, and sleeps in poll when nobody does.
-        const short events = short(POLLIN | (m_opt.flood ? POLLOUT : 0));
+        const bool noisy = m_opt.flood || m_noisy;
+        const short events = short(POLLIN | (noisy ? POLLOUT : 0));
         pollfd p[2] = {{m_master, events, 0}, {g_wakePipe[0], POLLIN, 0}};
         int timeout = -1;
         if (!m_pending.empty()) {
@@ -471,6 +535,14 @@ int Radio::Run()
             int64_t age = (NowNs() - m_pending.front().arrival) / 1000000;
             timeout = age >= 200 ? 0 : int(200 - age);
         }
+        const bool pacedNoise = m_noisy && m_opt.pace;
+        if (pacedNoise) {
+            // Paced noise waits for its next byte's time, not for room on the line.
+            p[0].events = POLLIN;
+            const int64_t wait = std::max<int64_t>(m_noiseDue - NowNs(), 0);
+            const int ms = int((wait + 999999) / 1000000);
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        }
         int r = poll(p, 2, timeout);
         if (r < 0 && errno != EINTR)
             return 1;
@@ -478,11 +550,8 @@ int Radio::Run()
             char c;
             (void)!read(g_wakePipe[0], &c, 1);
         }
-        if (p[0].revents & POLLOUT) {
-            uint8_t noise[256];
-            std::memset(noise, 0x55, sizeof noise);
-            (void)!write(m_master, noise, sizeof noise);
-        }
+        if (pacedNoise || (p[0].revents & POLLOUT))
+            SendNoise(pacedNoise);
         if (p[0].revents & POLLIN) {
             ssize_t n = read(m_master, buf, sizeof buf);
             int64_t now = NowNs();
@@ -537,6 +606,8 @@ int main(int argc, char** argv)
         else if (a == "--silent") o.silent = true;
         else if (a == "--stray-bytes") o.stray = true;
         else if (a == "--flood") o.flood = true;
+        else if (a == "--noise-after-handshake") o.noiseAfterHandshake = true;
+        else if (a == "--double-ack-after-ident") o.doubleAckAfterIdent = true;
         else if (a == "--ignore-entries") number(o.ignoreEntries);
         else if (a == "--short-ident") number(o.shortIdent);
         else if (a == "--incomplete-at") number(o.incompleteAt);

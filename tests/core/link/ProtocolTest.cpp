@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 using namespace varo;
 
@@ -276,6 +278,154 @@ TEST(Transfer, LateAcknowledgeOfARetriedBlockDoesNotAcceptARefusedOne)
     ASSERT_EQ(saved.size(), 4096u);
     EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x230, saved.begin()));
     EXPECT_TRUE(std::equal(radio.begin() + 0x230, radio.end(), saved.begin() + 0x230));
+}
+
+// The first log line prefix of a write frame for address.
+std::string WriteFramePrefix(int address)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "57 %02X %02X ", address >> 8, address & 0xFF);
+    return text;
+}
+
+// A block answered twice, then the next one refused or its frame lost. At wire speed
+// the second 0x06 is still on its way when the next frame goes out; it must not pass
+// for that frame's answer. Before the first block the doubled answer is the one to
+// the acknowledge of the identification.
+struct DoubleAckCase {
+    const char* name;
+    std::vector<std::string> args;
+    int faultAt;   // the block refused or lost
+    bool refused;  // refused every time; otherwise its first frame is lost
+};
+void PrintTo(const DoubleAckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DoubledAcknowledge : public ::testing::TestWithParam<std::tuple<DoubleAckCase, bool>> {};
+
+TEST_P(DoubledAcknowledge, NeitherAcceptsARefusedBlockNorSkipsALostOne)
+{
+    const DoubleAckCase& c = std::get<0>(GetParam());
+    const bool paced = std::get<1>(GetParam());
+    Bench b;
+    auto radio = Pattern(20);
+    auto image = Pattern(21);
+    std::vector<std::string> args = c.args;
+    if (paced)
+        args.push_back("--pace-9600");
+    b.StartSim(radio, args);
+    b.buffer = image;
+    b.Run(0);
+    b.sim.Stop();
+    auto saved = ReadBytes(b.Saved());
+    ASSERT_EQ(saved.size(), 4096u);
+    auto lines = ReadLines(b.Log());
+    const int tries = CountLinesStarting(lines, WriteFramePrefix(c.faultAt));
+    if (c.refused) {
+        EXPECT_EQ(b.job.m_state.load(), TransferWriteFailed);
+        EXPECT_EQ(b.job.m_failedAt.load(), c.faultAt);
+        EXPECT_EQ(tries, 3);
+        EXPECT_EQ(CountLinesStarting(lines, WriteFramePrefix(c.faultAt + 0x10)), 0)
+            << "nothing written past the refused block";
+        EXPECT_TRUE(std::equal(image.begin(), image.begin() + c.faultAt, saved.begin()));
+        EXPECT_TRUE(std::equal(radio.begin() + c.faultAt, radio.end(), saved.begin() + c.faultAt))
+            << "the radio keeps its old block";
+    } else {
+        EXPECT_EQ(b.job.m_state.load(), TransferWriteDone);
+        // Sent again (a third time only when a busy machine let an answer go by).
+        EXPECT_GE(tries, 2) << "the lost frame was noticed and sent again";
+        EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0xF00, saved.begin()));
+        EXPECT_TRUE(std::equal(radio.begin() + 0xF00, radio.end(), saved.begin() + 0xF00));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DoubledAcknowledge,
+    ::testing::Combine(
+        ::testing::Values(
+            DoubleAckCase{"FirstRefused", {"--double-ack-after-ident", "--nak-write-at", "0x000"}, 0x000, true},
+            DoubleAckCase{"FirstLost", {"--double-ack-after-ident", "--ignore-write-at", "0x000"}, 0x000, false},
+            DoubleAckCase{"MiddleRefused", {"--double-ack-at", "0x330", "--nak-write-at", "0x340"}, 0x340, true},
+            DoubleAckCase{"MiddleLost", {"--double-ack-at", "0x330", "--ignore-write-at", "0x340"}, 0x340, false},
+            DoubleAckCase{"LastRefused", {"--double-ack-at", "0xEE0", "--nak-write-at", "0xEF0"}, 0xEF0, true},
+            DoubleAckCase{"LastLost", {"--double-ack-at", "0xEE0", "--ignore-write-at", "0xEF0"}, 0xEF0, false}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<DoubleAckCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "AtWireSpeed" : "Unpaced");
+    });
+
+// The first try of 0x220 is answered only after its retry was refused, and every
+// retry is refused: the late 0x06 arrives while the retries go on and must not pass
+// for the answer to one of them. Unpaced, the late byte comes after the retry frame
+// has left, so only the quiet wait before each retry keeps it out.
+TEST(Transfer, LateAcknowledgeOfARefusedFirstTryDoesNotAcceptItsRetry)
+{
+    Bench b;
+    auto radio = Pattern(22);
+    auto image = Pattern(23);
+    b.StartSim(radio, {"--late-ack-at", "0x220", "--nak-write-at", "0x220"});
+    b.buffer = image;
+    b.Run(0);
+    EXPECT_EQ(b.job.m_state.load(), TransferWriteFailed);
+    EXPECT_EQ(b.job.m_failedAt.load(), 0x220);
+    b.sim.Stop();
+    auto lines = ReadLines(b.Log());
+    EXPECT_EQ(CountLinesStarting(lines, WriteFramePrefix(0x220)), 3);
+    EXPECT_EQ(CountLinesStarting(lines, WriteFramePrefix(0x230)), 0)
+        << "nothing written past the refused block";
+    auto saved = ReadBytes(b.Saved());
+    ASSERT_EQ(saved.size(), 4096u);
+    EXPECT_TRUE(std::equal(radio.begin() + 0x220, radio.end(), saved.begin() + 0x220));
+}
+
+// After the handshake the line turns to noise at wire speed and the radio answers
+// nothing more. Every quiet wait before a retry ends at its time limit (the noise
+// never stops, and the driver's buffer would take seconds to fill): a write fails at
+// its first block within a few of them.
+TEST(Transfer, NoiseAfterTheHandshakeEndsEveryQuietWaitInTime)
+{
+    Bench b;
+    b.StartSim(Pattern(24), {"--pace-9600", "--noise-after-handshake"});
+    b.buffer = Pattern(25);
+    auto t = Clock::now();
+    b.Run(0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    EXPECT_EQ(b.job.m_state.load(), TransferWriteFailed);
+    EXPECT_EQ(b.job.m_failedAt.load(), 0x000);
+    // Handshake, three tries and two quiet waits of at most 250 ms each.
+    EXPECT_LT(took, 2000) << "ms";
+    // The radio logs the last try a moment after the transfer has given up on it.
+    EXPECT_TRUE(WaitForFrames(b.Log(), WriteFramePrefix(0x000), 3)) << "three tries";
+    b.sim.Stop();
+    EXPECT_EQ(b.CountLines("62"), 0) << "no end byte after a failure";
+    EXPECT_EQ(CountLinesStarting(ReadLines(b.Log()), WriteFramePrefix(0x000)), 3);
+}
+
+// The same noise during a read: every block is answered with noise, tried three
+// times and skipped. Cancel ends the read after the block it is on.
+TEST(Transfer, CancelOnALineThatTurnedNoisyIsNotHeldUp)
+{
+    Bench b;
+    b.StartSim(Pattern(26), {"--pace-9600", "--noise-after-handshake"});
+    b.job.Reset(&b.port, PortsOf(b.ini), 1, b.buffer.data());
+    std::thread worker([&] { RunTransfer(b.job); });
+    // The second request is the first block's retry: the noise has begun.
+    const bool retried = WaitForFrames(b.Log(), "52 ", 2);
+    b.job.m_cancel.store(1);
+    auto t = Clock::now();
+    worker.join();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    b.port.Close();
+    ASSERT_TRUE(retried);
+    // At most the rest of one block: three tries and two quiet waits of 250 ms.
+    EXPECT_LT(took, 1500) << "ms";
+    EXPECT_EQ(b.job.m_state.load(), TransferIdle) << "no block was read";
+    EXPECT_EQ(b.job.m_progress.load(), 0);
+    b.sim.Stop();
+    EXPECT_EQ(b.CountLines("62"), 0);
 }
 
 TEST(Transfer, WrongHeaderTwiceIsRetried)

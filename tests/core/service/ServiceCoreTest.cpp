@@ -565,6 +565,11 @@ TEST_F(ServiceTest, ServiceReadsCheckEveryBlockAndStoreAllOrNothing)
         {{"--incomplete-at", "0xF40"}, false, "0xF40"},
         {{"--incomplete-at", "0x800"}, true, "0x800"},
         {{"--bad-header-at", "0xFF0"}, true, "0xFF0"},
+        // The very first block: a failure there is one at address 0, or at the
+        // start of the calibration area, with nothing read before it.
+        {{"--bad-header-at", "0x000"}, true, "0x000"},
+        {{"--incomplete-at", "0x000"}, true, "0x000"},
+        {{"--bad-header-at", "0xF00"}, false, "0xF00"},
     };
     const std::vector<uint8_t> radio = Pattern(5);
     WriteBytes(m_folder.File("radio.bin"), radio);
