@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace varo {
 
@@ -48,15 +49,33 @@ std::string FirstLine(const std::string& file)
     return line;
 }
 
+std::string LinkName(const std::string& link)
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n <= 0)
+        return {};
+    std::string target(buf, size_t(n));
+    return target.substr(target.rfind('/') + 1);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 // What libserialport left empty, from the USB device above the tty in sysfs (the
-// first folder up from /sys/class/tty/NAME/device that has an idVendor file).
-void FillFromSysfs(SerialDevice& d)
+// first folder up from SYS/class/tty/NAME/device that has an idVendor file). The
+// driver is that of the USB interface just below it (ch341, cdc_acm, ...), which
+// names the kernel module rather than the tty layer's port driver.
+void FillFromSysfs(SerialDevice& d, const std::string& sysRoot)
 {
     const std::string name = d.path.substr(d.path.rfind('/') + 1);
-    std::string dir = Canonical("/sys/class/tty/" + name + "/device");
+    std::string dir = Canonical(sysRoot + "/class/tty/" + name + "/device");
+    std::string below;
     for (int up = 0; up < 4 && dir.size() > 1; ++up) {
-        struct stat st {};
-        if (::stat((dir + "/idVendor").c_str(), &st) == 0) {
+        if (Exists(dir + "/idVendor")) {
             d.usb = true;
             if (d.manufacturer.empty())
                 d.manufacturer = FirstLine(dir + "/manufacturer");
@@ -68,17 +87,22 @@ void FillFromSysfs(SerialDevice& d)
                 d.vendorId = int(std::strtol(FirstLine(dir + "/idVendor").c_str(), nullptr, 16));
             if (d.productId < 0)
                 d.productId = int(std::strtol(FirstLine(dir + "/idProduct").c_str(), nullptr, 16));
-            return;
+            if (d.driver.empty() && !below.empty())
+                d.driver = LinkName(below + "/driver");
+            break;
         }
+        below = dir;
         dir = dir.substr(0, dir.rfind('/'));
     }
+    if (d.driver.empty())
+        d.driver = LinkName(sysRoot + "/class/tty/" + name + "/device/driver");
 }
 
-// /dev/serial/by-id holds one link per USB-serial interface, named after maker,
+// DEV/serial/by-id holds one link per USB-serial interface, named after maker,
 // product and serial number.
-void AddByIdAliases(std::vector<SerialDevice>& devices)
+void AddByIdAliases(std::vector<SerialDevice>& devices, const std::string& devRoot)
 {
-    const std::string folder = "/dev/serial/by-id";
+    const std::string folder = devRoot + "/serial/by-id";
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
@@ -95,6 +119,19 @@ void AddByIdAliases(std::vector<SerialDevice>& devices)
             if (Canonical(d.path) == target)
                 d.aliases.push_back(link);
     }
+}
+
+bool IsCableName(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return StartsWith(name, "ttyUSB") || StartsWith(name, "ttyACM");
+}
+
+void SortAndName(std::vector<SerialDevice>& devices, const std::string& devRoot)
+{
+    std::sort(devices.begin(), devices.end(),
+              [](const SerialDevice& a, const SerialDevice& b) { return a.path < b.path; });
+    AddByIdAliases(devices, devRoot);
 }
 
 }  // namespace
@@ -123,7 +160,7 @@ std::vector<SerialDevice> ListSerialDevices()
             SerialDevice d;
             d.path = Text(sp_get_port_name(*p));
             d.usb = sp_get_port_transport(*p) == SP_TRANSPORT_USB;
-            if (!d.usb && !StartsWith(d.path, "/dev/ttyUSB") && !StartsWith(d.path, "/dev/ttyACM"))
+            if (!d.usb && !IsCableName(d.path))
                 continue;  // built-in and virtual ports: not a programming cable
             d.description = Text(sp_get_port_description(*p));
             if (d.usb) {
@@ -136,15 +173,39 @@ std::vector<SerialDevice> ListSerialDevices()
                     d.productId = pid;
                 }
             }
-            if (d.manufacturer.empty() || d.product.empty() || d.vendorId < 0)
-                FillFromSysfs(d);
+            FillFromSysfs(d, "/sys");
             devices.push_back(std::move(d));
         }
         sp_free_port_list(list);
     }
-    std::sort(devices.begin(), devices.end(),
-              [](const SerialDevice& a, const SerialDevice& b) { return a.path < b.path; });
-    AddByIdAliases(devices);
+    SortAndName(devices, "/dev");
+    return devices;
+}
+
+std::vector<SerialDevice> ListSerialDevicesIn(const SystemRoots& roots)
+{
+    std::vector<SerialDevice> devices;
+    const std::string classTty = roots.sys + "/class/tty";
+    DIR* dir = ::opendir(classTty.c_str());
+    if (!dir)
+        return devices;
+    std::vector<std::string> names;
+    while (dirent* ent = ::readdir(dir))
+        if (ent->d_name[0] != '.')
+            names.push_back(ent->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        // Virtual terminals have no device behind them.
+        if (!Exists(classTty + "/" + name + "/device"))
+            continue;
+        SerialDevice d;
+        d.path = roots.dev + "/" + name;
+        FillFromSysfs(d, roots.sys);
+        if (!d.usb && !IsCableName(d.path))
+            continue;  // built-in ports: not a programming cable
+        devices.push_back(std::move(d));
+    }
+    SortAndName(devices, roots.dev);
     return devices;
 }
 

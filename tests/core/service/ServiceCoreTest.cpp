@@ -652,7 +652,7 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
     }
     // A port that cannot be opened says so first, before the text about the radio.
     std::string lang = LanguageText(40);
-    lang.insert(lang.find("[String]\n") + 9, "IDS_PORT_ABSENT=%1 is not there\n");
+    lang.insert(lang.find("[String]\n") + 9, "IDS_CHECK_ABSENT=%1 is not there\nIDS_CHECK_ABSENT_FIX=plug it in\n");
     WriteText(g_languagePath, lang);
     WriteText(g_settingsPath, SettingsText(m_folder.File("no-such-tty")));
     {
@@ -660,7 +660,7 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         ServiceTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.ReadAll());
         EXPECT_EQ(prompts.Lines(), std::vector<std::string>{"IDS_ERROR||" + m_folder.File("no-such-tty") +
-                                                            " is not there\n\nNo connection"});
+                                                            " is not there\nplug it in\n\nNo connection"});
     }
     // The start of live tuning sets the flag even when the connection fails.
     ScriptedPrompts prompts;
