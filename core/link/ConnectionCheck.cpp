@@ -257,17 +257,33 @@ std::string HolderText(const Process& p)
     return T("IDS_CHECK_PROCESS", "%1 (PID %2)", {p.name.empty() ? "?" : p.name, p.pid});
 }
 
+// Unix 98 pseudo-terminal slaves (/dev/pts/N) have majors 136-143.
+bool IsPtySlave(const std::string& device)
+{
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned major = unsigned(st.st_rdev >> 8) & 0xFFF;
+    return major >= 136 && major <= 143;
+}
+
 std::vector<Process> Holders(const std::string& device, const SystemRoots& roots)
 {
     std::vector<Process> holders;
     const std::string target = Canonical(device);
+    // A pseudo-terminal (a virtual radio) is held by whoever made it, through the
+    // master side: that is its other end, not a program in the way.
+    const bool pty = IsPtySlave(device);
     for (const Process& p : Processes(roots)) {
         const std::string fdDir = roots.proc + "/" + p.pid + "/fd";
-        for (const std::string& fd : Entries(fdDir))
-            if (Canonical(fdDir + "/" + fd) == target) {
-                holders.push_back(p);
-                break;
-            }
+        bool holds = false, master = false;
+        for (const std::string& fd : Entries(fdDir)) {
+            const std::string to = Canonical(fdDir + "/" + fd);
+            holds = holds || to == target;
+            master = master || (pty && (to == "/dev/ptmx" || to == "/dev/pts/ptmx"));
+        }
+        if (holds && !master)
+            holders.push_back(p);
     }
     return holders;
 }
@@ -792,6 +808,8 @@ int CheckExitStatus(const ConnectionReport& report)
         int status;
     } order[] = {
         {FindingKind::ShortIdentification, 2},
+        // Another program reading the port is the likeliest reason for its silence.
+        {FindingKind::HeldOpen, 75},
         {FindingKind::NoAnswer, 1},
         {FindingKind::Cancelled, 130},
         {FindingKind::Busy, 75},
