@@ -348,8 +348,8 @@ Finding BrailleFinding(const std::string& file, const std::string& ids)
                "serial chips [%2]: it takes such a cable a moment after it is plugged in.",
                {file, ids});
     f.remedies.push_back(T("IDS_CHECK_BRLTTY_FIX",
-                           "sudo apt remove brltty (to keep it: sudo systemctl mask "
-                           "brltty-udev.service), then plug the cable in again"));
+                           "sudo apt remove brltty (to keep it: sudo systemctl mask --now "
+                           "brltty-udev.service brltty.service), then plug the cable in again"));
     return f;
 }
 
@@ -807,12 +807,12 @@ int CheckExitStatus(const ConnectionReport& report)
         FindingKind kind;
         int status;
     } order[] = {
+        {FindingKind::Cancelled, 130},
         {FindingKind::ShortIdentification, 2},
-        // Another program reading the port is the likeliest reason for its silence.
+        // Another program on the port is the likeliest reason for a silent one.
+        {FindingKind::Busy, 75},
         {FindingKind::HeldOpen, 75},
         {FindingKind::NoAnswer, 1},
-        {FindingKind::Cancelled, 130},
-        {FindingKind::Busy, 75},
         {FindingKind::NotInGroup, 77},
         {FindingKind::LoginLacksGroup, 77},
         {FindingKind::PermissionDenied, 77},

@@ -83,10 +83,9 @@ ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots&
                                  const std::atomic<int>* cancel = nullptr);
 
 // The exit status of qx741-cli doctor for a report: 0 a radio answered, else the
-// furthest stage the check reached: 2 short identification, 75 a port that opened
-// but another program has open too, 1 no answer, 130 stopped, 75 busy, 77
-// permission, 74 not a serial device or another open error, 69 no device (or the
-// named or mapped one is not there), in that order when several are found.
+// first found of: 130 stopped, 2 short identification, 75 busy or open in another
+// program, 1 no answer, 77 permission, 74 not a serial device or another open
+// error; 69 otherwise (no device, or the named or mapped one is not there).
 int CheckExitStatus(const ConnectionReport& report);
 
 // The report as text for a window or a terminal, in the current language: each

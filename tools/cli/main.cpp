@@ -59,9 +59,9 @@ const Verb Verbs[] = {
      "check the connection: every serial device (or DEVICE, or --port N) with\n"
      "its USB maker, IDs and driver, whether you may open it and why not, who\n"
      "holds it, programs that take such ports, then whether a radio answers;\n"
-     "each problem with its remedy. Exit 0 when a radio answered, else 1 no\n"
-     "answer, 2 short identification, 69 no device, 74 not a serial device,\n"
-     "75 busy, 77 permission denied"},
+     "each problem with its remedy. Exit 0 when a radio answered, else the\n"
+     "first found of 130 interrupted, 2 short identification, 75 busy, 1 no\n"
+     "answer, 77 permission denied, 74 not a serial device, 69 no device"},
 };
 
 const char OptionsHelp[] =
