@@ -3,6 +3,7 @@
 #include "image/Backups.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
+#include "link/ConnectionCheck.h"
 #include "link/PortAccess.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
@@ -126,9 +127,10 @@ bool ServiceTransfer::ServiceConnect()
                          why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
         return false;
     }
-    m_prompts.Notify("IDS_ERROR",
-                     r == ConnectResult::ShortIdentification ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
-                     PromptIcon::Error);
+    // Then the cause naming the device, and what to do about it.
+    const int state = r == ConnectResult::ShortIdentification ? TransferShortIdent : TransferNoConnection;
+    m_prompts.Notify("IDS_ERROR", state == TransferShortIdent ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
+                     PromptIcon::Error, "\n\n" + TransferFailureAdvice(state, ports.first.device).Text());
     return false;
 }
 

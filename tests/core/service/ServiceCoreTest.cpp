@@ -7,7 +7,12 @@
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
 #include "image/VaroDoc.h"
+#include "link/ConnectionCheck.h"
+#include "link/Protocol.h"
 #include "link/SerialPort.h"
+#include "link/ConnectionCheck.h"
+#include "link/Protocol.h"
+#include "link/Protocol.h"
 #include "service/ServiceTransfer.h"
 #include "service/ServiceCode.h"
 #include "service/Sha256.h"
@@ -629,13 +634,15 @@ TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
 
 TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
 {
+    // The box says what failed, then the cause naming the device and the remedy.
     struct {
         std::vector<std::string> options;
         const char* box;
+        int state;
     } cases[] = {
-        {{"--silent"}, "IDS_ERROR|IDS_ERROR_PORTCONN|"},
-        {{"--short-ident", "0"}, "IDS_ERROR|IDS_ERROR_PORTCONN|"},
-        {{"--short-ident", "5"}, "IDS_ERROR|IDS_ERROR_TYPE|"},
+        {{"--silent"}, "IDS_ERROR|IDS_ERROR_PORTCONN|", TransferNoConnection},
+        {{"--short-ident", "0"}, "IDS_ERROR|IDS_ERROR_PORTCONN|", TransferNoConnection},
+        {{"--short-ident", "5"}, "IDS_ERROR|IDS_ERROR_TYPE|", TransferShortIdent},
     };
     for (auto& c : cases) {
         RadioSim radio;
@@ -647,7 +654,7 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         EXPECT_FALSE(t.ReadCalibrationAndBand());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.Lines()[0], c.box);
+        EXPECT_EQ(prompts.Lines()[0], c.box + ("\n\n" + TransferFailureAdvice(c.state, radio.Device()).Text()));
         EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Error) << c.box;
     }
     // A port that cannot be opened says so first, before the text about the radio.
