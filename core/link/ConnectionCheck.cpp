@@ -171,12 +171,14 @@ struct AccessVerdict {
     Advice advice;
 };
 
-Advice GroupJoinAdvice(const std::string& device, const std::string& group)
+Advice GroupJoinAdvice(const std::string& device, const std::string& group, const std::string& owner = {},
+                       const std::string& mode = {})
 {
     Advice a;
     a.cause = T("IDS_CHECK_NOTINGROUP",
-                "%1: permission denied. The device belongs to the group \"%2\" and you are not in it.",
-                {device, group});
+                "%1: permission denied. It belongs to %3 and the group \"%2\" (%4), and you are not in "
+                "that group.",
+                {device, group, owner, mode});
     a.remedies.push_back(T("IDS_CHECK_NOTINGROUP_FIX",
                            "sudo adduser $USER %1, then log out and log in again", {group}));
     return a;
@@ -208,16 +210,17 @@ AccessVerdict JudgeAccess(const std::string& device, const struct stat& st, cons
         if (listed) {
             v.kind = FindingKind::LoginLacksGroup;
             v.advice.cause = T("IDS_CHECK_RELOGIN",
-                               "%1: permission denied for now. %2 was added to the group \"%3\", but "
-                               "this login began before that and does not have the group yet.",
-                               {device, user.name, groupName});
+                               "%1: permission denied for now. It belongs to the group \"%3\" (%4); %2 "
+                               "was added to that group, but this login began before that and does not "
+                               "have the group yet.",
+                               {device, user.name, groupName, ModeText(st.st_mode)});
             v.advice.remedies.push_back(T("IDS_CHECK_RELOGIN_FIX",
                                           "log out and log in again (or restart the computer); until "
                                           "then \"newgrp %1\" opens a shell that has the group",
                                           {groupName}));
         } else {
             v.kind = FindingKind::NotInGroup;
-            v.advice = GroupJoinAdvice(device, groupName);
+            v.advice = GroupJoinAdvice(device, groupName, UserName(unsigned(st.st_uid)), ModeText(st.st_mode));
         }
         return v;
     }

@@ -212,7 +212,8 @@ const Row Rows[] = {
      {FindingKind::NotInGroup},
      {"/dev/ttyUSB0", "stable name: ", "/dev/serial/by-id/usb-QinHeng_ttyUSB0-if00-port0",
       "USB device: QinHeng USB_Serial [1a86:7523]", "serial number: A901", "kernel driver: ch341",
-      "permission denied", "group \"dialout\"", "sudo adduser $USER dialout, then log out and log in again"},
+      "permission denied", "the group \"dialout\" (rw-rw----), and you are not in that group",
+      "sudo adduser $USER dialout, then log out and log in again"},
      77},
     {"UserAddedToTheGroupAfterLogin",
      [](FakeSystem& s, CheckRequest&, std::unique_ptr<HeldPty>&) {
@@ -220,7 +221,7 @@ const Row Rows[] = {
          s.SetGroupMembers("pi,ham");
      },
      {FindingKind::LoginLacksGroup},
-     {"ham was added to the group \"dialout\"", "log out and log in again", "newgrp dialout",
+     {"group \"dialout\" (rw-rw----); ham was added to that group", "log out and log in again", "newgrp dialout",
       "kernel driver: pl2303"},
      77},
     {"PortHeldExclusivelyByAnotherProcess",

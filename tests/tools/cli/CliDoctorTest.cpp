@@ -148,4 +148,15 @@ TEST(CliDoctor, FailedTransfersSayCauseThenRemedy)
                           0),
               0u)
         << r.err;
+    // Several radios: one result line each on standard output, the remedy on stderr.
+    const CliResult fleet = b.Run({"read", "--ports", "3,5", b.folder.File("")});
+    EXPECT_EQ(fleet.status, 1) << fleet.out << fleet.err;
+    EXPECT_EQ(fleet.out.rfind("COM3 " + b.sim.Device() + ": ", 0), 0u) << fleet.out;
+    EXPECT_NE(fleet.out.find("\nCOM5 " + b.folder.File("none5") + ": " + b.folder.File("none5") + " does not exist.\n"),
+              std::string::npos)
+        << fleet.out;
+    EXPECT_NE(fleet.err.find("qx741-cli: COM5 " + b.folder.File("none5") + ": \u2192 " +
+                             GetLangText("IDS_CHECK_ABSENT_FIX") + "\n"),
+              std::string::npos)
+        << fleet.err;
 }
