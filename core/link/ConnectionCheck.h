@@ -25,7 +25,6 @@ struct UserIdentity {
 // (or, RadioAnswers, the good news).
 enum class FindingKind {
     Info,               // a fact about the device (its by-id name, USB maker, driver)
-    PortMapped,         // a port number of setting.ini leads here
     NoDevice,           // no serial device at all
     Absent,             // the named device is not there
     MappedAbsent,       // setting.ini maps a port number to a device that is not there
