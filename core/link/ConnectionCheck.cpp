@@ -6,6 +6,7 @@
 #include "link/PortMap.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
+#include "link/SystemFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,41 +35,6 @@ std::string T(const char* key, const char* fallback)
 std::string T(const char* key, const char* fallback, const std::vector<std::string>& args)
 {
     return FillLangArgs(GetLangTextOr(key, fallback), args);
-}
-
-std::string Canonical(const std::string& path)
-{
-    char buf[PATH_MAX];
-    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string FirstLine(const std::string& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\n'))
-        line.pop_back();
-    return line;
-}
-
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* ent = ::readdir(dir))
-            if (ent->d_name[0] != '.')
-                names.push_back(ent->d_name);
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 bool IsNumber(const std::string& s)
@@ -247,10 +213,10 @@ std::vector<Process> Processes(const SystemRoots& roots)
 {
     std::vector<Process> list;
     const std::string self = std::to_string(::getpid());
-    for (const std::string& e : Entries(roots.proc)) {
+    for (const std::string& e : FolderEntries(roots.proc)) {
         if (!IsNumber(e) || e == self)
             continue;
-        list.push_back({e, FirstLine(roots.proc + "/" + e + "/comm")});
+        list.push_back({e, FirstLineOf(roots.proc + "/" + e + "/comm")});
     }
     return list;
 }
@@ -273,15 +239,15 @@ bool IsPtySlave(const std::string& device)
 std::vector<Process> Holders(const std::string& device, const SystemRoots& roots)
 {
     std::vector<Process> holders;
-    const std::string target = Canonical(device);
+    const std::string target = CanonicalPath(device);
     // A pseudo-terminal (a virtual radio) is held by whoever made it, through the
     // master side: that is its other end, not a program in the way.
     const bool pty = IsPtySlave(device);
     for (const Process& p : Processes(roots)) {
         const std::string fdDir = roots.proc + "/" + p.pid + "/fd";
         bool holds = false, master = false;
-        for (const std::string& fd : Entries(fdDir)) {
-            const std::string to = Canonical(fdDir + "/" + fd);
+        for (const std::string& fd : FolderEntries(fdDir)) {
+            const std::string to = CanonicalPath(fdDir + "/" + fd);
             holds = holds || to == target;
             master = master || (pty && (to == "/dev/ptmx" || to == "/dev/pts/ptmx"));
         }
@@ -322,7 +288,7 @@ std::vector<std::string> BrailleRules(const SystemRoots& roots)
 {
     std::vector<std::string> files;
     for (const std::string& folder : roots.udevRules)
-        for (const std::string& name : Entries(folder))
+        for (const std::string& name : FolderEntries(folder))
             if (name.find("brltty") != std::string::npos && name.size() > 6 &&
                 name.compare(name.size() - 6, 6, ".rules") == 0)
                 files.push_back(folder + "/" + name);
@@ -362,13 +328,13 @@ std::vector<Finding> UnboundChips(const SystemRoots& roots)
 {
     std::vector<Finding> found;
     const std::string folder = roots.sys + "/bus/usb/devices";
-    for (const std::string& name : Entries(folder)) {
+    for (const std::string& name : FolderEntries(folder)) {
         const std::string dir = folder + "/" + name;
-        const std::string vendorText = FirstLine(dir + "/idVendor");
+        const std::string vendorText = FirstLineOf(dir + "/idVendor");
         if (vendorText.empty())
             continue;
         const int vendor = int(std::strtol(vendorText.c_str(), nullptr, 16));
-        const int product = int(std::strtol(FirstLine(dir + "/idProduct").c_str(), nullptr, 16));
+        const int product = int(std::strtol(FirstLineOf(dir + "/idProduct").c_str(), nullptr, 16));
         const Chip* chip = nullptr;
         for (const Chip& c : CommonChips)
             if (c.vendor == vendor && c.product == product)
@@ -376,12 +342,12 @@ std::vector<Finding> UnboundChips(const SystemRoots& roots)
         if (!chip)
             continue;
         bool bound = false;
-        for (const std::string& sub : Entries(dir))
-            if (sub.find(':') != std::string::npos && Exists(dir + "/" + sub + "/driver"))
+        for (const std::string& sub : FolderEntries(dir))
+            if (sub.find(':') != std::string::npos && PathExists(dir + "/" + sub + "/driver"))
                 bound = true;
         if (bound)
             continue;
-        std::string productName = FirstLine(dir + "/product");
+        std::string productName = FirstLineOf(dir + "/product");
         Finding f;
         f.kind = FindingKind::NoDriver;
         f.text = T("IDS_CHECK_NODRIVER",
@@ -719,11 +685,11 @@ ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots&
         if (haveSettings) {
             for (int n : MappedPortNumbers(request.settingsPath)) {
                 const std::string path = PortDevicePath(n, request.settingsPath);
-                if (Exists(path))
+                if (PathExists(path))
                     add(path);
             }
             const std::string comPath = PortDevicePath(chosen, request.settingsPath);
-            if (Exists(comPath))
+            if (PathExists(comPath))
                 add(comPath);
         }
     }
@@ -732,7 +698,7 @@ ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots&
         if (haveSettings)
             for (int n : MappedPortNumbers(request.settingsPath)) {
                 const std::string path = PortDevicePath(n, request.settingsPath);
-                if (Exists(path))
+                if (PathExists(path))
                     continue;
                 Finding f;
                 f.kind = FindingKind::MappedAbsent;

@@ -2,6 +2,7 @@
 
 #include "config/ProgramSettings.h"
 #include "link/PortMap.h"
+#include "link/SystemFiles.h"
 
 #include <libserialport.h>
 
@@ -26,43 +27,9 @@ std::string Text(const char* s)
     return s ? s : "";
 }
 
-// The file a path finally names (links resolved); the path itself when it does not
-// exist, so two absent devices compare by their written names.
-std::string Canonical(const std::string& path)
-{
-    char buf[PATH_MAX];
-    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
-}
-
 bool StartsWith(const std::string& s, const char* prefix)
 {
     return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-std::string FirstLine(const std::string& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-        line.pop_back();
-    return line;
-}
-
-std::string LinkName(const std::string& link)
-{
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
-    std::string target(buf, size_t(n));
-    return target.substr(target.rfind('/') + 1);
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 // What libserialport left empty, from the USB device above the tty in sysfs (the
@@ -72,30 +39,30 @@ bool Exists(const std::string& path)
 void FillFromSysfs(SerialDevice& d, const std::string& sysRoot)
 {
     const std::string name = d.path.substr(d.path.rfind('/') + 1);
-    std::string dir = Canonical(sysRoot + "/class/tty/" + name + "/device");
+    std::string dir = CanonicalPath(sysRoot + "/class/tty/" + name + "/device");
     std::string below;
     for (int up = 0; up < 4 && dir.size() > 1; ++up) {
-        if (Exists(dir + "/idVendor")) {
+        if (PathExists(dir + "/idVendor")) {
             d.usb = true;
             if (d.manufacturer.empty())
-                d.manufacturer = FirstLine(dir + "/manufacturer");
+                d.manufacturer = FirstLineOf(dir + "/manufacturer");
             if (d.product.empty())
-                d.product = FirstLine(dir + "/product");
+                d.product = FirstLineOf(dir + "/product");
             if (d.serial.empty())
-                d.serial = FirstLine(dir + "/serial");
+                d.serial = FirstLineOf(dir + "/serial");
             if (d.vendorId < 0)
-                d.vendorId = int(std::strtol(FirstLine(dir + "/idVendor").c_str(), nullptr, 16));
+                d.vendorId = int(std::strtol(FirstLineOf(dir + "/idVendor").c_str(), nullptr, 16));
             if (d.productId < 0)
-                d.productId = int(std::strtol(FirstLine(dir + "/idProduct").c_str(), nullptr, 16));
+                d.productId = int(std::strtol(FirstLineOf(dir + "/idProduct").c_str(), nullptr, 16));
             if (d.driver.empty() && !below.empty())
-                d.driver = LinkName(below + "/driver");
+                d.driver = LinkTargetName(below + "/driver");
             break;
         }
         below = dir;
         dir = dir.substr(0, dir.rfind('/'));
     }
     if (d.driver.empty())
-        d.driver = LinkName(sysRoot + "/class/tty/" + name + "/device/driver");
+        d.driver = LinkTargetName(sysRoot + "/class/tty/" + name + "/device/driver");
 }
 
 // DEV/serial/by-id holds one link per USB-serial interface, named after maker,
@@ -103,20 +70,11 @@ void FillFromSysfs(SerialDevice& d, const std::string& sysRoot)
 void AddByIdAliases(std::vector<SerialDevice>& devices, const std::string& devRoot)
 {
     const std::string folder = devRoot + "/serial/by-id";
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> names;
-    while (dirent* ent = ::readdir(dir))
-        if (ent->d_name[0] != '.')
-            names.push_back(ent->d_name);
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    for (const std::string& n : names) {
+    for (const std::string& n : FolderEntries(folder)) {
         const std::string link = folder + "/" + n;
-        const std::string target = Canonical(link);
+        const std::string target = CanonicalPath(link);
         for (SerialDevice& d : devices)
-            if (Canonical(d.path) == target)
+            if (CanonicalPath(d.path) == target)
                 d.aliases.push_back(link);
     }
 }
@@ -186,17 +144,9 @@ std::vector<SerialDevice> ListSerialDevicesIn(const SystemRoots& roots)
 {
     std::vector<SerialDevice> devices;
     const std::string classTty = roots.sys + "/class/tty";
-    DIR* dir = ::opendir(classTty.c_str());
-    if (!dir)
-        return devices;
-    std::vector<std::string> names;
-    while (dirent* ent = ::readdir(dir))
-        if (ent->d_name[0] != '.')
-            names.push_back(ent->d_name);
-    ::closedir(dir);
-    for (const std::string& name : names) {
+    for (const std::string& name : FolderEntries(classTty)) {
         // Virtual terminals have no device behind them.
-        if (!Exists(classTty + "/" + name + "/device"))
+        if (!PathExists(classTty + "/" + name + "/device"))
             continue;
         SerialDevice d;
         d.path = roots.dev + "/" + name;
@@ -212,9 +162,9 @@ std::vector<SerialDevice> ListSerialDevicesIn(const SystemRoots& roots)
 const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices,
                                      const std::string& path)
 {
-    const std::string target = Canonical(path);
+    const std::string target = CanonicalPath(path);
     for (const SerialDevice& d : devices)
-        if (d.path == path || Canonical(d.path) == target)
+        if (d.path == path || CanonicalPath(d.path) == target)
             return &d;
     return nullptr;
 }
@@ -256,10 +206,10 @@ std::vector<int> MappedPortNumbers(const std::string& settingsPath)
 std::vector<int> PortNumbersFor(const SerialDevice& device, const std::string& settingsPath)
 {
     std::vector<int> numbers;
-    const std::string target = Canonical(device.path);
+    const std::string target = CanonicalPath(device.path);
     for (int n = 1; n <= MaxPortNumber; ++n) {
         const std::string mapped = PortDevicePath(n, settingsPath);
-        if (mapped == device.path || Canonical(mapped) == target)
+        if (mapped == device.path || CanonicalPath(mapped) == target)
             numbers.push_back(n);
     }
     return numbers;
