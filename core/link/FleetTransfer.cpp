@@ -1,5 +1,7 @@
 #include "link/FleetTransfer.h"
 
+#include "link/ConnectionCheck.h"
+
 #include "config/Lang.h"
 #include "link/PortAccess.h"
 #include "link/PortMap.h"
@@ -202,7 +204,8 @@ std::string FleetResultText(const FleetRadio& radio)
             return GetLangText("IDS_STATE_NOCONNECTION");
         // Nothing reached a radio: the reason is the whole story.
         if (radio.m_openError != 0)
-            return OpenFailureText(radio.m_openError, radio.m_device);
+            return OpenFailureAdvice(radio.m_openError, radio.m_device, SystemRoots{},
+                                     UserIdentity::OfProcess()).cause;
         return GetLangText("IDS_STATE_CANNOTOPEN");
     case TransferShortIdent: return GetLangText("IDS_STATE_WRONGIDENT");
     case TransferReadIncomplete: text = GetLangText("IDS_STATE_READFAILED"); break;
@@ -218,6 +221,24 @@ std::string FleetResultText(const FleetRadio& radio)
     const std::vector<int> skipped = job.SkippedBlocks();
     if (!skipped.empty())
         text += "; " + GetLangText("IDS_STATE_SKIPPED") + " " + BlockListText(skipped);
+    return text;
+}
+
+std::string FleetRemedyText(const FleetRadio& radio)
+{
+    const int result = radio.Result();
+    Advice advice;
+    if (result == TransferNoConnection && !radio.m_portOpened && radio.m_openError != 0)
+        advice = OpenFailureAdvice(radio.m_openError, radio.m_device, SystemRoots{}, UserIdentity::OfProcess());
+    else if (result == TransferNoConnection && !radio.m_portOpened)
+        return {};
+    else if (result == TransferWriteFailed && radio.m_job.VerifyFailed())
+        return {};  // every block was taken: the read-back, not the line, found the fault
+    else
+        advice = TransferFailureAdvice(result, radio.m_device);
+    std::string text;
+    for (const std::string& r : advice.remedies)
+        text += (text.empty() ? "" : "; ") + r;
     return text;
 }
 

@@ -92,6 +92,11 @@ private:
 // could not be opened says why ("/dev/ttyUSB2 is busy: ...").
 std::string FleetResultText(const FleetRadio& radio);
 
+// What to do about the radio's failure, in one line of the current language (its
+// remedies joined by "; "); "" when it succeeded, was cancelled, or failed only
+// in the read-back.
+std::string FleetRemedyText(const FleetRadio& radio);
+
 // CPU time of the calling thread in seconds (user and system).
 double ThreadCpuSeconds();
 

@@ -1,6 +1,6 @@
 #include "link/PortAccess.h"
 
-#include "config/Lang.h"
+#include "link/ConnectionCheck.h"
 #include "link/PortMap.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
@@ -49,18 +49,7 @@ std::string DeviceGroup(const std::string& device)
 
 std::string OpenFailureText(int error, const std::string& device)
 {
-    switch (ClassifyOpenError(error)) {
-    case OpenProblem::None: return {};
-    case OpenProblem::Absent: return FillLangArgs(GetLangText("IDS_PORT_ABSENT"), {device});
-    case OpenProblem::PermissionDenied: {
-        std::string group = DeviceGroup(device);
-        return FillLangArgs(GetLangText("IDS_PORT_DENIED"), {device, group.empty() ? "dialout" : group});
-    }
-    case OpenProblem::Busy: return FillLangArgs(GetLangText("IDS_PORT_BUSY"), {device});
-    case OpenProblem::NotATerminal: return FillLangArgs(GetLangText("IDS_PORT_NOTTY"), {device});
-    case OpenProblem::Other: break;
-    }
-    return FillLangArgs(GetLangText("IDS_PORT_OTHER"), {device, std::strerror(error)});
+    return OpenFailureAdvice(error, device, SystemRoots{}, UserIdentity::OfProcess()).Text();
 }
 
 std::string PortOpenProblem(int n, const std::string& settingsPath)

@@ -16,8 +16,9 @@ OpenProblem ClassifyOpenError(int error);
 std::string DeviceGroup(const std::string& device);
 
 // The message for a failed open of device with the given errno, from the current
-// language file; it names the device, and for a permission problem the group the
-// user must join (then log in again).
+// language file: the cause naming the device, then the remedy on a line of its own
+// (OpenFailureAdvice of the live system): for a permission problem the group the
+// user must join (then log in again), for a busy port the program holding it.
 std::string OpenFailureText(int error, const std::string& device);
 
 // Opens port n (through section "ports" of settingsPath) as a transfer would and

@@ -2,6 +2,7 @@
 
 #include "config/ProgramSettings.h"
 #include "link/PortMap.h"
+#include "link/SystemFiles.h"
 
 #include <libserialport.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace varo {
 
@@ -25,76 +27,69 @@ std::string Text(const char* s)
     return s ? s : "";
 }
 
-// The file a path finally names (links resolved); the path itself when it does not
-// exist, so two absent devices compare by their written names.
-std::string Canonical(const std::string& path)
-{
-    char buf[PATH_MAX];
-    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
-}
-
 bool StartsWith(const std::string& s, const char* prefix)
 {
     return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-std::string FirstLine(const std::string& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-        line.pop_back();
-    return line;
-}
-
 // What libserialport left empty, from the USB device above the tty in sysfs (the
-// first folder up from /sys/class/tty/NAME/device that has an idVendor file).
-void FillFromSysfs(SerialDevice& d)
+// first folder up from SYS/class/tty/NAME/device that has an idVendor file). The
+// driver is that of the USB interface just below it (ch341, cdc_acm, ...), which
+// names the kernel module rather than the tty layer's port driver.
+void FillFromSysfs(SerialDevice& d, const std::string& sysRoot)
 {
     const std::string name = d.path.substr(d.path.rfind('/') + 1);
-    std::string dir = Canonical("/sys/class/tty/" + name + "/device");
+    std::string dir = CanonicalPath(sysRoot + "/class/tty/" + name + "/device");
+    std::string below;
     for (int up = 0; up < 4 && dir.size() > 1; ++up) {
-        struct stat st {};
-        if (::stat((dir + "/idVendor").c_str(), &st) == 0) {
+        if (PathExists(dir + "/idVendor")) {
             d.usb = true;
             if (d.manufacturer.empty())
-                d.manufacturer = FirstLine(dir + "/manufacturer");
+                d.manufacturer = FirstLineOf(dir + "/manufacturer");
             if (d.product.empty())
-                d.product = FirstLine(dir + "/product");
+                d.product = FirstLineOf(dir + "/product");
             if (d.serial.empty())
-                d.serial = FirstLine(dir + "/serial");
+                d.serial = FirstLineOf(dir + "/serial");
             if (d.vendorId < 0)
-                d.vendorId = int(std::strtol(FirstLine(dir + "/idVendor").c_str(), nullptr, 16));
+                d.vendorId = int(std::strtol(FirstLineOf(dir + "/idVendor").c_str(), nullptr, 16));
             if (d.productId < 0)
-                d.productId = int(std::strtol(FirstLine(dir + "/idProduct").c_str(), nullptr, 16));
-            return;
+                d.productId = int(std::strtol(FirstLineOf(dir + "/idProduct").c_str(), nullptr, 16));
+            if (d.driver.empty() && !below.empty())
+                d.driver = LinkTargetName(below + "/driver");
+            break;
         }
+        below = dir;
         dir = dir.substr(0, dir.rfind('/'));
+    }
+    if (d.driver.empty())
+        d.driver = LinkTargetName(sysRoot + "/class/tty/" + name + "/device/driver");
+}
+
+// DEV/serial/by-id holds one link per USB-serial interface, named after maker,
+// product and serial number.
+void AddByIdAliases(std::vector<SerialDevice>& devices, const std::string& devRoot)
+{
+    const std::string folder = devRoot + "/serial/by-id";
+    for (const std::string& n : FolderEntries(folder)) {
+        const std::string link = folder + "/" + n;
+        const std::string target = CanonicalPath(link);
+        for (SerialDevice& d : devices)
+            if (CanonicalPath(d.path) == target)
+                d.aliases.push_back(link);
     }
 }
 
-// /dev/serial/by-id holds one link per USB-serial interface, named after maker,
-// product and serial number.
-void AddByIdAliases(std::vector<SerialDevice>& devices)
+bool IsCableName(const std::string& path)
 {
-    const std::string folder = "/dev/serial/by-id";
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> names;
-    while (dirent* ent = ::readdir(dir))
-        if (ent->d_name[0] != '.')
-            names.push_back(ent->d_name);
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    for (const std::string& n : names) {
-        const std::string link = folder + "/" + n;
-        const std::string target = Canonical(link);
-        for (SerialDevice& d : devices)
-            if (Canonical(d.path) == target)
-                d.aliases.push_back(link);
-    }
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return StartsWith(name, "ttyUSB") || StartsWith(name, "ttyACM");
+}
+
+void SortAndName(std::vector<SerialDevice>& devices, const std::string& devRoot)
+{
+    std::sort(devices.begin(), devices.end(),
+              [](const SerialDevice& a, const SerialDevice& b) { return a.path < b.path; });
+    AddByIdAliases(devices, devRoot);
 }
 
 }  // namespace
@@ -123,7 +118,7 @@ std::vector<SerialDevice> ListSerialDevices()
             SerialDevice d;
             d.path = Text(sp_get_port_name(*p));
             d.usb = sp_get_port_transport(*p) == SP_TRANSPORT_USB;
-            if (!d.usb && !StartsWith(d.path, "/dev/ttyUSB") && !StartsWith(d.path, "/dev/ttyACM"))
+            if (!d.usb && !IsCableName(d.path))
                 continue;  // built-in and virtual ports: not a programming cable
             d.description = Text(sp_get_port_description(*p));
             if (d.usb) {
@@ -136,24 +131,40 @@ std::vector<SerialDevice> ListSerialDevices()
                     d.productId = pid;
                 }
             }
-            if (d.manufacturer.empty() || d.product.empty() || d.vendorId < 0)
-                FillFromSysfs(d);
+            FillFromSysfs(d, "/sys");
             devices.push_back(std::move(d));
         }
         sp_free_port_list(list);
     }
-    std::sort(devices.begin(), devices.end(),
-              [](const SerialDevice& a, const SerialDevice& b) { return a.path < b.path; });
-    AddByIdAliases(devices);
+    SortAndName(devices, "/dev");
+    return devices;
+}
+
+std::vector<SerialDevice> ListSerialDevicesIn(const SystemRoots& roots)
+{
+    std::vector<SerialDevice> devices;
+    const std::string classTty = roots.sys + "/class/tty";
+    for (const std::string& name : FolderEntries(classTty)) {
+        // Virtual terminals have no device behind them.
+        if (!PathExists(classTty + "/" + name + "/device"))
+            continue;
+        SerialDevice d;
+        d.path = roots.dev + "/" + name;
+        FillFromSysfs(d, roots.sys);
+        if (!d.usb && !IsCableName(d.path))
+            continue;  // built-in ports: not a programming cable
+        devices.push_back(std::move(d));
+    }
+    SortAndName(devices, roots.dev);
     return devices;
 }
 
 const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices,
                                      const std::string& path)
 {
-    const std::string target = Canonical(path);
+    const std::string target = CanonicalPath(path);
     for (const SerialDevice& d : devices)
-        if (d.path == path || Canonical(d.path) == target)
+        if (d.path == path || CanonicalPath(d.path) == target)
             return &d;
     return nullptr;
 }
@@ -195,10 +206,10 @@ std::vector<int> MappedPortNumbers(const std::string& settingsPath)
 std::vector<int> PortNumbersFor(const SerialDevice& device, const std::string& settingsPath)
 {
     std::vector<int> numbers;
-    const std::string target = Canonical(device.path);
+    const std::string target = CanonicalPath(device.path);
     for (int n = 1; n <= MaxPortNumber; ++n) {
         const std::string mapped = PortDevicePath(n, settingsPath);
-        if (mapped == device.path || Canonical(mapped) == target)
+        if (mapped == device.path || CanonicalPath(mapped) == target)
             numbers.push_back(n);
     }
     return numbers;

@@ -7,6 +7,18 @@
 
 namespace varo {
 
+// Where the system is read: the roots of sysfs, the device folder (its
+// serial/by-id links included), procfs, the udev rules folders and the group
+// database. The defaults are the live system; tests point them at small trees.
+struct SystemRoots {
+    std::string sys = "/sys";
+    std::string dev = "/dev";
+    std::string proc = "/proc";
+    std::vector<std::string> udevRules = {"/etc/udev/rules.d", "/run/udev/rules.d",
+                                          "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
+    std::string groupFile = "/etc/group";
+};
+
 struct SerialDevice {
     std::string path;                  // "/dev/ttyUSB0"
     std::vector<std::string> aliases;  // its /dev/serial/by-id names, stable across plugs
@@ -17,6 +29,7 @@ struct SerialDevice {
     int vendorId = -1;                 // USB IDs, -1 when not USB
     int productId = -1;
     std::string description;           // the system's one-line description
+    std::string driver;                // kernel driver, e.g. "ch341", "cdc_acm"; may be empty
 
     // "067b:2303" or "" when not USB.
     std::string UsbIds() const;
@@ -29,6 +42,9 @@ struct SerialDevice {
 // system reports as USB, sorted by path. Names and IDs come from libserialport's
 // enumeration; sysfs is read only for what it leaves empty.
 std::vector<SerialDevice> ListSerialDevices();
+// The same read from sysfs below roots.sys (class/tty), device paths below roots.dev
+// and by-id names from roots.dev/serial/by-id.
+std::vector<SerialDevice> ListSerialDevicesIn(const SystemRoots& roots);
 
 // The device that path names (directly or through a link such as a by-id name);
 // nullptr when none of the list.

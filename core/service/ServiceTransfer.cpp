@@ -3,6 +3,7 @@
 #include "document/Backups.h"
 #include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
+#include "link/ConnectionCheck.h"
 #include "link/PortAccess.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
@@ -122,13 +123,13 @@ bool ServiceTransfer::ServiceConnect()
         why = PortOpenProblem(ports.first.number, m_settingsPath);
     m_port.Close();
     if (!why.empty()) {
-        m_prompts.Notify("IDS_ERROR", "", PromptIcon::Error,
-                         why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
+        m_prompts.NotifyNoRadio("IDS_ERROR", "", why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
         return false;
     }
-    m_prompts.Notify("IDS_ERROR",
-                     r == ConnectResult::ShortIdentification ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
-                     PromptIcon::Error);
+    // Then the cause naming the device, and what to do about it.
+    const int state = r == ConnectResult::ShortIdentification ? TransferShortIdent : TransferNoConnection;
+    m_prompts.NotifyNoRadio("IDS_ERROR", state == TransferShortIdent ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
+                            "\n\n" + TransferFailureAdvice(state, ports.first.device).Text());
     return false;
 }
 

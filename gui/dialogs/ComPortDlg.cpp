@@ -1,6 +1,7 @@
 #include "dialogs/ComPortDlg.h"
 
 #include "common/QtPrompts.h"
+#include "dialogs/ConnectionCheckDlg.h"
 #include "dialogs/SerialDevicesDlg.h"
 #include "link/PortAccess.h"
 #include "link/PortMap.h"
@@ -61,7 +62,11 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent, DeviceLister devices
     m_devicesButton->setAutoDefault(false);
     connect(m_devicesButton, &QPushButton::clicked, this, &CComPortDlg::ChooseDevice);
     buttons->insertWidget(0, m_devicesButton);
-    buttons->insertStretch(1);
+    m_checkButton = new QPushButton(LangText("IDS_CHECK_BUTTON"), this);
+    m_checkButton->setAutoDefault(false);
+    connect(m_checkButton, &QPushButton::clicked, this, &CComPortDlg::CheckConnectionNow);
+    buttons->insertWidget(1, m_checkButton);
+    buttons->insertStretch(2);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
@@ -118,6 +123,16 @@ void CComPortDlg::ChooseDevice() {
     ShowPorts(false);
     // The device was chosen for this number: it stays the selected one.
     m_buttons[selected - 1]->setChecked(true);
+}
+
+void CComPortDlg::CheckConnectionNow() {
+    m_port.Close();
+    CheckRequest request;
+    request.settingsPath = g_settingsPath;
+    ConnectionCheckDlg dlg(request, this);
+    dlg.exec();
+    // The check may have shown the way to a port that now opens.
+    ShowPorts(false);
 }
 
 void CComPortDlg::accept() {

@@ -31,6 +31,8 @@ public:
     // "Devices…": lists the detected devices; the chosen one is to be mapped to the
     // selected port number (deviceChosen), then the ports are shown anew.
     QPushButton* DevicesButton() const { return m_devicesButton; }
+    // "Check connection": the connection check of every device in a window.
+    QPushButton* CheckButton() const { return m_checkButton; }
 
 signals:
     // OK was pressed with port checked (0: no button is checked).
@@ -47,6 +49,7 @@ private:
     // Probes every port (as a transfer opens it) and shows its device and state.
     void ShowPorts(bool checkStored);
     void ChooseDevice();
+    void CheckConnectionNow();
 
     SerialPort& m_port;
     DeviceLister m_listDevices;
@@ -54,6 +57,7 @@ private:
     QRadioButton* m_buttons[8] = {};
     QLabel* m_lines[8] = {};
     QPushButton* m_devicesButton = nullptr;
+    QPushButton* m_checkButton = nullptr;
     QCheckBox* m_search = nullptr;
 };
 

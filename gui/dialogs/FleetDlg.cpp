@@ -246,6 +246,9 @@ void FleetDlg::ShowResults() {
         QString text = U8(FleetResultText(r));
         if (r.PartlyWritten())
             text += QStringLiteral("; ") + LangText("IDS_FLEET_PARTLY");
+        // Cause, then what to do about it.
+        if (const std::string remedy = FleetRemedyText(r); !remedy.empty())
+            text += QLatin1Char('\n') + U8(remedy);
         QTableWidgetItem* result = m_table->item(row, ColumnResult);
         result->setText(text);
         result->setToolTip(text);
@@ -260,6 +263,7 @@ void FleetDlg::ShowResults() {
         result->setData(Qt::UserRole, ok);
     }
     m_table->resizeColumnToContents(ColumnPort);
+    m_table->resizeRowsToContents();
     m_start->setEnabled(true);
     m_ports->setEnabled(true);
     m_verify->setEnabled(true);

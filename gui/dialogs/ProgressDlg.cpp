@@ -1,8 +1,11 @@
 #include "dialogs/ProgressDlg.h"
 
+#include "dialogs/ConnectionCheckDlg.h"
+
 #include "config/ProgramSettings.h"
 #include "document/VaroDoc.h"
 #include "link/FrameTrace.h"
+#include "link/ConnectionCheck.h"
 #include "link/PortAccess.h"
 #include "link/SerialPort.h"
 #include "common/CommandIds.h"
@@ -129,6 +132,19 @@ void CProgressDlg::OnOK() {
 
 void CProgressDlg::accept() { OnOK(); }
 
+std::string CProgressDlg::TriedDevice() const {
+    const int found = m_job.m_radioFoundOn.load() > 0 ? m_job.m_radioFoundOn.load() : m_job.m_foundPort.load();
+    const std::string device = found > 0 ? m_job.m_ports.DeviceOf(found) : std::string();
+    return device.empty() ? m_job.m_ports.first.device : device;
+}
+
+void CProgressDlg::CheckConnectionNow() {
+    CheckRequest request;
+    request.settingsPath = g_settingsPath;
+    ConnectionCheckDlg dlg(request, this);
+    dlg.exec();
+}
+
 void CProgressDlg::reject() {
     m_job.m_cancel = 1;
     StopTransfer();
@@ -169,13 +185,17 @@ void CProgressDlg::OnTimer() {
         std::string why;
         if (state == TransferNoConnection && !m_port.IsOpen())
             why = PortOpenProblem(m_job.m_ports.first.number, g_settingsPath);
-        if (!why.empty())
-            QtPrompts(this).Notify("IDS_ERROR", "", PromptIcon::Error,
-                                   why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
-        else
-            QtPrompts(this).Notify("IDS_ERROR",
-                                   state == TransferNoConnection ? "IDS_ERROR_PORTCONN" : "IDS_ERROR_TYPE",
-                                   PromptIcon::Error);
+        // The cause naming the device, then what to do; "Check connection" looks
+        // at every device and the system for the reason.
+        const std::string text =
+            !why.empty() ? why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN")
+                         : TransferFailureAdvice(state, TriedDevice()).Text();
+        QtPrompts::Box box{LangText("IDS_ERROR"), U8(text), PromptIcon::Error,
+                           QMessageBox::Ok | QMessageBox::Help};
+        box.buttonTexts = {{QMessageBox::Help, LangText("IDS_CHECK_BUTTON")}};
+        box.defaultButton = QMessageBox::Ok;
+        if (QtPrompts::ShowBox(this, box) == QMessageBox::Help)
+            CheckConnectionNow();
         done(QDialog::Accepted);
         break;
     }
@@ -198,7 +218,8 @@ void CProgressDlg::OnTimer() {
             SetStatus(U8(VerifyFailureText(m_job, Shown)));
         } else
             SetStatus(LangText(state == TransferReadIncomplete ? "IDS_PROMPT_READFAIL"
-                                                               : "IDS_PROMPT_WRITEFAIL"));
+                                                               : "IDS_PROMPT_WRITEFAIL") +
+                      QLatin1Char('\n') + U8(TransferFailureAdvice(state, TriedDevice()).Text()));
         m_ok->setEnabled(true);
         break;
     case TransferReadDone:
@@ -215,7 +236,8 @@ void CProgressDlg::OnTimer() {
             emit readFinished(m_buffer, m_job.SkippedBlocks());
             done(QDialog::Accepted);
         } else {
-            SetStatus(LangText("IDS_PROMPT_READFAIL"));
+            SetStatus(LangText("IDS_PROMPT_READFAIL") + QLatin1Char('\n') +
+                      U8(TransferFailureAdvice(state, TriedDevice()).Text()));
             m_ok->setEnabled(true);
         }
         break;

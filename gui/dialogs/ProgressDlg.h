@@ -75,6 +75,10 @@ private:
     // After a read that skipped blocks: asks whether to keep what was read; true
     // when the user chose to (the default keeps the document as it was).
     bool AskKeepSkippedRead();
+    // The device the transfer used: the one a search opened, else the first.
+    std::string TriedDevice() const;
+    // "Check connection" of an error box: the check of every device in a window.
+    void CheckConnectionNow();
 
     bool m_read;
     CVaroDoc& m_doc;

@@ -6,6 +6,7 @@
 #include "config/ProgramSettings.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
+#include "dialogs/ConnectionCheckDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -43,7 +45,7 @@ public:
 // Boxes shown in the middle of an exchange wait for the user: normal cursor.
 class ServicePrompts : public QtPrompts {
 public:
-    using QtPrompts::QtPrompts;
+    explicit ServicePrompts(QWidget* parent = nullptr) : QtPrompts(parent), m_parentWidget(parent) {}
     bool Confirm(const std::string& captionKey, const std::string& textKey,
                  const std::string& suffix = {}) override
     {
@@ -56,8 +58,25 @@ public:
         ArrowWhileAsking arrow;
         QtPrompts::Notify(captionKey, textKey, icon, suffix);
     }
+    // With "Check connection", which shows the check of every device in a window.
+    void NotifyNoRadio(const std::string& captionKey, const std::string& textKey,
+                       const std::string& suffix = {}) override
+    {
+        ArrowWhileAsking arrow;
+        const std::string text = textKey.empty() ? suffix : GetLangText(textKey) + suffix;
+        QtPrompts::Box box{LangText(captionKey.c_str()), U8(text), PromptIcon::Error,
+                           QMessageBox::Ok | QMessageBox::Help};
+        box.buttonTexts = {{QMessageBox::Help, LangText("IDS_CHECK_BUTTON")}};
+        box.defaultButton = QMessageBox::Ok;
+        if (ShowBox(m_parentWidget, box) != QMessageBox::Help)
+            return;
+        CheckRequest request;
+        request.settingsPath = g_settingsPath;
+        ConnectionCheckDlg(request, m_parentWidget).exec();
+    }
 
 private:
+    QWidget* m_parentWidget;
     struct ArrowWhileAsking {
         bool waiting = QApplication::overrideCursor() != nullptr;
         ArrowWhileAsking()

@@ -254,6 +254,7 @@ private slots:
         r = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), deb, QStringLiteral("postinst")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(QStringLiteral("dialout")));
+        QVERIFY(r.out.contains(QStringLiteral("qx741-cli doctor")));
 
         // The package holds the installed tree, with its manual pages, README and
         // changelog compressed and the demo file as it is, since radiosim loads it

@@ -130,6 +130,7 @@ int RunPorts(Invocation& inv);
 int RunDiff(Invocation& inv);
 int RunImport(Invocation& inv);
 int RunExport(Invocation& inv);
+int RunDoctor(Invocation& inv);
 
 }  // namespace cli
 }  // namespace varo

@@ -44,9 +44,18 @@ bool StandardOutputWritten()
     static bool reported = false;
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
-    const int reason = errno;
+    int reason = errno;
     if (flushed && !std::ferror(stdout))
         return true;
+    if (!reason) {
+        // The write that failed was made inside an earlier print, whose reason is gone;
+        // one more byte to the broken output asks the system again.
+        std::clearerr(stdout);
+        errno = 0;
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        reason = errno;
+    }
     if (!reported)
         std::fprintf(stderr, "qx741-cli: standard output: %s\n",
                      reason ? std::strerror(reason) : "could not be written in full");

@@ -240,6 +240,11 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
         if (i < table.rows.size() && i < images.size() && !table.rows[i].cells.empty())
             result += " (" + UnitValuesText(table.rows[i], images[i].data(), limits, words) + ")";
         std::printf("COM%d %s: %s\n", r.m_portNumber, r.m_device.c_str(), result.c_str());
+        // Standard output keeps one line per radio; what to do goes to the terminal.
+        const std::string remedy = FleetRemedyText(r);
+        if (!remedy.empty())
+            std::fprintf(stderr, "qx741-cli: COM%d %s: \u2192 %s\n", r.m_portNumber, r.m_device.c_str(),
+                         remedy.c_str());
     }
     std::fflush(stdout);
     if (status < 0)

@@ -3,6 +3,7 @@
 #include "Cli.h"
 
 #include "link/PortAccess.h"
+#include "link/ConnectionCheck.h"
 
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
@@ -110,19 +111,39 @@ int Transfer(TransferJob& job)
     return !final && job.m_cancel.load() ? -1 : state;
 }
 
-int ReportFailure(int state, const TransferJob& job, int portTried)
+// An advice text (OpenFailureText): the cause on its first line, then each remedy.
+void PrintAdvice(const std::string& text)
+{
+    size_t start = 0;
+    for (bool first = true; start <= text.size(); first = false) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::fprintf(stderr, "qx741-cli: %s%s\n", first ? "" : "  \u2192 ", text.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+}
+
+void PrintRemedies(const Advice& advice)
+{
+    for (const std::string& r : advice.remedies)
+        std::fprintf(stderr, "qx741-cli:   \u2192 %s\n", r.c_str());
+}
+
+int ReportFailure(int state, const TransferJob& job, int portTried, const std::string& device)
 {
     if (state < 0) {
         std::fprintf(stderr, "qx741-cli: interrupted; the radio may still be in programming mode\n");
         return ExitInterrupted;
     }
+    std::string why;
     if (state == TransferNoConnection && portTried > 0 && !job.m_port->IsOpen()) {
         // The worker has ended and closed nothing it did not own: the port is free
         // to be tried again, and the system says why it could not be used. Said
         // first: it is the cause of whatever follows.
-        const std::string why = PortOpenProblem(portTried, g_settingsPath);
+        why = PortOpenProblem(portTried, g_settingsPath);
         if (!why.empty())
-            std::fprintf(stderr, "qx741-cli: %s\n", why.c_str());
+            PrintAdvice(why);
     }
     if (state == TransferReadSkipped) {
         std::fprintf(stderr, "qx741-cli: %s %s (state %d)\nqx741-cli: %s\n", StateText(state).c_str(),
@@ -132,12 +153,19 @@ int ReportFailure(int state, const TransferJob& job, int portTried)
     } else if (state == TransferWriteFailed && job.VerifyFailed()) {
         // Every block was acknowledged: it was the read-back that found the fault.
         std::fprintf(stderr, "qx741-cli: %s (state %d)\n", VerifyFailureText(job).c_str(), state);
+        return ExitStatusOf(state);
     } else {
         std::fprintf(stderr, "qx741-cli: %s (state %d)\n", StateText(state).c_str(), state);
     }
-    if (state == TransferNoConnection && portTried > 0)
-        std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried,
-                     PortDevicePath(portTried, g_settingsPath).c_str());
+    if (state == TransferNoConnection)
+        std::fprintf(stderr, "qx741-cli: port %d is %s\n", portTried, device.c_str());
+    // The cause on the line, naming the device, then what to do about it; a port
+    // that could not be opened has had its remedy already.
+    if (why.empty() && IsFailureState(state)) {
+        const Advice advice = TransferFailureAdvice(state, device);
+        std::fprintf(stderr, "qx741-cli: %s\n", advice.cause.c_str());
+        PrintRemedies(advice);
+    }
     return IsFailureState(state) ? ExitStatusOf(state) : 1;
 }
 
@@ -158,10 +186,10 @@ int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
         // RunTransfer would fall back to "com"; the user asked for this port only.
         // The cause first: nothing was sent, whatever the lines after it say.
         const std::string device = PortDevicePath(a.port, g_settingsPath);
-        std::fprintf(stderr, "qx741-cli: %s\nqx741-cli: port %d (%s) cannot be opened\n"
+        PrintAdvice(OpenFailureText(port.OpenError(), device));
+        std::fprintf(stderr, "qx741-cli: port %d (%s) cannot be opened\n"
                      "qx741-cli: %s (state 1)\n",
-                     OpenFailureText(port.OpenError(), device).c_str(), a.port, device.c_str(),
-                     StateText(TransferNoConnection).c_str());
+                     a.port, device.c_str(), StateText(TransferNoConnection).c_str());
         return TransferNoConnection;
     }
     return 0;
@@ -212,7 +240,8 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
     if (state == TransferReadSkipped && keepSkipped)
         return 0;
     if (state != (direction ? TransferReadDone : TransferWriteDone))
-        return ReportFailure(state, job, portTried);
+        return ReportFailure(state, job, portTried,
+                             a.device.empty() ? PortDevicePath(portTried, g_settingsPath) : a.device);
     return 0;
 }
 

@@ -57,6 +57,13 @@ const Verb Verbs[] = {
     {"ports", RunPorts, false, "ports",
      "list the port numbers mapped in setting.ini and the serial devices\n"
      "present (USB maker, product and IDs), and whether each can be opened"},
+    {"doctor", RunDoctor, true, "doctor [DEVICE]",
+     "check the connection: every serial device (or DEVICE, or --port N) with\n"
+     "its USB maker, IDs and driver, whether you may open it and why not, who\n"
+     "holds it, programs that take such ports, then whether a radio answers;\n"
+     "each problem with its remedy. Exit 0 when a radio answered, else the\n"
+     "first found of 130 interrupted, 2 short identification, 75 busy, 1 no\n"
+     "answer, 77 permission denied, 74 not a serial device, 69 no device"},
 };
 
 const char OptionsHelp[] =
@@ -79,7 +86,7 @@ const char OptionsHelp[] =
     "7 write failed; 64 usage; 65 not a data file or not a channel list, rows of\n"
     "a list left out, or a configuration with errors (FILE:LINE:COLUMN on stderr);\n"
     "66 cannot read input; 73 cannot write output (also standard output); 78 no\n"
-    "setting.ini; 130 interrupted\n";
+    "setting.ini; 130 interrupted; doctor also 69, 74, 75, 77 (see above)\n";
 
 void PrintUsage(FILE* to)
 {

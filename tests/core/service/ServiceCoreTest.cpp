@@ -8,7 +8,12 @@
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
+#include "link/ConnectionCheck.h"
+#include "link/Protocol.h"
 #include "link/SerialPort.h"
+#include "link/ConnectionCheck.h"
+#include "link/Protocol.h"
+#include "link/Protocol.h"
 #include "service/ServiceTransfer.h"
 #include "service/ServiceCode.h"
 #include "service/Sha256.h"
@@ -667,13 +672,15 @@ TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
 
 TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
 {
+    // The box says what failed, then the cause naming the device and the remedy.
     struct {
         std::vector<std::string> options;
         const char* box;
+        int state;
     } cases[] = {
-        {{"--silent"}, "IDS_ERROR|IDS_ERROR_PORTCONN|"},
-        {{"--short-ident", "0"}, "IDS_ERROR|IDS_ERROR_PORTCONN|"},
-        {{"--short-ident", "5"}, "IDS_ERROR|IDS_ERROR_TYPE|"},
+        {{"--silent"}, "IDS_ERROR|IDS_ERROR_PORTCONN|", TransferNoConnection},
+        {{"--short-ident", "0"}, "IDS_ERROR|IDS_ERROR_PORTCONN|", TransferNoConnection},
+        {{"--short-ident", "5"}, "IDS_ERROR|IDS_ERROR_TYPE|", TransferShortIdent},
     };
     for (auto& c : cases) {
         RadioSim radio;
@@ -685,12 +692,12 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         EXPECT_FALSE(t.ReadCalibrationAndBand());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.Lines()[0], c.box);
+        EXPECT_EQ(prompts.Lines()[0], c.box + ("\n\n" + TransferFailureAdvice(c.state, radio.Device()).Text()));
         EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Error) << c.box;
     }
     // A port that cannot be opened says so first, before the text about the radio.
     std::string lang = LanguageText(40);
-    lang.insert(lang.find("[String]\n") + 9, "IDS_PORT_ABSENT=%1 is not there\n");
+    lang.insert(lang.find("[String]\n") + 9, "IDS_CHECK_ABSENT=%1 is not there\nIDS_CHECK_ABSENT_FIX=plug it in\n");
     WriteText(g_languagePath, lang);
     WriteText(g_settingsPath, SettingsText(m_folder.File("no-such-tty")));
     {
@@ -698,7 +705,7 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         ServiceTransfer t(m_doc, m_port, prompts);
         EXPECT_FALSE(t.ReadAll());
         EXPECT_EQ(prompts.Lines(), std::vector<std::string>{"IDS_ERROR||" + m_folder.File("no-such-tty") +
-                                                            " is not there\n\nNo connection"});
+                                                            " is not there\nplug it in\n\nNo connection"});
     }
     // The start of live tuning sets the flag even when the connection fails.
     ScriptedPrompts prompts;

@@ -383,9 +383,11 @@ private slots:
             QCOMPARE(t->item(row, FleetDlg::ColumnResult)->text(),
                      row == 1 ? LangText("IDS_STATE_WRITEFAILED") + QStringLiteral("; ") +
                                     LangText("IDS_STATE_FAILEDBLOCK") + QStringLiteral(" 0x100; ") +
-                                    LangText("IDS_FLEET_PARTLY")
+                                    LangText("IDS_FLEET_PARTLY") + QLatin1Char('\n') +
+                                    LangText("IDS_CHECK_BLOCK_FIX") + QStringLiteral("; ") +
+                                    LangText("IDS_CHECK_WRITEFAIL_FIX2")
                               : LangText("IDS_STATE_VERIFIED"));
-            QCOMPARE(t->item(row, FleetDlg::ColumnResult)->text(),
+            QCOMPARE(t->item(row, FleetDlg::ColumnResult)->text().section(QLatin1Char('\n'), 0, 0),
                      row == 1 ? QStringLiteral("write failed; at block: 0x100; partly written: write this radio again")
                               : QStringLiteral("written and verified"));
             // Marked by an icon and the colour of errors.

@@ -6,15 +6,20 @@
 #include "common/CommandIds.h"
 #include "config/Lang.h"
 #include "dialogs/ComPortDlg.h"
+#include "dialogs/ConnectionCheckDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "document/VaroDoc.h"
+#include "link/ConnectionCheck.h"
 #include "link/PortAccess.h"
 #include "pages/ChannelPage.h"
 #include "pages/ChannelTableModel.h"
 #include "support/FileSizeLimit.h"
 #include "support/QtTestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -66,6 +71,73 @@ private slots:
         other.accept();
         QCOMPARE(ProfileGetInt("setup", "com", 1, g_settingsPath), 12);
         QCOMPARE(fx.app->MainFrame()->PortPaneText(), QStringLiteral("COM12"));
+    }
+
+    // "Check connection" in the port dialog shows the check's findings as text to
+    // copy, in the language chosen.
+    void portDialogChecksTheConnection_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("english") << "english";
+        QTest::newRow("chinese") << "chinese";
+    }
+    void portDialogChecksTheConnection() {
+        QFETCH(QString, language);
+        Sim sim;
+        QVERIFY(sim.Start({}));
+        AppFixture fx(AppStart().Port(5, sim.Device()).Com(5).Setup(QStringLiteral("language"), language));
+        QVERIFY(fx.app);
+        QVERIFY(g_languagePath.find(U8(language)) != std::string::npos);
+        auto owned = fx.app->MakeComPortDlg();
+        CComPortDlg& dlg = *owned;
+        dlg.show();
+        QCOMPARE(dlg.CheckButton()->text(), LangText("IDS_CHECK_BUTTON"));
+        QString text;
+        bool copied = false;
+        ModalWatch<ConnectionCheckDlg> watch([&](ConnectionCheckDlg* w) {
+            QCOMPARE(w->windowTitle(), LangText("IDS_CHECK_TITLE"));
+            QTRY_VERIFY_WITH_TIMEOUT(w->Finished(), 30000);
+            text = w->TextView()->toPlainText();
+            QVERIFY(w->TextView()->isReadOnly());
+            QTest::mouseClick(w->CopyButton(), Qt::LeftButton);
+            copied = QApplication::clipboard()->text() == text;
+            w->accept();
+        });
+        QTest::mouseClick(dlg.CheckButton(), Qt::LeftButton);
+        QVERIFY(watch.Seen());
+        const QString answers =
+            U8(FillLangArgs(GetLangText("IDS_CHECK_ANSWERS"), {U8(sim.Device()) + " (COM5)"}));
+        QVERIFY2(text.contains(answers), qPrintable(text));
+        QVERIFY2(text.contains(sim.Device() + QStringLiteral("  COM5 ") + LangText("IDS_CHECK_CHOSEN")),
+                 qPrintable(text));
+        QVERIFY(copied);
+        // The probe let go of the port and left the radio ready: the dialog finds it free.
+        QVERIFY(dlg.PortButton(5)->isEnabled());
+    }
+
+    // The error box of a transfer that found no radio leads to the same check.
+    void errorBoxChecksTheConnection() {
+        Sim sim;
+        QVERIFY(sim.Start({QStringLiteral("--silent")}));
+        AppFixture fx(AppStart().Port(1, sim.Device()).Com(1));
+        QVERIFY(fx.app);
+        fx.boxes.answers << QMessageBox::Help;
+        QString text;
+        ModalWatch<ConnectionCheckDlg> watch([&](ConnectionCheckDlg* w) {
+            QTRY_VERIFY_WITH_TIMEOUT(w->Finished(), 30000);
+            text = w->TextView()->toPlainText();
+            w->accept();
+        });
+        auto owned = fx.app->MainFrame()->MakeProgressDlg(true);
+        CProgressDlg& dlg = *owned;
+        dlg.show();
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+        QVERIFY(watch.Seen());
+        const Advice noAnswer = TransferFailureAdvice(TransferNoConnection, U8(sim.Device()) + " (COM1)");
+        QVERIFY2(text.contains(U8(noAnswer.cause)), qPrintable(text));
+        for (const std::string& remedy : noAnswer.remedies)
+            QVERIFY2(text.contains(U8(remedy)), qPrintable(text));
+        QVERIFY(!fx.app->m_port.IsOpen());
     }
 
     void readThroughMenuReplacesDocument_data() {
@@ -230,11 +302,23 @@ private slots:
             QString text = LangText(boxKey.toLatin1().constData());
             if (simArgs.isEmpty())  // the port could not be opened: the box says why, first
                 text = U8(OpenFailureText(ENOENT, U8(fx.folder.File("none1")))) + QStringLiteral("\n\n") + text;
+            else  // the cause naming the device, then the remedies
+                text = U8(TransferFailureAdvice(boxKey == QLatin1String("IDS_ERROR_PORTCONN") ? TransferNoConnection
+                                                                                              : TransferShortIdent,
+                                                U8(sim.Device()))
+                              .Text());
             QCOMPARE(fx.boxes.shown[0].text, text);
+            // And the way to the connection check.
+            QVERIFY(fx.boxes.shown[0].buttons & QMessageBox::Help);
+            QCOMPARE(fx.boxes.shown[0].buttonTexts.value(0).second, LangText("IDS_CHECK_BUTTON"));
             QCOMPARE(fx.boxes.shown[0].caption, LangText("IDS_ERROR"));
             QCOMPARE(fx.boxes.shown[0].icon, PromptIcon::Error);
         } else {
-            const QString fail = LangText(statusKey.toLatin1().constData());
+            // The failure, then its cause naming the device, then what to do.
+            const QString fail = LangText(statusKey.toLatin1().constData()) + QLatin1Char('\n') +
+                                 U8(TransferFailureAdvice(read ? TransferReadIncomplete : TransferWriteFailed,
+                                                          U8(sim.Device()))
+                                        .Text());
             QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText(), fail, 30000);
             QVERIFY(dlg.isVisible());
             QVERIFY(dlg.OkButton()->isEnabled());
@@ -304,7 +388,9 @@ private slots:
             QCOMPARE(app->m_doc.Image()[0x210], uint8_t(0xFF));  // the rest is the radio's
         } else {
             QVERIFY(dlg.isVisible());
-            QCOMPARE(dlg.StatusText(), LangText("IDS_PROMPT_READFAIL"));
+            // The failure, then its cause naming the device, then what to do.
+            QCOMPARE(dlg.StatusText(), LangText("IDS_PROMPT_READFAIL") + QLatin1Char('\n') +
+                                           U8(TransferFailureAdvice(TransferReadSkipped, U8(sim.Device())).Text()));
             QCOMPARE(ImageBytes(app->m_doc), before);
             QVERIFY(!app->m_doc.IsModified());
         }

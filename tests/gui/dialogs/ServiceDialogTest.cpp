@@ -8,6 +8,7 @@
 #include "link/SerialPort.h"
 #include "dialogs/PasswordDlg.h"
 #include "dialogs/TestModeDlg.h"
+#include "dialogs/ConnectionCheckDlg.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "common/QtPrompts.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -374,6 +376,36 @@ private slots:
 
     // Read calibration and band: the band texts come from the radio's BandInfo into
     // setting.ini and the edits.
+    // A radio that does not answer: the error box names the device, and its "Check
+    // connection" shows the check, which finds the port open and the radio silent.
+    void noRadioOffersTheConnectionCheck()
+    {
+        RadioSim sim;
+        QVERIFY(StartRadio(sim, UhfOnlyRadio(), {"--silent"}));
+        CVaroDoc doc;
+        SerialPort port;
+        CTestModeDlg dlg(doc, port);
+        dlg.show();
+        m_answer = QMessageBox::Help;
+        QString text;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* check = qobject_cast<ConnectionCheckDlg*>(QApplication::activeModalWidget());
+            if (!check || !check->Finished())
+                return;
+            watch.stop();
+            text = check->TextView()->toPlainText();
+            check->accept();
+        });
+        watch.start();
+        QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcReadCal), Qt::LeftButton);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes[0].contains(U8(sim.Device()) + " opens, but no radio answers on it."), qPrintable(m_boxes[0]));
+        QVERIFY2(text.contains(U8(sim.Device()) + " (COM1) opens, but no radio answers on it."), qPrintable(text));
+        QVERIFY(!port.IsOpen());
+    }
+
     void readCalibrationTakesTheBandFromTheRadio()
     {
         RadioSim sim;
