@@ -109,6 +109,8 @@ private slots:
             "usr/share/qx741/chinese.lang",
             "usr/share/qx741/english.html",
             "usr/share/qx741/english.lang",
+            "usr/share/qx741/french.lang",
+            "usr/share/qx741/german.lang",
             "usr/share/qx741/setting.ini",
         };
         QCOMPARE(FilesBelow(m_dest.path()), expected);

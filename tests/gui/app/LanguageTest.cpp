@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -80,6 +81,15 @@ QStringList CutTexts(QWidget* dialog) {
     return cut;
 }
 
+// Leaves only the English and Chinese files in the program folder, for the
+// tests that step from one language to the other.
+void KeepEnglishAndChinese(const ProgramFolder& folder) {
+    const QDir dir(folder.Path());
+    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files))
+        if (name != QLatin1String("english.lang") && name != QLatin1String("chinese.lang"))
+            QFile::remove(dir.filePath(name));
+}
+
 class EmbeddedPage : public PageBase {
 public:
     EmbeddedPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, 150, parent) {}
@@ -123,6 +133,7 @@ private slots:
     void languageSwitchRelabelsEverything() {
         AppFixture fx;
         QVERIFY(fx.app);
+        KeepEnglishAndChinese(fx.folder);
         CMainFrame* frame = fx.app->MainFrame();
         CVaroView* view = fx.app->View();
         const QString en = fx.folder.File("english.lang"), zh = fx.folder.File("chinese.lang");
@@ -172,6 +183,7 @@ private slots:
     void qtOwnTextsFollowTheLanguage() {
         AppFixture fx;
         QVERIFY(fx.app);
+        KeepEnglishAndChinese(fx.folder);
         const auto chinese = [](const QString& text) {
             for (QChar c : text)
                 if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
@@ -343,6 +355,7 @@ private slots:
     void languageDialogChoosesAndKeeps() {
         AppFixture fx;
         QVERIFY(fx.app);
+        KeepEnglishAndChinese(fx.folder);
         const QString zh = fx.folder.File("chinese.lang");
         const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(zh)));
         {
