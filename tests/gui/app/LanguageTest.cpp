@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -528,11 +529,21 @@ private slots:
 
     void dialogTextsFit_data() {
         QTest::addColumn<QString>("language");
-        QTest::newRow("english") << QStringLiteral("english");
-        QTest::newRow("chinese") << QStringLiteral("chinese");
+        QTest::addColumn<int>("points");
+        for (const QString& language : ShippedLanguages())
+            for (int points : {0, 14})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(language).arg(points))) << language << points;
     }
     void dialogTextsFit() {
         QFETCH(QString, language);
+        QFETCH(int, points);
+        const QFont shipped = QApplication::font();
+        const auto restore = qScopeGuard([shipped] { QApplication::setFont(shipped); });
+        if (points > 0) {
+            QFont larger = shipped;
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+        }
         Folder folder;
         folder.WriteSettings();
         ProfileWriteString("setup", "language", U8(language), U8(folder.File("setting.ini")));
@@ -546,6 +557,22 @@ private slots:
             const QStringList cut = CutTexts(&dlg);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         };
+        {
+            // The pages of the main window at its usual size.
+            CMainFrame* frame = app->MainFrame();
+            frame->resize(frame->sizeHint().expandedTo(frame->minimumSizeHint()));
+            frame->show();
+            QVERIFY(QTest::qWaitForWindowExposed(frame));
+            QTabWidget* tabs = app->View()->Tabs();
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QTRY_VERIFY(tabs->currentWidget()->isVisible());
+                // Once the layout has placed the relabelled controls.
+                QTRY_VERIFY_WITH_TIMEOUT(CutTexts(tabs->currentWidget()).isEmpty(), 1000);
+                const QStringList cut = CutTexts(tabs->currentWidget());
+                QVERIFY2(cut.isEmpty(), qPrintable(tabs->tabText(i) + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+            }
+        }
         {
             CAboutDlg dlg(app->MainFrame());
             check(dlg);
