@@ -37,6 +37,7 @@ const Shipped Languages[] = {
     {"chinese.lang", "中文(简体)", "zh_CN.UTF-8"},
     {"german.lang", "Deutsch", "de_DE.UTF-8"},
     {"french.lang", "Français", "fr_FR.UTF-8"},
+    {"spanish.lang", "Español", "es_ES.UTF-8"},
 };
 std::vector<const char*> ShippedFileNames() {
     std::vector<const char*> names;
