@@ -39,6 +39,7 @@ const Shipped Languages[] = {
     {"french.lang", "Français", "fr_FR.UTF-8"},
     {"spanish.lang", "Español", "es_ES.UTF-8"},
     {"portuguese.lang", "Português (Brasil)", "pt_BR.UTF-8"},
+    {"russian.lang", "Русский", "ru_RU.UTF-8"},
 };
 std::vector<const char*> ShippedFileNames() {
     std::vector<const char*> names;
