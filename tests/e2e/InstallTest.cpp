@@ -111,6 +111,7 @@ private slots:
             "usr/share/qx741/english.lang",
             "usr/share/qx741/french.lang",
             "usr/share/qx741/german.lang",
+            "usr/share/qx741/japanese.lang",
             "usr/share/qx741/portuguese.lang",
             "usr/share/qx741/russian.lang",
             "usr/share/qx741/setting.ini",

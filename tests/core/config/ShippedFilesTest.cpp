@@ -40,6 +40,7 @@ const Shipped Languages[] = {
     {"spanish.lang", "Español", "es_ES.UTF-8"},
     {"portuguese.lang", "Português (Brasil)", "pt_BR.UTF-8"},
     {"russian.lang", "Русский", "ru_RU.UTF-8"},
+    {"japanese.lang", "日本語", "ja_JP.UTF-8"},
 };
 std::vector<const char*> ShippedFileNames() {
     std::vector<const char*> names;
