@@ -110,6 +110,7 @@ private slots:
             "usr/share/qx741/english.html",
             "usr/share/qx741/english.lang",
             "usr/share/qx741/french.lang",
+            "usr/share/qx741/german.html",
             "usr/share/qx741/german.lang",
             "usr/share/qx741/japanese.lang",
             "usr/share/qx741/portuguese.lang",
