@@ -109,6 +109,7 @@ private slots:
             "usr/share/qx741/chinese.lang",
             "usr/share/qx741/english.html",
             "usr/share/qx741/english.lang",
+            "usr/share/qx741/french.html",
             "usr/share/qx741/french.lang",
             "usr/share/qx741/german.html",
             "usr/share/qx741/german.lang",
