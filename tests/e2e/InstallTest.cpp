@@ -117,6 +117,7 @@ private slots:
             "usr/share/qx741/portuguese.lang",
             "usr/share/qx741/russian.lang",
             "usr/share/qx741/setting.ini",
+            "usr/share/qx741/spanish.html",
             "usr/share/qx741/spanish.lang",
         };
         QCOMPARE(FilesBelow(m_dest.path()), expected);
