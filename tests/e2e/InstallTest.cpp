@@ -114,6 +114,7 @@ private slots:
             "usr/share/qx741/german.html",
             "usr/share/qx741/german.lang",
             "usr/share/qx741/japanese.lang",
+            "usr/share/qx741/portuguese.html",
             "usr/share/qx741/portuguese.lang",
             "usr/share/qx741/russian.lang",
             "usr/share/qx741/setting.ini",
