@@ -116,6 +116,7 @@ private slots:
             "usr/share/qx741/japanese.lang",
             "usr/share/qx741/portuguese.html",
             "usr/share/qx741/portuguese.lang",
+            "usr/share/qx741/russian.html",
             "usr/share/qx741/russian.lang",
             "usr/share/qx741/setting.ini",
             "usr/share/qx741/spanish.html",
