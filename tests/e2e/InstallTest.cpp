@@ -113,6 +113,7 @@ private slots:
             "usr/share/qx741/french.lang",
             "usr/share/qx741/german.html",
             "usr/share/qx741/german.lang",
+            "usr/share/qx741/japanese.html",
             "usr/share/qx741/japanese.lang",
             "usr/share/qx741/portuguese.html",
             "usr/share/qx741/portuguese.lang",

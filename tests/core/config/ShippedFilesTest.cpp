@@ -626,6 +626,38 @@ TEST_F(ShippedFiles, LanguageListAndChoice) {
     }
 }
 
+// The help page beside each language file: its own language, and every section,
+// paragraph, list item and table row of the English page.
+TEST(ShippedHelp, EveryLanguageHasACompleteHelpPage) {
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    auto anchors = [](const std::string& text, const std::string& attribute) {
+        std::vector<std::string> names;
+        for (size_t at = text.find(attribute); at != std::string::npos; at = text.find(attribute, at + 1)) {
+            const size_t from = at + attribute.size();
+            names.push_back(text.substr(from, text.find('"', from) - from));
+        }
+        return names;
+    };
+    const std::string en = ReadText(ResDir + "/english.html");
+    for (const Shipped& l : Languages) {
+        const std::string file = std::string(l.file).substr(0, std::strlen(l.file) - 5) + ".html";
+        SCOPED_TRACE(file);
+        const std::string page = ReadText(ResDir + "/" + file);
+        ASSERT_FALSE(page.empty());
+        EXPECT_TRUE(IsValidUtf8(page));
+        EXPECT_NE(page.find("<html lang=\""), std::string::npos);
+        EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+        EXPECT_EQ(anchors(page, "name=\""), anchors(en, "name=\""));
+        EXPECT_EQ(anchors(page, "href=\"#"), anchors(en, "href=\"#"));
+        for (const char* tag : {"<h2>", "<h3>", "<p>", "<li>", "<tr>", "<td>", "<table", "</html>"})
+            EXPECT_EQ(count(page, tag), count(en, tag)) << tag;
+    }
+}
+
 TEST_F(ShippedFiles, SettingsFile) {
     const std::string& ini = g_settingsPath;
     struct {
