@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -177,6 +179,29 @@ private slots:
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("english.lang"));
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
         QVERIFY(fx.boxes.shown.isEmpty());
+    }
+
+    // Every shipped language names a Qt locale whose translations are installed, so
+    // the buttons Qt labels itself speak that language too.
+    void qtOwnTextsInEveryShippedLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const QString& language : ShippedLanguages())
+            if (language != QLatin1String("english"))
+                QTest::newRow(qPrintable(language)) << language;
+    }
+    void qtOwnTextsInEveryShippedLanguage() {
+        QFETCH(QString, language);
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), language));
+        QVERIFY(fx.app);
+        QCOMPARE(QFileInfo(U8(g_languagePath)).baseName(), language);
+        const QString locale = U8(LanguageQtLocale());
+        QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") +
+                               locale + QStringLiteral(".qm")),
+                 qPrintable(locale));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
+                        QMessageBox::Yes | QMessageBox::Cancel);
+        QVERIFY(box.button(QMessageBox::Yes)->text() != QLatin1String("&Yes"));
+        QVERIFY(box.button(QMessageBox::Cancel)->text() != QLatin1String("Cancel"));
     }
 
     // Qt's own texts follow the language file: the buttons of a message box (one
