@@ -200,6 +200,37 @@ private slots:
                     .contains("MimeType=" + ours.toLatin1() + ";"));
     }
 
+    // On a first start, when the user's setting.ini is made, the language follows the
+    // locale when a file for it ships, else English.
+    void firstStartFollowsTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("language");
+        const char* const rows[][2] = {
+            {"de_DE.UTF-8", "german"},     {"fr_FR.UTF-8", "french"},   {"es_AR.UTF-8", "spanish"},
+            {"pt_BR.UTF-8", "portuguese"}, {"ru_RU.UTF-8", "russian"},  {"ja_JP.UTF-8", "japanese"},
+            {"zh_CN.UTF-8", "chinese"},    {"it_IT.UTF-8", "english"},  {"C", "english"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
+    }
+    void firstStartFollowsTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, language);
+        QTemporaryDir home;
+        QProcessEnvironment env = UserEnvironment(home.path());
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LANG"), locale);
+        const Run r = RunProgram(m_usr + QStringLiteral("/bin/qx741-cli"),
+                                 {QStringLiteral("show"), QStringLiteral("/dev/null")}, env);
+        const std::string lang = (m_usr + QStringLiteral("/share/qx741/") + language + QStringLiteral(".lang")).toStdString();
+        const QString expected = QString::fromStdString(ProfileString("String", "IDS_ERROR_NOTAFILE", "-", 1000, lang));
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+        const std::string user = home.filePath(QStringLiteral(".config/qx741/setting.ini")).toStdString();
+        QVERIFY(QFile::exists(QString::fromStdString(user)));
+        QCOMPARE(ProfileString("setup", "language", "-", 256, user), std::string());
+    }
+
     void installedProgramsKeepTheSettingsInTheUsersFolder() {
         QTemporaryDir home;
         const QProcessEnvironment env = UserEnvironment(home.path());

@@ -378,6 +378,27 @@ private slots:
         QCOMPARE(ReadFile(ini), before);
     }
 
+    // The dialog lists every shipped language by its own name.
+    void languageDialogListsEveryShippedLanguage() {
+        AppFixture fx;
+        QVERIFY(fx.app);
+        auto owned = fx.app->MakeLanguageDlg();
+        QStringList shown;
+        for (int i = 0; i < owned->List()->count(); ++i)
+            shown << owned->List()->itemText(i);
+        QCOMPARE(shown, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Español"),
+                                     QStringLiteral("Français"), QStringLiteral("Português (Brasil)"),
+                                     QStringLiteral("Русский"), QStringLiteral("中文(简体)"),
+                                     QStringLiteral("日本語")}));
+        QCOMPARE(owned->List()->currentText(), QStringLiteral("English"));
+        // Chosen by that name, the file is used and kept.
+        owned->List()->setCurrentIndex(owned->List()->findText(QStringLiteral("Русский")));
+        owned->accept();
+        QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("russian.lang"));
+        QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("russian"));
+        QCOMPARE(TitleShown(fx.app->MainFrame()), ShownTitle(fx.folder.File("russian.lang")));
+    }
+
     void languageDialogChoosesAndKeeps() {
         AppFixture fx;
         QVERIFY(fx.app);
