@@ -7,10 +7,15 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/ComPortDlg.h"
+#include "dialogs/FleetDlg.h"
 #include "dialogs/LanguageDlg.h"
+#include "dialogs/ListImportDlg.h"
+#include "dialogs/PasswordDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "image/VaroDoc.h"
+#include "link/SerialPort.h"
 #include "pages/FunctionPage.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
@@ -621,6 +626,27 @@ private slots:
         }
         {
             CAboutDlg dlg(app->MainFrame());
+            check(dlg);
+        }
+        for (bool hasLocations : {true, false}) {
+            ListImportDlg dlg(hasLocations, hasLocations ? 3 : 0, app->MainFrame());
+            check(dlg);
+        }
+        {
+            ChannelListReportDlg dlg(LangText("IDS_LIST_REPORT"), LangText("IDS_LIST_SUMMARY").arg(1).arg(2).arg(3),
+                                     {LangText("IDS_LIST_NOTE_AT").arg(7).arg(200)},
+                                     [](QWidget*) { return QString(); }, app->MainFrame());
+            check(dlg);
+        }
+        {
+            CVaroDoc doc;
+            FleetDlg dlg(doc, g_settingsPath, [] { return QString(); }, app->MainFrame());
+            check(dlg);
+        }
+        {
+            CVaroDoc doc;
+            SerialPort port;
+            CPasswordDlg dlg(doc, port, app->MainFrame());
             check(dlg);
         }
         {
