@@ -25,22 +25,23 @@ namespace {
 
 const std::string ResDir = VARO_RES_DIR;
 const std::string SourceDir = VARO_SOURCE_DIR;
-// Every shipped language: its file, the name it shows itself by, and the locale
-// that chooses it on a first start.
+// Every shipped language: its file, the name it shows itself by, the locale that
+// chooses it on a first start, and the Qt locale of Qt's own texts.
 struct Shipped {
     const char* file;
     const char* display;
     const char* locale;
+    const char* qtLocale;
 };
 const Shipped Languages[] = {
-    {"english.lang", "English", "en_US.UTF-8"},
-    {"chinese.lang", "中文(简体)", "zh_CN.UTF-8"},
-    {"german.lang", "Deutsch", "de_DE.UTF-8"},
-    {"french.lang", "Français", "fr_FR.UTF-8"},
-    {"spanish.lang", "Español", "es_ES.UTF-8"},
-    {"portuguese.lang", "Português (Brasil)", "pt_BR.UTF-8"},
-    {"russian.lang", "Русский", "ru_RU.UTF-8"},
-    {"japanese.lang", "日本語", "ja_JP.UTF-8"},
+    {"english.lang", "English", "en_US.UTF-8", "en"},
+    {"chinese.lang", "中文(简体)", "zh_CN.UTF-8", "zh_CN"},
+    {"german.lang", "Deutsch", "de_DE.UTF-8", "de"},
+    {"french.lang", "Français", "fr_FR.UTF-8", "fr"},
+    {"spanish.lang", "Español", "es_ES.UTF-8", "es"},
+    {"portuguese.lang", "Português (Brasil)", "pt_BR.UTF-8", "pt_BR"},
+    {"russian.lang", "Русский", "ru_RU.UTF-8", "ru"},
+    {"japanese.lang", "日本語", "ja_JP.UTF-8", "ja"},
 };
 std::vector<const char*> ShippedFileNames() {
     std::vector<const char*> names;
@@ -623,6 +624,8 @@ TEST_F(ShippedFiles, LanguageListAndChoice) {
         const std::string title = std::string(l.file).substr(0, std::strlen(l.file) - 5);
         EXPECT_EQ(shown[title], l.display);
         EXPECT_EQ(ChooseLanguagePath(l.locale), m_tmp.File(l.file)) << l.locale;
+        g_languagePath = m_tmp.File(l.file);
+        EXPECT_EQ(LanguageQtLocale(), l.qtLocale) << l.file;
     }
 }
 
