@@ -84,18 +84,28 @@ private slots:
     }
 
     // The window fits a laptop screen at scale 1 and a 1600 x 1000 screen at
-    // scale 2 (800 x 500 in the pages' units) in every language, title bar on it.
+    // scale 2 (800 x 500 in the pages' units) in every language, at the normal font
+    // and at 14 pt, title bar on it.
     void smallestSizeFitsTheScreen_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("language");
-        for (const QString& language : ShippedLanguages()) {
-            QTest::newRow(qPrintable(QStringLiteral("1366x768, ") + language)) << "Laptop" << language;
-            QTest::newRow(qPrintable(QStringLiteral("1600x1000 at scale 2, ") + language)) << "HiDpi" << language;
-        }
+        QTest::addColumn<int>("points");
+        for (const QString& language : ShippedLanguages())
+            for (int points : {0, 14}) {
+                const QString at = QStringLiteral(", %1, %2 pt").arg(language).arg(points);
+                QTest::newRow(qPrintable(QStringLiteral("1366x768") + at)) << "Laptop" << language << points;
+                QTest::newRow(qPrintable(QStringLiteral("1600x1000 at scale 2") + at)) << "HiDpi" << language << points;
+            }
     }
     void smallestSizeFitsTheScreen() {
         QFETCH(QString, screen);
         QFETCH(QString, language);
+        QFETCH(int, points);
+        if (points > 0) {
+            QFont larger = QApplication::font();
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+        }
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
