@@ -7,6 +7,7 @@
 #include "config/ProgramSettings.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -130,11 +131,39 @@ std::vector<std::string> LoadOptionList(const std::string& section) {
     return ProfileGetList(section, "", -1, 30, g_languagePath);
 }
 
+namespace {
+
+std::string LanguageFileIn(const std::string& folder, const std::string& title);
+
+}  // namespace
+
+std::string LocaleLanguageTitle(const std::string& localeName) {
+    // The language part of "de_DE.UTF-8", "fr_CA@euro" or "ru".
+    const std::string language = localeName.substr(0, localeName.find_first_of("_.@"));
+    // Chinese only for the mainland's simplified script, which is what the file has;
+    // any Portuguese reads the Brazilian file better than the English one.
+    static const struct {
+        const char* language;
+        const char* country;  // "" = any
+        const char* title;
+    } shipped[] = {
+        {"zh", "_CN", "chinese"}, {"de", "", "german"},     {"fr", "", "french"},   {"es", "", "spanish"},
+        {"pt", "", "portuguese"}, {"ru", "", "russian"},    {"ja", "", "japanese"},
+    };
+    for (const auto& s : shipped) {
+        if (language != s.language || localeName.compare(language.size(), std::strlen(s.country), s.country) != 0)
+            continue;
+        if (!LanguageFileIn(g_programFolder, s.title).empty() || !LanguageFileIn(g_shippedFolder, s.title).empty())
+            return s.title;
+    }
+    return "english";
+}
+
 std::string ChooseLanguagePath(const std::string& localeName) {
     std::string name = ProgramSettings().Language();
     // A value with a folder part would pick a file outside the program folder.
     if (!IsBareFileName(name))
-        name = localeName.compare(0, 5, "zh_CN") == 0 ? "chinese" : "english";
+        name = LocaleLanguageTitle(localeName);
     return FindLanguageFile(name);
 }
 

@@ -49,9 +49,14 @@ std::string GetLangValue(const std::string& section, const std::string& key,
 std::vector<std::string> LoadOptionList(const std::string& section);
 
 // Start-up choice of the language file: "language" of section "setup" when it is a
-// bare file name, else by locale (localeName such as "zh_CN.UTF-8": zh_CN chooses
-// "chinese", anything else "english"). Returns FindLanguageFile of that title.
+// bare file name, else LocaleLanguageTitle(localeName). Returns FindLanguageFile of
+// that title.
 std::string ChooseLanguagePath(const std::string& localeName);
+
+// The shipped language of a locale name such as "de_DE.UTF-8" when its file is
+// there: zh_CN "chinese", de "german", fr "french", es "spanish", pt "portuguese"
+// (Brazilian), ru "russian", ja "japanese"; anything else "english".
+std::string LocaleLanguageTitle(const std::string& localeName);
 
 // The language file of that title: the file of exactly that name when it exists,
 // else a ".lang" file whose name differs only in case (ASCII), looked for in

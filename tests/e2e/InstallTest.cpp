@@ -109,7 +109,19 @@ private slots:
             "usr/share/qx741/chinese.lang",
             "usr/share/qx741/english.html",
             "usr/share/qx741/english.lang",
+            "usr/share/qx741/french.html",
+            "usr/share/qx741/french.lang",
+            "usr/share/qx741/german.html",
+            "usr/share/qx741/german.lang",
+            "usr/share/qx741/japanese.html",
+            "usr/share/qx741/japanese.lang",
+            "usr/share/qx741/portuguese.html",
+            "usr/share/qx741/portuguese.lang",
+            "usr/share/qx741/russian.html",
+            "usr/share/qx741/russian.lang",
             "usr/share/qx741/setting.ini",
+            "usr/share/qx741/spanish.html",
+            "usr/share/qx741/spanish.lang",
             "usr/share/qx741/stock/amateur-calling.csv",
             "usr/share/qx741/stock/frs.csv",
             "usr/share/qx741/stock/marine-vhf.csv",
@@ -192,6 +204,37 @@ private slots:
         // The desktop entry offers the program for that type.
         QVERIFY(ReadFile(m_usr + QStringLiteral("/share/applications/org.varo.qx741.desktop"))
                     .contains("MimeType=" + ours.toLatin1() + ";"));
+    }
+
+    // On a first start, when the user's setting.ini is made, the language follows the
+    // locale when a file for it ships, else English.
+    void firstStartFollowsTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("language");
+        const char* const rows[][2] = {
+            {"de_DE.UTF-8", "german"},     {"fr_FR.UTF-8", "french"},   {"es_AR.UTF-8", "spanish"},
+            {"pt_BR.UTF-8", "portuguese"}, {"ru_RU.UTF-8", "russian"},  {"ja_JP.UTF-8", "japanese"},
+            {"zh_CN.UTF-8", "chinese"},    {"it_IT.UTF-8", "english"},  {"C", "english"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
+    }
+    void firstStartFollowsTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, language);
+        QTemporaryDir home;
+        QProcessEnvironment env = UserEnvironment(home.path());
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LANG"), locale);
+        const Run r = RunProgram(m_usr + QStringLiteral("/bin/qx741-cli"),
+                                 {QStringLiteral("show"), QStringLiteral("/dev/null")}, env);
+        const std::string lang = (m_usr + QStringLiteral("/share/qx741/") + language + QStringLiteral(".lang")).toStdString();
+        const QString expected = QString::fromStdString(ProfileString("String", "IDS_ERROR_NOTAFILE", "-", 1000, lang));
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+        const std::string user = home.filePath(QStringLiteral(".config/qx741/setting.ini")).toStdString();
+        QVERIFY(QFile::exists(QString::fromStdString(user)));
+        QCOMPARE(ProfileString("setup", "language", "-", 256, user), std::string());
     }
 
     void installedProgramsKeepTheSettingsInTheUsersFolder() {

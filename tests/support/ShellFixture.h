@@ -7,6 +7,7 @@
 #include "support/AppFixture.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
@@ -20,6 +21,17 @@ public:
     explicit Folder(bool withLanguages = true)
         : ProgramFolder(QStringLiteral(VARO_RES_DIR), withLanguages) {}
 };
+
+// The titles of the shipped language files ("english", "chinese", "german", ...),
+// English first, for the tests that run in every language.
+inline QStringList ShippedLanguages() {
+    QStringList titles;
+    for (const QString& name : QDir(QStringLiteral(VARO_RES_DIR)).entryList({QStringLiteral("*.lang")}, QDir::Files, QDir::Name))
+        titles << name.chopped(5);
+    titles.removeAll(QStringLiteral("english"));
+    titles.prepend(QStringLiteral("english"));
+    return titles;
+}
 
 // A line edit on the page that has the keyboard focus, as an in-cell editor has
 // it; nullptr when the focus did not arrive.

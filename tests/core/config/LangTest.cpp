@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <sys/stat.h>
 #include <vector>
@@ -131,6 +133,8 @@ TEST_F(LangTest, QtLocaleIsALocaleNameOrNothing) {
 }
 
 TEST_F(LangTest, ChooseLanguagePath) {
+    // The locale chooses Chinese only when its file is there.
+    WriteText(m_tmp.File("chinese.lang"), "[Face]\ndisp=x\n");
     struct {
         const char* settings;  // nullptr: no setting.ini at all
         const char* locale;
@@ -164,6 +168,44 @@ TEST_F(LangTest, ChooseLanguagePath) {
     WriteText(g_settingsPath, "[setup]\nlanguage=\n");
     ChooseLanguagePath("zh_CN");
     EXPECT_EQ(ReadText(g_settingsPath), "[setup]\nlanguage=\n");
+}
+
+// With no language set, the locale chooses among the shipped files: by its
+// language part whatever the country, Chinese only for zh_CN; a locale whose file
+// is not there gets English.
+TEST_F(LangTest, ChooseLanguageByLocale) {
+    for (const char* title : {"english", "chinese", "german", "french", "spanish", "portuguese", "russian", "japanese"})
+        WriteText(m_tmp.File(std::string(title) + ".lang"), "[Face]\ndisp=x\n");
+    struct {
+        const char* settings;
+        const char* locale;
+        const char* chosen;
+    } cases[] = {
+        {nullptr, "de_DE.UTF-8", "german"},
+        {nullptr, "de_AT@euro", "german"},
+        {"[setup]\nlanguage=\n", "fr_CA.UTF-8", "french"},
+        {"[setup]\nlanguage=\n", "es_MX", "spanish"},
+        {"[setup]\nlanguage=\n", "pt_BR.UTF-8", "portuguese"},
+        {"[setup]\nlanguage=\n", "pt_PT.UTF-8", "portuguese"},
+        {"[setup]\nlanguage=\n", "ru", "russian"},
+        {"[setup]\nlanguage=\n", "ja_JP.eucJP", "japanese"},
+        {"[setup]\nlanguage=\n", "deu_DE", "english"},
+        {"[setup]\nlanguage=\n", "it_IT.UTF-8", "english"},
+        {"[setup]\nlanguage=french\n", "ja_JP.UTF-8", "french"},
+    };
+    for (const auto& c : cases) {
+        ::unlink(g_settingsPath.c_str());
+        if (c.settings) WriteText(g_settingsPath, c.settings);
+        EXPECT_EQ(ChooseLanguagePath(c.locale), m_tmp.File(std::string(c.chosen) + ".lang"))
+            << (c.settings ? c.settings : "(none)") << " / " << c.locale;
+        if (!c.settings || std::strstr(c.settings, "language=\n")) {
+            EXPECT_EQ(LocaleLanguageTitle(c.locale), c.chosen) << c.locale;
+        }
+    }
+    ::unlink(m_tmp.File("japanese.lang").c_str());
+    EXPECT_EQ(LocaleLanguageTitle("ja_JP.UTF-8"), "english");
+    EXPECT_EQ(LocaleLanguageTitle("zh_TW.UTF-8"), "english");
+    EXPECT_EQ(LocaleLanguageTitle("zh_CN"), "chinese");
 }
 
 // "language" finds its file whatever the case of either, an exact match first, and

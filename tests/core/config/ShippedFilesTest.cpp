@@ -1,5 +1,6 @@
 // The shipped setting.ini and language files: every key the program asks for is
-// present in both languages, so no "Not Found" can appear anywhere.
+// present in every language, so no "Not Found" can appear anywhere, and each
+// translation keeps the English file's keys, place marks and mnemonics.
 #include "image/MemoryImage.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <dirent.h>
 #include <map>
 #include <set>
@@ -21,7 +25,54 @@ namespace {
 
 const std::string ResDir = VARO_RES_DIR;
 const std::string SourceDir = VARO_SOURCE_DIR;
-const char* const LanguageFiles[] = {"english.lang", "chinese.lang"};
+// Every shipped language: its file, the name it shows itself by, the locale that
+// chooses it on a first start, and the Qt locale of Qt's own texts.
+struct Shipped {
+    const char* file;
+    const char* display;
+    const char* locale;
+    const char* qtLocale;
+};
+const Shipped Languages[] = {
+    {"english.lang", "English", "en_US.UTF-8", "en"},
+    {"chinese.lang", "中文(简体)", "zh_CN.UTF-8", "zh_CN"},
+    {"german.lang", "Deutsch", "de_DE.UTF-8", "de"},
+    {"french.lang", "Français", "fr_FR.UTF-8", "fr"},
+    {"spanish.lang", "Español", "es_ES.UTF-8", "es"},
+    {"portuguese.lang", "Português (Brasil)", "pt_BR.UTF-8", "pt_BR"},
+    {"russian.lang", "Русский", "ru_RU.UTF-8", "ru"},
+    {"japanese.lang", "日本語", "ja_JP.UTF-8", "ja"},
+};
+std::vector<const char*> ShippedFileNames() {
+    std::vector<const char*> names;
+    for (const Shipped& l : Languages) names.push_back(l.file);
+    return names;
+}
+const std::vector<const char*> LanguageFiles = ShippedFileNames();
+
+// The texts that share one menu or one dialog: their mnemonics must differ.
+const std::map<std::string, std::vector<std::string>> MnemonicGroups = {
+    {"menu bar", {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"}},
+    {"File menu",
+     {"Menu_File_New", "Menu_File_Open", "Menu_File_Save", "Menu_File_Save_As", "Menu_File_OpenBackup",
+      "Menu_File_Compare", "Menu_File_ImportChannels", "Menu_File_ExportChannels", "Menu_File_ImportConfig",
+      "Menu_File_ExportConfig", "Menu_File_Print", "Menu_File_Print_Preview", "Menu_File_Print_Setup",
+      "Menu_App_Exit"}},
+    {"Edit menu",
+     {"Menu_Edit_Undo", "Menu_Edit_Redo", "Menu_Edit_Cut", "Menu_Edit_Copy", "Menu_Edit_Paste",
+      "Menu_Edit_DeleteChannels", "Menu_Edit_InsertChannel", "Menu_Edit_MoveUp", "Menu_Edit_MoveDown",
+      "Menu_Edit_SortByFreq", "Menu_Edit_SortByName", "Menu_Edit_FillDown"}},
+    {"Edit menu with steps",
+     {"Menu_Edit_Undo_Step", "Menu_Edit_Redo_Step", "Menu_Edit_Cut", "Menu_Edit_Copy", "Menu_Edit_Paste",
+      "Menu_Edit_DeleteChannels", "Menu_Edit_InsertChannel", "Menu_Edit_MoveUp", "Menu_Edit_MoveDown",
+      "Menu_Edit_SortByFreq", "Menu_Edit_SortByName", "Menu_Edit_FillDown"}},
+    {"Program menu",
+     {"Menu_Program_ReadData", "Menu_Program_WriteData", "Menu_Program_WriteSeveral", "Menu_Program_TestMode"}},
+    {"Settings menu", {"Menu_Setting_Port", "Menu_Setting_Language", "Menu_Setting_StandardKeys"}},
+    {"Help menu", {"Menu_Help_Contents", "Menu_App_About"}},
+    {"channel list import", {"IDS_LIST_REPLACE", "IDS_LIST_MERGE", "IDS_LIST_AT_LOCATIONS", "IDS_LIST_IN_ORDER"}},
+    {"channel list report", {"IDS_LIST_SAVE", "IDS_LIST_COPY"}},
+};
 
 // Section -> key -> value, as written in the file (first occurrence). Kept apart
 // from the product's reader so that the two cross-check each other.
@@ -290,7 +341,8 @@ void AddRuntimeKeys(Wanted& w) {
 class ShippedFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* f : {"setting.ini", "english.lang", "chinese.lang"})
+        ASSERT_TRUE(CopyFile(ResDir + "/setting.ini", m_tmp.File("setting.ini")));
+        for (const char* f : LanguageFiles)
             ASSERT_TRUE(CopyFile(ResDir + "/" + f, m_tmp.File(f))) << f;
         SetProgramFolder(m_tmp.Path());
     }
@@ -365,6 +417,7 @@ TEST_F(ShippedFiles, StepTextsAgreeWithTheRounding) {
         std::vector<std::string> steps = LoadOptionList("Step");
         ASSERT_EQ(steps.size(), 6u);
         for (size_t i = 0; i < steps.size(); ++i) {
+            std::replace(steps[i].begin(), steps[i].end(), ',', '.');  // a decimal comma
             long hz = std::lround(std::atof(steps[i].c_str()) * 1000);
             if (i == 1 || i == 3) {
                 EXPECT_TRUE(hz % 6250 == 0 && hz % 5000 != 0) << steps[i];
@@ -385,33 +438,84 @@ TEST_F(ShippedFiles, CalibrationNamesForEveryPosition) {
     }
 }
 
-TEST_F(ShippedFiles, SameKeysInBothLanguagesAndTextsFitTheirBuffers) {
-    std::vector<std::string> dupEn, dupZh;
+std::set<std::string> KeysOf(const FileKeys& f) {
+    std::set<std::string> s;
+    for (const auto& sec : f)
+        for (const auto& kv : sec.second) s.insert(sec.first + "/" + kv.first);
+    return s;
+}
+
+// The place marks %1 ... %9 of a text.
+std::set<char> Marks(const std::string& text) {
+    std::set<char> marks;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') marks.insert(text[i + 1]);
+    return marks;
+}
+
+// The mnemonic of a text as Qt reads it: the character after a single "&",
+// folded to upper case (Latin-1 and Cyrillic letters too); 0 when there is none.
+// count receives the number of single "&".
+char32_t Mnemonic(const std::string& text, int* count) {
+    char32_t found = 0;
+    *count = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(text[i + 1]);
+        char32_t cp = c;
+        if (c >= 0xC0 && i + 2 < text.size())
+            cp = (char32_t(c & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 2]) & 0x3F);
+        if (cp >= 'a' && cp <= 'z') cp -= 0x20;
+        if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) cp -= 0x20;    // à ... þ
+        if (cp >= 0x430 && cp <= 0x44F) cp -= 0x20;                // а ... я
+        if (cp >= 0x450 && cp <= 0x45F) cp -= 0x50;                // ѐ ... џ
+        if (!found) found = cp;
+        ++*count;
+    }
+    return found;
+}
+
+TEST(MnemonicOf, FoldsCaseAndSkipsDoubledAmpersands) {
+    int n = 0;
+    EXPECT_EQ(Mnemonic("Mo&ve Up", &n), U'V');
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(Mnemonic("Ö&ffnen", &n), U'F');
+    EXPECT_EQ(Mnemonic("&öffnen", &n), U'Ö');
+    EXPECT_EQ(Mnemonic("&файл", &n), U'Ф');
+    EXPECT_EQ(Mnemonic("ファイル(&F)", &n), U'F');
+    EXPECT_EQ(Mnemonic("A && B", &n), char32_t(0));
+    EXPECT_EQ(n, 0);
+    Mnemonic("&a&b", &n);
+    EXPECT_EQ(n, 2);
+}
+
+TEST_F(ShippedFiles, SameKeysInEveryLanguageAndTextsFitTheirBuffers) {
+    std::vector<std::string> dupEn;
     FileKeys en = ParseKeys(m_tmp.File("english.lang"), &dupEn);
-    FileKeys zh = ParseKeys(m_tmp.File("chinese.lang"), &dupZh);
     EXPECT_TRUE(dupEn.empty()) << dupEn.front();
-    EXPECT_TRUE(dupZh.empty()) << dupZh.front();
-    auto keysOf = [](const FileKeys& f) {
-        std::set<std::string> s;
-        for (const auto& sec : f)
-            for (const auto& kv : sec.second) s.insert(sec.first + "/" + kv.first);
-        return s;
-    };
-    std::set<std::string> a = keysOf(en), b = keysOf(zh);
-    for (const std::string& k : a) EXPECT_TRUE(b.count(k)) << "only in english.lang: " << k;
-    for (const std::string& k : b) EXPECT_TRUE(a.count(k)) << "only in chinese.lang: " << k;
+    const std::set<std::string> english = KeysOf(en);
 
     // Buffer sizes of the lookups: values longer than these would be cut.
     const std::map<std::string, size_t> limits = {
         {"String", 999}, {"Resource", 1023}, {"Face", 99}, {"ChText", 29}, {"RadiogramText", 29}};
-    for (const auto* file : {&en, &zh}) {
-        const std::string lang = file == &en ? "english.lang" : "chinese.lang";
+    for (const char* lang : LanguageFiles) {
+        SCOPED_TRACE(lang);
+        std::vector<std::string> dup;
+        const FileKeys file = ParseKeys(m_tmp.File(lang), &dup);
+        EXPECT_TRUE(dup.empty()) << dup.front();
+        const std::set<std::string> keys = KeysOf(file);
+        for (const std::string& k : english) EXPECT_TRUE(keys.count(k)) << "missing: " << k;
+        for (const std::string& k : keys) EXPECT_TRUE(english.count(k)) << "not in english.lang: " << k;
         g_languagePath = m_tmp.File(lang);
-        for (const auto& sec : *file) {
+        for (const auto& sec : file) {
             auto lim = limits.find(sec.first);
             size_t max = lim == limits.end() ? 29 : lim->second;  // option lists: 30-byte buffers
             for (const auto& kv : sec.second) {
-                const std::string where = lang + " " + sec.first + "/" + kv.first;
+                const std::string where = std::string(lang) + " " + sec.first + "/" + kv.first;
                 EXPECT_LE(kv.second.size(), max) << where;
                 EXPECT_TRUE(IsValidUtf8(kv.second)) << where;
                 EXPECT_NE(kv.second, "Not Found") << where;
@@ -423,6 +527,51 @@ TEST_F(ShippedFiles, SameKeysInBothLanguagesAndTextsFitTheirBuffers) {
                 }
             }
         }
+    }
+}
+
+// A translation keeps what the program fills in or acts on: the place marks,
+// the key names after a tab, one mnemonic wherever English has one, and
+// mnemonics that differ within each menu and dialog.
+TEST_F(ShippedFiles, TranslationsKeepMarksShortcutsAndMnemonics) {
+    const FileKeys en = ParseKeys(m_tmp.File("english.lang"), nullptr);
+    for (const char* lang : LanguageFiles) {
+        SCOPED_TRACE(lang);
+        const FileKeys file = ParseKeys(m_tmp.File(lang), nullptr);
+        for (const auto& sec : en) {
+            for (const auto& kv : sec.second) {
+                auto s = file.find(sec.first);
+                if (s == file.end() || !s->second.count(kv.first)) continue;  // reported above
+                const std::string& text = s->second.at(kv.first);
+                const std::string where = sec.first + "/" + kv.first + " = " + text;
+                EXPECT_EQ(Marks(text), Marks(kv.second)) << where;
+                const size_t tabEn = kv.second.find("\\t"), tab = text.find("\\t");
+                EXPECT_EQ(tab == std::string::npos ? "" : text.substr(tab),
+                          tabEn == std::string::npos ? "" : kv.second.substr(tabEn))
+                    << where;
+                int nEn = 0, n = 0;
+                Mnemonic(kv.second, &nEn);
+                Mnemonic(text, &n);
+                EXPECT_EQ(n, nEn) << where;
+            }
+        }
+        const auto& strings = file.at("String");
+        for (const auto& group : MnemonicGroups) {
+            std::map<char32_t, std::string> seen;
+            for (const std::string& key : group.second) {
+                auto t = strings.find(key);
+                ASSERT_NE(t, strings.end()) << key;
+                int n = 0;
+                const char32_t m = Mnemonic(t->second, &n);
+                auto res = seen.emplace(m, key);
+                EXPECT_TRUE(res.second) << group.first << ": " << key << " and " << res.first->second
+                                        << " share their mnemonic";
+            }
+        }
+        // The steps' Undo and Redo keep the letters of the plain ones.
+        int n = 0;
+        EXPECT_EQ(Mnemonic(strings.at("Menu_Edit_Undo_Step"), &n), Mnemonic(strings.at("Menu_Edit_Undo"), &n));
+        EXPECT_EQ(Mnemonic(strings.at("Menu_Edit_Redo_Step"), &n), Mnemonic(strings.at("Menu_Edit_Redo"), &n));
     }
 }
 
@@ -469,12 +618,47 @@ TEST_F(ShippedFiles, MenuTextsCarryTheirShortcuts) {
 TEST_F(ShippedFiles, LanguageListAndChoice) {
     std::map<std::string, std::string> shown;
     for (const LanguageFile& f : ListLanguageFiles(m_tmp.Path())) shown[f.title] = f.display;
-    EXPECT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown["english"], "English");
-    EXPECT_EQ(shown["chinese"], "中文(简体)");
-    // The shipped setting.ini leaves the choice to the locale.
-    EXPECT_EQ(ChooseLanguagePath("zh_CN.UTF-8"), m_tmp.File("chinese.lang"));
-    EXPECT_EQ(ChooseLanguagePath("en_US.UTF-8"), m_tmp.File("english.lang"));
+    EXPECT_EQ(shown.size(), std::size(Languages));
+    // Each language by its own name; the shipped setting.ini leaves the choice to the locale.
+    for (const Shipped& l : Languages) {
+        const std::string title = std::string(l.file).substr(0, std::strlen(l.file) - 5);
+        EXPECT_EQ(shown[title], l.display);
+        EXPECT_EQ(ChooseLanguagePath(l.locale), m_tmp.File(l.file)) << l.locale;
+        g_languagePath = m_tmp.File(l.file);
+        EXPECT_EQ(LanguageQtLocale(), l.qtLocale) << l.file;
+    }
+}
+
+// The help page beside each language file: its own language, and every section,
+// paragraph, list item and table row of the English page.
+TEST(ShippedHelp, EveryLanguageHasACompleteHelpPage) {
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    auto anchors = [](const std::string& text, const std::string& attribute) {
+        std::vector<std::string> names;
+        for (size_t at = text.find(attribute); at != std::string::npos; at = text.find(attribute, at + 1)) {
+            const size_t from = at + attribute.size();
+            names.push_back(text.substr(from, text.find('"', from) - from));
+        }
+        return names;
+    };
+    const std::string en = ReadText(ResDir + "/english.html");
+    for (const Shipped& l : Languages) {
+        const std::string file = std::string(l.file).substr(0, std::strlen(l.file) - 5) + ".html";
+        SCOPED_TRACE(file);
+        const std::string page = ReadText(ResDir + "/" + file);
+        ASSERT_FALSE(page.empty());
+        EXPECT_TRUE(IsValidUtf8(page));
+        EXPECT_NE(page.find("<html lang=\""), std::string::npos);
+        EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+        EXPECT_EQ(anchors(page, "name=\""), anchors(en, "name=\""));
+        EXPECT_EQ(anchors(page, "href=\"#"), anchors(en, "href=\"#"));
+        for (const char* tag : {"<h2>", "<h3>", "<p>", "<li>", "<tr>", "<td>", "<table", "</html>"})
+            EXPECT_EQ(count(page, tag), count(en, tag)) << tag;
+    }
 }
 
 TEST_F(ShippedFiles, SettingsFile) {

@@ -7,10 +7,15 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/ComPortDlg.h"
+#include "dialogs/FleetDlg.h"
 #include "dialogs/LanguageDlg.h"
+#include "dialogs/ListImportDlg.h"
+#include "dialogs/PasswordDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "document/VaroDoc.h"
+#include "link/SerialPort.h"
 #include "pages/FunctionPage.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
@@ -21,7 +26,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,10 +37,12 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -80,6 +89,15 @@ QStringList CutTexts(QWidget* dialog) {
     return cut;
 }
 
+// Leaves only the English and Chinese files in the program folder, for the
+// tests that step from one language to the other.
+void KeepEnglishAndChinese(const ProgramFolder& folder) {
+    const QDir dir(folder.Path());
+    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files))
+        if (name != QLatin1String("english.lang") && name != QLatin1String("chinese.lang"))
+            QFile::remove(dir.filePath(name));
+}
+
 class EmbeddedPage : public PageBase {
 public:
     EmbeddedPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, 150, parent) {}
@@ -123,6 +141,7 @@ private slots:
     void languageSwitchRelabelsEverything() {
         AppFixture fx;
         QVERIFY(fx.app);
+        KeepEnglishAndChinese(fx.folder);
         CMainFrame* frame = fx.app->MainFrame();
         CVaroView* view = fx.app->View();
         const QString en = fx.folder.File("english.lang"), zh = fx.folder.File("chinese.lang");
@@ -167,11 +186,35 @@ private slots:
         QVERIFY(fx.boxes.shown.isEmpty());
     }
 
+    // Every shipped language names a Qt locale whose translations are installed, so
+    // the buttons Qt labels itself speak that language too.
+    void qtOwnTextsInEveryShippedLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const QString& language : ShippedLanguages())
+            if (language != QLatin1String("english"))
+                QTest::newRow(qPrintable(language)) << language;
+    }
+    void qtOwnTextsInEveryShippedLanguage() {
+        QFETCH(QString, language);
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), language));
+        QVERIFY(fx.app);
+        QCOMPARE(QFileInfo(U8(g_languagePath)).baseName(), language);
+        const QString locale = U8(LanguageQtLocale());
+        QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") +
+                               locale + QStringLiteral(".qm")),
+                 qPrintable(locale));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
+                        QMessageBox::Yes | QMessageBox::Cancel);
+        QVERIFY(box.button(QMessageBox::Yes)->text() != QLatin1String("&Yes"));
+        QVERIFY(box.button(QMessageBox::Cancel)->text() != QLatin1String("Cancel"));
+    }
+
     // Qt's own texts follow the language file: the buttons of a message box (one
     // already open too), the context menu of an edit field, the file dialog.
     void qtOwnTextsFollowTheLanguage() {
         AppFixture fx;
         QVERIFY(fx.app);
+        KeepEnglishAndChinese(fx.folder);
         const auto chinese = [](const QString& text) {
             for (QChar c : text)
                 if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
@@ -340,9 +383,31 @@ private slots:
         QCOMPARE(ReadFile(ini), before);
     }
 
+    // The dialog lists every shipped language by its own name.
+    void languageDialogListsEveryShippedLanguage() {
+        AppFixture fx;
+        QVERIFY(fx.app);
+        auto owned = fx.app->MakeLanguageDlg();
+        QStringList shown;
+        for (int i = 0; i < owned->List()->count(); ++i)
+            shown << owned->List()->itemText(i);
+        QCOMPARE(shown, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Español"),
+                                     QStringLiteral("Français"), QStringLiteral("Português (Brasil)"),
+                                     QStringLiteral("Русский"), QStringLiteral("中文(简体)"),
+                                     QStringLiteral("日本語")}));
+        QCOMPARE(owned->List()->currentText(), QStringLiteral("English"));
+        // Chosen by that name, the file is used and kept.
+        owned->List()->setCurrentIndex(owned->List()->findText(QStringLiteral("Русский")));
+        owned->accept();
+        QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("russian.lang"));
+        QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("russian"));
+        QCOMPARE(TitleShown(fx.app->MainFrame()), ShownTitle(fx.folder.File("russian.lang")));
+    }
+
     void languageDialogChoosesAndKeeps() {
         AppFixture fx;
         QVERIFY(fx.app);
+        KeepEnglishAndChinese(fx.folder);
         const QString zh = fx.folder.File("chinese.lang");
         const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(zh)));
         {
@@ -515,11 +580,21 @@ private slots:
 
     void dialogTextsFit_data() {
         QTest::addColumn<QString>("language");
-        QTest::newRow("english") << QStringLiteral("english");
-        QTest::newRow("chinese") << QStringLiteral("chinese");
+        QTest::addColumn<int>("points");
+        for (const QString& language : ShippedLanguages())
+            for (int points : {0, 14})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(language).arg(points))) << language << points;
     }
     void dialogTextsFit() {
         QFETCH(QString, language);
+        QFETCH(int, points);
+        const QFont shipped = QApplication::font();
+        const auto restore = qScopeGuard([shipped] { QApplication::setFont(shipped); });
+        if (points > 0) {
+            QFont larger = shipped;
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+        }
         Folder folder;
         folder.WriteSettings();
         ProfileWriteString("setup", "language", U8(language), U8(folder.File("setting.ini")));
@@ -534,7 +609,44 @@ private slots:
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         };
         {
+            // The pages of the main window at its usual size.
+            CMainFrame* frame = app->MainFrame();
+            frame->resize(frame->sizeHint().expandedTo(frame->minimumSizeHint()));
+            frame->show();
+            QVERIFY(QTest::qWaitForWindowExposed(frame));
+            QTabWidget* tabs = app->View()->Tabs();
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QTRY_VERIFY(tabs->currentWidget()->isVisible());
+                // Once the layout has placed the relabelled controls.
+                QTRY_VERIFY_WITH_TIMEOUT(CutTexts(tabs->currentWidget()).isEmpty(), 1000);
+                const QStringList cut = CutTexts(tabs->currentWidget());
+                QVERIFY2(cut.isEmpty(), qPrintable(tabs->tabText(i) + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+            }
+        }
+        {
             CAboutDlg dlg(app->MainFrame());
+            check(dlg);
+        }
+        for (bool hasLocations : {true, false}) {
+            ListImportDlg dlg(hasLocations, hasLocations ? 3 : 0, app->MainFrame());
+            check(dlg);
+        }
+        {
+            ChannelListReportDlg dlg(LangText("IDS_LIST_REPORT"), LangText("IDS_LIST_SUMMARY").arg(1).arg(2).arg(3),
+                                     {LangText("IDS_LIST_NOTE_AT").arg(7).arg(200)},
+                                     [](QWidget*) { return QString(); }, app->MainFrame());
+            check(dlg);
+        }
+        {
+            CVaroDoc doc;
+            FleetDlg dlg(doc, g_settingsPath, [] { return QString(); }, app->MainFrame());
+            check(dlg);
+        }
+        {
+            CVaroDoc doc;
+            SerialPort port;
+            CPasswordDlg dlg(doc, port, app->MainFrame());
             check(dlg);
         }
         {

@@ -84,18 +84,28 @@ private slots:
     }
 
     // The window fits a laptop screen at scale 1 and a 1600 x 1000 screen at
-    // scale 2 (800 x 500 in the pages' units) in both languages, title bar on it.
+    // scale 2 (800 x 500 in the pages' units) in every language, at the normal font
+    // and at 14 pt, title bar on it.
     void smallestSizeFitsTheScreen_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("language");
-        QTest::newRow("1366x768, English") << "Laptop" << "english";
-        QTest::newRow("1366x768, Chinese") << "Laptop" << "chinese";
-        QTest::newRow("1600x1000 at scale 2, English") << "HiDpi" << "english";
-        QTest::newRow("1600x1000 at scale 2, Chinese") << "HiDpi" << "chinese";
+        QTest::addColumn<int>("points");
+        for (const QString& language : ShippedLanguages())
+            for (int points : {0, 14}) {
+                const QString at = QStringLiteral(", %1, %2 pt").arg(language).arg(points);
+                QTest::newRow(qPrintable(QStringLiteral("1366x768") + at)) << "Laptop" << language << points;
+                QTest::newRow(qPrintable(QStringLiteral("1600x1000 at scale 2") + at)) << "HiDpi" << language << points;
+            }
     }
     void smallestSizeFitsTheScreen() {
         QFETCH(QString, screen);
         QFETCH(QString, language);
+        QFETCH(int, points);
+        if (points > 0) {
+            QFont larger = QApplication::font();
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+        }
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -127,17 +137,17 @@ private slots:
         }
     }
 
-    // No heading of the table is clipped: in both languages, at the shipped font
+    // No heading of the table is clipped: in every language, at the shipped font
     // and a larger one, on screens at scale 1 and 2.
     void headingsFitTheirColumns_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("points");
         QTest::addColumn<QString>("screen");
-        for (const char* language : {"english", "chinese"})
+        for (const QString& language : ShippedLanguages())
             for (int points : {0, 14})
                 for (const char* screen : {"Large", "HiDpi"})
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt, %3")
-                                                 .arg(QLatin1String(language))
+                                                 .arg(language)
                                                  .arg(points)
                                                  .arg(QLatin1String(screen))))
                         << language << points << screen;
@@ -304,12 +314,12 @@ private slots:
         QCOMPARE(tabs->currentIndex(), step > 0 ? 3 : 1);
     }
 
-    // Every menu has a mnemonic for each item and no letter twice, in both
-    // language files; the menu bar's titles too.
+    // Every menu has a mnemonic for each item and no letter twice, in every
+    // language file; the menu bar's titles too.
     void menusHaveUniqueMnemonics_data() {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "english";
-        QTest::newRow("Chinese") << "chinese";
+        for (const QString& language : ShippedLanguages())
+            QTest::newRow(qPrintable(language)) << language;
     }
     void menusHaveUniqueMnemonics() {
         QFETCH(QString, language);
