@@ -1,18 +1,10 @@
 #include "lists/ChannelListReport.h"
 
 #include "config/Lang.h"
-#include "lists/ChannelListColumns.h"
 #include "lists/ListOrder.h"
-#include "lists/ShortCopy.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstring>
-#include <functional>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace varo {
@@ -78,274 +70,97 @@ std::string RangeText(bool zeroBased)
     return FillLangArgs(ListReasonText(ListReason::LocationRange), {zeroBased ? "0-127" : "1-128"});
 }
 
-char* Put(char* p, std::string_view s) { return PutText(p, s); }
+// The detail of these follows as it is; of the others in quotes.
+bool Unquoted(ListReason r) { return r == ListReason::LocationTwice || r == ListReason::ColumnIgnored; }
+// A name note shows the name stored even when it is empty.
+bool QuotedAlways(ListReason r) { return r == ListReason::NameCut || r == ListReason::NameEnded; }
 
-// A text put in every line of a report: kept with room after it, so that it is
-// copied in blocks of fixed size, most in one (what is put after it overwrites the
-// rest; the line has that room too).
-class Piece {
-public:
-    static constexpr std::size_t Slack = 32;
-    Piece() : m_text(Slack, '\0') {}
-    explicit Piece(const std::string& text) : m_size(text.size()), m_text(text + std::string(Slack, '\0')) {}
-    std::size_t size() const { return m_size; }
-    char* PutInto(char* p) const
+}  // namespace
+
+// The texts of the notes' lines.
+struct ListReport::NoteWords {
+    std::string at = GetLangText("IDS_LIST_NOTE_AT");
+    std::string leftOut = GetLangText("IDS_LIST_LEFT_OUT");
+    std::string changed = GetLangText("IDS_LIST_CHANGED");
+    std::array<std::string, std::size_t(ListReason::DcsDefaulted) + 1> reasons;
+    explicit NoteWords(bool zeroBased)
     {
-        const char* t = m_text.data();
-        std::memcpy(p, t, Slack);
-        if (m_size > Slack) {
-            std::memcpy(p + Slack, t + Slack, Slack);
-            for (std::size_t k = 2 * Slack; k < m_size; k += Slack)
-                std::memcpy(p + k, t + k, Slack);
-        }
-        return p + m_size;
+        for (std::size_t r = 0; r < reasons.size(); ++r)
+            reasons[r] = ListReason(r) == ListReason::LocationRange ? RangeText(zeroBased) : ListReasonText(ListReason(r));
     }
-
-private:
-    std::size_t m_size = 0;
-    std::string m_text;
 };
 
-// A note's line in three pieces around its line number, Location and detail, each
-// made once per report and reason however many lines use it (a list of many rows
-// left out has as many lines): head "Line ", middle ", Location "", and per reason
-// the rest up to the detail ("": left out: <reason> "").
-class NoteTexts {
-public:
-    NoteTexts(bool zeroBased, std::string_view linePrefix)
-        : m_leftOut(GetLangText("IDS_LIST_LEFT_OUT")), m_changed(GetLangText("IDS_LIST_CHANGED")),
-          m_zeroBased(zeroBased)
-    {
-        // The text names the line (%1) before the Location (%2) in both languages; a
-        // text that does not is filled in whole for each line.
-        const std::string at = GetLangText("IDS_LIST_NOTE_AT");
-        const std::size_t one = at.find("%1"), two = at.find("%2");
-        m_split = one != std::string::npos && two != std::string::npos && one < two &&
-                  at.find('%', one + 2) == two && at.find('%', two + 2) == std::string::npos;
-        if (m_split) {
-            m_head = Piece(std::string(linePrefix) + at.substr(0, one));
-            m_middle = Piece(at.substr(one + 2, two - one - 2));
-            m_after = at.substr(two + 2);
-        } else {
-            m_head = Piece(std::string(linePrefix));
-            m_at = at;
-        }
-        MakeTails();
-    }
-    // The most WriteNote writes for n.
-    [[gnu::always_inline]] std::size_t Size(const ListNote& n) const
-    {
-        const std::size_t texts = n.LocationSize() + n.DetailSize();
-        if (m_split)
-            return m_fixedSize + texts;
-        const std::size_t at = FillLangArgs(m_at, {std::to_string(n.line), std::string(n.Location())}).size();
-        return m_head.size() + at + m_longestTail + texts + 1 + Piece::Slack;
-    }
-    // In the loop over the notes: a call per line costs more than its body.
-    [[gnu::always_inline]] char* WriteNote(char* p, const ListNote& n)
-    {
-        p = m_head.PutInto(p);
-        if (m_split) {
-            p = m_lines.Put(p, uint32_t(n.line));
-            p = m_middle.PutInto(p);
-            p = n.PutLocation(p);
-        } else {
-            p = Put(p, FillLangArgs(m_at, {std::to_string(n.line), std::string(n.Location())}));
-        }
-        const Tails& tails = m_tails[std::size_t(n.reason)];
-        if (!tails.showEmpty && n.DetailSize() == 0)
-            return tails.bare.PutInto(p);
-        p = tails.detailed.PutInto(p);
-        p = n.PutDetail(p);
-        *p = '"';
-        return p + tails.closed;
-    }
+namespace {
 
-private:
-    struct Tails {
-        Piece bare;      // after the Location up to the end, with no detail
-        Piece detailed;  // after the Location up to the detail
-        bool showEmpty;  // the detail shown even when it is empty
-        bool closed;     // the detail in quotes
-    };
-    // The detail of these follows as it is; of the others in quotes.
-    static bool Unquoted(ListReason r) { return r == ListReason::LocationTwice || r == ListReason::ColumnIgnored; }
-    // A name note shows the name stored even when it is empty.
-    static bool QuotedAlways(ListReason r) { return r == ListReason::NameCut || r == ListReason::NameEnded; }
-    void MakeTails()
-    {
-        for (std::size_t i = 0; i < m_tails.size(); ++i) {
-            const auto r = ListReason(i);
-            if (r == ListReason::LeftOutEnd)
-                continue;
-            const std::string reason = r == ListReason::LocationRange ? RangeText(m_zeroBased) : ListReasonText(r);
-            Tails& t = m_tails[i];
-            const std::string bare = m_after + " " + (r < ListReason::LeftOutEnd ? m_leftOut : m_changed) + " " + reason;
-            t.bare = Piece(bare);
-            t.detailed = Piece(bare + (Unquoted(r) ? " " : " \""));
-            t.showEmpty = QuotedAlways(r) || Unquoted(r);
-            t.closed = !Unquoted(r);
-            m_longestTail = std::max(m_longestTail, t.detailed.size() + 1);
-        }
-        m_fixedSize = m_head.size() + m_middle.size() + 16 + m_longestTail + 1 + Piece::Slack;
-    }
-    std::string m_leftOut, m_changed;
-    bool m_zeroBased;
-    bool m_split = false;
-    Piece m_head, m_middle;
-    std::string m_after, m_at;
-    std::array<Tails, std::size_t(ListReason::DcsDefaulted) + 1> m_tails{};
-    std::size_t m_longestTail = 0;  // with its closing quote
-    std::size_t m_fixedSize = 0;    // of a line split around its number, but for the texts
-    SteppedDecimal m_lines;         // notes come in line order
-};
-
-// The report line by line into out: out.Text(line) for the lines before the notes;
-// for each note p = out.Begin(most), the note written from p, out.End(after it).
-template <class Out>
-void ForEachReportLine(const ChannelList& list, Out& out, std::string_view linePrefix)
+std::string NoteLine(const ListNote& n, const ListReport::NoteWords& w)
 {
-    if (!list.IsList()) {
-        out.Text(ListProblemText(list.problem));
-        return;
-    }
-    if (list.zeroBased)
-        out.Text(GetLangText("IDS_LIST_ZERO_BASED"));
-    // A summary by reason first, with counts, in the order each reason first shows;
-    // rows whose Location lies past the last channel first of all, as they can still
-    // be placed in list order.
-    // Counted first, with the rows past the last channel where no note's reason is;
-    // then the order is found from the first notes, which as a rule show every reason.
-    constexpr auto Past = std::size_t(ListReason::LeftOutEnd);
-    std::array<int, std::size_t(ListReason::DcsDefaulted) + 1> perReason{};
-    for (const ListNote& n : list.notes)
-        ++perReason[PastLastChannel(n) ? Past : std::size_t(n.reason)];
-    const int beyond = perReason[Past];
-    std::size_t reasons = 0;
-    for (std::size_t r = 0; r < perReason.size(); ++r)
-        reasons += r != Past && perReason[r] > 0;
-    std::vector<ListReason> order;  // of first appearance
-    std::array<bool, std::size_t(ListReason::DcsDefaulted) + 1> seen{};
-    for (auto n = list.notes.begin(); order.size() < reasons; ++n) {
-        if (PastLastChannel(*n) || seen[std::size_t(n->reason)])
-            continue;
-        seen[std::size_t(n->reason)] = true;
-        order.push_back(n->reason);
-    }
-    std::vector<std::pair<ListReason, int>> counts;
-    for (ListReason r : order)
-        counts.emplace_back(r, perReason[std::size_t(r)]);
-    auto count = [&](int rows, const std::string& what) {
-        out.Text(FillLangArgs(GetLangText(rows == 1 ? "IDS_LIST_COUNT_ONE" : "IDS_LIST_COUNT_MANY"),
-                              {std::to_string(rows), what}));
-    };
-    if (beyond > 0)
-        count(beyond, GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
-    for (const auto& c : counts)
-        count(c.second, c.first == ListReason::LocationRange ? RangeText(list.zeroBased)
-                                                             : ListReasonSummaryText(c.first));
-    NoteTexts texts(list.zeroBased, linePrefix);
-    for (const ListNote& n : list.notes)
-        out.End(texts.WriteNote(out.Begin(texts.Size(n)), n));
+    std::string line = FillLangArgs(w.at, {std::to_string(n.line), n.location});
+    line += ' ';
+    line += n.LeftOut() ? w.leftOut : w.changed;
+    line += ' ';
+    line += w.reasons[std::size_t(n.reason)];
+    if (!n.detail.empty() || Unquoted(n.reason) || QuotedAlways(n.reason))
+        line += Unquoted(n.reason) ? " " + n.detail : " \"" + n.detail + "\"";
+    return line;
 }
-
-// Lines as strings, for a report shown in a window.
-struct LinesOut {
-    std::vector<std::string>& lines;
-    std::string line;
-    void Text(std::string text) { lines.push_back(std::move(text)); }
-    char* Begin(std::size_t most)
-    {
-        line.resize(most);
-        return line.data();
-    }
-    void End(char* p)
-    {
-        line.resize(std::size_t(p - line.data()));
-        lines.push_back(line);
-    }
-};
-
-// Lines after a prefix and ended by a line feed, into a buffer handed on in pieces.
-class PiecesOut {
-public:
-    PiecesOut(std::string_view prefix, const std::function<void(std::string_view)>& write)
-        : m_prefix(prefix), m_write(write)
-    {
-        Take(Piece + 4096);
-    }
-    ~PiecesOut() { Flush(); }
-    PiecesOut(const PiecesOut&) = delete;
-    PiecesOut& operator=(const PiecesOut&) = delete;
-
-    void Text(const std::string& text) { End(Put(Put(Begin(m_prefix.size() + text.size()), m_prefix), text)); }
-    // Room for a line of at most most bytes (the note's own line carries the prefix).
-    char* Begin(std::size_t most)
-    {
-        const std::size_t need = most + 1;
-        if (std::size_t(m_end - m_at) < need) {
-            Flush();
-            if (need > std::size_t(m_end - m_buf.get()))
-                Take(need);
-        }
-        return m_at;
-    }
-    void End(char* p)
-    {
-        *p++ = '\n';
-        m_at = p;
-        if (p >= m_full)
-            Flush();
-    }
-
-private:
-    // Pieces of a few hundred KiB: few writes, and the memory of one piece only.
-    static constexpr std::size_t Piece = std::size_t(64) << 10;
-    void Take(std::size_t capacity)
-    {
-        m_buf.reset(new char[capacity]);
-        m_at = m_buf.get();
-        m_end = m_at + capacity;
-        m_full = m_at + Piece;
-    }
-    void Flush()
-    {
-        if (m_at != m_buf.get())
-            m_write(std::string_view(m_buf.get(), std::size_t(m_at - m_buf.get())));
-        m_at = m_buf.get();
-    }
-    std::string_view m_prefix;
-    const std::function<void(std::string_view)>& m_write;
-    std::unique_ptr<char[]> m_buf;  // not cleared first: only what is written is touched
-    char* m_at = nullptr;           // where the next line goes
-    char* m_end = nullptr;          // of the buffer
-    char* m_full = nullptr;         // a piece written: handed on
-};
 
 }  // namespace
 
 std::string ListNoteText(const ListNote& note, bool zeroBased)
 {
-    NoteTexts texts(zeroBased, "");
-    std::string text(texts.Size(note), '\0');
-    text.resize(std::size_t(texts.WriteNote(text.data(), note) - text.data()));
-    return text;
+    return NoteLine(note, ListReport::NoteWords(zeroBased));
+}
+
+ListReport::ListReport(const ChannelList& list)
+    : m_list(list), m_words(std::make_shared<NoteWords>(list.zeroBased))
+{
+    if (!list.IsList()) {
+        m_head.push_back(ListProblemText(list.problem));
+        return;
+    }
+    if (list.zeroBased)
+        m_head.push_back(GetLangText("IDS_LIST_ZERO_BASED"));
+    // A summary by reason first, with counts, in the order each reason first shows;
+    // rows whose Location lies past the last channel first of all, as they can still
+    // be placed in list order.
+    std::vector<ListReason> order;
+    std::array<int, std::size_t(ListReason::DcsDefaulted) + 1> perReason{};
+    int beyond = 0;
+    for (const ListNote& n : list.notes) {
+        if (PastLastChannel(n)) {
+            ++beyond;
+            continue;
+        }
+        if (perReason[std::size_t(n.reason)]++ == 0)
+            order.push_back(n.reason);
+    }
+    auto count = [this](int rows, const std::string& what) {
+        m_head.push_back(FillLangArgs(GetLangText(rows == 1 ? "IDS_LIST_COUNT_ONE" : "IDS_LIST_COUNT_MANY"),
+                                      {std::to_string(rows), what}));
+    };
+    if (beyond > 0)
+        count(beyond, GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
+    for (ListReason r : order)
+        count(perReason[std::size_t(r)], r == ListReason::LocationRange ? m_words->reasons[std::size_t(r)]
+                                                                        : ListReasonSummaryText(r));
+    m_notes = list.notes.size();
+}
+
+std::string ListReport::Line(std::size_t i) const
+{
+    if (i < m_head.size())
+        return m_head[i];
+    return NoteLine(m_list.notes[i - m_head.size()], *m_words);
 }
 
 std::vector<std::string> ListReportLines(const ChannelList& list)
 {
+    const ListReport report(list);
     std::vector<std::string> lines;
-    lines.reserve(list.notes.size() + 8);
-    LinesOut out{lines, {}};
-    ForEachReportLine(list, out, "");
+    lines.reserve(report.size());
+    for (std::size_t i = 0; i < report.size(); ++i)
+        lines.push_back(report.Line(i));
     return lines;
-}
-
-void WriteListReport(const ChannelList& list, std::string_view linePrefix,
-                     const std::function<void(std::string_view)>& write)
-{
-    PiecesOut out(linePrefix, write);
-    ForEachReportLine(list, out, linePrefix);
 }
 
 std::string ListSummaryText(const ChannelList& list, int stored)

@@ -75,20 +75,14 @@ int RunImport(Invocation& inv)
         return doc.SaveFile(out, prompts) ? 0 : ExitCantCreate;
     }
 
-    // Read a piece at a time: a large list is never in memory whole.
-    InputFile file;
-    std::string readError;
-    if (!file.Open(listPath, readError)) {
-        std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
-        return ExitNoInput;
-    }
-    // A read that fails says why in readError.
-    ChannelList list = ParseChannelList([&](char* p, std::size_t most) { return file.Read(p, most, readError); },
-                                        file.SizeWhenOpened(), doc.Limits(),
-                                        listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
-    if (!readError.empty()) {
-        std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
-        return ExitNoInput;
+    ChannelList list;
+    {
+        // One byte more than a list may hold, so that the reader can tell it is too large.
+        std::vector<uint8_t> bytes;
+        if (!ReadInputFile(listPath, MaxChannelListBytes + 1, bytes))
+            return ExitNoInput;
+        list = ParseChannelList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                doc.Limits(), listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
     }
     if (!list.IsList()) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
@@ -102,16 +96,19 @@ int RunImport(Invocation& inv)
         return ExitDataErr;
     }
     doc.FixUpImage();
-    // The report in few large writes (a list of many rows left out has as many lines),
-    // while the data file is written.
-    bool reported = false;
-    const bool saved = doc.SaveFile(out, prompts, [&] {
-        WriteListReport(list, "qx741-cli: " + listPath + ": ", [&reported](std::string_view piece) {
+    // The report in few large writes: a list of many rows left out has as many lines.
+    const ListReport report(list);
+    const std::string prefix = "qx741-cli: " + listPath + ": ";
+    std::string piece;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        piece += prefix + report.Line(i) + "\n";
+        if (piece.size() >= 65536 || i + 1 == report.size()) {
             std::fwrite(piece.data(), 1, piece.size(), stderr);
-            reported = true;
-        });
-    });
-    if (!saved)
+            piece.clear();
+        }
+    }
+    const bool reported = report.size() > 0;
+    if (!doc.SaveFile(out, prompts))
         return ExitCantCreate;
     if (reported || result.emptied > 0 || result.keptLocked > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),

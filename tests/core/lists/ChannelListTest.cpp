@@ -196,7 +196,7 @@ TEST(ChannelListTest, EachRowIsStoredWholeOrLeftOutWithItsReason)
         for (const ListNote& n : list.notes) {
             EXPECT_FALSE(n.LeftOut());
             EXPECT_EQ(n.line, 2);
-            EXPECT_EQ(n.Location(), "5");
+            EXPECT_EQ(n.location, "5");
             changes.push_back(n.reason);
         }
         EXPECT_EQ(changes, c.changes);
@@ -242,7 +242,7 @@ TEST(ChannelListTest, TheHoleOfADualBandRadioLeavesTheRowOut)
     EXPECT_EQ(list.notes[0].reason, ListReason::FreqInGap);
     EXPECT_EQ(list.notes[0].line, 3);
     EXPECT_EQ(list.notes[1].reason, ListReason::TxOutOfBand);
-    EXPECT_EQ(list.notes[1].Location(), "5");
+    EXPECT_EQ(list.notes[1].location, "5");
     Image img;
     ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Rec(3).RxFreqText(), "446.00625");
@@ -265,7 +265,7 @@ TEST(ChannelListTest, LocationsFromZeroCountFromZeroAndTheReportSaysSo)
     EXPECT_EQ(img.Name(128), "LAST");
     ASSERT_EQ(list.notes.size(), 1u);
     EXPECT_EQ(list.notes[0].reason, ListReason::LocationRange);
-    EXPECT_EQ(list.notes[0].Location(), "128");
+    EXPECT_EQ(list.notes[0].location, "128");
     EXPECT_EQ(ListReportLines(list).size(), 3u);  // the counting, list order suggested, then the row
 
     // From 1 the same rows keep their numbers.
@@ -283,7 +283,7 @@ TEST(ChannelListTest, AChannelGivenTwiceKeepsTheFirstRow)
     ASSERT_EQ(list.notes.size(), 1u);
     EXPECT_EQ(list.notes[0].reason, ListReason::LocationTwice);
     EXPECT_EQ(list.notes[0].line, 3);
-    EXPECT_EQ(list.notes[0].Detail(), "2");
+    EXPECT_EQ(list.notes[0].detail, "2");
     Image img;
     ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Name(7), "ONE");
@@ -553,7 +553,7 @@ TEST(ChannelListTest, NamesKeepWhatTheRadioCanShow)
         std::vector<ListReason> notes;
         for (const ListNote& n : list.notes) {
             notes.push_back(n.reason);
-            EXPECT_EQ(n.Detail(), c.stored);
+            EXPECT_EQ(n.detail, c.stored);
         }
         EXPECT_EQ(notes, c.notes);
     }
@@ -676,13 +676,13 @@ TEST(ChannelListTest, ARowLeftOutEarlyStillEndsWhereItsQuotesSay)
         const std::string text = "Location,Name,Frequency\n300," + c.rest + "\n1,A,146.52\n2,B,146.54\n";
         const CsvReader csv(text);
         std::vector<int> lines;
-        for (const CsvRow& r : csv.Records(','))
+        for (const CsvRecord& r : csv.Records(','))
             lines.push_back(r.line);
         const ChannelList list = ParseChannelList(text, Vhf);
         ASSERT_TRUE(list.IsList());
         ASSERT_FALSE(list.notes.empty());
         EXPECT_EQ(list.notes[0].line, 2);
-        EXPECT_EQ(list.notes[0].Location(), "300");
+        EXPECT_EQ(list.notes[0].location, "300");
         if (list.notes[0].reason == ListReason::OpenQuote) {
             EXPECT_TRUE(list.rows.empty());
             continue;
@@ -700,17 +700,17 @@ TEST(ChannelListTest, ARowLeftOutEarlyStillEndsWhereItsQuotesSay)
         const std::string text = "Location,Frequency,Name,Comment\n7,12.500," + c.rest + "\n1,146.52,A,\n2,146.54,B,\n";
         const CsvReader csv(text);
         std::vector<int> lines;
-        for (const CsvRow& r : csv.Records(','))
+        for (const CsvRecord& r : csv.Records(','))
             lines.push_back(r.line);
         const ChannelList list = ParseChannelList(text, Vhf, ListPlacement::InOrder);
         ASSERT_TRUE(list.IsList());
         ASSERT_FALSE(list.notes.empty());
         EXPECT_EQ(list.notes[0].line, 2);
-        EXPECT_EQ(list.notes[0].Location(), "7");
+        EXPECT_EQ(list.notes[0].location, "7");
         if (list.notes[0].reason == ListReason::OpenQuote)
             continue;
         EXPECT_EQ(list.notes[0].reason, ListReason::FreqOutOfBand);
-        EXPECT_EQ(list.notes[0].Detail(), "12.500");
+        EXPECT_EQ(list.notes[0].detail, "12.500");
         ASSERT_GE(list.rows.size(), 2u);
         EXPECT_EQ(list.rows.back().line, lines.back());
         EXPECT_EQ(list.rows.back().rxCount, 14654000);
@@ -936,30 +936,13 @@ TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
     g_languagePath.clear();
 }
 
-namespace {
-// The list a text gives when it is read a piece at a time (pieces of 256 KiB, each
-// handed on in reads of 1000 bytes).
-ChannelList ParseInPieces(const std::string& text, const BandLimits& limits, ListPlacement placement)
+// A large list of rows of every kind (quoted line ends, CRLFs, UTF-8 names, blank
+// lines) is read whole: every data row is stored or noted, in both placements, with a
+// header found after a long run of blank lines or with the second separator tried;
+// a text that is no list is refused whatever its rows.
+TEST(ChannelListTest, ALargeListIsReadWhole)
 {
-    std::size_t at = 0;
-    return ParseChannelList(
-        [&](char* p, std::size_t most) {
-            const std::size_t n = std::min({most, std::size_t(1000), text.size() - at});
-            std::memcpy(p, text.data() + at, n);
-            at += n;
-            return std::ptrdiff_t(n);
-        },
-        text.size(), limits, placement);
-}
-}  // namespace
-
-// A list read a piece at a time is the list of its text in memory: every row, note
-// and problem, however the pieces cut its records, and with a header found after a
-// long run of blank lines or with the second separator tried.
-TEST(ChannelListTest, AListReadInPiecesIsTheListInMemory)
-{
-    // Rows of every kind, many times over, so that pieces end inside quoted line ends,
-    // CRLFs and UTF-8 names; the lists are larger than a piece.
+    // Rows of every kind, many times over.
     std::string rows;
     for (int i = 0; i < 9000; ++i) {
         const int loc = i % 150;
@@ -979,38 +962,35 @@ TEST(ChannelListTest, AListReadInPiecesIsTheListInMemory)
         const char* name;
         std::string text;
         ListProblem problem;
+        int rows;  // data rows
     } cases[] = {
-        {"rows of every kind", Header + rows, ListProblem::None},
+        {"rows of every kind", Header + rows, ListProblem::None, 7500},
         {"counting from 0, byte order mark", "\xEF\xBB\xBF" + std::string(Header) + "0,A,146.52,,,,,,,,,,,,\n" + rows,
-         ListProblem::None},
-        {"the header after blank lines", std::string(300000, '\n') + Header + rows, ListProblem::None},
-        {"semicolons and decimal commas", semicolon, ListProblem::None},
-        // Found with the second separator only, after a piece of blank lines.
-        {"semicolons after blank lines", std::string(300000, '\n') + semicolon, ListProblem::None},
-        {"no header", rows, ListProblem::NoHeader},
-        {"not text far in", Header + rows + std::string(1, '\0'), ListProblem::NotText},
-        {"too large", Header + rows + std::string(MaxChannelListBytes, '\n'), ListProblem::TooLarge},
+         ListProblem::None, 7501},
+        {"the header after blank lines", std::string(300000, '\n') + Header + rows, ListProblem::None, 7500},
+        {"semicolons and decimal commas", semicolon, ListProblem::None, 30000},
+        // Found with the second separator only, after a run of blank lines.
+        {"semicolons after blank lines", std::string(300000, '\n') + semicolon, ListProblem::None, 30000},
+        {"no header", rows, ListProblem::NoHeader, 0},
+        {"not text far in", Header + rows + std::string(1, '\0'), ListProblem::NotText, 0},
+        {"too large", Header + rows + std::string(MaxChannelListBytes, '\n'), ListProblem::TooLarge, 0},
     };
     for (const auto& c : cases) {
         for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
             SCOPED_TRACE(testing::Message() << c.name << (placement == ListPlacement::InOrder ? ", in order" : ""));
             const ChannelList whole = ParseChannelList(c.text, DualBand, placement);
-            const ChannelList pieces = ParseInPieces(c.text, DualBand, placement);
             EXPECT_EQ(whole.problem, c.problem);
-            ASSERT_EQ(pieces.problem, whole.problem);
-            EXPECT_EQ(pieces.separator, whole.separator);
-            EXPECT_EQ(pieces.zeroBased, whole.zeroBased);
-            EXPECT_EQ(pieces.dataRows, whole.dataRows);
-            ASSERT_EQ(pieces.rows.size(), whole.rows.size());
-            for (std::size_t i = 0; i < whole.rows.size(); ++i) {
-                const ListRow &a = pieces.rows[i], &b = whole.rows[i];
-                EXPECT_EQ(std::tie(a.line, a.ordinal, a.channel, a.location, a.rxCount, a.txCount, a.rxTone, a.txTone,
-                                   a.name, a.narrow, a.scanAdd, a.highPower),
-                          std::tie(b.line, b.ordinal, b.channel, b.location, b.rxCount, b.txCount, b.rxTone, b.txTone,
-                                   b.name, b.narrow, b.scanAdd, b.highPower))
-                    << "row " << i;
+            if (c.problem != ListProblem::None) {
+                EXPECT_EQ(whole.dataRows, 0);
+                EXPECT_TRUE(whole.rows.empty() && whole.notes.empty());
+                continue;
             }
-            EXPECT_EQ(ListReportLines(pieces), ListReportLines(whole));
+            EXPECT_EQ(whole.separator, c.text.find("Location;") != std::string::npos ? ';' : ',');
+            EXPECT_EQ(whole.dataRows, c.rows);
+            EXPECT_EQ(int(whole.rows.size()) + whole.LeftOutCount(), whole.dataRows);
+            for (std::size_t i = 1; i < whole.notes.size(); ++i)
+                ASSERT_LE(whole.notes[i - 1].line, whole.notes[i].line) << "note " << i;
+            EXPECT_EQ(ListReportLines(whole).back(), ListNoteText(whole.notes.back(), whole.zeroBased));
             if (c.problem == ListProblem::None) {
                 EXPECT_GT(whole.notes.size(), 1000u);
             }
@@ -1018,10 +998,9 @@ TEST(ChannelListTest, AListReadInPiecesIsTheListInMemory)
     }
 }
 
-// A note holds texts of any size, the Location named twice once, and keeps them
-// through a change of reason that names its own Location; its report line shows them
-// as written, whatever its line number, and the lines of a report written one after
-// another in one buffer are each the note's own line.
+// A note holds texts of any size and keeps them through a change of reason that
+// names its own Location; its report line shows them as written, whatever its line
+// number, and the lines of a report are each the note's own line.
 TEST(ChannelListTest, NotesKeepTheirTextsOfAnySizeAndReportThemAsWritten)
 {
     SetProgramFolder(VARO_RES_DIR);
@@ -1045,35 +1024,32 @@ TEST(ChannelListTest, NotesKeepTheirTextsOfAnySizeAndReportThemAsWritten)
         {2147483647, std::string(300, 'L'), std::string(70000, 'D'), false},
     };
     ListNotes notes;
-    std::string expected;
+    std::vector<std::string> expected;
     for (const auto& c : cases) {
-        const std::string_view detail = c.same ? std::string_view(c.location) : std::string_view(c.detail);
-        notes.Add(c.line, c.location, ListReason::BadFrequency, detail, 3);
-        expected += "Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " + reason +
-                    (c.detail.empty() ? "" : " \"" + c.detail + "\"") + "\n";
+        notes.push_back({c.line, ListReason::BadFrequency, 3, c.location, c.same ? c.location : c.detail});
+        expected.push_back("Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " +
+                           reason + (c.detail.empty() ? "" : " \"" + c.detail + "\""));
     }
     ChannelList list;
     list.problem = ListProblem::None;
     list.notes = notes;
-    std::string written;
-    WriteListReport(list, "", [&written](std::string_view piece) { written += piece; });
-    EXPECT_EQ(written, "10 rows: " + reason + "\n" + expected);
+    expected.insert(expected.begin(), "10 rows: " + reason);
+    EXPECT_EQ(ListReportLines(list), expected);
     // Each note as it was added; then its reason changed to one naming its Location.
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(testing::Message() << "line " << c.line);
-        ListNote note = notes[i];
-        EXPECT_EQ(note.Location(), c.location);
-        EXPECT_EQ(note.Detail(), c.detail);
+        const ListNote note = notes[i];
+        EXPECT_EQ(note.location, c.location);
+        EXPECT_EQ(note.detail, c.detail);
         EXPECT_EQ(note.channel, 3);
-        notes.Change(notes.Items()[i], ListReason::LocationRange, notes[i].Location(), 0);
-        EXPECT_EQ(notes[i].Location(), c.location);
-        EXPECT_EQ(notes[i].Detail(), c.location);
+        notes[i].reason = ListReason::LocationRange;
+        notes[i].detail = notes[i].location;
         EXPECT_EQ(ListNoteText(notes[i]),
                   "Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " + range +
                       (c.location.empty() ? "" : " \"" + c.location + "\""));
         // The copy taken before keeps what it had.
-        EXPECT_EQ(note.Detail(), c.detail);
+        EXPECT_EQ(note.detail, c.detail);
     }
     g_languagePath.clear();
 }
@@ -1108,7 +1084,7 @@ TEST(ChannelListTest, TheSummaryCountsEachReasonInTheOrderItFirstShows)
         ChannelList list;
         list.problem = ListProblem::None;
         for (std::size_t i = 0; i < c.reasons.size(); ++i)
-            list.notes.Add(int(i) + 2, "200", c.reasons[i], "x");
+            list.notes.push_back({int(i) + 2, c.reasons[i], 0, "200", "x"});
         std::vector<std::string> lines = ListReportLines(list);
         ASSERT_EQ(lines.size(), c.summary.size() + c.reasons.size());
         lines.resize(c.summary.size());
@@ -1134,7 +1110,7 @@ TEST(ChannelListTest, ReportLinesNumberTheirLinesInRunsAndJumps)
     for (const auto& r : runs)
         for (int line = r.from; line <= r.to && line >= r.from; line += r.step) {
             lines.push_back(line);
-            list.notes.Add(line, "1", ListReason::NameCut, "N");
+            list.notes.push_back({line, ListReason::NameCut, 0, "1", "N"});
             if (line == r.to)
                 break;
         }
