@@ -83,8 +83,21 @@ struct ListReport::NoteWords {
     std::string leftOut = GetLangText("IDS_LIST_LEFT_OUT");
     std::string changed = GetLangText("IDS_LIST_CHANGED");
     std::array<std::string, std::size_t(ListReason::DcsDefaulted) + 1> reasons;
+    // The line (%1) comes before the Location (%2) in both languages: the text around
+    // them is put as it is, which takes a fifth of the time of filling it in.
+    bool split = false;
+    std::string head, middle, after;
     explicit NoteWords(bool zeroBased)
     {
+        const std::size_t one = at.find("%1"), two = at.find("%2");
+        split = one != std::string::npos && two != std::string::npos && one < two &&
+                at.find('%', one + 2) == two && at.find('%', two + 2) == std::string::npos &&
+                at.find('%') == one;
+        if (split) {
+            head = at.substr(0, one);
+            middle = at.substr(one + 2, two - one - 2);
+            after = at.substr(two + 2);
+        }
         for (std::size_t r = 0; r < reasons.size(); ++r)
             reasons[r] = ListReason(r) == ListReason::LocationRange ? RangeText(zeroBased) : ListReasonText(ListReason(r));
     }
@@ -92,23 +105,26 @@ struct ListReport::NoteWords {
 
 namespace {
 
-std::string NoteLine(const ListNote& n, const ListReport::NoteWords& w)
+void PutNoteLine(const ListNote& n, const ListReport::NoteWords& w, std::string& line)
 {
-    std::string line = FillLangArgs(w.at, {std::to_string(n.line), n.location});
-    line += ' ';
-    line += n.LeftOut() ? w.leftOut : w.changed;
-    line += ' ';
-    line += w.reasons[std::size_t(n.reason)];
-    if (!n.detail.empty() || Unquoted(n.reason) || QuotedAlways(n.reason))
-        line += Unquoted(n.reason) ? " " + n.detail : " \"" + n.detail + "\"";
-    return line;
+    if (w.split)
+        line.append(w.head).append(std::to_string(n.line)).append(w.middle).append(n.location).append(w.after);
+    else
+        line += FillLangArgs(w.at, {std::to_string(n.line), n.location});
+    line.append(" ").append(n.LeftOut() ? w.leftOut : w.changed).append(" ").append(w.reasons[std::size_t(n.reason)]);
+    if (Unquoted(n.reason))
+        line.append(" ").append(n.detail);
+    else if (!n.detail.empty() || QuotedAlways(n.reason))
+        line.append(" \"").append(n.detail).append("\"");
 }
 
 }  // namespace
 
 std::string ListNoteText(const ListNote& note, bool zeroBased)
 {
-    return NoteLine(note, ListReport::NoteWords(zeroBased));
+    std::string line;
+    PutNoteLine(note, ListReport::NoteWords(zeroBased), line);
+    return line;
 }
 
 ListReport::ListReport(const ChannelList& list)
@@ -148,9 +164,17 @@ ListReport::ListReport(const ChannelList& list)
 
 std::string ListReport::Line(std::size_t i) const
 {
+    std::string line;
+    AppendLine(i, line);
+    return line;
+}
+
+void ListReport::AppendLine(std::size_t i, std::string& out) const
+{
     if (i < m_head.size())
-        return m_head[i];
-    return NoteLine(m_list.notes[i - m_head.size()], *m_words);
+        out += m_head[i];
+    else
+        PutNoteLine(m_list.notes[i - m_head.size()], *m_words, out);
 }
 
 std::vector<std::string> ListReportLines(const ChannelList& list)

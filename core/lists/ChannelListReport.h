@@ -26,6 +26,8 @@ public:
     explicit ListReport(const ChannelList& list);
     std::size_t size() const { return m_head.size() + m_notes; }
     std::string Line(std::size_t i) const;
+    // The same after what out holds.
+    void AppendLine(std::size_t i, std::string& out) const;
     struct NoteWords;
 
 private:

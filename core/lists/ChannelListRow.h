@@ -3,6 +3,7 @@
 // row checked column by column into a ListRow, and a checked row stored into a
 // channel.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,9 @@ struct ListNote {
 
     bool LeftOut() const { return reason < ListReason::LeftOutEnd; }
 };
-// The notes of a list, in text order.
-using ListNotes = std::vector<ListNote>;
+// The notes of a list, in text order. A list of 10^5 rows left out has as many: in
+// blocks that are never moved as they grow, so the notes are never in memory twice.
+using ListNotes = std::deque<ListNote>;
 
 // One row that can be stored: every field the columns carry, checked and converted.
 struct ListRow {

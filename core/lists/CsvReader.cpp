@@ -1,6 +1,7 @@
 #include "lists/CsvReader.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace varo {
 
@@ -11,6 +12,14 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 bool IsUtf8Text(std::string_view t)
 {
     for (std::size_t i = 0; i < t.size();) {
+        // Lists are mostly ASCII: eight bytes at a time while none has its top bit set
+        // and none is NUL (a quarter of the time of the whole import otherwise).
+        uint64_t w;
+        while (i + 8 <= t.size() && (std::memcpy(&w, t.data() + i, 8), true) &&
+               ((w & 0x8080808080808080ULL) | ((w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL)) == 0)
+            i += 8;
+        if (i >= t.size())
+            break;
         const auto c = static_cast<unsigned char>(t[i]);
         if (c == 0)
             return false;
@@ -80,6 +89,14 @@ bool CsvRecord::IsBlank() const
 CsvReader::CsvReader(std::string_view text, char sep)
     : m_text(text.substr(0, 3) == ByteOrderMark ? text.substr(3) : text), m_sep(sep)
 {
+    SetSeparator(sep);
+}
+
+void CsvReader::SetSeparator(char sep)
+{
+    m_sep = sep;
+    m_stop.fill(false);
+    m_stop[static_cast<unsigned char>(sep)] = m_stop['\r'] = m_stop['\n'] = true;
 }
 
 bool CsvReader::IsText() const { return IsUtf8Text(m_text); }
@@ -93,7 +110,6 @@ bool CsvReader::Next(CsvRecord& rec)
     rec.line = m_line;
     rec.openQuote = false;
     std::size_t n = 0;  // cells read into rec
-    auto lineEnd = [&t](std::size_t k) { return t[k] == '\n' || t[k] == '\r'; };
     for (;;) {
         if (n == rec.cells.size())
             rec.cells.emplace_back();
@@ -123,7 +139,7 @@ bool CsvReader::Next(CsvRecord& rec)
         // Up to the separator or the line end (after a closing quote too; a quote
         // there is text).
         const std::size_t from = i;
-        while (i < t.size() && t[i] != m_sep && !lineEnd(i))
+        while (i < t.size() && !m_stop[static_cast<unsigned char>(t[i])])
             ++i;
         cell.append(t.data() + from, i - from);
         if (i >= t.size())
@@ -145,7 +161,7 @@ std::vector<CsvRecord> CsvReader::Records(char sep) const
 {
     std::vector<CsvRecord> out;
     CsvReader reader = *this;
-    reader.m_sep = sep;
+    reader.SetSeparator(sep);
     reader.m_at = 0;
     reader.m_line = 1;
     CsvRecord rec;

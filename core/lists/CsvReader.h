@@ -1,6 +1,7 @@
 #pragma once
 // Text separated by commas, semicolons or tabs read into records of cells: RFC 4180
 // quoting, LF, CRLF or lone CR line ends, UTF-8 with or without a byte order mark.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,8 +34,10 @@ public:
     std::vector<CsvRecord> Records(char sep) const;
 
 private:
+    void SetSeparator(char sep);
     std::string_view m_text;
     char m_sep;
+    std::array<bool, 256> m_stop;  // the bytes that end an unquoted cell
     std::size_t m_at = 0;
     int m_line = 1;
 };

@@ -101,7 +101,9 @@ int RunImport(Invocation& inv)
     const std::string prefix = "qx741-cli: " + listPath + ": ";
     std::string piece;
     for (std::size_t i = 0; i < report.size(); ++i) {
-        piece += prefix + report.Line(i) + "\n";
+        piece += prefix;
+        report.AppendLine(i, piece);
+        piece += '\n';
         if (piece.size() >= 65536 || i + 1 == report.size()) {
             std::fwrite(piece.data(), 1, piece.size(), stderr);
             piece.clear();
