@@ -127,7 +127,7 @@ std::string ListNoteText(const ListNote& note, bool zeroBased)
     return line;
 }
 
-ListReport::ListReport(const ChannelList& list)
+ListReport::ListReport(const ChannelList& list, Lines lines)
     : m_list(list), m_words(std::make_shared<NoteWords>(list.zeroBased))
 {
     if (!list.IsList()) {
@@ -139,27 +139,43 @@ ListReport::ListReport(const ChannelList& list)
     // A summary by reason first, with counts, in the order each reason first shows;
     // rows whose Location lies past the last channel first of all, as they can still
     // be placed in list order.
-    std::vector<ListReason> order;
-    std::array<int, std::size_t(ListReason::DcsDefaulted) + 1> perReason{};
-    int beyond = 0;
+    constexpr auto Past = std::size_t(ListReason::LeftOutEnd);  // no note's reason
+    std::vector<std::size_t> order;
+    std::array<std::size_t, std::size_t(ListReason::DcsDefaulted) + 1> perReason{};
+    bool many = false;
     for (const ListNote& n : list.notes) {
-        if (PastLastChannel(n)) {
-            ++beyond;
-            continue;
-        }
-        if (perReason[std::size_t(n.reason)]++ == 0)
-            order.push_back(n.reason);
+        const std::size_t r = PastLastChannel(n) ? Past : std::size_t(n.reason);
+        if (perReason[r]++ == 0 && r != Past)
+            order.push_back(r);
+        many = many || perReason[r] > ShownRowsPerReason;
     }
-    auto count = [this](int rows, const std::string& what) {
-        m_head.push_back(FillLangArgs(GetLangText(rows == 1 ? "IDS_LIST_COUNT_ONE" : "IDS_LIST_COUNT_MANY"),
-                                      {std::to_string(rows), what}));
+    if (perReason[Past] > 0)
+        order.insert(order.begin(), Past);
+    auto count = [](std::size_t rows, const std::string& what) {
+        return FillLangArgs(GetLangText(rows == 1 ? "IDS_LIST_COUNT_ONE" : "IDS_LIST_COUNT_MANY"),
+                            {std::to_string(rows), what});
     };
-    if (beyond > 0)
-        count(beyond, GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
-    for (ListReason r : order)
-        count(perReason[std::size_t(r)], r == ListReason::LocationRange ? m_words->reasons[std::size_t(r)]
-                                                                        : ListReasonSummaryText(r));
+    auto what = [](std::size_t r) {
+        return r == Past ? GetLangText("IDS_LIST_SUGGEST_LIST_ORDER") : ListReasonSummaryText(ListReason(r));
+    };
+    for (std::size_t r : order)
+        m_head.push_back(count(perReason[r], what(r)));
     m_notes = list.notes.size();
+    if (lines == Every || !many)
+        return;
+    std::array<std::size_t, std::size_t(ListReason::DcsDefaulted) + 1> shown{};
+    for (std::size_t i = 0; i < list.notes.size(); ++i) {
+        const ListNote& n = list.notes[i];
+        if (shown[PastLastChannel(n) ? Past : std::size_t(n.reason)]++ < ShownRowsPerReason)
+            m_shown.push_back(uint32_t(i));
+    }
+    m_notes = m_shown.size();
+    for (std::size_t r : order)
+        if (perReason[r] > ShownRowsPerReason) {
+            const std::size_t more = perReason[r] - ShownRowsPerReason;
+            m_more.push_back(FillLangArgs(GetLangText(more == 1 ? "IDS_LIST_MORE_ONE" : "IDS_LIST_MORE_MANY"),
+                                          {std::to_string(more), what(r)}));
+        }
 }
 
 std::string ListReport::Line(std::size_t i) const
@@ -173,13 +189,15 @@ void ListReport::AppendLine(std::size_t i, std::string& out) const
 {
     if (i < m_head.size())
         out += m_head[i];
+    else if (i - m_head.size() < m_notes)
+        PutNoteLine(m_list.notes[m_shown.empty() ? i - m_head.size() : m_shown[i - m_head.size()]], *m_words, out);
     else
-        PutNoteLine(m_list.notes[i - m_head.size()], *m_words, out);
+        out += m_more[i - m_head.size() - m_notes];
 }
 
-std::vector<std::string> ListReportLines(const ChannelList& list)
+std::vector<std::string> ListReportLines(const ChannelList& list, ListReport::Lines which)
 {
-    const ListReport report(list);
+    const ListReport report(list, which);
     std::vector<std::string> lines;
     lines.reserve(report.size());
     for (std::size_t i = 0; i < report.size(); ++i)

@@ -1,6 +1,8 @@
-// qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N]:
-// a channel list or a configuration into a data file, starting from a new document or
-// from BASE; with --from the list's rows go to channels N, N+1, ... in list order.
+// qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N]
+// [--report FILE]: a channel list or a configuration into a data file, starting from a
+// new document or from BASE; with --from the list's rows go to channels N, N+1, ... in
+// list order; --report FILE also writes the list's report whole (stderr shows the
+// first 1000 rows of each reason).
 // The whole input is read and checked before anything is stored; the report of rows
 // left out or changed, and of the channels a Replace emptied (of a configuration:
 // every problem by line and column, and then nothing is written) goes to stderr.
@@ -8,6 +10,7 @@
 // in Replace mode, where it would empty every channel.
 #include "Cli.h"
 
+#include "config/AtomicFile.h"
 #include "configuration/Configuration.h"
 #include "lists/ChannelList.h"
 #include "lists/ChannelListReport.h"
@@ -33,6 +36,10 @@ int RunImport(Invocation& inv)
     if (!ok)
         return ExitUsage;
     const bool merge = TakeFlag(inv.args, "--merge");
+    std::string reportPath;
+    const bool reportFile = TakeOption(inv.args, "--report", reportPath, ok);
+    if (!ok)
+        return ExitUsage;
     std::string fromText;
     const bool listOrder = TakeOption(inv.args, "--from", fromText, ok);
     if (!ok)
@@ -66,6 +73,10 @@ int RunImport(Invocation& inv)
 
     if (IsConfigurationPath(listPath) && listOrder) {
         std::fprintf(stderr, "qx741-cli: --from places the rows of a channel list, not a configuration\n");
+        return ExitUsage;
+    }
+    if (IsConfigurationPath(listPath) && reportFile) {
+        std::fprintf(stderr, "qx741-cli: --report writes the report of a channel list, not of a configuration\n");
         return ExitUsage;
     }
     if (IsConfigurationPath(listPath)) {
@@ -115,6 +126,21 @@ int RunImport(Invocation& inv)
     if (reported || result.emptied > 0 || result.keptLocked > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListSummaryText(list, result).c_str());
+    if (reportFile) {
+        // Every line, however many rows of one reason; then the summary.
+        const ListReport every(list, ListReport::Every);
+        std::string text;
+        for (std::size_t i = 0; i < every.size(); ++i) {
+            every.AppendLine(i, text);
+            text += '\n';
+        }
+        text += ListSummaryText(list, result) + "\n";
+        std::string error;
+        if (!WriteFileAtomic(reportPath, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error)) {
+            std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+            return ExitCantCreate;
+        }
+    }
     // The report says list order would place them; here is how.
     // (Both asked of the notes that stop at the first: a list of 10^5 rows has as many.)
     if (!listOrder && std::any_of(list.notes.begin(), list.notes.end(),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -990,7 +991,7 @@ TEST(ChannelListTest, ALargeListIsReadWhole)
             EXPECT_EQ(int(whole.rows.size()) + whole.LeftOutCount(), whole.dataRows);
             for (std::size_t i = 1; i < whole.notes.size(); ++i)
                 ASSERT_LE(whole.notes[i - 1].line, whole.notes[i].line) << "note " << i;
-            EXPECT_EQ(ListReportLines(whole).back(), ListNoteText(whole.notes.back(), whole.zeroBased));
+            EXPECT_EQ(ListReportLines(whole, ListReport::Every).back(), ListNoteText(whole.notes.back(), whole.zeroBased));
             if (c.problem == ListProblem::None) {
                 EXPECT_GT(whole.notes.size(), 1000u);
             }
@@ -1085,7 +1086,7 @@ TEST(ChannelListTest, TheSummaryCountsEachReasonInTheOrderItFirstShows)
         list.problem = ListProblem::None;
         for (std::size_t i = 0; i < c.reasons.size(); ++i)
             list.notes.push_back({int(i) + 2, c.reasons[i], 0, "200", "x"});
-        std::vector<std::string> lines = ListReportLines(list);
+        std::vector<std::string> lines = ListReportLines(list, ListReport::Every);
         ASSERT_EQ(lines.size(), c.summary.size() + c.reasons.size());
         lines.resize(c.summary.size());
         EXPECT_EQ(lines, c.summary);
@@ -1118,5 +1119,59 @@ TEST(ChannelListTest, ReportLinesNumberTheirLinesInRunsAndJumps)
     ASSERT_EQ(report.size(), lines.size() + 1);
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(report[i + 1].substr(0, report[i + 1].find(',')), "Line " + std::to_string(lines[i]));
+    g_languagePath.clear();
+}
+
+// Shown, the lines of one reason stop after the first 1000, with a line at the end
+// for each reason cut short; every line is still there for the report written whole.
+TEST(ChannelListTest, TheShownReportStopsAfterAThousandRowsOfAReason)
+{
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
+    const std::string beyond = GetLangText("IDS_LIST_SUGGEST_LIST_ORDER");
+    const std::string mode = ListReasonSummaryText(ListReason::BadMode);
+    const std::string cut = ListReasonSummaryText(ListReason::NameCut);
+    const struct {
+        const char* name;
+        std::vector<std::pair<ListReason, int>> runs;  // notes in text order
+        std::vector<std::string> more;                 // the lines after the notes
+    } cases[] = {
+        {"exactly 1000", {{ListReason::BadMode, 1000}}, {}},
+        {"1001", {{ListReason::BadMode, 1001}}, {"… and 1 more row: " + mode}},
+        {"1002 in two runs", {{ListReason::BadMode, 600}, {ListReason::NameCut, 3}, {ListReason::BadMode, 402}},
+         {"… and 2 more rows: " + mode}},
+        {"several reasons, beyond the last channel first",
+         {{ListReason::NameCut, 1500}, {ListReason::LocationRange, 2500}, {ListReason::BadMode, 1000}},
+         {"… and 1500 more rows: " + beyond, "… and 500 more rows: " + cut}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelList list;
+        list.problem = ListProblem::None;
+        std::map<ListReason, int> perReason;
+        int line = 2;
+        for (const auto& [reason, count] : c.runs)
+            for (int i = 0; i < count; ++i)
+                list.notes.push_back({line++, reason, 0, "200", "x"});
+        const std::vector<std::string> every = ListReportLines(list, ListReport::Every);
+        const std::vector<std::string> shown = ListReportLines(list);
+        std::size_t summary = 0;
+        while (summary < every.size() && every[summary].rfind("Line ", 0) != 0)
+            ++summary;
+        ASSERT_EQ(every.size(), summary + list.notes.size());
+        // The summary is the same; then the notes of each reason up to the thousandth,
+        // in text order; then the lines that count the rest.
+        ASSERT_GE(shown.size(), summary + c.more.size());
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + std::ptrdiff_t(summary)),
+                  std::vector<std::string>(every.begin(), every.begin() + std::ptrdiff_t(summary)));
+        std::vector<std::string> notes;
+        std::map<ListReason, int> seen;
+        for (std::size_t i = 0; i < list.notes.size(); ++i)
+            if (++seen[list.notes[i].reason] <= 1000)
+                notes.push_back(every[summary + i]);
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + std::ptrdiff_t(summary), shown.end() - std::ptrdiff_t(c.more.size())),
+                  notes);
+        EXPECT_EQ(std::vector<std::string>(shown.end() - std::ptrdiff_t(c.more.size()), shown.end()), c.more);
+    }
     g_languagePath.clear();
 }

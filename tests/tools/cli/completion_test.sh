@@ -59,7 +59,7 @@ check "FILES " qx741-cli --trace ""
 check "FILES:csv " qx741-cli import ""
 check "FILES:pgm " qx741-cli import list.csv ""
 check "FILES:pgm " qx741-cli import list.csv --base ""
-check "--base --from --merge " qx741-cli import list.csv out.pgm --
+check "--base --from --merge --report " qx741-cli import list.csv out.pgm --
 check "FILES:pgm " qx741-cli import --from 5 list.csv ""
 check "FILES:pgm " qx741-cli export ""
 check "FILES:csv " qx741-cli export a.pgm ""
