@@ -4,61 +4,49 @@
 #include "lists/ListOrder.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace varo {
 
+namespace {
+// The language key of each reason's text, in the order of ListReason; and, for the
+// texts that go on with the row's detail ("stored as", "from line"), a shorter one
+// for the count of rows.
+const char* const ReasonKeys[][2] = {
+    {"IDS_LIST_NO_LOCATION", nullptr},         {"IDS_LIST_LOCATION_RANGE", nullptr},
+    {"IDS_LIST_LOCATION_TWICE", "IDS_LIST_SUM_LOCATION_TWICE"},
+    {"IDS_LIST_NO_CHANNEL_LEFT", nullptr},     {"IDS_LIST_BAD_FREQUENCY", nullptr},
+    {"IDS_LIST_FREQ_OUT_OF_BAND", nullptr},    {"IDS_LIST_FREQ_IN_GAP", nullptr},
+    {"IDS_LIST_BAD_DUPLEX", nullptr},          {"IDS_LIST_BAD_OFFSET", nullptr},
+    {"IDS_LIST_TX_OUT_OF_BAND", nullptr},      {"IDS_LIST_BAD_TONE_MODE", nullptr},
+    {"IDS_LIST_BAD_CROSS_MODE", nullptr},      {"IDS_LIST_BAD_CTCSS", nullptr},
+    {"IDS_LIST_BAD_DCS", nullptr},             {"IDS_LIST_BAD_POLARITY", nullptr},
+    {"IDS_LIST_BAD_MODE", nullptr},            {"IDS_LIST_BAD_SKIP", nullptr},
+    {"IDS_LIST_BAD_POWER", nullptr},           {"IDS_LIST_OPEN_QUOTE", nullptr},
+    {"IDS_LIST_CHANNEL_LOCKED", nullptr},      {nullptr, nullptr},  // LeftOutEnd
+    {"IDS_LIST_NAME_CUT", "IDS_LIST_SUM_NAME_CUT"},
+    {"IDS_LIST_NAME_ENDED", "IDS_LIST_SUM_NAME_ENDED"},
+    {"IDS_LIST_FREQ_SNAPPED", "IDS_LIST_SUM_FREQ_SNAPPED"},
+    {"IDS_LIST_TX_SNAPPED", "IDS_LIST_SUM_TX_SNAPPED"},
+    {"IDS_LIST_OFFSET_SIGNED", "IDS_LIST_SUM_OFFSET_SIGNED"},
+    {"IDS_LIST_COLUMN_IGNORED", "IDS_LIST_SUM_COLUMN_IGNORED"},
+    {"IDS_LIST_DCS_DEFAULTED", "IDS_LIST_SUM_DCS_DEFAULTED"},
+};
+static_assert(std::size(ReasonKeys) == std::size_t(ListReason::DcsDefaulted) + 1, "a key for each reason");
+}  // namespace
+
 std::string ListReasonText(ListReason reason)
 {
-    switch (reason) {
-    case ListReason::NoLocation: return GetLangText("IDS_LIST_NO_LOCATION");
-    case ListReason::LocationRange: return GetLangText("IDS_LIST_LOCATION_RANGE");
-    case ListReason::LocationTwice: return GetLangText("IDS_LIST_LOCATION_TWICE");
-    case ListReason::NoChannelLeft: return GetLangText("IDS_LIST_NO_CHANNEL_LEFT");
-    case ListReason::BadFrequency: return GetLangText("IDS_LIST_BAD_FREQUENCY");
-    case ListReason::FreqOutOfBand: return GetLangText("IDS_LIST_FREQ_OUT_OF_BAND");
-    case ListReason::FreqInGap: return GetLangText("IDS_LIST_FREQ_IN_GAP");
-    case ListReason::BadDuplex: return GetLangText("IDS_LIST_BAD_DUPLEX");
-    case ListReason::BadOffset: return GetLangText("IDS_LIST_BAD_OFFSET");
-    case ListReason::TxOutOfBand: return GetLangText("IDS_LIST_TX_OUT_OF_BAND");
-    case ListReason::BadToneMode: return GetLangText("IDS_LIST_BAD_TONE_MODE");
-    case ListReason::BadCrossMode: return GetLangText("IDS_LIST_BAD_CROSS_MODE");
-    case ListReason::BadCtcss: return GetLangText("IDS_LIST_BAD_CTCSS");
-    case ListReason::BadDcs: return GetLangText("IDS_LIST_BAD_DCS");
-    case ListReason::BadPolarity: return GetLangText("IDS_LIST_BAD_POLARITY");
-    case ListReason::BadMode: return GetLangText("IDS_LIST_BAD_MODE");
-    case ListReason::BadSkip: return GetLangText("IDS_LIST_BAD_SKIP");
-    case ListReason::BadPower: return GetLangText("IDS_LIST_BAD_POWER");
-    case ListReason::OpenQuote: return GetLangText("IDS_LIST_OPEN_QUOTE");
-    case ListReason::ChannelLocked: return GetLangText("IDS_LIST_CHANNEL_LOCKED");
-    case ListReason::LeftOutEnd: break;
-    case ListReason::NameCut: return GetLangText("IDS_LIST_NAME_CUT");
-    case ListReason::NameEnded: return GetLangText("IDS_LIST_NAME_ENDED");
-    case ListReason::FreqSnapped: return GetLangText("IDS_LIST_FREQ_SNAPPED");
-    case ListReason::TxSnapped: return GetLangText("IDS_LIST_TX_SNAPPED");
-    case ListReason::OffsetSigned: return GetLangText("IDS_LIST_OFFSET_SIGNED");
-    case ListReason::ColumnIgnored: return GetLangText("IDS_LIST_COLUMN_IGNORED");
-    case ListReason::DcsDefaulted: return GetLangText("IDS_LIST_DCS_DEFAULTED");
-    }
-    return {};
+    const char* key = ReasonKeys[std::size_t(reason)][0];
+    return key ? GetLangText(key) : std::string();
 }
 
 std::string ListReasonSummaryText(ListReason reason)
 {
-    // Texts that go on with the row's detail ("stored as", "from line") have a
-    // shorter one for the count of rows.
-    switch (reason) {
-    case ListReason::LocationTwice: return GetLangText("IDS_LIST_SUM_LOCATION_TWICE");
-    case ListReason::NameCut: return GetLangText("IDS_LIST_SUM_NAME_CUT");
-    case ListReason::NameEnded: return GetLangText("IDS_LIST_SUM_NAME_ENDED");
-    case ListReason::FreqSnapped: return GetLangText("IDS_LIST_SUM_FREQ_SNAPPED");
-    case ListReason::TxSnapped: return GetLangText("IDS_LIST_SUM_TX_SNAPPED");
-    case ListReason::OffsetSigned: return GetLangText("IDS_LIST_SUM_OFFSET_SIGNED");
-    case ListReason::ColumnIgnored: return GetLangText("IDS_LIST_SUM_COLUMN_IGNORED");
-    case ListReason::DcsDefaulted: return GetLangText("IDS_LIST_SUM_DCS_DEFAULTED");
-    default: return ListReasonText(reason);
-    }
+    const char* key = ReasonKeys[std::size_t(reason)][1];
+    return key ? GetLangText(key) : ListReasonText(reason);
 }
 
 namespace {
