@@ -13,8 +13,11 @@ blank lines, a byte order mark, Locations around 0, 1, 99, 100, 128, 129 and far
 beyond, garbage and negative ones, every column the reader knows in several
 spellings, junk rows, long lines and bytes that are not UTF-8.
 --max-per-reason K keeps only lists whose report has at most K rows of each reason
-(for a report that shortens what it shows of many rows). Prints the counts; exit 1
-on any difference (the first few are shown, and kept under --keep DIR).
+(for a report that shortens what it shows of many rows). --large N adds N lists of
+thousands of rows (most left out), on which the new tool's `--report FILE` must hold
+the lines the old one wrote to stderr (without their prefix and the closing hint),
+with the same data file and exit status. Prints the counts; exit 1 on any
+difference (the first few are shown, and kept under --keep DIR).
 """
 import argparse
 import concurrent.futures
@@ -84,6 +87,49 @@ CLEAN = {
     "rxdtcscode": ["023"], "dtcspolarity": ["NN", "RN"], "crossmode": ["Tone->Tone"], "mode": ["FM", "NFM"],
     "skip": ["", "S"], "power": ["High", "Low"], "name": ["A", "CH1", ""],
 }
+
+
+def make_large_list(seed):
+    rnd = random.Random(seed)
+    rows = ["Location,Name,Frequency,Mode"]
+    for i in range(rnd.choice([1500, 3000, 20000])):
+        r = rnd.random()
+        if r < 0.3:
+            rows.append(rnd.choice(JUNK))
+        elif r < 0.6:
+            rows.append("%d,N%d,12.5,FM" % (rnd.randint(1, 300), i))
+        else:
+            rows.append("%d,NAME%d,%s,%s" % (rnd.randint(0, 140), i, rnd.choice(FREQS), rnd.choice(MODE)))
+    return ("\n".join(rows) + "\n").encode("utf-8")
+
+
+def check_large(job):
+    index, seed, tools, folders, base, work = job
+    d = os.path.join(work, "big%d" % index)
+    os.makedirs(d, exist_ok=True)
+    path = os.path.join(d, "list.csv")
+    with open(path, "wb") as fh:
+        fh.write(make_large_list(seed))
+    diffs = []
+    for name, extra in MODES:
+        old = run(tools[0], folders[0][False], path, os.path.join(d, "out0.pgm"), base, extra)
+        report = os.path.join(d, "report.txt")
+        new = run(tools[1], folders[1][False], path, os.path.join(d, "out1.pgm"), base, extra + ["--report", report])
+        prefix = ("qx741-cli: %s: " % path).encode()
+        # A detail may hold line ends (a quote left open): only lines that begin a
+        # line of the report carry the prefix.
+        want = (b"\n" + old[2]).replace(b"\n" + prefix, b"\n")[1:]
+        hint = want.rfind(b"to place the rows in the order")
+        if hint >= 0 and want.endswith(b"\n") and want.find(b"\n", hint) == len(want) - 1:
+            want = want[:hint]
+        got = open(report, "rb").read() if os.path.exists(report) else None
+        what = [w for w, x, y in (("exit", old[0], new[0]), ("data file", old[3], new[3]), ("report", want, got))
+                if x != y]
+        if what:
+            diffs.append((name, what, old, new))
+    if not diffs:
+        shutil.rmtree(d)
+    return index, seed, diffs
 
 
 def make_list(seed):
@@ -277,6 +323,7 @@ def main():
     ap.add_argument("--seed", type=int, default=741)
     ap.add_argument("--max-per-reason", type=int, default=None)
     ap.add_argument("--keep", default=None)
+    ap.add_argument("--large", type=int, default=0)
     a = ap.parse_args()
     tools = [os.path.abspath(a.old), os.path.abspath(a.new)]
     work = a.keep or tempfile.mkdtemp(prefix="list-differential.")
@@ -307,6 +354,12 @@ def main():
                 exits[r[0]] = exits.get(r[0], 0) + 1
             if diffs:
                 failures.append((index, seed, diffs))
+    large = [(i, a.seed * 100019 + i, tools, folders, base, work) for i in range(a.large)]
+    large_failures = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for index, seed, diffs in pool.map(check_large, large):
+            if diffs:
+                large_failures.append((index, seed, diffs))
     print("lists compared: %d (skipped for more than %s rows of one reason: %d)" % (lists, a.max_per_reason, skipped))
     print("runs compared: %d (each: data file, stdout, stderr, exit status)" % runs)
     print("exit statuses seen: " + ", ".join("%d: %d runs" % (k, v) for k, v in sorted(exits.items())))
@@ -317,9 +370,16 @@ def main():
             if "stderr" in what:
                 print("    old: %r" % x[2][:300])
                 print("    new: %r" % y[2][:300])
+    if a.large:
+        print("large lists: %d, runs: %d (new --report FILE against the old stderr, data file, exit); "
+              "differ: %d in %d lists" % (a.large, a.large * len(MODES),
+                                          sum(len(f[2]) for f in large_failures), len(large_failures)))
+        for index, seed, diffs in large_failures[:5]:
+            for name, what, _, _ in diffs[:3]:
+                print("  large list %d (seed %d), %s: %s differ" % (index, seed, name, ", ".join(what)))
     if not a.keep:
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    return 1 if failures or large_failures else 0
 
 
 if __name__ == "__main__":
