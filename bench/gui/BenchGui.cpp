@@ -12,11 +12,13 @@
 #include "app/VaroView.h"
 #include "document/DocumentChanges.h"
 #include "config/Profile.h"
+#include "dialogs/ChannelListReportDlg.h"
 #include "lists/ChannelList.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -25,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
+#include <memory>
 #include <string>
 
 using namespace varo;
@@ -99,6 +103,35 @@ int main(int argc, char* argv[]) {
     }
     const double refreshAllPagesMs = double(t.nsecsElapsed()) / 1e6 / runs;
 
+    // A list of 10^5 rows, nine in ten outside the band, imported as File > Import
+    // does once the file is read: parsed, stored, its report shown (painted, scrolled
+    // to the end) and closed. The memory before, while shown and after (glibc asked
+    // to give freed memory back first, as it would in time).
+    std::string bigList = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n";
+    for (int i = 1; i <= 100000; ++i)
+        bigList += std::to_string(i) + ",N" + std::to_string(i) + "," + (i % 10 == 0 ? "146.520" : "12.500") +
+                   ",,,,,,FM,High\n";
+    malloc_trim(0);
+    const long beforeKb = VmRssKb();
+    long shownKb = 0;
+    double shownMs = 0;
+    {
+        t.restart();
+        ChannelList big = ParseChannelList(bigList, app.m_doc.Limits(), ListPlacement::InOrder);
+        const ListStoreResult result = StoreImportedList(app.m_doc, big, ListMode::Merge, 1);
+        std::unique_ptr<ChannelListReportDlg> dlg = ChannelListReportDlg::ForList(big, result, app.MainFrame());
+        dlg->show();
+        QCoreApplication::processEvents();
+        shownMs = double(t.nsecsElapsed()) / 1e6;
+        dlg->LinesView()->scrollToBottom();
+        QCoreApplication::processEvents();
+        shownKb = VmRssKb();
+        dlg->close();
+    }
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const long afterKb = VmRssKb();
+
     std::printf("platform:                 %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("start-up from main() to the shown window, inside the process: %.1f ms (aim < 250 ms;\n"
                 "  against a bare Qt program from exec to the first frame: bench/startup/startup.sh)\n",
@@ -109,6 +142,10 @@ int main(int argc, char* argv[]) {
     std::printf("first showing of a page (built, shown, painted): function %.1f ms, VFO %.1f ms, FM %.1f ms\n",
                 firstShowMs[1], firstShowMs[2], firstShowMs[3]);
     std::printf("VmRSS after start-up:     %.1f MB (aim < 60 MB)\n", rssKb / 1024.0);
+    std::printf("import of a list of 100000 rows (%zu bytes) with its report: shown in %.1f ms;\n"
+                "  VmRSS before %.1f MB, report shown %.1f MB, report closed %.1f MB (%+.1f MB; aim within 5 MB)\n",
+                bigList.size(), shownMs, beforeKb / 1024.0, shownKb / 1024.0, afterKb / 1024.0,
+                (afterKb - beforeKb) / 1024.0);
     std::printf("file checks against the disk (settings and language files):\n");
     std::printf("  start-up:               %llu\n", (unsigned long long)startupChecks);
     std::printf("  one import of %d channels (parse, store, pages shown anew): %llu\n", stored,

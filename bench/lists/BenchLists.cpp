@@ -3,8 +3,9 @@
 // Prints the best and the mean of many runs. Then the time and the peak of heap
 // memory of reading a list as large as a list may be that is all blank lines but
 // one row (by Location, as an import reads it, and in order, as a paste does).
-// Last, qx741-cli import of a list of 10^5 rows, most of them left out, against awk
-// counting the lines of the same file (the programs beside this one).
+// Last, qx741-cli import of a list of 10^5 rows, most of them left out, as a whole
+// process against awk counting the lines of the same file (the programs beside this
+// one), with the largest resident size of the process.
 #include "BenchTimes.h"
 #include "channels/ChannelEdit.h"
 #include "lists/ChannelList.h"
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -60,7 +63,8 @@ std::vector<uint8_t> FullImage()
 namespace {
 
 // Seconds one run of argv takes (stdout and stderr to /dev/null); -1 when it cannot run.
-double RunSeconds(std::vector<std::string> args)
+// maxRssKb: the largest resident size of the process, in kB.
+double RunSeconds(std::vector<std::string> args, long* maxRssKb = nullptr)
 {
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -77,8 +81,12 @@ double RunSeconds(std::vector<std::string> args)
     if (rc != 0)
         return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (maxRssKb)
+        *maxRssKb = usage.ru_maxrss;
+    return seconds;
 }
 
 // The folder of this program, where qx741-cli and its files are.
@@ -92,8 +100,66 @@ std::string ProgramFolder(const char* argv0)
 
 }  // namespace
 
+namespace {
+
+// qx741-cli import of 10^5 rows, nine in ten outside the band, as a whole process.
+// Run first: a process started from this one counts this one's resident size as its
+// own until it execs, so this one is kept small until then.
+void WholeProcessImport(const char* argv0)
+{
+    const std::string bin = ProgramFolder(argv0);
+    char dirTemplate[] = "/tmp/bench_lists.XXXXXX";
+    if (const char* dir = mkdtemp(dirTemplate)) {
+        const std::string file = std::string(dir) + "/big.csv", out = std::string(dir) + "/out.pgm";
+        {
+            std::ofstream csv(file);
+            csv << "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n";
+            for (int i = 1; i <= 100000; ++i)
+                csv << i << ",N" << i << "," << (i % 10 == 0 ? "146.520" : "12.500") << ",,,,,,FM,High\n";
+        }
+        const std::string small = std::string(dir) + "/small.csv";
+        std::ofstream(small) << "Location,Frequency\n1,146.52\n";
+        struct stat st {};
+        stat(file.c_str(), &st);
+        // The best of eleven runs each, taken in turn: this machine's speed drifts.
+        // The largest resident size, against the tool's own floor (the import of a
+        // list of one row).
+        double awk = 1e300, byLocation = 1e300, inOrder = 1e300;
+        long rss = 0, rssInOrder = 0, floorRss = 0, r = 0;
+        for (int i = 0; i < 11; ++i) {
+            awk = std::min(awk, RunSeconds({"/usr/bin/awk", "-F,", "{n++} END {print n}", file}));
+            byLocation =
+                std::min(byLocation, RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out}, &r));
+            rss = std::max(rss, r);
+            inOrder = std::min(inOrder, RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out,
+                                                    "--from", "1"}, &r));
+            rssInOrder = std::max(rssInOrder, r);
+            RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", small, out}, &r);
+            floorRss = std::max(floorRss, r);
+        }
+        const double text = double(st.st_size) / 1024.0;
+        std::printf("list of 100000 rows (%.0f kB), 90%% left out: awk counts its lines in %.1f ms;\n", text,
+                    awk * 1000);
+        std::printf("  qx741-cli import by Location %.1f ms (%.1f x awk), in list order %.1f ms (%.1f x awk)\n",
+                    byLocation * 1000, byLocation / awk, inOrder * 1000, inOrder / awk);
+        std::printf("  target: at most 50 ms as a whole process\n");
+        std::printf("  largest resident size: by Location %ld kB (%.1f x the text), in list order %ld kB (%.1f x);\n"
+                    "  the tool's own floor (a list of one row) %ld kB: above it %.1f x and %.1f x the text\n",
+                    rss, double(rss) / text, rssInOrder, double(rssInOrder) / text, floorRss,
+                    double(rss - floorRss) / text, double(rssInOrder - floorRss) / text);
+        std::printf("  target: at most 4 x the text\n");
+        std::remove(file.c_str());
+        std::remove(small.c_str());
+        std::remove(out.c_str());
+        rmdir(dir);
+    }
+}
+
+}  // namespace
+
 int main(int, char** argv)
 {
+    WholeProcessImport(argv[0]);
     const int runs = 2000;
     const std::vector<uint8_t> image = FullImage();
     const std::vector<int> channels = ChannelsInUse(image.data());
@@ -154,32 +220,5 @@ int main(int, char** argv)
     }
     std::printf("  target: heap peak within a small multiple of the text\n");
 
-    // 10^5 rows, nine in ten outside the band.
-    const std::string bin = ProgramFolder(argv[0]);
-    char dirTemplate[] = "/tmp/bench_lists.XXXXXX";
-    if (const char* dir = mkdtemp(dirTemplate)) {
-        const std::string file = std::string(dir) + "/big.csv", out = std::string(dir) + "/out.pgm";
-        {
-            std::ofstream csv(file);
-            csv << "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n";
-            for (int i = 1; i <= 100000; ++i)
-                csv << i << ",N" << i << "," << (i % 10 == 0 ? "146.520" : "12.500") << ",,,,,,FM,High\n";
-        }
-        // The best of eleven runs each, taken in turn: this machine's speed drifts.
-        double awk = 1e300, byLocation = 1e300, inOrder = 1e300;
-        for (int i = 0; i < 11; ++i) {
-            awk = std::min(awk, RunSeconds({"/usr/bin/awk", "-F,", "{n++} END {print n}", file}));
-            byLocation = std::min(byLocation, RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out}));
-            inOrder = std::min(inOrder,
-                               RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out, "--from", "1"}));
-        }
-        std::printf("list of 100000 rows, 90%% left out: awk counts its lines in %.1f ms;\n", awk * 1000);
-        std::printf("  qx741-cli import by Location %.1f ms (%.1f x awk), in list order %.1f ms (%.1f x awk)\n",
-                    byLocation * 1000, byLocation / awk, inOrder * 1000, inOrder / awk);
-        std::printf("  target: at most 3 x awk\n");
-        std::remove(file.c_str());
-        std::remove(out.c_str());
-        rmdir(dir);
-    }
     return sink == 0 ? 1 : 0;
 }

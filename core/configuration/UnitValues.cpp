@@ -51,14 +51,14 @@ UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
         problem(1, 1, "", ConfigReason::NotText, {});
         return table;
     }
-    std::vector<CsvRow> records = reader.Records(',');
-    records.erase(std::remove_if(records.begin(), records.end(), [](const CsvRow& r) { return r.IsBlank(); }),
+    std::vector<CsvRecord> records = reader.Records(',');
+    records.erase(std::remove_if(records.begin(), records.end(), [](const CsvRecord& r) { return r.IsBlank(); }),
                   records.end());
     int portColumn = -1;
     std::map<std::string, int> columnOf;
     std::vector<int> keyColumns;
     if (!records.empty()) {
-        const CsvRow& header = records.front();
+        const CsvRecord& header = records.front();
         for (std::size_t c = 0; c < header.cells.size(); ++c) {
             const std::string name = TrimCell(header.cells[c]);
             if (EqualNoCase(name, "Port") && portColumn < 0) {
@@ -87,11 +87,11 @@ UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
         problem(records.empty() ? 1 : records.front().line, 1, "Port", ConfigReason::NoPort, {});
         return table;
     }
-    const CsvRow& header = records.front();
+    const CsvRecord& header = records.front();
     std::map<int, int> lineOfPort;
     std::vector<UnitRow> rows;
     for (std::size_t i = 1; i < records.size(); ++i) {
-        const CsvRow& r = records[i];
+        const CsvRecord& r = records[i];
         const std::string portCell =
             std::size_t(portColumn) < r.cells.size() ? TrimCell(r.cells[std::size_t(portColumn)]) : std::string();
         const int port = PortNumber(portCell);

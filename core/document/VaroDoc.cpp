@@ -3,7 +3,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "image/Codecs.h"
 #include "config/ProgramSettings.h"
@@ -304,30 +303,8 @@ bool CVaroDoc::OpenFileBytes(const std::string& path, const uint8_t* data, std::
 
 bool CVaroDoc::SaveFile(const std::string& path, UserPrompts& prompts)
 {
-    return SaveFile(path, prompts, [] {});
-}
-
-bool CVaroDoc::SaveFile(const std::string& path, UserPrompts& prompts, const std::function<void()>& meanwhile)
-{
     std::string error;
-    bool written = false;
-    auto write = [&] { written = WriteDataFile(path, m_header, m_image, error); };
-    std::thread writer;
-    try {
-        writer = std::thread(write);
-    } catch (const std::system_error&) {
-        write();  // no thread to be had: one after the other
-    }
-    try {
-        meanwhile();
-    } catch (...) {
-        if (writer.joinable())
-            writer.join();
-        throw;
-    }
-    if (writer.joinable())
-        writer.join();
-    if (!written) {
+    if (!WriteDataFile(path, m_header, m_image, error)) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
         return false;
     }

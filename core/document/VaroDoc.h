@@ -117,10 +117,6 @@ public:
     // path and reason, target untouched, document unchanged, false. Success:
     // path set, not modified, band limits derived.
     bool SaveFile(const std::string& path, UserPrompts& prompts);
-    // The same, doing meanwhile on this thread while the file is written and flushed
-    // to the disk on another: the report of a large import takes about as long.
-    // The image and header must not change until it returns.
-    bool SaveFile(const std::string& path, UserPrompts& prompts, const std::function<void()>& meanwhile);
 
     // The Save command's question: only when the document has a path,
     // IDS_WARN_SAVE followed by the full path, caption IDS_PROMPT. True = go on.

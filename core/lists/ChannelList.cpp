@@ -48,8 +48,9 @@ ListRowCounts ChannelList::RowCounts() const
 namespace {
 
 // Rows that turn out not to be stored after all (aimed at a locked channel, beyond
-// the last channel, or at 128 in a list counting from 0) leave the rows for the notes: the reason, the channel
-// they named, and no longer the changes noted for them. Notes stay in line order.
+// the last channel, or at 128 in a list counting from 0) leave the rows for the
+// notes: the reason, the channel they named, and no longer the changes noted for
+// them. Notes stay in line order.
 struct RowLeftOut {
     std::size_t row;
     ListReason reason;
@@ -60,51 +61,30 @@ void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
 {
     if (out.empty())
         return;
-    std::vector<ListNote>& notes = list.notes.Items();
-    const auto old = std::ptrdiff_t(notes.size());
     std::vector<int> lines;  // ascending: rows are in text order
-    lines.reserve(out.size());
+    ListNotes added;
     for (const RowLeftOut& o : out) {
         const ListRow& row = list.rows[o.row];
         lines.push_back(row.line);
         const int named = o.channel >= 1 && o.channel <= ChannelCount ? o.channel : 0;
-        list.notes.Add(row.line, row.location, o.reason, o.detail, named);
+        added.push_back({row.line, o.reason, named, row.location, o.detail});
     }
-    // The rows kept close up where they are.
-    std::size_t next = 0, kept = 0;
-    for (std::size_t i = 0; i < list.rows.size(); ++i) {
-        if (next < out.size() && out[next].row == i) {
+    std::vector<ListRow> kept;
+    for (std::size_t i = 0, next = 0; i < list.rows.size(); ++i) {
+        if (next < out.size() && out[next].row == i)
             ++next;
-            continue;
-        }
-        if (kept != i)
-            list.rows[kept] = std::move(list.rows[i]);
-        ++kept;
+        else
+            kept.push_back(std::move(list.rows[i]));
     }
-    list.rows.resize(kept);
-    // The changes noted for the rows left out go; the new notes follow the others,
-    // and both, in line order, are merged where the notes are (a list of many notes
-    // is not copied into fresh memory).
-    const auto changed = std::remove_if(notes.begin(), notes.begin() + old, [&lines](const ListNote& n) {
-        return !n.LeftOut() && std::binary_search(lines.begin(), lines.end(), n.line);
-    });
-    const auto mid = notes.erase(changed, notes.begin() + old);
-    std::inplace_merge(notes.begin(), mid, notes.end(),
-                       [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
-}
-
-}  // namespace
-
-namespace {
-
-// What the whole text turned out to be, as far as the window read it.
-ListProblem TextProblem(const CsvWindow& window)
-{
-    if (window.TooLarge())
-        return ListProblem::TooLarge;
-    if (!window.IsText())
-        return ListProblem::NotText;
-    return ListProblem::None;
+    list.rows = std::move(kept);
+    ListNotes notes;
+    for (ListNote& n : list.notes)
+        if (n.LeftOut() || !std::binary_search(lines.begin(), lines.end(), n.line))
+            notes.push_back(std::move(n));
+    list.notes.clear();
+    std::merge(std::make_move_iterator(notes.begin()), std::make_move_iterator(notes.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+               std::back_inserter(list.notes), [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
 }
 
 ChannelList Refused(ListProblem problem)
@@ -114,105 +94,65 @@ ChannelList Refused(ListProblem problem)
     return list;
 }
 
-// The list in the text that window reads (of about textSize bytes). A text that is
-// too large or not text is refused as a whole, whatever its rows: as soon as that
-// is known in memory, after its last piece when it is read a piece at a time.
-ChannelList ParseWindow(CsvWindow& window, std::size_t textSize, const BandLimits& limits, ListPlacement placement)
+}  // namespace
+
+ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, ListPlacement placement)
 {
-    if (TextProblem(window) != ListProblem::None) {
-        window.ReadToEnd();
-        return Refused(TextProblem(window));
-    }
-    ChannelList list;
+    if (text.size() > MaxChannelListBytes)
+        return Refused(ListProblem::TooLarge);
+    if (!CsvReader(text).IsText())
+        return Refused(ListProblem::NotText);
     // The separator is the one with which the first non-blank record names the
     // required columns: a comma for CSV, a semicolon for the CSV of spreadsheets where
-    // the comma is the decimal mark, a tab for the clipboard's rows. Blank
-    // records are skipped as they are read: a text of blank lines costs no memory.
-    // Each separator reads from the start: the window keeps it until one is found.
-    window.Pin(true);
+    // the comma is the decimal mark, a tab for the clipboard's rows.
+    ChannelList list;
     CsvRecord rec;
-    CsvCursor afterHeader(window, ',');
+    CsvReader reader(text);
     ListColumnPositions pos{};
     bool found = false;
     for (char sep : {',', ';', '\t'}) {
-        CsvCursor cursor(window, sep);
+        reader = CsvReader(text, sep);
         bool any = false;
-        while ((any = cursor.Next(rec)) && rec.IsBlank()) {
+        while ((any = reader.Next(rec)) && rec.IsBlank()) {
         }
         if (!any)
             break;
         pos = HeaderColumns(rec);
         if (pos[ColFrequency] >= 0 && (placement == ListPlacement::InOrder || pos[ColLocation] >= 0)) {
             list.separator = sep;
-            afterHeader = cursor;
             found = true;
             break;
         }
     }
-    if (!found) {
-        window.ReadToEnd();
-        const ListProblem problem = TextProblem(window);
-        return Refused(problem != ListProblem::None ? problem : ListProblem::NoHeader);
-    }
-    window.Pin(false);
+    if (!found)
+        return Refused(ListProblem::NoHeader);
     list.problem = ListProblem::None;
-    // A row is read only as far as what may leave it out: by Location its Location
-    // (a row beyond the last channel is left out for it alone), in list order its
-    // Location and Frequency (the first check of a row that is not blank). The other
-    // cells are read for a row that goes on to be checked.
-    const std::size_t wanted =
-        placement == ListPlacement::ByLocation
-            ? std::size_t(pos[ColLocation]) + 1
-            : std::size_t(std::max(pos[ColLocation], pos[ColFrequency])) + 1;
-    auto nextData = [&rec, wanted](CsvCursor& cursor) {
-        while (cursor.Next(rec, wanted))
-            if (rec.partial || !rec.IsBlank())
-                return true;
-        return false;
-    };
 
-    // One pass. A list whose smallest Location is 0 counts from 0, which is known only
-    // at its end: until then a row is named by its Location v and kept as channel
-    // v + 1. Only Location 0 and 128 read differently in the two countings, and a
-    // Location 0 makes the list count from 0; so afterwards the channels of a list
-    // counting from 1 move down by one, and in a list counting from 0 the rows of
-    // Location 128 are left out as beyond the last channel.
+    // A list whose smallest Location is 0 counts from 0, which is known only at its
+    // end: until then a row is named by its Location v and kept as channel v + 1.
+    // Only Location 0 and 128 read differently in the two countings, and a Location 0
+    // makes the list count from 0; so afterwards the channels of a list counting from
+    // 1 move down by one, and in a list counting from 0 the rows of Location 128 are
+    // left out as beyond the last channel.
     const bool byLocation = placement == ListPlacement::ByLocation;
-    const bool decimalComma = list.separator == ';';
     bool sawZero = false;
-    std::vector<int> linesAt128;  // of the rows of Location 128 (few)
+    std::vector<int> linesAt128;
     int storedLine[ChannelCount + 2] = {};
-    // A list of many rows left out would grow its notes (and in list order its rows)
-    // many times over, each time a copy into fresh memory: once there are many, room
-    // for as many more as the rest of the text is likely to give is taken at once.
-    CsvCursor& cursor = afterHeader;
-    // In list order the rows that find no channel become notes too (PlaceInListOrder):
-    // the notes' room counts them.
-    auto roomFor = [textSize, &cursor](auto& items, std::size_t counted) {
-        // Looked at every 64 rows: room for what 64 rows can add is kept spare.
-        constexpr std::size_t Many = 1024, Spare = 1024;
-        if (counted < Many || items.capacity() - items.size() > Spare)
-            return;
-        const double read = double(std::max<std::size_t>(cursor.Offset(), 1));
-        const double size = double(std::max(textSize, cursor.Offset()));
-        const auto likely = std::size_t(double(counted) * size / read * 1.05) + Spare;
-        items.reserve(std::max(likely, items.size() * 2));
-    };
-    for (int k = 0; nextData(cursor); ++k) {
-        if ((k & 63) == 0) {
-            roomFor(list.notes, list.notes.size() + (byLocation ? 0 : list.rows.size()));
-            roomFor(list.rows, list.rows.size());
-        }
-        list.dataRows = k + 1;
-        const ListCells cells(rec, pos, decimalComma);
-        const std::string_view location = cells[ColLocation];
+    for (int k = 0; reader.Next(rec);) {
+        if (rec.IsBlank())
+            continue;
+        list.dataRows = ++k;
+        if (list.separator == ';')
+            PointDecimalCommas(rec, pos);
+        const ListCells cells{rec, pos};
+        const std::string location(cells[ColLocation]);
+        auto leaveOut = [&](ListReason r, std::string_view detail, int channel) {
+            list.notes.push_back({rec.line, r, channel, location, std::string(detail)});
+        };
         // In order a Location names nothing.
         int v = -1;
         const bool whole = byLocation && ParseWhole(location, v);
         sawZero = sawZero || (whole && v == 0);
-        auto leaveOut = [&](ListReason r, std::string_view d, int channel) {
-            list.notes.Add(rec.line, location, r, d, channel);
-        };
         if (rec.openQuote) {
             leaveOut(ListReason::OpenQuote, "", 0);
             continue;
@@ -231,23 +171,11 @@ ChannelList ParseWindow(CsvWindow& window, std::size_t textSize, const BandLimit
             if (v == ChannelCount)
                 linesAt128.push_back(rec.line);
         }
-        if (rec.partial) {
-            // The row's check would leave it out for its receive frequency first.
-            const std::string_view freq = cells[ColFrequency];
-            int32_t count = 0;
-            bool moved = false;
-            const ListReason r = freq.empty() ? ListReason::LeftOutEnd : CheckListReceive(freq, limits, count, moved);
-            if (r != ListReason::LeftOutEnd) {
-                leaveOut(r, freq, channel);
-                continue;
-            }
-            cursor.Reread(rec);
-        }
         ListRow row;
         row.line = rec.line;
-        row.ordinal = k;
+        row.ordinal = k - 1;
         row.channel = channel;
-        row.location.assign(cells[ColLocation]);
+        row.location = location;
         std::string detail;
         const std::size_t changesAt = list.notes.size();
         // In order, a row after the 128th that can be stored finds no channel however
@@ -256,26 +184,23 @@ ChannelList ParseWindow(CsvWindow& window, std::size_t textSize, const BandLimit
         const bool placeable = byLocation || list.rows.size() < std::size_t(ChannelCount);
         const ListReason r = CheckListRow(cells, limits, row, list.notes, detail, placeable);
         if (r != ListReason::LeftOutEnd || !placeable) {
-            list.notes.Items().resize(changesAt);
+            list.notes.resize(changesAt);
             if (r != ListReason::LeftOutEnd)
-                list.notes.Add(rec.line, row.location, r, detail, row.channel);
+                leaveOut(r, detail, channel);
             else
-                list.notes.Add(rec.line, row.location, ListReason::NoChannelLeft);
+                leaveOut(ListReason::NoChannelLeft, "", 0);
             continue;
         }
-        if (row.channel > 0) {
-            if (storedLine[row.channel] != 0) {
-                list.notes.Items().resize(changesAt);
-                list.notes.Add(rec.line, row.location, ListReason::LocationTwice,
-                               std::to_string(storedLine[row.channel]), row.channel);
+        if (channel > 0) {
+            if (storedLine[channel] != 0) {
+                list.notes.resize(changesAt);
+                leaveOut(ListReason::LocationTwice, std::to_string(storedLine[channel]), channel);
                 continue;
             }
-            storedLine[row.channel] = row.line;
+            storedLine[channel] = row.line;
         }
         list.rows.push_back(std::move(row));
     }
-    if (TextProblem(window) != ListProblem::None)
-        return Refused(TextProblem(window));
     if (!byLocation)
         return list;
 
@@ -283,7 +208,7 @@ ChannelList ParseWindow(CsvWindow& window, std::size_t textSize, const BandLimit
     if (!list.zeroBased) {
         for (ListRow& row : list.rows)
             --row.channel;
-        for (ListNote& note : list.notes.Items())
+        for (ListNote& note : list.notes)
             if (note.channel > 0)
                 --note.channel;
     } else if (!linesAt128.empty()) {
@@ -292,9 +217,12 @@ ChannelList ParseWindow(CsvWindow& window, std::size_t textSize, const BandLimit
         auto at128 = [&linesAt128](int line) {
             return std::binary_search(linesAt128.begin(), linesAt128.end(), line);
         };
-        for (ListNote& note : list.notes.Items())
-            if (note.LeftOut() && at128(note.line))
-                list.notes.Change(note, ListReason::LocationRange, note.Location(), 0);
+        for (ListNote& note : list.notes)
+            if (note.LeftOut() && at128(note.line)) {
+                note.reason = ListReason::LocationRange;
+                note.detail = note.location;
+                note.channel = 0;
+            }
         std::vector<RowLeftOut> out;
         for (std::size_t i = 0; i < list.rows.size(); ++i)
             if (at128(list.rows[i].line))
@@ -302,23 +230,6 @@ ChannelList ParseWindow(CsvWindow& window, std::size_t textSize, const BandLimit
         LeaveOutRows(list, out);
     }
     return list;
-}
-
-}  // namespace
-
-ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, ListPlacement placement)
-{
-    CsvWindow window(text, MaxChannelListBytes);
-    return ParseWindow(window, text.size(), limits, placement);
-}
-
-ChannelList ParseChannelList(const CsvRead& read, std::size_t textSize, const BandLimits& limits,
-                             ListPlacement placement)
-{
-    // Pieces of 256 KiB, or of the whole text when it is smaller.
-    const std::size_t piece = std::clamp<std::size_t>(textSize + 1, 4096, std::size_t(64) << 10);
-    CsvWindow window(read, MaxChannelListBytes, piece);
-    return ParseWindow(window, textSize, limits, placement);
 }
 
 ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mode, const ChannelLocks& lock)

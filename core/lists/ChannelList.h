@@ -10,7 +10,7 @@
 // first, so a text that is not a list, or a row that cannot be stored, changes
 // nothing. Every row left out or stored with a change is noted with its line, its
 // Location and the reason; the notes are data, their texts come from the language
-// file (image/ChannelListReport.h).
+// file (lists/ChannelListReport.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,7 +57,6 @@ struct ChannelList {
     ListNotes notes;             // rows left out or changed, in text order
 
     bool IsList() const { return problem == ListProblem::None; }
-    // Both in one pass over the notes: a list of many rows left out has as many.
     ListRowCounts RowCounts() const;
     int LeftOutCount() const { return RowCounts().leftOut; }
     int ChangedCount() const { return RowCounts().changed; }
@@ -65,17 +64,12 @@ struct ChannelList {
 
 // Reads a list: CSV (RFC 4180 quoting; separated by commas, or by semicolons with a
 // decimal comma in numbers) or tab-separated text with a header row;
-// UTF-8 with or without a BOM; LF or CRLF. The header must name Location and
-// Frequency (InOrder: Frequency); other columns are found by name, any order, unknown
-// ones ignored, a missing one reads as blank; a column named twice is read from its
-// first. Frequencies are checked against limits. A record blank in every cell is
-// skipped as it is read, so memory follows the rows, not the length of the text.
+// UTF-8 with or without a BOM; LF, CRLF or a lone CR. The header must name Location
+// and Frequency (InOrder: Frequency); other columns are found by name, any order,
+// unknown ones ignored, a missing one reads as blank; a column named twice is read
+// from its first. Frequencies are checked against limits. A record blank in every
+// cell is skipped.
 ChannelList ParseChannelList(std::string_view text, const BandLimits& limits,
-                             ListPlacement placement = ListPlacement::ByLocation);
-// The same, read a piece at a time through read (a large file is never in memory
-// whole); textSize is how large the text is likely to be. When read fails the list
-// means nothing: the reader says why.
-ChannelList ParseChannelList(const CsvRead& read, std::size_t textSize, const BandLimits& limits,
                              ListPlacement placement = ListPlacement::ByLocation);
 
 enum class ListMode {

@@ -49,18 +49,13 @@ ListColumnPositions HeaderColumns(const CsvRecord& r)
     return pos;
 }
 
-std::string_view ListCells::Pointed(ListColumn c, std::string_view cell) const
+void PointDecimalCommas(CsvRecord& rec, const ListColumnPositions& pos)
 {
-    const bool number = c == ColFrequency || c == ColOffset || c == ColRTone || c == ColCTone || c == ColTStep ||
-                        c == ColPower;
-    if (!number || cell.find(',') == std::string_view::npos)
-        return cell;
-    if (m_pointed.empty())
-        m_pointed.resize(ListColumnCount);
-    std::string& pointed = m_pointed[std::size_t(c)];
-    pointed.assign(cell);
-    std::replace(pointed.begin(), pointed.end(), ',', '.');
-    return pointed;
+    for (ListColumn c : {ColFrequency, ColOffset, ColRTone, ColCTone, ColTStep, ColPower}) {
+        const int p = pos[std::size_t(c)];
+        if (p >= 0 && std::size_t(p) < rec.cells.size())
+            std::replace(rec.cells[std::size_t(p)].begin(), rec.cells[std::size_t(p)].end(), ',', '.');
+    }
 }
 
 std::string MHzText(int64_t count)

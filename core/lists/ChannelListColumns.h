@@ -36,32 +36,19 @@ ListColumnPositions HeaderColumns(const CsvRecord& r);
 // The cells of one data record by column; a missing column reads as blank. The
 // cells are views into the record: a ListCells lives no longer than the record.
 struct ListCells {
-    ListCells(const CsvRecord& rec, const ListColumnPositions& pos, bool decimalComma = false)
-        : rec(rec), pos(pos), decimalComma(decimalComma)
-    {
-    }
     const CsvRecord& rec;
     const ListColumnPositions& pos;
-    // A list separated by semicolons (as spreadsheets save it where a comma is the
-    // decimal mark): a comma in a number cell is its decimal point.
-    bool decimalComma = false;
     std::string_view Raw(ListColumn c) const  // as written
     {
         const int p = pos[std::size_t(c)];
-        return p >= 0 && std::size_t(p) < rec.cells.size() ? rec.cells[std::size_t(p)] : std::string_view();
+        return p >= 0 && std::size_t(p) < rec.cells.size() ? std::string_view(rec.cells[std::size_t(p)])
+                                                           : std::string_view();
     }
-    std::string_view operator[](ListColumn c) const  // trimmed; numbers with a point
-    {
-        const std::string_view cell = TrimView(Raw(c));
-        return decimalComma ? Pointed(c, cell) : cell;
-    }
-
-private:
-    std::string_view Pointed(ListColumn c, std::string_view cell) const;
-    // Number cells of a decimalComma list with the comma made a point; made only
-    // when one is read (most rows need none).
-    mutable std::vector<std::string> m_pointed;
+    std::string_view operator[](ListColumn c) const { return TrimView(Raw(c)); }  // trimmed
 };
+// In a list separated by semicolons (as spreadsheets save it where a comma is the
+// decimal mark) a comma in a number cell is its decimal point: made one in rec.
+void PointDecimalCommas(CsvRecord& rec, const ListColumnPositions& pos);
 
 // A whole number of digits only (at most nine); false otherwise.
 inline bool ParseWhole(std::string_view s, int& out)

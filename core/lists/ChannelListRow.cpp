@@ -8,100 +8,8 @@
 
 #include "channels/ChannelEdit.h"
 #include "image/Codecs.h"
-#include "lists/ShortCopy.h"
 
 namespace varo {
-
-// A list of 10^5 rows left out has as many notes.
-static_assert(sizeof(ListNote) <= 24, "a note is three words");
-
-namespace {
-
-// A row left out for its Location names it twice: the same cell is kept once.
-bool SameText(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
-
-}  // namespace
-
-void ListNotes::Add(int line, std::string_view location, ListReason reason, std::string_view detail, int channel)
-{
-    // The common case calls nothing: the notes grow, and long texts are kept, out of line.
-    if (m_items.size() == m_items.capacity())
-        return AddGrowing(line, location, reason, detail, channel);
-    ListNote& note = m_items.emplace_back(ListNote::Unfilled{}, line, reason, channel);
-    const bool same = SameText(location, detail);
-    if (!Hold(note, location, detail, same))
-        Keep(note, location, detail, same);
-}
-
-void ListNotes::AddGrowing(int line, std::string_view location, ListReason reason, std::string_view detail,
-                           int channel)
-{
-    // As the vector itself grows.
-    m_items.reserve(m_items.empty() ? 1 : 2 * m_items.capacity());
-    Add(line, location, reason, detail, channel);
-}
-
-void ListNotes::Change(ListNote& note, ListReason reason, std::string_view detail, int channel)
-{
-    note.reason = reason;
-    note.channel = int16_t(channel);
-    const std::string_view location = note.Location();
-    const bool same = SameText(location, detail);
-    // Texts held in the note are the note's own: through a copy.
-    char text[ListNote::InlineSize];
-    const std::size_t size = location.size() + (same ? 0 : detail.size());
-    if (size <= ListNote::InlineSize) {
-        char* p = PutShort(text, location);
-        const std::string_view copied(text, location.size());
-        if (!same)
-            PutShort(p, detail);
-        Hold(note, copied, same ? copied : std::string_view(p, detail.size()), same);
-        return;
-    }
-    Keep(note, location, detail, same);
-}
-
-bool ListNotes::Hold(ListNote& note, std::string_view location, std::string_view detail, bool same)
-{
-    const std::size_t size = location.size() + (same ? 0 : detail.size());
-    if (size > ListNote::InlineSize)
-        return false;
-    note.m_flags = uint8_t(ListNote::Inline | (same ? ListNote::DetailIsLocation : 0));
-    note.m_in.locationSize = uint8_t(location.size());
-    note.m_in.detailSize = uint8_t(detail.size());
-    char* p = PutShort(note.m_in.text, location);
-    if (!same)
-        PutShort(p, detail);
-    return true;
-}
-
-void ListNotes::Keep(ListNote& note, std::string_view location, std::string_view detail, bool same)
-{
-    const std::size_t size = location.size() + (same ? 0 : detail.size());
-    char* text = Room(size);
-    char* p = PutText(text, location);
-    if (!same)
-        PutText(p, detail);
-    note.m_flags = same ? ListNote::DetailIsLocation : 0;
-    note.m_out = {text, uint32_t(location.size()), uint32_t(detail.size())};
-}
-
-char* ListNotes::Room(std::size_t size)
-{
-    if (size > m_room) {
-        // Blocks of 64 KiB (a text larger than that gets one of its own): a list of
-        // many notes takes few of them, a list of few notes little memory.
-        constexpr std::size_t Block = std::size_t(64) << 10;
-        if (!m_texts)
-            m_texts = std::make_shared<std::pmr::monotonic_buffer_resource>();
-        m_room = std::max(size, Block);
-        m_free = static_cast<char*>(m_texts->allocate(m_room, 1));
-    }
-    char* text = m_free;
-    m_free += size;
-    m_room -= size;
-    return text;
-}
 
 namespace {
 
@@ -121,7 +29,7 @@ struct RowCheck {
         detail.assign(d);
         return r;
     }
-    void Changed(ListReason r, const std::string& d) { changes.Add(row.line, location, r, d); }
+    void Changed(ListReason r, const std::string& d) { changes.push_back({row.line, r, 0, location, d}); }
 };
 
 constexpr ListReason Passed = ListReason::LeftOutEnd;

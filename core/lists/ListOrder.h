@@ -1,6 +1,8 @@
 #pragma once
 // Rows that a list read at its Locations cannot place but list order can: those whose
 // Location lies past the last channel, as in a list numbered on through several bands.
+#include <algorithm>
+
 #include "lists/ChannelList.h"
 
 namespace varo {
@@ -11,6 +13,9 @@ namespace varo {
 // own, and a list with a Location 0 counts from 0.
 inline bool PastLastChannel(const ListNote& note) { return note.reason == ListReason::LocationRange; }
 // How many rows of a list read ByLocation were left out so.
-int RowsPastLastChannel(const ChannelList& list);
+inline int RowsPastLastChannel(const ChannelList& list)
+{
+    return int(std::count_if(list.notes.begin(), list.notes.end(), PastLastChannel));
+}
 
 }  // namespace varo

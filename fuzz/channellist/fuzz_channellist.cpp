@@ -2,8 +2,8 @@
 // single-band and a dual-band radio. Nothing may crash or read out of bounds; a text
 // that is not a list stores nothing; storing a list touches only the channel records
 // and names; and what is stored exports to a list that reads back whole and
-// exports again byte for byte. Read a few bytes at a time, the text gives the
-// records it gives in memory.
+// exports again byte for byte. Read one record at a time, the text gives the
+// records it gives whole.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -70,38 +70,22 @@ void Check(bool ok)
         std::abort();
 }
 
-// Read a few bytes at a time through a window of small pieces, the records (partly,
-// then again whole) and the verdict on the text are those of the text in memory.
-void CheckReadInPieces(std::string_view text)
+// Read one at a time, the records are those of the whole text, and a record that is
+// not blank has a cell that is not.
+void CheckOneAtATime(std::string_view text)
 {
-    const std::size_t piece = text.empty() ? 1 : 1 + std::size_t(uint8_t(text[0]) % 16);
-    for (char sep : {',', ';'}) {
-        const std::vector<CsvRow> whole = CsvReader(text).Records(sep);
-        std::size_t at = 0;
-        CsvWindow window(
-            [&](char* p, std::size_t most) {
-                const std::size_t n = std::min({most, std::size_t(5), text.size() - at});
-                std::memcpy(p, text.data() + at, n);
-                at += n;
-                return std::ptrdiff_t(n);
-            },
-            MaxChannelListBytes, piece);
-        CsvCursor cursor(window, sep);
+    for (char sep : {',', ';', '\t'}) {
+        const std::vector<CsvRecord> whole = CsvReader(text).Records(sep);
+        CsvReader reader(text, sep);
         CsvRecord rec;
         std::size_t i = 0;
-        while (cursor.Next(rec, 2)) {
-            // Read partly, the first cells (at least two, not all blank) of the record.
-            Check(i < whole.size() && rec.cells.size() <= whole[i].cells.size() &&
-                  std::equal(rec.cells.begin(), rec.cells.end(), whole[i].cells.begin()));
-            if (rec.partial) {
-                Check(rec.cells.size() >= 2 && rec.cells.size() < whole[i].cells.size() && !rec.IsBlank());
-                cursor.Reread(rec);
-            }
+        while (reader.Next(rec)) {
             Check(i < whole.size() && rec.line == whole[i].line && rec.openQuote == whole[i].openQuote &&
-                  std::vector<std::string>(rec.cells.begin(), rec.cells.end()) == whole[i].cells);
+                  rec.cells == whole[i].cells && !rec.cells.empty());
+            Check(i == 0 || rec.line > whole[i - 1].line);
             ++i;
         }
-        Check(i == whole.size() && window.IsText() == CsvReader(text).IsText());
+        Check(i == whole.size());
     }
 }
 
@@ -110,12 +94,12 @@ void CheckReadInPieces(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CheckReadInPieces(text);
+    CheckOneAtATime(text);
     for (const BandLimits& lim : Limits) {
         const std::vector<uint8_t> base = BaseImage(lim);
         for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
             ChannelList list = ParseChannelList(text, lim, placement);
-            (void)ListReportLines(list);
+            Check(ListReportLines(list).size() == ListReport(list).size());
             std::vector<uint8_t> img = base;
             if (!list.IsList()) {
                 Check(list.rows.empty() && list.notes.empty());

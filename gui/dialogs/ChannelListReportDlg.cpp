@@ -5,49 +5,109 @@
 #include "config/AtomicFile.h"
 #include "lists/ChannelListReport.h"
 
+#include <QAbstractListModel>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace varo {
 
+// The lines of a report as rows: a row's text is made when the view paints it.
+class ReportLinesModel : public QAbstractListModel {
+public:
+    ReportLinesModel(ChannelListReportDlg::Lines lines, QObject* parent)
+        : QAbstractListModel(parent), m_lines(std::move(lines)) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_lines.count; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_lines.count)
+            return {};
+        // A line too long for the window is read whole in its tip.
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return m_lines.line(index.row());
+        return {};
+    }
+    const ChannelListReportDlg::Lines& Lines() const { return m_lines; }
+
+private:
+    ChannelListReportDlg::Lines m_lines;
+};
+
 namespace {
-QStringList Lines(const std::vector<std::string>& report) {
-    QStringList lines;
-    lines.reserve(int(report.size()));
-    for (const std::string& line : report)
-        lines << U8(line);
-    return lines;
+ChannelListReportDlg::Lines FromList(const QStringList& lines) {
+    return {int(lines.size()), [lines](int i) { return lines[i]; }};
+}
+ChannelListReportDlg::Lines FromReport(const std::shared_ptr<const ListReport>& report) {
+    return {int(report->size()), [report](int i) { return U8(report->Line(std::size_t(i))); }};
+}
+QString Joined(const ChannelListReportDlg::Lines& lines, bool ended) {
+    QString text;
+    for (int i = 0; i < lines.count; ++i) {
+        if (i > 0 && !ended)
+            text += QLatin1Char('\n');
+        text += lines.line(i);
+        if (ended)
+            text += QLatin1Char('\n');
+    }
+    return text;
 }
 }  // namespace
 
+std::unique_ptr<ChannelListReportDlg> ChannelListReportDlg::ForList(const ChannelList& list,
+                                                                    const ListStoreResult& result, QWidget* parent,
+                                                                    NameChooser chooseName) {
+    auto shown = std::make_shared<const ListReport>(list);
+    if (shown->size() == 0 && result.emptied == 0 && result.keptLocked == 0)
+        return nullptr;
+    auto every = std::make_shared<const ListReport>(list, ListReport::Every);
+    return std::make_unique<ChannelListReportDlg>(LangText("IDS_LIST_REPORT"), U8(ListSummaryText(list, result)),
+                                                  FromReport(shown), FromReport(every), std::move(chooseName),
+                                                  parent);
+}
+
 void ChannelListReportDlg::ShowIfAny(const ChannelList& list, const ListStoreResult& result, QWidget* parent,
                                      NameChooser chooseName) {
-    // The lines are made once: a list of many rows left out has as many.
-    const std::vector<std::string> report = ListReportLines(list);
-    if (report.empty() && result.emptied == 0 && result.keptLocked == 0)
-        return;
-    ChannelListReportDlg dlg(LangText("IDS_LIST_REPORT"), U8(ListSummaryText(list, result)), Lines(report),
-                             std::move(chooseName), parent);
-    dlg.exec();
+    if (const std::unique_ptr<ChannelListReportDlg> dlg = ForList(list, result, parent, std::move(chooseName)))
+        dlg->exec();
 }
 
 ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, const QStringList& lines,
                                            NameChooser chooseName, QWidget* parent)
-    : QDialog(parent), m_chooseName(std::move(chooseName)), m_report(lines.join(QLatin1Char('\n'))) {
+    : ChannelListReportDlg(title, summary, FromList(lines), FromList(lines), std::move(chooseName), parent) {}
+
+ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, Lines shown, Lines every,
+                                           NameChooser chooseName, QWidget* parent)
+    : QDialog(parent), m_chooseName(std::move(chooseName)), m_every(std::move(every)) {
     setWindowTitle(title);
     m_summary = new QLabel(summary, this);
     m_summary->setWordWrap(true);
-    m_lines = new QPlainTextEdit(this);
-    m_lines->setReadOnly(true);
-    // Long lines wrap: a report is read, not scrolled sideways.
-    m_lines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_lines->setPlainText(m_report);
+    m_model = new ReportLinesModel(std::move(shown), this);
+    m_lines = new QListView(this);
+    // Every row one line high: the view lays out 10^5 rows without making one.
+    m_lines->setUniformItemSizes(true);
+    m_lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_lines->setModel(m_model);
     m_lines->setMinimumSize(560, 220);
+    // Ctrl+C copies the lines selected.
+    auto* copySelected = new QAction(m_lines);
+    copySelected->setShortcut(QKeySequence::Copy);
+    copySelected->setShortcutContext(Qt::WidgetShortcut);
+    connect(copySelected, &QAction::triggered, this, [this] {
+        QModelIndexList rows = m_lines->selectionModel()->selectedRows();
+        std::sort(rows.begin(), rows.end());
+        QStringList lines;
+        for (const QModelIndex& i : rows)
+            lines << i.data().toString();
+        QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    });
+    m_lines->addAction(copySelected);
     m_saved = new QLabel(this);
     m_saved->setWordWrap(true);
     m_saved->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -74,12 +134,12 @@ ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& 
     close->setFocus();
 }
 
-QString ChannelListReportDlg::Summary() const { return m_summary->text(); }
-QString ChannelListReportDlg::ReportText() const { return m_report; }
+ChannelListReportDlg::~ChannelListReportDlg() = default;
 
-QString ChannelListReportDlg::FullText() const {
-    return Summary() + QLatin1Char('\n') + (m_report.isEmpty() ? QString() : m_report + QLatin1Char('\n'));
-}
+QString ChannelListReportDlg::Summary() const { return m_summary->text(); }
+QString ChannelListReportDlg::ReportText() const { return Joined(m_model->Lines(), false); }
+
+QString ChannelListReportDlg::FullText() const { return Summary() + QLatin1Char('\n') + Joined(m_every, true); }
 
 void ChannelListReportDlg::OnSave() {
     const QString path = m_chooseName(this);

@@ -1,6 +1,8 @@
-// qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N]:
-// a channel list or a configuration into a data file, starting from a new document or
-// from BASE; with --from the list's rows go to channels N, N+1, ... in list order.
+// qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N]
+// [--report FILE]: a channel list or a configuration into a data file, starting from a
+// new document or from BASE; with --from the list's rows go to channels N, N+1, ... in
+// list order; --report FILE also writes the list's report whole (stderr shows the
+// first 1000 rows of each reason).
 // The whole input is read and checked before anything is stored; the report of rows
 // left out or changed, and of the channels a Replace emptied (of a configuration:
 // every problem by line and column, and then nothing is written) goes to stderr.
@@ -8,6 +10,7 @@
 // in Replace mode, where it would empty every channel.
 #include "Cli.h"
 
+#include "config/AtomicFile.h"
 #include "configuration/Configuration.h"
 #include "lists/ChannelList.h"
 #include "lists/ChannelListReport.h"
@@ -33,6 +36,10 @@ int RunImport(Invocation& inv)
     if (!ok)
         return ExitUsage;
     const bool merge = TakeFlag(inv.args, "--merge");
+    std::string reportPath;
+    const bool reportFile = TakeOption(inv.args, "--report", reportPath, ok);
+    if (!ok)
+        return ExitUsage;
     std::string fromText;
     const bool listOrder = TakeOption(inv.args, "--from", fromText, ok);
     if (!ok)
@@ -71,6 +78,10 @@ int RunImport(Invocation& inv)
         std::fprintf(stderr, "qx741-cli: --from places the rows of a channel list, not a configuration\n");
         return ExitUsage;
     }
+    if (IsConfigurationPath(listPath) && reportFile) {
+        std::fprintf(stderr, "qx741-cli: --report writes the report of a channel list, not of a configuration\n");
+        return ExitUsage;
+    }
     if (IsConfigurationPath(listPath)) {
         if (int rc = ApplyConfigurationFile(listPath, doc, true, merge))
             return rc;
@@ -78,20 +89,14 @@ int RunImport(Invocation& inv)
         return doc.SaveFile(out, prompts) ? 0 : ExitCantCreate;
     }
 
-    // Read a piece at a time: a large list is never in memory whole.
-    InputFile file;
-    std::string readError;
-    if (!file.Open(listPath, readError)) {
-        std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
-        return ExitNoInput;
-    }
-    // A read that fails says why in readError.
-    ChannelList list = ParseChannelList([&](char* p, std::size_t most) { return file.Read(p, most, readError); },
-                                        file.SizeWhenOpened(), doc.Limits(),
-                                        listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
-    if (!readError.empty()) {
-        std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
-        return ExitNoInput;
+    ChannelList list;
+    {
+        // One byte more than a list may hold, so that the reader can tell it is too large.
+        std::vector<uint8_t> bytes;
+        if (!ReadInputFile(listPath, MaxChannelListBytes + 1, bytes))
+            return ExitNoInput;
+        list = ParseChannelList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                doc.Limits(), listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
     }
     if (!list.IsList()) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
@@ -105,20 +110,40 @@ int RunImport(Invocation& inv)
         return ExitDataErr;
     }
     doc.FixUpImage();
-    // The report in few large writes (a list of many rows left out has as many lines),
-    // while the data file is written.
-    bool reported = false;
-    const bool saved = doc.SaveFile(out, prompts, [&] {
-        WriteListReport(list, "qx741-cli: " + listPath + ": ", [&reported](std::string_view piece) {
+    // The report in few large writes: a list of many rows left out has as many lines.
+    const ListReport report(list);
+    const std::string prefix = "qx741-cli: " + listPath + ": ";
+    std::string piece;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        piece += prefix;
+        report.AppendLine(i, piece);
+        piece += '\n';
+        if (piece.size() >= 65536 || i + 1 == report.size()) {
             std::fwrite(piece.data(), 1, piece.size(), stderr);
-            reported = true;
-        });
-    });
-    if (!saved)
+            piece.clear();
+        }
+    }
+    const bool reported = report.size() > 0;
+    if (!doc.SaveFile(out, prompts))
         return ExitCantCreate;
     if (reported || result.emptied > 0 || result.keptLocked > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListSummaryText(list, result).c_str());
+    if (reportFile) {
+        // Every line, however many rows of one reason; then the summary.
+        const ListReport every(list, ListReport::Every);
+        std::string text;
+        for (std::size_t i = 0; i < every.size(); ++i) {
+            every.AppendLine(i, text);
+            text += '\n';
+        }
+        text += ListSummaryText(list, result) + "\n";
+        std::string error;
+        if (!WriteFileAtomic(reportPath, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error)) {
+            std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
+            return ExitCantCreate;
+        }
+    }
     // The report says list order would place them; here is how.
     // (Both asked of the notes that stop at the first: a list of 10^5 rows has as many.)
     if (!listOrder && std::any_of(list.notes.begin(), list.notes.end(),

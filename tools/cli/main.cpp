@@ -41,12 +41,13 @@ const Verb Verbs[] = {
      "print what the pages show of a data file (channels, VFOs, FM radio, settings)"},
     {"diff", RunDiff, false, "diff A.pgm B.pgm",
      "print the fields that differ between two data files; exit 0 when equal, 1 when not"},
-    {"import", RunImport, false, "import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N]",
+    {"import", RunImport, false, "import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N] [--report FILE]",
      "a channel list (CSV) or a configuration (YAML) into a new data file,\n"
      "starting from a new document or BASE; without --merge every channel\n"
      "the input does not name is emptied; --from N stores a list's rows in\n"
      "list order into channels N, N+1, ... whatever their Location; the\n"
-     "report goes to stderr"},
+     "report goes to stderr (the first 1000 rows of each reason); --report\n"
+     "FILE writes it whole to FILE"},
     {"export", RunExport, false, "export FILE.pgm OUT.csv|OUT.yaml [--yaml]",
      "the channels in use as a channel list, or (OUT.yaml, OUT.yml) the whole\n"
      "configuration; OUT - is standard output (a list, or with --yaml the\n"

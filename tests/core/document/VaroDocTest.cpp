@@ -315,42 +315,6 @@ TEST_F(DocTest, SaveAndOpenRoundTripByteForByte)
     EXPECT_EQ(updates, 1);
 }
 
-// A save that does something else meanwhile (the import's report) ends as the plain
-// save does: the same file or the same message, and the other work done once.
-TEST_F(DocTest, SaveWithWorkMeanwhileEndsAsThePlainSave)
-{
-    CVaroDoc doc = NewDoc();
-    doc.Record(7).SetRxFreq(Frequency::Typed("145.5").OnGrid(doc.Limits()));
-    doc.FixUpImage();
-    const std::string plain = m_dir.File("plain.pgm");
-    ASSERT_TRUE(doc.SaveFile(plain, m_prompts));
-    for (const std::string& target : {m_dir.File("meanwhile.pgm"), m_dir.File("no-folder/x.pgm")}) {
-        SCOPED_TRACE(target);
-        CVaroDoc other = NewDoc();
-        std::memcpy(other.Image(), doc.Image(), ImageSize);
-        other.SetModifiedFlag();
-        ScriptedPrompts plainPrompts, prompts;
-        const bool expected = CVaroDoc(other).SaveFile(target + ".plain", plainPrompts);
-        int ran = 0;
-        const bool saved = other.SaveFile(target, prompts, [&ran] { ++ran; });
-        EXPECT_EQ(ran, 1);
-        EXPECT_EQ(saved, expected);
-        EXPECT_EQ(other.IsModified(), !saved);
-        ASSERT_EQ(prompts.shown.size(), plainPrompts.shown.size());
-        if (saved) {
-            EXPECT_EQ(other.PathName(), target);
-            EXPECT_EQ(m_dir.Read("meanwhile.pgm"), m_dir.Read("plain.pgm"));
-        } else {
-            EXPECT_EQ(prompts.shown[0].suffix, target + ": No such file or directory");
-        }
-    }
-    // Work that fails still lets the file be finished before the failure goes on.
-    CVaroDoc third = NewDoc();
-    EXPECT_THROW(third.SaveFile(m_dir.File("third.pgm"), m_prompts, [] { throw std::runtime_error("report"); }),
-                 std::runtime_error);
-    EXPECT_EQ(m_dir.Read("third.pgm").size(), 4144u);
-}
-
 TEST_F(DocTest, LoadedHeaderIsKeptAndWrittenBack)
 {
     Bytes file(4144, 0x5A);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -196,7 +197,7 @@ TEST(ChannelListTest, EachRowIsStoredWholeOrLeftOutWithItsReason)
         for (const ListNote& n : list.notes) {
             EXPECT_FALSE(n.LeftOut());
             EXPECT_EQ(n.line, 2);
-            EXPECT_EQ(n.Location(), "5");
+            EXPECT_EQ(n.location, "5");
             changes.push_back(n.reason);
         }
         EXPECT_EQ(changes, c.changes);
@@ -242,7 +243,7 @@ TEST(ChannelListTest, TheHoleOfADualBandRadioLeavesTheRowOut)
     EXPECT_EQ(list.notes[0].reason, ListReason::FreqInGap);
     EXPECT_EQ(list.notes[0].line, 3);
     EXPECT_EQ(list.notes[1].reason, ListReason::TxOutOfBand);
-    EXPECT_EQ(list.notes[1].Location(), "5");
+    EXPECT_EQ(list.notes[1].location, "5");
     Image img;
     ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Rec(3).RxFreqText(), "446.00625");
@@ -265,7 +266,7 @@ TEST(ChannelListTest, LocationsFromZeroCountFromZeroAndTheReportSaysSo)
     EXPECT_EQ(img.Name(128), "LAST");
     ASSERT_EQ(list.notes.size(), 1u);
     EXPECT_EQ(list.notes[0].reason, ListReason::LocationRange);
-    EXPECT_EQ(list.notes[0].Location(), "128");
+    EXPECT_EQ(list.notes[0].location, "128");
     EXPECT_EQ(ListReportLines(list).size(), 3u);  // the counting, list order suggested, then the row
 
     // From 1 the same rows keep their numbers.
@@ -283,7 +284,7 @@ TEST(ChannelListTest, AChannelGivenTwiceKeepsTheFirstRow)
     ASSERT_EQ(list.notes.size(), 1u);
     EXPECT_EQ(list.notes[0].reason, ListReason::LocationTwice);
     EXPECT_EQ(list.notes[0].line, 3);
-    EXPECT_EQ(list.notes[0].Detail(), "2");
+    EXPECT_EQ(list.notes[0].detail, "2");
     Image img;
     ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     EXPECT_EQ(img.Name(7), "ONE");
@@ -553,7 +554,7 @@ TEST(ChannelListTest, NamesKeepWhatTheRadioCanShow)
         std::vector<ListReason> notes;
         for (const ListNote& n : list.notes) {
             notes.push_back(n.reason);
-            EXPECT_EQ(n.Detail(), c.stored);
+            EXPECT_EQ(n.detail, c.stored);
         }
         EXPECT_EQ(notes, c.notes);
     }
@@ -676,13 +677,13 @@ TEST(ChannelListTest, ARowLeftOutEarlyStillEndsWhereItsQuotesSay)
         const std::string text = "Location,Name,Frequency\n300," + c.rest + "\n1,A,146.52\n2,B,146.54\n";
         const CsvReader csv(text);
         std::vector<int> lines;
-        for (const CsvRow& r : csv.Records(','))
+        for (const CsvRecord& r : csv.Records(','))
             lines.push_back(r.line);
         const ChannelList list = ParseChannelList(text, Vhf);
         ASSERT_TRUE(list.IsList());
         ASSERT_FALSE(list.notes.empty());
         EXPECT_EQ(list.notes[0].line, 2);
-        EXPECT_EQ(list.notes[0].Location(), "300");
+        EXPECT_EQ(list.notes[0].location, "300");
         if (list.notes[0].reason == ListReason::OpenQuote) {
             EXPECT_TRUE(list.rows.empty());
             continue;
@@ -700,17 +701,17 @@ TEST(ChannelListTest, ARowLeftOutEarlyStillEndsWhereItsQuotesSay)
         const std::string text = "Location,Frequency,Name,Comment\n7,12.500," + c.rest + "\n1,146.52,A,\n2,146.54,B,\n";
         const CsvReader csv(text);
         std::vector<int> lines;
-        for (const CsvRow& r : csv.Records(','))
+        for (const CsvRecord& r : csv.Records(','))
             lines.push_back(r.line);
         const ChannelList list = ParseChannelList(text, Vhf, ListPlacement::InOrder);
         ASSERT_TRUE(list.IsList());
         ASSERT_FALSE(list.notes.empty());
         EXPECT_EQ(list.notes[0].line, 2);
-        EXPECT_EQ(list.notes[0].Location(), "7");
+        EXPECT_EQ(list.notes[0].location, "7");
         if (list.notes[0].reason == ListReason::OpenQuote)
             continue;
         EXPECT_EQ(list.notes[0].reason, ListReason::FreqOutOfBand);
-        EXPECT_EQ(list.notes[0].Detail(), "12.500");
+        EXPECT_EQ(list.notes[0].detail, "12.500");
         ASSERT_GE(list.rows.size(), 2u);
         EXPECT_EQ(list.rows.back().line, lines.back());
         EXPECT_EQ(list.rows.back().rxCount, 14654000);
@@ -936,30 +937,13 @@ TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
     g_languagePath.clear();
 }
 
-namespace {
-// The list a text gives when it is read a piece at a time (pieces of 256 KiB, each
-// handed on in reads of 1000 bytes).
-ChannelList ParseInPieces(const std::string& text, const BandLimits& limits, ListPlacement placement)
+// A large list of rows of every kind (quoted line ends, CRLFs, UTF-8 names, blank
+// lines) is read whole: every data row is stored or noted, in both placements, with a
+// header found after a long run of blank lines or with the second separator tried;
+// a text that is no list is refused whatever its rows.
+TEST(ChannelListTest, ALargeListIsReadWhole)
 {
-    std::size_t at = 0;
-    return ParseChannelList(
-        [&](char* p, std::size_t most) {
-            const std::size_t n = std::min({most, std::size_t(1000), text.size() - at});
-            std::memcpy(p, text.data() + at, n);
-            at += n;
-            return std::ptrdiff_t(n);
-        },
-        text.size(), limits, placement);
-}
-}  // namespace
-
-// A list read a piece at a time is the list of its text in memory: every row, note
-// and problem, however the pieces cut its records, and with a header found after a
-// long run of blank lines or with the second separator tried.
-TEST(ChannelListTest, AListReadInPiecesIsTheListInMemory)
-{
-    // Rows of every kind, many times over, so that pieces end inside quoted line ends,
-    // CRLFs and UTF-8 names; the lists are larger than a piece.
+    // Rows of every kind, many times over.
     std::string rows;
     for (int i = 0; i < 9000; ++i) {
         const int loc = i % 150;
@@ -979,38 +963,35 @@ TEST(ChannelListTest, AListReadInPiecesIsTheListInMemory)
         const char* name;
         std::string text;
         ListProblem problem;
+        int rows;  // data rows
     } cases[] = {
-        {"rows of every kind", Header + rows, ListProblem::None},
+        {"rows of every kind", Header + rows, ListProblem::None, 7500},
         {"counting from 0, byte order mark", "\xEF\xBB\xBF" + std::string(Header) + "0,A,146.52,,,,,,,,,,,,\n" + rows,
-         ListProblem::None},
-        {"the header after blank lines", std::string(300000, '\n') + Header + rows, ListProblem::None},
-        {"semicolons and decimal commas", semicolon, ListProblem::None},
-        // Found with the second separator only, after a piece of blank lines.
-        {"semicolons after blank lines", std::string(300000, '\n') + semicolon, ListProblem::None},
-        {"no header", rows, ListProblem::NoHeader},
-        {"not text far in", Header + rows + std::string(1, '\0'), ListProblem::NotText},
-        {"too large", Header + rows + std::string(MaxChannelListBytes, '\n'), ListProblem::TooLarge},
+         ListProblem::None, 7501},
+        {"the header after blank lines", std::string(300000, '\n') + Header + rows, ListProblem::None, 7500},
+        {"semicolons and decimal commas", semicolon, ListProblem::None, 30000},
+        // Found with the second separator only, after a run of blank lines.
+        {"semicolons after blank lines", std::string(300000, '\n') + semicolon, ListProblem::None, 30000},
+        {"no header", rows, ListProblem::NoHeader, 0},
+        {"not text far in", Header + rows + std::string(1, '\0'), ListProblem::NotText, 0},
+        {"too large", Header + rows + std::string(MaxChannelListBytes, '\n'), ListProblem::TooLarge, 0},
     };
     for (const auto& c : cases) {
         for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
             SCOPED_TRACE(testing::Message() << c.name << (placement == ListPlacement::InOrder ? ", in order" : ""));
             const ChannelList whole = ParseChannelList(c.text, DualBand, placement);
-            const ChannelList pieces = ParseInPieces(c.text, DualBand, placement);
             EXPECT_EQ(whole.problem, c.problem);
-            ASSERT_EQ(pieces.problem, whole.problem);
-            EXPECT_EQ(pieces.separator, whole.separator);
-            EXPECT_EQ(pieces.zeroBased, whole.zeroBased);
-            EXPECT_EQ(pieces.dataRows, whole.dataRows);
-            ASSERT_EQ(pieces.rows.size(), whole.rows.size());
-            for (std::size_t i = 0; i < whole.rows.size(); ++i) {
-                const ListRow &a = pieces.rows[i], &b = whole.rows[i];
-                EXPECT_EQ(std::tie(a.line, a.ordinal, a.channel, a.location, a.rxCount, a.txCount, a.rxTone, a.txTone,
-                                   a.name, a.narrow, a.scanAdd, a.highPower),
-                          std::tie(b.line, b.ordinal, b.channel, b.location, b.rxCount, b.txCount, b.rxTone, b.txTone,
-                                   b.name, b.narrow, b.scanAdd, b.highPower))
-                    << "row " << i;
+            if (c.problem != ListProblem::None) {
+                EXPECT_EQ(whole.dataRows, 0);
+                EXPECT_TRUE(whole.rows.empty() && whole.notes.empty());
+                continue;
             }
-            EXPECT_EQ(ListReportLines(pieces), ListReportLines(whole));
+            EXPECT_EQ(whole.separator, c.text.find("Location;") != std::string::npos ? ';' : ',');
+            EXPECT_EQ(whole.dataRows, c.rows);
+            EXPECT_EQ(int(whole.rows.size()) + whole.LeftOutCount(), whole.dataRows);
+            for (std::size_t i = 1; i < whole.notes.size(); ++i)
+                ASSERT_LE(whole.notes[i - 1].line, whole.notes[i].line) << "note " << i;
+            EXPECT_EQ(ListReportLines(whole, ListReport::Every).back(), ListNoteText(whole.notes.back(), whole.zeroBased));
             if (c.problem == ListProblem::None) {
                 EXPECT_GT(whole.notes.size(), 1000u);
             }
@@ -1018,10 +999,9 @@ TEST(ChannelListTest, AListReadInPiecesIsTheListInMemory)
     }
 }
 
-// A note holds texts of any size, the Location named twice once, and keeps them
-// through a change of reason that names its own Location; its report line shows them
-// as written, whatever its line number, and the lines of a report written one after
-// another in one buffer are each the note's own line.
+// A note holds texts of any size and keeps them through a change of reason that
+// names its own Location; its report line shows them as written, whatever its line
+// number, and the lines of a report are each the note's own line.
 TEST(ChannelListTest, NotesKeepTheirTextsOfAnySizeAndReportThemAsWritten)
 {
     SetProgramFolder(VARO_RES_DIR);
@@ -1045,35 +1025,32 @@ TEST(ChannelListTest, NotesKeepTheirTextsOfAnySizeAndReportThemAsWritten)
         {2147483647, std::string(300, 'L'), std::string(70000, 'D'), false},
     };
     ListNotes notes;
-    std::string expected;
+    std::vector<std::string> expected;
     for (const auto& c : cases) {
-        const std::string_view detail = c.same ? std::string_view(c.location) : std::string_view(c.detail);
-        notes.Add(c.line, c.location, ListReason::BadFrequency, detail, 3);
-        expected += "Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " + reason +
-                    (c.detail.empty() ? "" : " \"" + c.detail + "\"") + "\n";
+        notes.push_back({c.line, ListReason::BadFrequency, 3, c.location, c.same ? c.location : c.detail});
+        expected.push_back("Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " +
+                           reason + (c.detail.empty() ? "" : " \"" + c.detail + "\""));
     }
     ChannelList list;
     list.problem = ListProblem::None;
     list.notes = notes;
-    std::string written;
-    WriteListReport(list, "", [&written](std::string_view piece) { written += piece; });
-    EXPECT_EQ(written, "10 rows: " + reason + "\n" + expected);
+    expected.insert(expected.begin(), "10 rows: " + reason);
+    EXPECT_EQ(ListReportLines(list), expected);
     // Each note as it was added; then its reason changed to one naming its Location.
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(testing::Message() << "line " << c.line);
-        ListNote note = notes[i];
-        EXPECT_EQ(note.Location(), c.location);
-        EXPECT_EQ(note.Detail(), c.detail);
+        const ListNote note = notes[i];
+        EXPECT_EQ(note.location, c.location);
+        EXPECT_EQ(note.detail, c.detail);
         EXPECT_EQ(note.channel, 3);
-        notes.Change(notes.Items()[i], ListReason::LocationRange, notes[i].Location(), 0);
-        EXPECT_EQ(notes[i].Location(), c.location);
-        EXPECT_EQ(notes[i].Detail(), c.location);
+        notes[i].reason = ListReason::LocationRange;
+        notes[i].detail = notes[i].location;
         EXPECT_EQ(ListNoteText(notes[i]),
                   "Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " + range +
                       (c.location.empty() ? "" : " \"" + c.location + "\""));
         // The copy taken before keeps what it had.
-        EXPECT_EQ(note.Detail(), c.detail);
+        EXPECT_EQ(note.detail, c.detail);
     }
     g_languagePath.clear();
 }
@@ -1108,8 +1085,8 @@ TEST(ChannelListTest, TheSummaryCountsEachReasonInTheOrderItFirstShows)
         ChannelList list;
         list.problem = ListProblem::None;
         for (std::size_t i = 0; i < c.reasons.size(); ++i)
-            list.notes.Add(int(i) + 2, "200", c.reasons[i], "x");
-        std::vector<std::string> lines = ListReportLines(list);
+            list.notes.push_back({int(i) + 2, c.reasons[i], 0, "200", "x"});
+        std::vector<std::string> lines = ListReportLines(list, ListReport::Every);
         ASSERT_EQ(lines.size(), c.summary.size() + c.reasons.size());
         lines.resize(c.summary.size());
         EXPECT_EQ(lines, c.summary);
@@ -1134,7 +1111,7 @@ TEST(ChannelListTest, ReportLinesNumberTheirLinesInRunsAndJumps)
     for (const auto& r : runs)
         for (int line = r.from; line <= r.to && line >= r.from; line += r.step) {
             lines.push_back(line);
-            list.notes.Add(line, "1", ListReason::NameCut, "N");
+            list.notes.push_back({line, ListReason::NameCut, 0, "1", "N"});
             if (line == r.to)
                 break;
         }
@@ -1142,5 +1119,59 @@ TEST(ChannelListTest, ReportLinesNumberTheirLinesInRunsAndJumps)
     ASSERT_EQ(report.size(), lines.size() + 1);
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(report[i + 1].substr(0, report[i + 1].find(',')), "Line " + std::to_string(lines[i]));
+    g_languagePath.clear();
+}
+
+// Shown, the lines of one reason stop after the first 1000, with a line at the end
+// for each reason cut short; every line is still there for the report written whole.
+TEST(ChannelListTest, TheShownReportStopsAfterAThousandRowsOfAReason)
+{
+    SetProgramFolder(VARO_RES_DIR);
+    g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
+    const std::string beyond = GetLangText("IDS_LIST_SUGGEST_LIST_ORDER");
+    const std::string mode = ListReasonSummaryText(ListReason::BadMode);
+    const std::string cut = ListReasonSummaryText(ListReason::NameCut);
+    const struct {
+        const char* name;
+        std::vector<std::pair<ListReason, int>> runs;  // notes in text order
+        std::vector<std::string> more;                 // the lines after the notes
+    } cases[] = {
+        {"exactly 1000", {{ListReason::BadMode, 1000}}, {}},
+        {"1001", {{ListReason::BadMode, 1001}}, {"… and 1 more row: " + mode}},
+        {"1002 in two runs", {{ListReason::BadMode, 600}, {ListReason::NameCut, 3}, {ListReason::BadMode, 402}},
+         {"… and 2 more rows: " + mode}},
+        {"several reasons, beyond the last channel first",
+         {{ListReason::NameCut, 1500}, {ListReason::LocationRange, 2500}, {ListReason::BadMode, 1000}},
+         {"… and 1500 more rows: " + beyond, "… and 500 more rows: " + cut}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelList list;
+        list.problem = ListProblem::None;
+        std::map<ListReason, int> perReason;
+        int line = 2;
+        for (const auto& [reason, count] : c.runs)
+            for (int i = 0; i < count; ++i)
+                list.notes.push_back({line++, reason, 0, "200", "x"});
+        const std::vector<std::string> every = ListReportLines(list, ListReport::Every);
+        const std::vector<std::string> shown = ListReportLines(list);
+        std::size_t summary = 0;
+        while (summary < every.size() && every[summary].rfind("Line ", 0) != 0)
+            ++summary;
+        ASSERT_EQ(every.size(), summary + list.notes.size());
+        // The summary is the same; then the notes of each reason up to the thousandth,
+        // in text order; then the lines that count the rest.
+        ASSERT_GE(shown.size(), summary + c.more.size());
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + std::ptrdiff_t(summary)),
+                  std::vector<std::string>(every.begin(), every.begin() + std::ptrdiff_t(summary)));
+        std::vector<std::string> notes;
+        std::map<ListReason, int> seen;
+        for (std::size_t i = 0; i < list.notes.size(); ++i)
+            if (++seen[list.notes[i].reason] <= 1000)
+                notes.push_back(every[summary + i]);
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + std::ptrdiff_t(summary), shown.end() - std::ptrdiff_t(c.more.size())),
+                  notes);
+        EXPECT_EQ(std::vector<std::string>(shown.end() - std::ptrdiff_t(c.more.size()), shown.end()), c.more);
+    }
     g_languagePath.clear();
 }

@@ -1,6 +1,7 @@
 // What reading a channel list holds in memory at once: a text as large as a list
-// may be, of blank records and one row, costs no more than the text itself. Every
-// allocation of this program is counted, which is why it is a program of its own.
+// may be, of blank records and one row, costs no more than the text itself, and a
+// list of many rows left out a few times the text. Every allocation of this program
+// is counted, which is why it is a program of its own.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,5 +44,28 @@ TEST(ListMemory, BlankRecordsCostNothing)
         }
         const std::size_t held = peak.Held();
         EXPECT_LT(held, text.size()) << held << " bytes held for a text of " << text.size();
+    }
+}
+
+// A list of 10^5 rows left out, as large as a list of such rows comes: its notes, one
+// per row with its two texts, hold a few times the text, never twice at once as they
+// grow. By Location (beyond the last channel) and in order (outside the band).
+TEST(ListMemory, ManyRowsLeftOutCostAFewTimesTheText)
+{
+    const BandLimits vhf{13600000, 17399500, 0, 0};
+    std::string text = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n";
+    for (int i = 1; i <= 100000; ++i)
+        text += std::to_string(i) + ",N" + std::to_string(i) + ",12.500,,,,,,FM,High\n";
+    for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
+        SCOPED_TRACE(placement == ListPlacement::InOrder ? "in order" : "by Location");
+        const HeapPeak peak;
+        std::size_t notes = 0;
+        {
+            const ChannelList list = ParseChannelList(text, vhf, placement);
+            notes = list.notes.size();
+        }
+        EXPECT_EQ(notes, 100000u);
+        const std::size_t held = peak.Held();
+        EXPECT_LT(held, 3 * text.size()) << held << " bytes held for a text of " << text.size();
     }
 }

@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -504,6 +505,45 @@ private slots:
         QVERIFY2(error.startsWith(target + QStringLiteral(": ")) && error.size() > target.size() + 2,
                  qPrintable(error));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
+    }
+
+    // A list of many junk rows: the report shows the first 1000 rows of the reason and
+    // a line saying how many more, through a view that makes only the rows it shows;
+    // Save… writes every line.
+    void aLargeReportShowsAThousandRowsOfAReasonAndSavesThemAll() {
+        AppFixture fx;
+        QVERIFY(fx.app);
+        const QString list = fx.folder.File("junk.csv");
+        QByteArray text = "Location,Name,Frequency\n1,A,145.5\n";
+        for (int i = 0; i < 1500; ++i)
+            text += "junk\n";
+        QVERIFY(WriteFile(list, text));
+        const QString target = fx.folder.File("junk.txt");
+        ScriptedFileChooser files(*fx.app, [&](bool save) { return save ? target : list; });
+        ImportAsked asked;
+        ModalWatch<ListImportDlg> ask([&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
+        int rows = 0;
+        bool uniform = false;
+        QString last, copied;
+        ModalWatch<ChannelListReportDlg> report([&](ChannelListReportDlg* dlg) {
+            QAbstractItemModel* model = dlg->LinesView()->model();
+            rows = model->rowCount();
+            uniform = dlg->LinesView()->uniformItemSizes();
+            last = model->index(rows - 1, 0).data().toString();
+            QTest::mouseClick(dlg->CopyButton(), Qt::LeftButton);
+            copied = QApplication::clipboard()->text();
+            QTest::mouseClick(dlg->SaveButton(), Qt::LeftButton);
+            dlg->accept();
+        });
+        QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
+        QTRY_VERIFY(report.Seen());
+        const QString reason = LangText("IDS_LIST_NO_LOCATION");
+        QCOMPARE(rows, 1 + 1000 + 1);  // the count, the rows shown, how many more
+        QVERIFY(uniform);
+        QCOMPARE(last, LangText("IDS_LIST_MORE_MANY").arg(500).arg(reason));
+        QCOMPARE(copied.count(QLatin1Char('\n')), 1 + 1 + 1500);  // the summary, the count, every row
+        QVERIFY(copied.contains(QStringLiteral("Line 1502, Location \"junk\"")));
+        QCOMPARE(ReadFile(target), copied.toUtf8());
     }
 
     // The desktop's dialog for the report: titled and filtered for text files, it

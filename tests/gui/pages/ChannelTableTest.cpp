@@ -33,7 +33,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -541,8 +541,9 @@ private slots:
         QVERIFY(!ChannelInUse(Image(), 32));
     }
 
-    // Rows that cannot be stored are named in a report that says "pasted", wraps
-    // its lines, copies itself and offers Save…; the others are pasted.
+    // Rows that cannot be stored are named in a report that says "pasted", shows a
+    // line too long for the window whole in its tip and by scrolling sideways,
+    // copies itself and offers Save…; the others are pasted.
     void pasteReportsTheRowsLeftOut() {
         QApplication::clipboard()->setText(QStringLiteral(
             "Location\tName\tFrequency\n1\tGOOD\t145.5\n2\tBAD\t12.5\n3\tNEXT\t146\n"));
@@ -551,8 +552,9 @@ private slots:
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
             report = dlg->ReportText();
-            wraps = dlg->LinesView()->lineWrapMode() == QPlainTextEdit::WidgetWidth &&
-                    dlg->LinesView()->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOn;
+            const QModelIndex last = dlg->LinesView()->model()->index(dlg->LinesView()->model()->rowCount() - 1, 0);
+            wraps = last.data(Qt::ToolTipRole) == last.data(Qt::DisplayRole) &&
+                    dlg->LinesView()->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
             QTest::mouseClick(dlg->CopyButton(), Qt::LeftButton);
             copied = QApplication::clipboard()->text();
             saveOffered = dlg->SaveButton() != nullptr;

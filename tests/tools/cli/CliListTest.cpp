@@ -10,6 +10,7 @@
 #include "document/DataFile.h"
 #include "document/VaroDoc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -100,6 +101,47 @@ TEST(CliList, ImportReportsRowsLeftOutAndStillWritesTheOthers)
     EXPECT_EQ(b.Name(img, 1), "GOOD");
     EXPECT_EQ(b.Name(img, 3), "REPEATER");
     EXPECT_EQ(img[2 * 16 + 3], 0xFF);  // channel 2 stays empty
+}
+
+// A list of many junk rows: stderr shows the first 1000 rows of the reason and says
+// how many more; --report FILE holds every line and the summary; a report file that
+// cannot be written is an error.
+TEST(CliList, ImportShowsAThousandRowsOfAReasonAndReportWritesThemAll)
+{
+    ListBench b;
+    const std::string csv = b.folder.File("junk.csv"), out = b.folder.File("out.pgm");
+    std::string text = std::string(Header) + "1,GOOD,146.52,,,,,,FM,High\n";
+    for (int i = 0; i < 1500; ++i)
+        text += "junk\n";
+    WriteText(csv, text);
+    const std::string report = b.folder.File("report.txt");
+    for (bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "with --report" : "without");
+        std::vector<std::string> args = {"import", csv, out};
+        if (toFile)
+            args.insert(args.end(), {"--report", report});
+        CliResult r = b.Run(args);
+        EXPECT_EQ(r.status, 65);
+        const std::string prefix = "qx741-cli: " + csv + ": ";
+        const std::string noLocation = b.Text("IDS_LIST_NO_LOCATION");
+        EXPECT_NE(r.err.find(prefix + "1500 rows: " + noLocation + "\n"), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find("Line 1002, Location \"junk\""), std::string::npos);
+        EXPECT_EQ(r.err.find("Line 1003, Location"), std::string::npos);
+        EXPECT_NE(r.err.find(prefix + "… and 500 more rows: " + noLocation + "\n"), std::string::npos);
+        EXPECT_EQ(b.Name(b.Image(out), 1), "GOOD");
+        if (toFile) {
+            const std::vector<uint8_t> bytes = ReadBytes(report);
+            const std::string written(bytes.begin(), bytes.end());
+            EXPECT_EQ(written.rfind("1500 rows: " + noLocation + "\n", 0), 0u) << written.substr(0, 200);
+            EXPECT_NE(written.find("\nLine 1502, Location \"junk\""), std::string::npos);
+            EXPECT_EQ(written.find("more rows"), std::string::npos);
+            EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1 + 1500 + 1);
+            EXPECT_NE(written.find("\nChannels stored: 1."), std::string::npos);
+        }
+    }
+    CliResult r = b.Run({"import", csv, out, "--report", b.folder.File("no-folder/report.txt")});
+    EXPECT_EQ(r.status, 73);
+    EXPECT_NE(r.err.find("no-folder/report.txt"), std::string::npos) << r.err.substr(r.err.size() - 300);
 }
 
 TEST(CliList, MergeKeepsTheBaseChannelsAndReplaceEmptiesThem)
