@@ -86,8 +86,10 @@ void Applier::FrequencyError(const ConfigNode& n, const std::string& path, ListR
 
 bool Applier::ReadMHz(const ConfigNode& n, const std::string& path, int64_t& count, bool& exact)
 {
-    if (ParseListMHz(n.text, count, exact))
+    if (const std::optional<Frequency> f = Frequency::Cell(n.text, false, &exact)) {
+        count = f->Count();
         return true;
+    }
     Error(n, path, ConfigReason::NotFrequency, n.text);
     return false;
 }

@@ -66,10 +66,10 @@ bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, i
         }
         // Stored as written or not at all: an offset with no direction, or a direction
         // with no offset, would store a simplex channel.
-        int64_t offset = 0;
-        bool exact = true;
-        const bool offsetRead = offNode ? ParseListMHz(offNode->text, offset, exact)
-                                        : (inUse && ParseListMHz(curOffset, offset, exact));
+        const std::optional<Frequency> read = offNode ? Frequency::Cell(offNode->text)
+                                                      : inUse ? Frequency::Cell(curOffset) : std::nullopt;
+        const bool offsetRead = read.has_value();
+        const int64_t offset = read ? read->Count() : 0;
         if (offNode && dir == 0 && offsetRead && offset != 0) {
             Error(*offNode, Join(path, "offset"), ConfigReason::OffsetWithoutDirection, offNode->text);
             return false;

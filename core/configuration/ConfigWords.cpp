@@ -38,9 +38,9 @@ bool SameFrequency(const std::string& a, const std::string& b)
 {
     if (Same(a, b))
         return true;
-    int64_t x = 0, y = 0;
     bool exactX = true, exactY = true;
-    return ParseListMHz(a, x, exactX) && ParseListMHz(b, y, exactY) && exactX && exactY && x == y;
+    const std::optional<Frequency> x = Frequency::Cell(a, false, &exactX), y = Frequency::Cell(b, false, &exactY);
+    return x && y && exactX && exactY && x->Count() == y->Count();
 }
 
 std::string DecimalText(const std::string& t)

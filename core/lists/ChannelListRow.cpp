@@ -55,9 +55,7 @@ ListReason CheckTransmit(RowCheck& c)
     const std::string_view duplex = c.cells[ColDuplex];
     std::string_view offset = c.cells[ColOffset];
     const bool shifted = duplex == "+" || duplex == "-";
-    int64_t count = 0;
-    bool exact = true;
-    if (!shifted && !EqualNoCase(duplex, "split") && !offset.empty() && !ParseListMHz(offset, count, exact)) {
+    if (!shifted && !EqualNoCase(duplex, "split") && !offset.empty() && !Frequency::Cell(offset)) {
         c.Changed(ListReason::ColumnIgnored, std::string(ListColumnNames[ColOffset]) + " \"" + std::string(offset) + "\"");
         offset = {};
     }
@@ -248,21 +246,13 @@ void StoreListRow(uint8_t* image, int n, const ListRow& row)
     StoreListName(image, n, row.name);
 }
 
-bool ParseListMHz(std::string_view text, int64_t& count, bool& exact)
-{
-    const std::optional<Frequency> f = Frequency::Cell(text, false, &exact);
-    if (!f)
-        return false;
-    count = f->Count();
-    return true;
-}
-
 ListReason CheckListReceive(std::string_view text, const BandLimits& lim, int32_t& count, bool& moved)
 {
-    int64_t rx = 0;
     bool exact = true;
-    if (!ParseListMHz(text, rx, exact))
+    const std::optional<Frequency> cell = Frequency::Cell(text, false, &exact);
+    if (!cell)
         return ListReason::BadFrequency;
+    const int64_t rx = cell->Count();
     if (!InBand(rx, lim))
         return ListReason::FreqOutOfBand;
     if (InBandHole(rx, lim))
@@ -283,8 +273,12 @@ ListReason CheckListTransmit(int32_t rxCount, std::string_view duplex, std::stri
     moved = false;
     detail.assign(offsetText);
     const bool split = EqualNoCase(duplex, "split");
-    if (!offsetText.empty() && !ParseListMHz(offsetText, offset, offsetExact))
-        return ListReason::BadOffset;
+    if (!offsetText.empty()) {
+        const std::optional<Frequency> cell = Frequency::Cell(offsetText, false, &offsetExact);
+        if (!cell)
+            return ListReason::BadOffset;
+        offset = cell->Count();
+    }
     if (split && offsetText.empty())
         return ListReason::BadOffset;
     int64_t tx = rxCount;

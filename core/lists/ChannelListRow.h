@@ -91,10 +91,6 @@ ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRo
 void StoreListRow(uint8_t* image, int n, const ListRow& row);
 
 // ---- The rules of a row's columns, shared with the configuration file ----
-
-// MHz text with at most nine integer digits -> count in 10 Hz units; exact is false
-// when non-zero digits below 10 Hz were dropped. False when it is not a number.
-bool ParseListMHz(std::string_view text, int64_t& count, bool& exact);
 // A receive frequency: LeftOutEnd with count on the channel grid (moved: it is not
 // what was written), or BadFrequency, FreqOutOfBand, FreqInGap. Never clamped.
 ListReason CheckListReceive(std::string_view text, const BandLimits& limits, int32_t& count,
