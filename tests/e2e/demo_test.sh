@@ -121,6 +121,7 @@ QT_QPA_PLATFORM=offscreen run_demo program 0 --radios 1 "$bin/qx741" --screensho
 
 # Bad usage is refused before anything starts.
 run_demo usage 64 --radios 0 "$standin"
+run_demo usage 64 "$standin" --folder "$HOME/.config/qx741" read "$work/x.pgm"
 
 [ "$(user_files)" = "$user_before" ] || say "the user's settings, recent files or backups changed"
 leftover=$(find "$TMPDIR" -mindepth 1 -maxdepth 1 -name 'qx741-demo.*' | tr '\n' ' ')
