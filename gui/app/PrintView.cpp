@@ -9,8 +9,10 @@
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "app/VaroView.h"
+#include "document/VaroDoc.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFont>
@@ -23,6 +25,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
 #include <ctime>
 #include <memory>
@@ -144,11 +147,29 @@ void PageRange(int page, int& first, int& last)
     }
 }
 
+// The date line's right part: "Page N of M" at the right edge of rect, the file name
+// before it, both after the date (which ends at dateRight) with gap units between.
+void PrintPageName(QPainter& painter, const QRect& rect, int dateRight, int gap,
+                   const QString& fileName, int page, int pageCount)
+{
+    const int flags = Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine;
+    const QString number = LangText("IDS_PRINT_PAGE").arg(page).arg(pageCount);
+    QRect numberBox;
+    painter.drawText(rect, flags, number, &numberBox);
+    const int room = numberBox.left() - gap - (dateRight + gap);
+    if (fileName.isEmpty() || room <= 0)
+        return;
+    const QString name =
+        QFontMetrics(painter.font(), painter.device()).elidedText(fileName, Qt::ElideMiddle, room);
+    painter.drawText(QRect(dateRight + gap, rect.top(), room, rect.height()), flags, name);
+}
+
 } // namespace
 
 PrintSources SourcesOf(CVaroView& view)
 {
-    return {view.ChannelPage(), view.FunctionPage(), view.FmPage()};
+    return {view.ChannelPage(), view.FunctionPage(), view.FmPage(),
+            U8(view.Document().DisplayName())};
 }
 
 int CountChannelsInUse(const CChannelPage& page)
@@ -278,8 +299,10 @@ bool PrintToPrinter(QPrinter& printer, const PrintSources& src, int fromPage, in
         painter.setViewport(0, 0, paperW, paperH);
         painter.setWindow(-Margin * cx, 0, W, pageH);
         QRect rect(0, 0, W - 2 * Margin * cx, F);
+        QRect date;
         painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                         PrintDateLine());
+                         PrintDateLine(), &date);
+        PrintPageName(painter, rect, date.right(), 2 * cx, src.fileName, p, pageCount);
         MoveDown(painter, F);
         if (p == 1)
             PrintSettings(painter, src, rect, h);
@@ -317,6 +340,17 @@ void OnFilePrintPreview(CVaroView& view)
     QPrintPreviewDialog dlg(&SharedPrinter(), &view);
     if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
         w->setViewMode(QPrintPreviewWidget::SinglePageView);
+    // Large enough to read: most of the screen's height, a page's width across.
+    if (QScreen* screen = view.window()->screen()) {
+        const QRect avail = screen->availableGeometry();
+        const int height = avail.height() * 9 / 10;
+        dlg.resize(qMin(avail.width() * 9 / 10, height * 5 / 4), height);
+    }
+    // Through the dialog's own action, so that its tool bar shows the choice.
+    if (auto* fitWidth = dlg.findChild<QAction*>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
+    else if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
+        w->setZoomMode(QPrintPreviewWidget::FitToWidth);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [src](QPrinter* printer) { PrintToPrinter(*printer, src, 0, 0); });
     dlg.exec();

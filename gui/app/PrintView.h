@@ -18,7 +18,8 @@ class CFmPage;
 
 // Print command with the print dialog (page range limited to the page count).
 void OnFilePrint(CVaroView& view);
-// Print preview window, one page at a time.
+// Print preview window, one page at a time, 90% of the screen's height and the page
+// fitted to its width.
 void OnFilePrintPreview(CVaroView& view);
 // Printer set-up: the print dialog without printing; the choice is kept for the
 // next print commands of this run.
@@ -33,6 +34,7 @@ struct PrintSources {
     CChannelPage* channels = nullptr;
     CFunctionPage* functions = nullptr;
     CFmPage* fm = nullptr;  // line 4, column 3: the FM radio work mode (may be null)
+    QString fileName{};     // shown with "Page N of M" on each date line ("" = none)
 };
 PrintSources SourcesOf(CVaroView& view);
 
@@ -42,7 +44,9 @@ int CountChannelsInUse(const CChannelPage& page);
 int PrintPageCount(int channelsInUse);
 
 // Prints pages fromPage..toPage (1-based, clamped to the page count; 0, 0 = all)
-// on an already configured printer. False when the printer cannot be started
+// on an already configured printer. Right of each page's date line: the file name
+// (shortened in the middle where the line is too narrow) and "Page N of M", M the
+// page count of the whole printout. False when the printer cannot be started
 // (error: which and why).
 bool PrintToPrinter(QPrinter& printer, const PrintSources& src, int fromPage, int toPage,
                     QString* error = nullptr);

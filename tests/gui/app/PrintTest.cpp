@@ -16,6 +16,7 @@
 #include "app/VaroView.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPrintPreviewDialog>
@@ -23,9 +24,11 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -36,7 +39,7 @@ namespace {
 
 const char* const TestLanguageText =
     "[Face]\ndisp=Print test\n\n"
-    "[String]\nIDS_YES=Yes\nIDS_NO=No\nIDS_OFF=Off\n\n"
+    "[String]\nIDS_YES=Yes\nIDS_NO=No\nIDS_OFF=Off\nIDS_PRINT_PAGE=Page %1 of %2\n\n"
     "[Resource]\n1025=Squelch\n1027=Scan mode\n1029=Dual watch\n1030=Roger tone\n"
     "1031=Key beep\n1032=Backlight\n1033=Battery save\n1034=Freq mode\n1036=PTT ID\n"
     "1038=FM radio\n1039=Voice\n1040=FM work mode\n1042=Work mode A\n1044=Work mode B\n"
@@ -93,15 +96,15 @@ class PrintTest : public QObject {
         m_fm->ReloadFromDocument();
     }
 
-    QString PrintPdf(const QString& name)
+    QString PrintPdf(const QString& name, const QString& fileName = QString(), int from = 0, int to = 0)
     {
         QString path = m_dir->filePath(name);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         QString error;
-        PrintSources src{m_channels, m_functions, m_fm};
-        if (!PrintToPrinter(printer, src, 0, 0, &error))
+        PrintSources src{m_channels, m_functions, m_fm, fileName};
+        if (!PrintToPrinter(printer, src, from, to, &error))
             qWarning("print failed: %s", qPrintable(error));
         return path;
     }
@@ -151,6 +154,29 @@ class PrintTest : public QObject {
                 tops[word] = m.captured(1).toDouble();
         }
         return tops;
+    }
+
+    struct Word {
+        QString text;
+        QRectF box;
+    };
+    // The words of one page in reading order, with their boxes (pdftotext -bbox).
+    static QList<Word> Words(const QString& pdf, int page)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                              QString::number(page), QStringLiteral("-l"),
+                                              QString::number(page), pdf, QStringLiteral("-")});
+        p.waitForFinished(20000);
+        QList<Word> words;
+        QRegularExpression re(QStringLiteral(
+            "<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" yMax=\"([^\"]+)\">([^<]*)</word>"));
+        for (auto it = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+            auto m = it.next();
+            words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        return words;
     }
 
 private slots:
@@ -410,12 +436,19 @@ private slots:
         MakeDocument({});
         for (int r = 1; r <= 21; ++r)
             m_doc->Record(r).SetRxFreq(Frequency::Typed(FreqText(r - 1)).OnGrid(m_doc->Limits()));
+        m_doc->SetPathName(m_dir->filePath(QStringLiteral("club.pgm")).toStdString());
         CVaroView view(*m_doc);
         view.OnInitialUpdate();
         QString pdf = m_dir->filePath(QStringLiteral("direct.pdf"));
         QString error;
         QVERIFY2(PrintDocumentDirect(view, pdf, &error), qPrintable(error));
         QCOMPARE(PageCount(pdf), 2);
+        // The document's file name, without its folder, on every page.
+        for (int p = 1; p <= 2; ++p) {
+            const QString text = Collapse(PageText(pdf, p));
+            QVERIFY2(text.contains(QStringLiteral(" club.pgm Page %1 of 2").arg(p)), qPrintable(text));
+            QVERIFY2(!text.contains(m_dir->path()), qPrintable(text));
+        }
         QVERIFY(!PrintDocumentDirect(view, QStringLiteral("no-such-printer-here"), &error));
         QVERIFY2(error.contains(QStringLiteral("no-such-printer-here")), qPrintable(error));
 
@@ -436,6 +469,103 @@ private slots:
         poll.start();
         OnFilePrintPreview(view);
         QCOMPARE(previewPages, 2);
+    }
+
+    // Each page's date line carries, right of the date, the file name and "Page N of M"
+    // (M the whole printout's page count, also when a range is printed); a name too
+    // long for the line is shortened in the middle and keeps clear of the date.
+    void everyPageNamesTheFileAndItsNumber_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("shownName");  // "" = shortened: begins and ends as fileName
+        QTest::newRow("all pages") << QStringLiteral("fleet-2027.pgm") << 0 << 0
+                                   << QStringLiteral("fleet-2027.pgm");
+        QTest::newRow("pages 2-3") << QStringLiteral("fleet-2027.pgm") << 2 << 3
+                                   << QStringLiteral("fleet-2027.pgm");
+        QTest::newRow("long name") << QString(150, QLatin1Char('a')) + QString(150, QLatin1Char('b')) +
+                                          QStringLiteral(".pgm")
+                                   << 4 << 5 << QString();
+    }
+    void everyPageNamesTheFileAndItsNumber()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, shownName);
+        std::vector<int> rows;
+        for (int r = 1; r <= 111; ++r)
+            rows.push_back(r);
+        MakeDocument(rows);
+        QString pdf = PrintPdf(QStringLiteral("named.pdf"), fileName, from, to);
+        const int first = from ? from : 1, last = to ? to : 5;
+        QCOMPARE(PageCount(pdf), last - first + 1);
+        QPrinter printer(QPrinter::HighResolution);
+        const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
+        for (int p = first; p <= last; ++p) {
+            const QList<Word> all = Words(pdf, p - first + 1);
+            QVERIFY(!all.isEmpty());
+            QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(all[0].text).hasMatch());
+            // The date's line, left to right: date, weekday, time, the name, "Page p of 5".
+            QList<Word> line;
+            for (const Word& w : all)
+                if (qAbs(w.box.top() - all[0].box.top()) < 0.5)
+                    line.push_back(w);
+            std::sort(line.begin(), line.end(),
+                      [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+            QStringList texts;
+            for (const Word& w : line)
+                texts << w.text;
+            QVERIFY2(line.size() == 8, qPrintable(texts.join(QLatin1Char('|'))));
+            QCOMPARE(texts.mid(4).join(QLatin1Char(' ')), QStringLiteral("Page %1 of 5").arg(p));
+            const Word& name = line[3];
+            if (!shownName.isEmpty()) {
+                QCOMPARE(name.text, shownName);
+            } else {
+                QVERIFY2(name.text.startsWith(QStringLiteral("aaa")) && name.text.endsWith(QStringLiteral("bbb.pgm")) &&
+                             name.text.contains(QChar(0x2026)) && name.text.size() < fileName.size(),
+                         qPrintable(name.text));
+            }
+            // Clear of each other, within the printable width.
+            for (int i = 1; i < line.size(); ++i)
+                QVERIFY2(line[i].box.left() > line[i - 1].box.right(), qPrintable(line[i].text));
+            QVERIFY(line.last().box.right() <= paint.right() + 0.5);
+        }
+    }
+
+    // The preview opens at 90% of the screen's height with the page fitted to its width.
+    void previewOpensLargeAndFitsTheWidth()
+    {
+        MakeDocument({1});
+        CVaroView view(*m_doc);
+        view.OnInitialUpdate();
+        QSize size;
+        QRect avail;
+        QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+        bool fitWidthChecked = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            poll.stop();
+            size = dlg->size();
+            avail = dlg->screen()->availableGeometry();
+            if (auto* w = dlg->findChild<QPrintPreviewWidget*>())
+                zoom = w->zoomMode();
+            if (auto* fit = dlg->findChild<QAction*>(QStringLiteral("fitWidthAction")))
+                fitWidthChecked = fit->isChecked();
+            dlg->reject();
+        });
+        poll.start();
+        OnFilePrintPreview(view);
+        QCOMPARE(size.height(), avail.height() * 9 / 10);
+        QVERIFY2(size.width() <= avail.width() && size.width() >= size.height() / 2,
+                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
+        QVERIFY(fitWidthChecked);
     }
 
     void printerNameEndingInPdfWritesAFile()
