@@ -28,7 +28,8 @@ enum class ChannelSortKey { RxFreq, Name, RxTone, TxFreq, TxTone, Power, Bcl, Na
 // their place in the tone list.
 int CompareChannels(const uint8_t* image, int a, int b, ChannelSortKey key);
 // Whether channel a is listed before b in an order by key (descending reverses the
-// key, not the rule that empty channels come last).
+// whole key, unnamed and not transmitting included, but not the rule that empty
+// channels come last).
 bool ChannelSortsBefore(const uint8_t* image, int a, int b, ChannelSortKey key, bool descending = false);
 // Reorders the given channels among their own positions by key, equal keys in
 // their old order, empty channels last. False when nothing moved.
