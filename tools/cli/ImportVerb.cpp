@@ -1,6 +1,7 @@
-// qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N]:
-// a channel list or a configuration into a data file, starting from a new document or
-// from BASE; with --from the list's rows go to channels N, N+1, ... in list order.
+// qx741-cli import LIST.csv|CONFIG.yaml|--stock NAME OUT.pgm [--base BASE.pgm] [--merge] [--from N]:
+// a channel list, a shipped stock list or a configuration into a data file, starting
+// from a new document or from BASE; with --from the list's rows go to channels N,
+// N+1, ... in list order.
 // The whole input is read and checked before anything is stored; the report of rows
 // left out or changed, and of the channels a Replace emptied (of a configuration:
 // every problem by line and column, and then nothing is written) goes to stderr.
@@ -33,6 +34,10 @@ int RunImport(Invocation& inv)
     if (!ok)
         return ExitUsage;
     const bool merge = TakeFlag(inv.args, "--merge");
+    std::string stockName;
+    const bool stock = TakeOption(inv.args, "--stock", stockName, ok);
+    if (!ok)
+        return ExitUsage;
     std::string fromText;
     const bool listOrder = TakeOption(inv.args, "--from", fromText, ok);
     if (!ok)
@@ -47,12 +52,16 @@ int RunImport(Invocation& inv)
         }
         from = int(n);
     }
-    if (!ExpectOperands(inv, inv.args, 2))
+    if (!ExpectOperands(inv, inv.args, stock ? 1 : 2))
         return ExitUsage;
     if (int rc = LoadProgramFolder(inv))
         return rc;
-    const std::string& listPath = inv.args[0];
-    const std::string& out = inv.args[1];
+    // A stock list is read whole (it is small); its file names it in messages.
+    std::string listPath = stock ? std::string() : inv.args[0], stockText;
+    if (stock)
+        if (int rc = ReadStockForImport(stockName, listPath, stockText))
+            return rc;
+    const std::string& out = inv.args[stock ? 0 : 1];
 
     // The base may be the output: the document it holds is updated.
     if (int rc = CheckOutputPath(out, OutputKind::DataFile, {listPath}))
@@ -81,14 +90,16 @@ int RunImport(Invocation& inv)
     // Read a piece at a time: a large list is never in memory whole.
     InputFile file;
     std::string readError;
-    if (!file.Open(listPath, readError)) {
+    if (!stock && !file.Open(listPath, readError)) {
         std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
         return ExitNoInput;
     }
     // A read that fails says why in readError.
-    ChannelList list = ParseChannelList([&](char* p, std::size_t most) { return file.Read(p, most, readError); },
-                                        file.SizeWhenOpened(), doc.Limits(),
-                                        listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
+    const ListPlacement placement = listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation;
+    ChannelList list =
+        stock ? ParseChannelList(stockText, doc.Limits(), placement)
+              : ParseChannelList([&](char* p, std::size_t most) { return file.Read(p, most, readError); },
+                                 file.SizeWhenOpened(), doc.Limits(), placement);
     if (!readError.empty()) {
         std::fprintf(stderr, "qx741-cli: %s\n", readError.c_str());
         return ExitNoInput;
@@ -116,6 +127,8 @@ int RunImport(Invocation& inv)
     });
     if (!saved)
         return ExitCantCreate;
+    if (stock)
+        ReportStockImport(listPath, list);
     if (reported || result.emptied > 0 || result.keptLocked > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListSummaryText(list, result).c_str());

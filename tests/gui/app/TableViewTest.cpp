@@ -13,6 +13,8 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "dialogs/BulkEditDlg.h"
+#include "dialogs/ChannelListReportDlg.h"
+#include "dialogs/ListImportDlg.h"
 #include "document/VaroDoc.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
@@ -31,6 +33,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -492,6 +496,43 @@ private slots:
         QCOMPARE(fm->FilterField()->CountText(), LangText("IDS_FILTER_COUNT").arg(shown).arg(24));
         QTest::keyClick(fm->FilterField()->Field(), Qt::Key_Escape);
         for (int n = 1; n <= 24; ++n) QVERIFY(!fm->Table()->isRowHidden(n - 1));
+    }
+
+    // File > Import Stock List offers the shipped lists by their names; one goes
+    // through the import dialog, and the status bar says it stored receive only.
+    void importStockListFromTheFileMenu() {
+        QVERIFY(QDir(m_fx->folder.Path()).mkdir(QStringLiteral("stock")));
+        for (const QString& name : QDir(QStringLiteral(VARO_RES_DIR "/stock")).entryList({"*.csv"}, QDir::Files))
+            QVERIFY(QFile::copy(QStringLiteral(VARO_RES_DIR "/stock/") + name, m_fx->folder.File("stock/" + name)));
+        auto* stock = Frame()->findChild<QMenu*>(QStringLiteral("StockMenu"));
+        QVERIFY(stock);
+        QCOMPARE(stock->title(), LangText("Menu_File_ImportStock"));
+        stock->popup(QPoint(0, 0));
+        QTRY_VERIFY(stock->isVisible());
+        QStringList titles;
+        QAction* weather = nullptr;
+        for (QAction* a : stock->actions()) {
+            titles << a->text();
+            if (a->text() == QStringLiteral("NOAA Weather Radio")) weather = a;
+        }
+        stock->hide();
+        QCOMPARE(titles, (QStringList{"Amateur radio", "FRS", "International marine VHF", "MURS", "NOAA Weather Radio",
+                                      "PMR446"}));
+        QVERIFY(weather && weather->toolTip().contains(QStringLiteral("transmit off")));
+        ModalWatch<ListImportDlg> replace([](ListImportDlg* dlg) { QTest::mouseClick(dlg->ReplaceButton(), Qt::LeftButton); });
+        ModalWatch<ChannelListReportDlg> report([](ChannelListReportDlg* dlg) { dlg->accept(); });
+        weather->trigger();
+        QVERIFY(replace.Seen());
+        QCOMPARE(ChannelsInUse(Image()), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+        for (int n = 1; n <= 7; ++n) {
+            QVERIFY(App().m_doc.Record(n).NoTransmit());
+            QCOMPARE(Cell(n, C::ColTxFreq), QString());
+        }
+        QCOMPARE(Cell(1, C::ColName), QStringLiteral("WX1"));
+        QCOMPARE(Frame()->StatusMessage(), LangText("IDS_STOCK_IMPORTED").arg(QStringLiteral("noaa-weather")).arg(7) +
+                                               QStringLiteral("; ") + LangText("IDS_STOCK_RECEIVE_ONLY").arg(7));
+        Trigger(ID_EDIT_UNDO);
+        QCOMPARE(Cell(1, C::ColName), QStringLiteral("DELTA"));
     }
 };
 
