@@ -4,6 +4,10 @@
 // editors over a cell. A click on a cell (released where it was pressed) or Enter
 // opens the cell's editor; typing into the table starts nothing. The row numbers
 // select whole rows (Shift and Ctrl extend), Shift+arrows extend a selection.
+// The view shows the channels through ChannelFilterModel: a heading click sorts
+// (again: descending), the number heading or Esc returns to channel order, and
+// every row of the view is mapped to its channel here (ViewIndex, ChannelAt).
+// Headings can be hidden and dragged elsewhere; the last one fills the width.
 #include "pages/CellTable.h"
 #include "pages/ChannelTableModel.h"
 
