@@ -193,6 +193,8 @@ private slots:
         QCOMPARE(Table()->SortColumn(), int(C::ColName));
         QCOMPARE(Table()->horizontalHeader()->sortIndicatorSection(), int(C::ColName));
         QCOMPARE(ShownInUse(), (std::vector<int>{3, 5, 4, 1, 2}));
+        // The row numbers are the channels' own.
+        QCOMPARE(Table()->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("3"));
         ClickHeading(C::ColName);
         QCOMPARE(Table()->SortOrder(), Qt::DescendingOrder);
         QCOMPARE(Table()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
