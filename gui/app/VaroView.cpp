@@ -16,6 +16,7 @@
 #include "dialogs/ChannelListReportDlg.h"
 #include "lists/ChannelList.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -109,6 +110,10 @@ PageBase* CVaroView::Page(int tab) {
             QStringList headings;
             for (int c = 0; c < CChannelPage::ColumnCount; ++c) headings << channels->Model()->Heading(c);
             BulkEditDlg dlg(int(channels->BulkChannels().size()), headings, !channels->Model()->CompanderHidden(), this);
+            // A locked compander is shown as the table shows it: not to be changed.
+            channels->Model()->ReadTexts();
+            if (QComboBox* compander = dlg.FieldList(ChannelField::Compander))
+                compander->setEnabled(!channels->Model()->Lock().compander);
             if (dlg.exec() == QDialog::Accepted && !dlg.Edit().Empty()) channels->StoreBulkEdit(dlg.Edit());
         });
         break;
