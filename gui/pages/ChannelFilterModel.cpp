@@ -1,6 +1,5 @@
 #include "pages/ChannelFilterModel.h"
 
-#include "channels/ChannelRows.h"
 #include "pages/ChannelTableModel.h"
 
 namespace varo {
@@ -15,6 +14,10 @@ constexpr ChannelSortKey ColumnKeys[ChannelTableModel::ColumnCount] = {
 };
 
 }  // namespace
+
+ChannelSortKey ColumnSortKey(int col) {
+    return col >= 0 && col < ChannelTableModel::ColumnCount ? ColumnKeys[col] : ChannelSortKey::RxFreq;
+}
 
 ChannelFilterModel::ChannelFilterModel(QObject* parent) : QSortFilterProxyModel(parent) {
     setDynamicSortFilter(false);
@@ -57,8 +60,8 @@ bool ChannelFilterModel::lessThan(const QModelIndex& left, const QModelIndex& ri
     // Empty channels stay last in either direction; a descending sort asks whether
     // right comes before left.
     const bool descending = sortOrder() == Qt::DescendingOrder;
-    return descending ? ChannelSortsBefore(m->Image(), b, a, ColumnKeys[col], true)
-                      : ChannelSortsBefore(m->Image(), a, b, ColumnKeys[col], false);
+    return descending ? ChannelSortsBefore(m->Image(), b, a, ColumnSortKey(col), true)
+                      : ChannelSortsBefore(m->Image(), a, b, ColumnSortKey(col), false);
 }
 
 }  // namespace varo

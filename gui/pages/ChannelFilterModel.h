@@ -4,10 +4,15 @@
 // channels, their numbers and the document stay. The rows are sorted and filtered
 // when asked (a heading click, a new filter text, Refresh after a row command),
 // not at each cell commit, so that a row never moves away under its editor.
+#include "channels/ChannelRows.h"
+
 #include <QSortFilterProxyModel>
 #include <QString>
 
 namespace varo {
+
+// The key a column of the channel table sorts by.
+ChannelSortKey ColumnSortKey(int col);
 
 class ChannelTableModel;
 

@@ -680,12 +680,7 @@ void CChannelPage::SortSelection(int key) {
     const bool byView = key < 0;
     const int viewCol = m_table->SortColumn();
     if (byView && (viewCol < 0 || viewCol >= ColumnCount)) return;
-    static constexpr ChannelSortKey ColumnKeys[ColumnCount] = {
-        ChannelSortKey::RxFreq, ChannelSortKey::RxTone, ChannelSortKey::TxFreq,  ChannelSortKey::TxTone,
-        ChannelSortKey::Power,  ChannelSortKey::Bcl,    ChannelSortKey::Narrow,  ChannelSortKey::ScanAdd,
-        ChannelSortKey::Reverse, ChannelSortKey::PttId, ChannelSortKey::Compander, ChannelSortKey::Name,
-    };
-    const ChannelSortKey sortKey = byView ? ColumnKeys[viewCol] : ChannelSortKey(key);
+    const ChannelSortKey sortKey = byView ? ColumnSortKey(viewCol) : ChannelSortKey(key);
     const bool descending = byView && m_table->SortOrder() == Qt::DescendingOrder;
     {
         const StepName name = byView ? LangStepName("IDS_STEP_SORT_COLUMN", {FieldStepName(viewCol)})
