@@ -1,12 +1,14 @@
 // Time of the channel table's bulk edits: a paste of 128 rows through the page
 // (parse, store, one undo step, the table shown again) and one undo and redo of
-// that step with the page refresh a view does. Prints averages after a warm-up.
+// that step with the page refresh a view does; the view sorted by a column and
+// filtered by a text over 128 channels in use. Prints averages after a warm-up.
 #include "common/CommandIds.h"
 #include "config/Lang.h"
 #include "PageBench.h"
 #include "lists/ChannelList.h"
 #include "document/VaroDoc.h"
 #include "pages/ChannelPage.h"
+#include "pages/ChannelFilterModel.h"
 #include "pages/ChannelTable.h"
 
 #include <QApplication>
@@ -85,10 +87,25 @@ int main(int argc, char** argv) {
         redo += AverageMs(1, app, [&] { doc.Redo(); });
         doc.Undo();
     }
+    // The view over the 128 channels the paste stored: sorted by name and by receive
+    // tone, each way, and back; filtered by a text that most rows hold, and cleared.
+    page.OnEditCommand(ID_EDIT_PASTE);
+    ChannelTable* table = page.Table();
+    const double sort = AverageMs(runs, app, [&] {
+        table->SortByColumn(CChannelPage::ColRxTone, Qt::AscendingOrder);
+        table->SortByColumn(CChannelPage::ColRxTone, Qt::DescendingOrder);
+        table->SortByColumn(-1);
+    }) / 3;
+    const double filter = AverageMs(runs, app, [&] {
+        table->Filter()->SetFilterText(QStringLiteral("145"));
+        table->Filter()->SetFilterText(QString());
+    }) / 2;
     std::printf("Channel table, average of %d runs after warm-up:\n", runs);
     std::printf("  parse and store 128 pasted rows (core)        %8.3f ms\n", core);
     std::printf("  paste of 128 rows on the page (one step)      %8.3f ms\n", paste / runs);
     std::printf("  undo of that step with the page refresh       %8.3f ms\n", undo / runs);
     std::printf("  redo of that step with the page refresh       %8.3f ms\n", redo / runs);
+    std::printf("  the view sorted by a column (128 in use)      %8.3f ms\n", sort);
+    std::printf("  the view filtered by a text (128 in use)      %8.3f ms\n", filter);
     return 0;
 }

@@ -8,7 +8,6 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <numeric>
 #include <string>
 
 namespace varo {
@@ -76,40 +75,81 @@ std::vector<int> MoveChannels(uint8_t* image, std::vector<int> channels, int del
     return moved;
 }
 
-bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortKey key) {
+namespace {
+
+// The name as it sorts: upper case, so that the order ignores case.
+std::string SortName(const uint8_t* image, int n) {
+    std::string name = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+template <typename T>
+int Compare(const T& x, const T& y) {
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+}  // namespace
+
+int CompareChannels(const uint8_t* image, int a, int b, ChannelSortKey key) {
+    if (!ValidChannel(a) || !ValidChannel(b)) return 0;
+    // The records are only read here.
+    const ChannelRecord x(const_cast<uint8_t*>(image), a), y(const_cast<uint8_t*>(image), b);
+    const auto field = [&](ChannelField f) { return Compare(ChannelFieldValue(x, f), ChannelFieldValue(y, f)); };
+    switch (key) {
+    case ChannelSortKey::RxFreq: return Compare(x.RxFreq(), y.RxFreq());
+    case ChannelSortKey::Name: {
+        const std::string p = SortName(image, a), q = SortName(image, b);
+        if (p.empty() != q.empty()) return p.empty() ? 1 : -1;
+        return Compare(p, q);
+    }
+    case ChannelSortKey::TxFreq: {
+        const TransmitFreq p = ChannelTransmit(x), q = ChannelTransmit(y);
+        const bool pOff = p.off || !p.valid, qOff = q.off || !q.valid;
+        if (pOff != qOff) return pOff ? 1 : -1;
+        return pOff ? 0 : Compare(p.count, q.count);
+    }
+    case ChannelSortKey::TxTone: {
+        // A channel that does not transmit has no transmit tone to sort by.
+        if (x.NoTransmit() != y.NoTransmit()) return x.NoTransmit() ? 1 : -1;
+        return x.NoTransmit() ? 0 : field(ChannelField::TxTone);
+    }
+    case ChannelSortKey::RxTone: return field(ChannelField::RxTone);
+    case ChannelSortKey::Power: return field(ChannelField::Power);
+    case ChannelSortKey::Bcl: return field(ChannelField::Bcl);
+    case ChannelSortKey::Narrow: return field(ChannelField::Narrow);
+    case ChannelSortKey::ScanAdd: return field(ChannelField::ScanAdd);
+    case ChannelSortKey::Reverse: return field(ChannelField::Reverse);
+    case ChannelSortKey::PttId: return field(ChannelField::PttId);
+    case ChannelSortKey::Compander: return field(ChannelField::Compander);
+    }
+    return 0;
+}
+
+bool ChannelSortsBefore(const uint8_t* image, int a, int b, ChannelSortKey key, bool descending) {
+    const bool emptyA = !ChannelInUse(image, a), emptyB = !ChannelInUse(image, b);
+    if (emptyA != emptyB) return emptyB;
+    if (emptyA) return false;
+    const int c = CompareChannels(image, a, b, key);
+    return descending ? c > 0 : c < 0;
+}
+
+bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortKey key, bool descending) {
     std::vector<int> slots;
     for (int n : channels)
         if (ValidChannel(n)) slots.push_back(n);
     std::sort(slots.begin(), slots.end());
     slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
     if (slots.size() < 2) return false;
-    struct Entry {
-        bool empty;
-        int32_t freq;
-        std::string name;
-        ChannelCopy copy;
-    };
-    std::vector<Entry> entries;
-    for (int n : slots) {
-        ChannelRecord rec(image, n);
-        std::string name = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
-        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-        entries.push_back({rec.RxFreqEmpty(), rec.RxFreq(), name, Take(image, n)});
-    }
-    std::vector<size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const Entry &x = entries[a], &y = entries[b];
-        if (x.empty != y.empty) return y.empty;
-        if (key == ChannelSortKey::RxFreq) return x.freq < y.freq;
-        // An unnamed channel sorts after the named ones.
-        if (x.name.empty() != y.name.empty()) return y.name.empty();
-        return x.name < y.name;
-    });
+    std::vector<int> order = slots;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return ChannelSortsBefore(image, a, b, key, descending); });
+    std::vector<ChannelCopy> copies;
+    for (int n : order) copies.push_back(Take(image, n));
     bool moved = false;
     for (size_t i = 0; i < slots.size(); ++i) {
-        moved = moved || order[i] != i;
-        Put(image, slots[i], entries[order[i]].copy);
+        moved = moved || order[i] != slots[i];
+        Put(image, slots[i], copies[i]);
     }
     return moved;
 }

@@ -104,4 +104,10 @@ bool ReadStockList(const std::string& shippedFolder, const std::string& name, St
     return true;
 }
 
+int ReceiveOnlyRows(const ChannelList& list)
+{
+    return int(std::count_if(list.rows.begin(), list.rows.end(),
+                             [](const ListRow& row) { return !row.empty && row.txCount < 0; }));
+}
+
 }  // namespace varo

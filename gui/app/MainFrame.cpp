@@ -14,6 +14,8 @@
 #include "config/Lang.h"
 #include "app/PrintView.h"
 #include "config/ProgramSettings.h"
+#include "config/ViewSettings.h"
+#include "lists/StockLists.h"
 #include "common/Relabel.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
@@ -84,13 +86,14 @@ const MenuKey MenuItemKeys[] = {
     {ID_FILE_OPEN_BACKUP, "Menu_File_OpenBackup"},
     {ID_FILE_COMPARE, "Menu_File_Compare"},
     {ID_PROGRAM_WRITE_SEVERAL, "Menu_Program_WriteSeveral"},
+    {ID_VIEW_HIDE_EMPTY, "Menu_View_HideEmpty"},
     {ID_SETTING_PORT, "Menu_Setting_Port"},
     {ID_SETTING_LANGUAGE, "Menu_Setting_Language"},
     {ID_SETTING_STANDARD_KEYS, "Menu_Setting_StandardKeys"},
     {ID_HELP_HELP, "Menu_Help_Contents"},
     {ID_APP_ABOUT, "Menu_App_About"},
 };
-const char* const TopMenuKeys[] = {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"};
+const char* const TopMenuKeys[] = {"Menu_File", "Menu_Edit", "Menu_View", "Menu_Program", "Menu_Setting", "Menu_Help"};
 
 // Toolbar 128 in order; 0 is a separator.
 struct ToolButton {
@@ -202,6 +205,11 @@ void CMainFrame::CreateMenus() {
     AddItem(file, ID_FILE_COMPARE, "Co&mpare with File...");
     file->addSeparator();
     AddItem(file, ID_FILE_IMPORT_CHANNELS, "Import channels…");
+    // The stock lists shipped with the program, as the folder has them when shown.
+    m_stockMenu = file->addMenu(QStringLiteral("Import stock list"));
+    m_stockMenu->setObjectName(QStringLiteral("StockMenu"));
+    SetCommandId(m_stockMenu->menuAction(), ID_FILE_IMPORT_STOCK);
+    connect(m_stockMenu, &QMenu::aboutToShow, this, &CMainFrame::FillStockMenu);
     AddItem(file, ID_FILE_EXPORT_CHANNELS, "Export channels…");
     AddItem(file, ID_FILE_IMPORT_CONFIG, "Import configuration…");
     AddItem(file, ID_FILE_EXPORT_CONFIG, "Export configuration…");
@@ -233,20 +241,32 @@ void CMainFrame::CreateMenus() {
     connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateUndoItems);
     connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateChannelItems);
 
-    QMenu* program = m_topMenus[2] = bar->addMenu(QStringLiteral("&Program"));
+    QMenu* view = m_topMenus[2] = bar->addMenu(QStringLiteral("&View"));
+    QAction* hide = AddItem(view, ID_VIEW_HIDE_EMPTY, "Hide empty channels");
+    hide->setCheckable(true);
+    hide->setChecked(ViewSettings(g_programFolder).HideEmptyChannels());
+    m_columnsMenu = view->addMenu(QStringLiteral("Columns"));
+    SetCommandId(m_columnsMenu->menuAction(), ID_VIEW_COLUMNS);
+    connect(m_columnsMenu, &QMenu::aboutToShow, this, [this] {
+        m_columnsMenu->clear();
+        if (CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr)
+            page->FillColumnMenu(m_columnsMenu);
+    });
+
+    QMenu* program = m_topMenus[3] = bar->addMenu(QStringLiteral("&Program"));
     AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
     AddItem(program, ID_PROGRAM_WRITEDATA, "&Write Data\tCtrl+W");
     AddItem(program, ID_PROGRAM_WRITE_SEVERAL, "Write to &Several Radios...");
     program->addSeparator();
     AddItem(program, ID_PROGRAM_TESTMODE, "Service &Mode\tCtrl+T");
 
-    QMenu* setting = m_topMenus[3] = bar->addMenu(QStringLiteral("&Setting"));
+    QMenu* setting = m_topMenus[4] = bar->addMenu(QStringLiteral("&Setting"));
     AddItem(setting, ID_SETTING_PORT, "&Communication Port\tCtrl+C");
     AddItem(setting, ID_SETTING_LANGUAGE, "&Language\tCtrl+L");
     QAction* keys = AddItem(setting, ID_SETTING_STANDARD_KEYS, "Standard Clip&board Keys");
     keys->setCheckable(true);
 
-    QMenu* help = m_topMenus[4] = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = m_topMenus[5] = bar->addMenu(QStringLiteral("&Help"));
     AddItem(help, ID_HELP_HELP, "&Contents\tF1");
     help->addSeparator();
     AddItem(help, ID_APP_ABOUT, "&About...");
@@ -415,6 +435,8 @@ void CMainFrame::RelabelMenus() {
     for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
         if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
             a->setText(MenuTextWithKey(LangText(c.key), c.id, m_keys));
+    m_stockMenu->setTitle(LangText("Menu_File_ImportStock"));
+    m_columnsMenu->setTitle(LangText("Menu_View_Columns"));
     UpdateUndoItems();
     UpdateTitle();
     menuBar()->update();
@@ -428,6 +450,31 @@ void CMainFrame::UpdateChannelItems() {
     for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
         if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
             a->setEnabled(shown && page->CanRun(c.id));
+    // The FM list has the filter field too.
+    constexpr int FmTab = 3;
+    if (QAction* find = m_actions.value(ID_EDIT_FIND, nullptr))
+        find->setEnabled(shown || (m_view && m_view->Tabs()->currentIndex() == FmTab));
+    // "Edit 5 channels…"
+    if (QAction* many = m_actions.value(ID_EDIT_EDIT_CHANNELS, nullptr); many && page)
+        many->setText(page->CommandText(ID_EDIT_EDIT_CHANNELS));
+}
+
+void CMainFrame::FillStockMenu() {
+    m_stockMenu->clear();
+    const std::vector<StockList> lists = ShippedStockLists(g_shippedFolder);
+    for (const StockList& l : lists) {
+        // The list's own name opens its description ("NOAA Weather Radio: ...").
+        const QString description = U8(l.description);
+        const int colon = description.indexOf(QLatin1Char(':'));
+        QString title = colon > 0 ? description.left(colon) : U8(l.name);
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = m_stockMenu->addAction(title);
+        a->setToolTip(description);
+        a->setStatusTip(description);
+        connect(a, &QAction::triggered, this, [this, name = l.name] { m_app.OnFileImportStock(name); });
+    }
+    if (lists.empty()) m_stockMenu->addAction(LangText("IDS_STOCK_NONE"))->setEnabled(false);
+    m_stockMenu->setToolTipsVisible(true);
 }
 
 void CMainFrame::UpdateUndoItems() {
@@ -638,6 +685,17 @@ void CMainFrame::OnCommand(int id) {
                            {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
             if (trace.WriteFailed())
                 ShowStatusMessage(U8(TraceWriteFailureText(trace.WriteFailure())));
+        }
+        break;
+    }
+    case ID_VIEW_HIDE_EMPTY: {
+        QAction* a = m_actions.value(ID_VIEW_HIDE_EMPTY, nullptr);
+        const bool on = a && a->isChecked();
+        if (QtPrompts(this).Stored(ViewSettings(g_programFolder).SetHideEmptyChannels(on))) {
+            if (CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr) page->SetHideEmpty(on);
+        } else if (a) {
+            const QSignalBlocker block(a);
+            a->setChecked(!on);
         }
         break;
     }

@@ -107,7 +107,10 @@ private:
     void OnStandardKeysToggled(bool on);
     void SwitchPage(int delta);
 
-    static constexpr int TopMenuCount = 5;
+    // File > Import stock list: the lists shipped, read when the menu opens.
+    void FillStockMenu();
+
+    static constexpr int TopMenuCount = 6;
     static constexpr int EditMenuIndex = 1;
     QMap<int, QAction*> m_actions;
     QList<QAction*> m_accelerators;
@@ -116,6 +119,8 @@ private:
     QMenu* m_topMenus[TopMenuCount] = {};
     QAction* m_recentActions[4] = {};
     QAction* m_recentSeparator = nullptr;
+    QMenu* m_stockMenu = nullptr;
+    QMenu* m_columnsMenu = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_message = nullptr;  // the message that stays; status tips cover it for a while
     QLabel* m_portPane = nullptr;

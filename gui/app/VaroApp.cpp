@@ -345,7 +345,12 @@ void CVaroApp::OnFileImportChannels() {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, error);
         return;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ImportListText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+}
+
+bool CVaroApp::ImportListText(std::string_view text, const QString& path, ListStoreResult* stored) {
+    QWidget* parent = m_frame.get();
+    QtPrompts prompts(parent);
     ChannelList list = ParseChannelList(text, m_doc.Limits());
     // A list without a Location column can still go in list order.
     const bool hasLocations = list.IsList();
@@ -353,7 +358,7 @@ void CVaroApp::OnFileImportChannels() {
         list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
     if (!list.IsList()) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListProblemText(list.problem));
-        return;
+        return false;
     }
 
     ListImportDlg ask(hasLocations, hasLocations ? RowsPastLastChannel(list) : 0, parent);
@@ -366,16 +371,18 @@ void CVaroApp::OnFileImportChannels() {
         listOrderFrom = from;
     });
     if (ask.exec() != QDialog::Accepted || !chosen)
-        return;
+        return false;
     if (listOrderFrom > 0 && hasLocations)
         list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
 
     const ListStoreResult result = StoreImportedList(m_doc, list, mode, listOrderFrom);
     if (result.refused) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListRefusedText());
-        return;
+        return false;
     }
     ChannelListReportDlg::ShowIfAny(list, result, parent, ReportNameChooser(path));
+    if (stored) *stored = result;
+    return true;
 }
 
 void CVaroApp::OnFileExportChannels() {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -59,6 +61,9 @@ public:
     // it stores, stores it as one change and shows the report (which Save… writes to
     // a text file) when a row was left out or changed; export writes the channels in use.
     void OnFileImportChannels();
+    // File > Import stock list > name: the list as any list is imported, then the
+    // status bar says how many channels it stored and which receive only.
+    void OnFileImportStock(const std::string& name);
     void OnFileExportChannels();
     // The whole configuration: import applies a file in one undo step (its channels
     // key replaces the channel list) and shows the report of problems and notes;
@@ -114,6 +119,9 @@ private:
     // What a report's Save… asks the file chooser, starting beside about (the file
     // the report is about; "" for the document's file).
     ChannelListReportDlg::NameChooser ReportNameChooser(const QString& about);
+    // Asks where a list's rows go and stores them (one step), then reports; path
+    // names the list in messages. False when nothing was stored.
+    bool ImportListText(std::string_view text, const QString& path, ListStoreResult* stored = nullptr);
     // The report of a configuration read from path; shown when it has a line.
     void ShowConfigReport(const QString& path, const ConfigResult& result);
 

@@ -12,9 +12,11 @@
 #include "common/Relabel.h"
 
 #include "pages/ChannelTable.h"
+#include "dialogs/BulkEditDlg.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "lists/ChannelList.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -102,6 +104,18 @@ PageBase* CVaroView::Page(int tab) {
                 });
         if (auto* frame = qobject_cast<CMainFrame*>(window()))
             connect(m_channelPage, &CChannelPage::StatusMessage, frame, &CMainFrame::ShowStatusMessage);
+        // Edit > Edit N channels: the dialog gathers the values, the page stores them.
+        connect(m_channelPage, &CChannelPage::BulkEditRequested, this, [this] {
+            CChannelPage* channels = m_channelPage;
+            QStringList headings;
+            for (int c = 0; c < CChannelPage::ColumnCount; ++c) headings << channels->Model()->Heading(c);
+            BulkEditDlg dlg(int(channels->BulkChannels().size()), headings, !channels->Model()->CompanderHidden(), this);
+            // A locked compander is shown as the table shows it: not to be changed.
+            channels->Model()->ReadTexts();
+            if (QComboBox* compander = dlg.FieldList(ChannelField::Compander))
+                compander->setEnabled(!channels->Model()->Lock().compander);
+            if (dlg.exec() == QDialog::Accepted && !dlg.Edit().Empty()) channels->StoreBulkEdit(dlg.Edit());
+        });
         break;
     case 1:
         page = m_functionPage = new CFunctionPage(m_doc, slot);

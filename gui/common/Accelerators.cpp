@@ -43,6 +43,9 @@ const AcceleratorEntry g_accelerators[AcceleratorCount] = {
     {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, ID_PREV_PAGE},
     {Qt::CTRL | Qt::Key_PageDown, ID_NEXT_PAGE},
     {Qt::CTRL | Qt::Key_PageUp, ID_PREV_PAGE},
+    // The filter field and going to a channel, as in other programs.
+    {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
+    {Qt::CTRL | Qt::Key_G, ID_EDIT_GOTO_CHANNEL},
 };
 
 const char* const StandardClipboardKeysProperty = "varoStandardClipboardKeys";

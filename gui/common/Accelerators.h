@@ -14,8 +14,9 @@ struct AcceleratorEntry {
     QKeyCombination key;
     int command;
 };
-constexpr int AcceleratorCount = 26;
-// The table, in resource order, then help, the redo keys and the page keys. The
+constexpr int AcceleratorCount = 28;
+// The table, in resource order, then help, the redo keys, the page keys and the
+// filter and go-to keys. The
 // pane keys have no handler: their keys are swallowed.
 extern const AcceleratorEntry g_accelerators[AcceleratorCount];
 

@@ -29,6 +29,16 @@ constexpr int ID_EDIT_MOVE_DOWN = 32842;
 constexpr int ID_EDIT_SORT_BY_FREQ = 32843;
 constexpr int ID_EDIT_SORT_BY_NAME = 32844;
 constexpr int ID_EDIT_FILL_DOWN = 32845;
+// Sorting the channels by the column the view is sorted by, one dialog for many
+// channels, the filter field and going to a channel by number.
+constexpr int ID_EDIT_SORT_BY_COLUMN = 32846;
+constexpr int ID_EDIT_EDIT_CHANNELS = 32847;
+constexpr int ID_EDIT_FIND = 32848;
+constexpr int ID_EDIT_GOTO_CHANNEL = 32849;
+// View > Hide empty channels; File > Import stock list (a submenu of the lists).
+constexpr int ID_VIEW_HIDE_EMPTY = 32850;
+constexpr int ID_FILE_IMPORT_STOCK = 32851;
+constexpr int ID_VIEW_COLUMNS = 32852;  // View > Columns (a submenu of the columns)
 constexpr int ID_APP_ABOUT = 57664;
 constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_NEXT_PANE = 57680;

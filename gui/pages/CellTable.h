@@ -21,7 +21,8 @@ public:
     bool IsEditorActive() const { return state() == EditingState; }
 
 protected:
-    // The headings and the numbers keep their sizes and places and never sort;
+    // The headings and the numbers keep their sizes and places and never sort (the
+    // channel table then lets its headings sort and move);
     // where numbersSelect a click on a number selects its row, and the number of
     // the current cell's row is highlighted. Called once the headers are in place.
     void SetUpHeaders(bool numbersSelect);

@@ -15,13 +15,18 @@
 #include "image/Codecs.h"
 #include "document/UndoHistory.h"
 #include "document/VaroDoc.h"
+#include "channels/BulkEdit.h"
+#include "config/ViewSettings.h"
 #include "pages/CellEditors.h"
+#include "pages/ChannelFilterModel.h"
 #include "pages/ChannelTable.h"
+#include "pages/FilterBar.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -92,8 +97,10 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     SetCtrlId(m_table, IDC_GRID);
     m_table->SetTableModel(m_model);
     m_delegate = static_cast<ChannelCellDelegate*>(m_table->itemDelegate());
+    m_filterBar = new FilterBar(this);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
+    main->addWidget(m_filterBar);
     main->addWidget(m_table, 1);
 
     // The editors live on the table's viewport so they move with a scrolled cell.
@@ -158,6 +165,21 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
         m_model->Reload(m_table->fontMetrics(), m_table->horizontalHeader()->fontMetrics(), palette());
         m_table->ApplyColumnLayout();
     });
+    connect(m_filterBar, &FilterBar::TextChanged, this, [this](const QString& text) {
+        m_table->Filter()->SetFilterText(text);
+        UpdateCount();
+    });
+    connect(m_filterBar, &FilterBar::Closed, this, [this] { m_table->setFocus(Qt::OtherFocusReason); });
+    connect(m_table, &ChannelTable::ColumnsChanged, this, &CChannelPage::StoreColumns);
+    QHeaderView* headings = m_table->horizontalHeader();
+    headings->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(headings, &QWidget::customContextMenuRequested, this, [this, headings](const QPoint& pos) {
+        QMenu menu(this);
+        FillColumnMenu(&menu);
+        menu.exec(headings->mapToGlobal(pos));
+    });
+    ReadColumns();
+    m_table->Filter()->SetHideEmpty(ViewSettings(g_programFolder).HideEmptyChannels());
     RouteKeysToAccelerators(this);
     ReloadFromDocument();
 }
@@ -183,6 +205,9 @@ void CChannelPage::ReloadFromDocument() {
     FillToneList(m_txTone);
     m_model->Reload(m_table->fontMetrics(), m_table->horizontalHeader()->fontMetrics(), palette());
     m_table->ApplyColumnLayout();
+    m_filterBar->Relabel();
+    m_table->RefreshRows();
+    UpdateCount();
 }
 
 void CChannelPage::RefreshRow(int n) { m_model->RefreshChannel(n); }
@@ -190,6 +215,8 @@ void CChannelPage::RefreshRow(int n) { m_model->RefreshChannel(n); }
 void CChannelPage::ShowChannelsAnew(const std::vector<int>& channels) {
     CloseEditorWithoutCommit();
     for (int n : channels) m_model->RefreshChannel(n);
+    m_table->RefreshRows();
+    UpdateCount();
 }
 
 QWidget* CChannelPage::EditorOfColumn(int col) const {
@@ -212,7 +239,7 @@ void CChannelPage::hideEvent(QHideEvent* e) {
 QWidget* CChannelPage::OpenEditor(const QModelIndex& index, const QRect& rect) {
     m_notice->hide();
     m_model->ReadTexts();
-    m_editRow = ChannelTableModel::ChannelOf(index);
+    m_editRow = m_table->ChannelAt(index);
     m_editCol = index.column();
     m_openEditor = EditorOfColumn(m_editCol);
     const QString text = m_model->CellText(m_editRow, m_editCol);
@@ -388,9 +415,23 @@ const std::vector<CChannelPage::CommandEntry>& CChannelPage::Commands() {
         {0, nullptr},
         {ID_EDIT_SORT_BY_FREQ, "Menu_Edit_SortByFreq"},
         {ID_EDIT_SORT_BY_NAME, "Menu_Edit_SortByName"},
+        {ID_EDIT_SORT_BY_COLUMN, "Menu_Edit_SortByColumn"},
         {ID_EDIT_FILL_DOWN, "Menu_Edit_FillDown"},
+        {ID_EDIT_EDIT_CHANNELS, "Menu_Edit_EditSeveral"},
+        {0, nullptr},
+        {ID_EDIT_FIND, "Menu_Edit_Find"},
+        {ID_EDIT_GOTO_CHANNEL, "Menu_Edit_GoToChannel"},
     };
     return commands;
+}
+
+QString CChannelPage::CommandText(int id) const {
+    // "Edit 5 Channels…" once several are selected.
+    if (id == ID_EDIT_EDIT_CHANNELS && m_table->SelectedChannels().size() > 1)
+        return LangText("Menu_Edit_EditChannels").arg(m_table->SelectedChannels().size());
+    for (const CommandEntry& c : Commands())
+        if (c.id == id && c.key) return LangText(c.key);
+    return QString();
 }
 
 const ChannelLocks& CChannelPage::Lock() const {
@@ -431,12 +472,24 @@ bool CChannelPage::CanRun(int id) const {
     switch (id) {
     case ID_EDIT_COPY:
         return !m_table->SelectedChannels().empty();
-    case ID_EDIT_PASTE: case ID_EDIT_INSERT_CHANNEL:
+    case ID_EDIT_PASTE:
         return n >= 1 && !Lock().ChannelLocked(n);
+    // Inserting and moving shift channels to their neighbours by number: in a
+    // sorted or filtered view those are not the rows beside them, so the commands
+    // wait for channel order.
+    case ID_EDIT_INSERT_CHANNEL:
+        return n >= 1 && !Lock().ChannelLocked(n) && !m_table->ShowsOtherOrder();
+    case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN:
+        return !EditableSelection().empty() && !m_table->ShowsOtherOrder();
     // Commands that change the selected channels need one that is not locked.
-    case ID_EDIT_CUT: case ID_EDIT_CLEAR:
-    case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN: case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:
+    case ID_EDIT_CUT: case ID_EDIT_CLEAR: case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:
         return !EditableSelection().empty();
+    case ID_EDIT_SORT_BY_COLUMN:
+        return m_table->IsSorted() && !EditableSelection().empty();
+    case ID_EDIT_EDIT_CHANNELS:
+        return m_table->SelectedChannels().size() > 1 && !EditableSelection().empty();
+    case ID_EDIT_FIND: case ID_EDIT_GOTO_CHANNEL:
+        return true;
     case ID_EDIT_FILL_DOWN: {
         // The top selected channel's value in the focused column goes into the others.
         ChannelField field;
@@ -469,7 +522,7 @@ bool CChannelPage::OnEditCommand(int id) {
     case ID_EDIT_COPY: case ID_EDIT_CUT: case ID_EDIT_CLEAR: case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN:
         m_table->HighlightChannels(m_table->SelectedChannels());
         break;
-    case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:
+    case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME: case ID_EDIT_SORT_BY_COLUMN:
         if (EditableSelection().size() < 2) {
             std::vector<int> all;
             for (int n = 1; n <= LastEditableChannel(); ++n) all.push_back(n);
@@ -506,7 +559,11 @@ bool CChannelPage::OnEditCommand(int id) {
     case ID_EDIT_MOVE_DOWN: MoveSelection(1); break;
     case ID_EDIT_SORT_BY_FREQ: SortSelection(int(ChannelSortKey::RxFreq)); break;
     case ID_EDIT_SORT_BY_NAME: SortSelection(int(ChannelSortKey::Name)); break;
+    case ID_EDIT_SORT_BY_COLUMN: SortSelection(-1); break;
     case ID_EDIT_FILL_DOWN: FillDown(); break;
+    case ID_EDIT_EDIT_CHANNELS: emit BulkEditRequested(); break;
+    case ID_EDIT_FIND: m_filterBar->Open(); break;
+    case ID_EDIT_GOTO_CHANNEL: OpenGoTo(); break;
     default: break;
     }
     return true;
@@ -528,7 +585,7 @@ void CChannelPage::ShowContextMenu(const QPoint& pos) {
             menu.addSeparator();
             continue;
         }
-        QAction* a = menu.addAction(MenuTextWithKey(LangText(c.key), c.id, KeysOfWindow(this)));
+        QAction* a = menu.addAction(MenuTextWithKey(CommandText(c.id), c.id, KeysOfWindow(this)));
         a->setEnabled(CanRun(c.id));
         const int id = c.id;
         connect(a, &QAction::triggered, this, [this, id] { OnEditCommand(id); });
@@ -539,6 +596,8 @@ void CChannelPage::ShowContextMenu(const QPoint& pos) {
 void CChannelPage::ShowChangedChannels() {
     m_model->ReadTexts();
     m_model->RefreshChannels(1, ChannelCount);
+    m_table->RefreshRows();
+    UpdateCount();
 }
 
 void CChannelPage::CopyChannels() {
@@ -602,11 +661,11 @@ void CChannelPage::MoveSelection(int delta) {
     QItemSelection selection;
     int newCurrent = current;
     for (size_t i = 0; i < channels.size(); ++i) {
-        selection.select(m_model->IndexOf(moved[i], 0), m_model->IndexOf(moved[i], ColumnCount - 1));
+        selection.select(m_table->ViewIndex(moved[i], 0), m_table->ViewIndex(moved[i], ColumnCount - 1));
         if (channels[i] == current) newCurrent = moved[i];
     }
     QItemSelectionModel* sel = m_table->selectionModel();
-    sel->setCurrentIndex(m_model->IndexOf(newCurrent, col), QItemSelectionModel::NoUpdate);
+    sel->setCurrentIndex(m_table->ViewIndex(newCurrent, col), QItemSelectionModel::NoUpdate);
     sel->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -617,11 +676,20 @@ void CChannelPage::SortSelection(int key) {
         channels.clear();
         for (int n = 1; n <= LastEditableChannel(); ++n) channels.push_back(n);
     }
-    const auto sortKey = ChannelSortKey(key);
+    // -1: by the column and in the direction the view is sorted by.
+    const bool byView = key < 0;
+    const int viewCol = m_table->SortColumn();
+    if (byView && (viewCol < 0 || viewCol >= ColumnCount)) return;
+    const ChannelSortKey sortKey = byView ? ColumnSortKey(viewCol) : ChannelSortKey(key);
+    const bool descending = byView && m_table->SortOrder() == Qt::DescendingOrder;
     {
-        UndoStep step(m_doc, LangStepName(sortKey == ChannelSortKey::RxFreq ? "IDS_STEP_SORT_FREQ" : "IDS_STEP_SORT_NAME"));
-        SortChannels(m_doc.Image(), channels, sortKey);
+        const StepName name = byView ? LangStepName("IDS_STEP_SORT_COLUMN", {FieldStepName(viewCol)})
+                              : LangStepName(sortKey == ChannelSortKey::RxFreq ? "IDS_STEP_SORT_FREQ" : "IDS_STEP_SORT_NAME");
+        UndoStep step(m_doc, name);
+        SortChannels(m_doc.Image(), channels, sortKey, descending);
     }
+    // The whole table now stands in the order the view showed: channel order shows it.
+    if (byView && int(channels.size()) == LastEditableChannel()) m_table->SortByColumn(-1);
     ShowChangedChannels();
     // A sort of every open channel is one of the whole table, the locked ones kept.
     std::vector<int> asked = m_table->SelectedChannels();
@@ -643,6 +711,119 @@ void CChannelPage::FillDown() {
     }
     ShowChangedChannels();
     ReportKept(m_table->SelectedChannels());
+}
+
+// ---- the view: filter, hidden empty channels, columns, go to, many channels ----
+
+void CChannelPage::SetHideEmpty(bool hide) {
+    m_table->Filter()->SetHideEmpty(hide);
+    UpdateCount();
+}
+
+bool CChannelPage::HideEmpty() const { return m_table->Filter()->HideEmpty(); }
+
+QString CChannelPage::CountText() const { return m_filterBar->CountText(); }
+
+void CChannelPage::UpdateCount() {
+    const ChannelFilterModel* filter = m_table->Filter();
+    int could = 0;
+    for (int n = 1; n <= ChannelCount; ++n) could += !filter->HideEmpty() || m_model->InUse(n);
+    m_filterBar->SetCount(LangText("IDS_FILTER_COUNT").arg(filter->rowCount()).arg(could));
+}
+
+void CChannelPage::OpenGoTo() {
+    bool ok = false;
+    const int current = std::max(m_table->CurrentChannel(), 1);
+    const int n = QInputDialog::getInt(this, LangText("IDS_GOTO_CHANNEL_TITLE"), LangText("IDS_GOTO_CHANNEL_PROMPT"),
+                                       current, 1, ChannelCount, 1, &ok);
+    if (ok) GoToChannel(n);
+}
+
+void CChannelPage::GoToChannel(int n) {
+    if (n < 1 || n > ChannelCount) return;
+    ChannelFilterModel* filter = m_table->Filter();
+    if (!filter->Shows(n) && !filter->FilterText().isEmpty()) m_filterBar->Clear();
+    if (!filter->Shows(n)) {
+        emit StatusMessage(LangText("IDS_GOTO_CHANNEL_HIDDEN").arg(n));
+        return;
+    }
+    int col = std::max(m_table->CurrentColumn(), 0);
+    if (m_table->isColumnHidden(col)) col = m_table->ShownColumns().empty() ? 0 : m_table->ShownColumns().front();
+    m_table->SetCurrentCell(n, col);
+    m_table->ScrollToCell(n, col);
+    m_table->setFocus(Qt::OtherFocusReason);
+}
+
+std::vector<int> CChannelPage::BulkChannels() const { return m_table->SelectedChannels(); }
+
+void CChannelPage::StoreBulkEdit(const BulkEdit& edit) {
+    if (m_openEditor) CloseEditorWithoutCommit();
+    const std::vector<int> channels = BulkChannels();
+    m_model->ReadTexts();
+    BulkEditResult r;
+    {
+        UndoStep step(m_doc, LangStepName("IDS_STEP_EDIT_CHANNELS", {FixedStepName(std::to_string(channels.size()))}));
+        r = ApplyBulkEdit(m_doc.Image(), channels, edit, m_doc.Limits(), Lock());
+        if (!r.changed.empty()) m_doc.SetModifiedFlag();
+    }
+    ShowChangedChannels();
+    m_table->HighlightChannels(channels);
+    QStringList lines;
+    lines << LangText("IDS_EDIT_CHANNELS_DONE").arg(r.changed.size());
+    if (!r.skippedEmpty.empty())
+        lines << LangText("IDS_EDIT_CHANNELS_EMPTY").arg(r.skippedEmpty.size()).arg(U8(ChannelRangesText(r.skippedEmpty)));
+    if (!r.kept.empty()) lines << LangText("IDS_CHANNELS_KEPT_LOCKED").arg(U8(ChannelRangesText(r.kept)));
+    if (r.companderKept) lines << LangText("IDS_EDIT_CHANNELS_COMPANDER_LOCKED");
+    for (const BulkNotice& note : r.notices) {
+        const char* key = note.adjust == FreqAdjust::Snapped ? "IDS_EDIT_CHANNELS_TX_SNAPPED" : "IDS_EDIT_CHANNELS_TX_CLAMPED";
+        lines << LangText(key).arg(note.channel).arg(U8(note.wanted), U8(note.stored));
+    }
+    m_lastTip = lines.join(QStringLiteral("; "));
+    emit StatusMessage(m_lastTip);
+}
+
+void CChannelPage::FillColumnMenu(QMenu* menu) {
+    const std::vector<int> shown = m_table->ShownColumns();
+    for (int col : m_table->ColumnOrder()) {
+        // The compander column the settings switch off is no choice.
+        if (col == ColCompander && m_model->CompanderHidden()) continue;
+        QString text = m_model->Heading(col);
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = menu->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(m_table->ColumnChosen(col));
+        // The last column shown stays.
+        a->setEnabled(!(shown.size() == 1 && shown.front() == col));
+        connect(a, &QAction::toggled, this, [this, col](bool on) { m_table->SetColumnChosen(col, on); });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(LangText("IDS_COLUMNS_RESTORE")), &QAction::triggered, this, &CChannelPage::RestoreColumns);
+}
+
+void CChannelPage::RestoreColumns() {
+    std::vector<int> order;
+    for (int c = 0; c < ColumnCount; ++c) {
+        order.push_back(c);
+        m_table->SetColumnChosen(c, true);
+    }
+    m_table->SetColumnOrder(order);
+    StoreColumns();
+}
+
+void CChannelPage::StoreColumns() {
+    const ViewSettings view(g_programFolder);
+    std::vector<int> hidden;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (!m_table->ColumnChosen(c)) hidden.push_back(c);
+    QtPrompts prompts(this);
+    if (prompts.Stored(view.SetColumnOrder(m_table->ColumnOrder()))) prompts.Stored(view.SetHiddenColumns(hidden));
+}
+
+void CChannelPage::ReadColumns() {
+    const ViewSettings view(g_programFolder);
+    const QSignalBlocker quiet(m_table);
+    for (int c : view.HiddenColumns(ColumnCount)) m_table->SetColumnChosen(c, false);
+    m_table->SetColumnOrder(view.ColumnOrder(ColumnCount));
 }
 
 }  // namespace varo

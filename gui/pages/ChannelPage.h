@@ -28,6 +28,8 @@ class CCellNameEdit;
 class CCellToneCombo;
 class ChannelCellDelegate;
 class ChannelTable;
+class FilterBar;
+struct BulkEdit;
 struct FreqCommit;
 struct ChannelChange;
 
@@ -89,12 +91,33 @@ public:
         const char* key;
     };
     static const std::vector<CommandEntry>& Commands();
+    // A command's menu text now (the count of the channels an "Edit N channels" takes).
+    QString CommandText(int id) const;
     // Whether some channel's whole row is highlighted.
     bool HasRowSelection() const;
     // Focuses and scrolls to the cell of a change (after an undo or redo).
     void ShowChannelChange(const ChannelChange& change);
     // Whether command id can run on the focused cell and the selection now.
     bool CanRun(int id) const;
+
+    // The filter field above the table (Ctrl+F) and "hide empty channels".
+    FilterBar* FilterField() const { return m_filterBar; }
+    void SetHideEmpty(bool hide);
+    bool HideEmpty() const;
+    // "12 of 87 channels": the rows shown of those the text could show.
+    QString CountText() const;
+    // Focuses channel n's row in the focused column; a channel hidden by the filter
+    // text clears it, one hidden as empty is said in the status bar.
+    void GoToChannel(int n);
+    // The channels an "Edit N channels" takes: those selected.
+    std::vector<int> BulkChannels() const;
+    // Stores edit into the selected channels as one step and says in the status bar
+    // what it skipped and changed.
+    void StoreBulkEdit(const BulkEdit& edit);
+    // The columns' menu (the headings' context menu): one check per column, then
+    // "all columns in their order".
+    void FillColumnMenu(QMenu* menu);
+    void RestoreColumns();
 
 signals:
     // A paste of rows: its list (with the rows left out or changed) and the number of
@@ -103,6 +126,8 @@ signals:
     // A line for the window's status bar (how a committed frequency was changed,
     // which locked channels a row command kept as they were).
     void StatusMessage(const QString& text);
+    // Edit > Edit N channels: the window opens the dialog and calls StoreBulkEdit.
+    void BulkEditRequested();
 
 public:
     // The text of the last notice that said how a committed frequency was changed.
@@ -142,6 +167,10 @@ private:
     void CommitOption(QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
     void CommitName(QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
     void ShowAdjustTip(int n, int col, const QString& typed, const FreqCommit& result);
+    void OpenGoTo();
+    void UpdateCount();
+    void StoreColumns();
+    void ReadColumns();
 
     ChannelTable* m_table = nullptr;
     ChannelTableModel* m_model = nullptr;
@@ -162,6 +191,7 @@ private:
     QString m_lastTip;
     QLabel* m_notice = nullptr;
     QTimer* m_noticeTimer = nullptr;
+    FilterBar* m_filterBar = nullptr;
 };
 
 }  // namespace varo

@@ -1,8 +1,10 @@
 #include "pages/ChannelTable.h"
 
 #include "pages/CellPainting.h"
+#include "pages/ChannelFilterModel.h"
 #include "pages/ChannelTableModel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -99,10 +101,33 @@ ChannelTable::ChannelTable(QWidget* parent) : CellTable(parent) {
     setItemDelegate(new ChannelCellDelegate(this));
 
     SetUpHeaders(true);  // the row numbers select whole rows
-    horizontalHeader()->setMinimumSectionSize(0);
+    QHeaderView* top = horizontalHeader();
+    top->setMinimumSectionSize(0);
+    // A heading click sorts the rows shown (again: descending, a third time: channel
+    // order) and a heading dragged elsewhere moves its column; the last column
+    // takes the width left over.
+    top->setSectionsClickable(true);
+    top->setSectionsMovable(true);
+    top->setSortIndicatorClearable(true);
+    top->setSortIndicator(-1, Qt::AscendingOrder);
+    top->setStretchLastSection(true);
+    // A heading click sorts; it does not select the column.
+    disconnect(top, SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
+    disconnect(top, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
+    connect(top, &QHeaderView::sortIndicatorChanged, this, [this](int col, Qt::SortOrder order) {
+        if (m_filter) m_filter->sort(col, order);
+        emit SortChanged();
+    });
+    connect(top, &QHeaderView::sectionMoved, this, [this] { emit ColumnsChanged(); });
+    // The corner above the numbers is the numbers' heading: a click there returns
+    // to channel order (it selects nothing).
+    if (auto* corner = findChild<QAbstractButton*>()) {
+        disconnect(corner, SIGNAL(clicked()), this, SLOT(selectAll()));
+        connect(corner, &QAbstractButton::clicked, this, [this] { SortByColumn(-1); });
+        setCornerButtonEnabled(true);
+    }
+    m_filter = new ChannelFilterModel(this);
 }
-
-ChannelTableModel* ChannelTable::Model() const { return static_cast<ChannelTableModel*>(model()); }
 
 void ChannelTable::SetTableModel(ChannelTableModel* model) {
     // The headers' thickness first: setting the model lays the table out, which
@@ -111,8 +136,76 @@ void ChannelTable::SetTableModel(ChannelTableModel* model) {
         horizontalHeader()->setFixedHeight(model->HeadingHeight());
         verticalHeader()->setFixedWidth(model->NumberColumnWidth());
     }
-    setModel(model);
+    m_channels = model;
+    m_filter->setSourceModel(model);
+    setModel(m_filter);
     ApplyColumnLayout();
+}
+
+QModelIndex ChannelTable::ViewIndex(int n, int col) const {
+    return m_channels ? m_filter->mapFromSource(m_channels->IndexOf(n, col)) : QModelIndex();
+}
+
+int ChannelTable::ChannelAt(const QModelIndex& viewIndex) const {
+    if (!viewIndex.isValid()) return 0;
+    const QModelIndex source = viewIndex.model() == m_filter ? m_filter->mapToSource(viewIndex) : viewIndex;
+    return source.isValid() ? ChannelTableModel::ChannelOf(source) : 0;
+}
+
+std::vector<int> ChannelTable::ShownChannels() const {
+    std::vector<int> out;
+    for (int r = 0; r < m_filter->rowCount(); ++r) out.push_back(ChannelAt(m_filter->index(r, 0)));
+    return out;
+}
+
+void ChannelTable::SortByColumn(int col, Qt::SortOrder order) {
+    // The header's indicator sorts the rows (sortIndicatorChanged).
+    if (col == horizontalHeader()->sortIndicatorSection() && order == horizontalHeader()->sortIndicatorOrder()) {
+        m_filter->sort(col, order);
+        return;
+    }
+    horizontalHeader()->setSortIndicator(col, order);
+}
+
+int ChannelTable::SortColumn() const { return m_filter->sortColumn(); }
+Qt::SortOrder ChannelTable::SortOrder() const { return m_filter->sortOrder(); }
+bool ChannelTable::ShowsOtherOrder() const { return m_filter->IsSorted() || m_filter->IsFiltered(); }
+
+void ChannelTable::RefreshRows() {
+    if (m_filter->IsSorted() || m_filter->IsFiltered()) m_filter->Refresh();
+}
+
+bool ChannelTable::ColumnChosen(int col) const {
+    return col >= 0 && col < ChannelTableModel::ColumnCount && !m_chosenHidden[col];
+}
+
+void ChannelTable::SetColumnChosen(int col, bool shown) {
+    if (col < 0 || col >= ChannelTableModel::ColumnCount || m_chosenHidden[col] == !shown) return;
+    m_chosenHidden[col] = !shown;
+    ApplyColumnLayout();
+    emit ColumnsChanged();
+}
+
+std::vector<int> ChannelTable::ColumnOrder() const {
+    std::vector<int> order;
+    for (int v = 0; v < ChannelTableModel::ColumnCount; ++v) order.push_back(horizontalHeader()->logicalIndex(v));
+    return order;
+}
+
+void ChannelTable::SetColumnOrder(const std::vector<int>& order) {
+    QHeaderView* top = horizontalHeader();
+    for (int v = 0; v < int(order.size()) && v < ChannelTableModel::ColumnCount; ++v) {
+        const int from = top->visualIndex(order[size_t(v)]);
+        if (from >= 0 && from != v) top->moveSection(from, v);
+    }
+    top->viewport()->update();
+}
+
+std::vector<int> ChannelTable::ShownColumns() const {
+    std::vector<int> shown;
+    for (int col : ColumnOrder())
+        if (!isColumnHidden(col)) shown.push_back(col);
+    return shown;
 }
 
 void ChannelTable::ApplyColumnLayout() {
@@ -127,29 +220,27 @@ void ChannelTable::ApplyColumnLayout() {
     // usually changes nothing).
     for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) {
         const int w = m->ColumnWidth(c);
-        if (isColumnHidden(c) != (w == 0)) setColumnHidden(c, w == 0);
+        const bool hidden = w == 0 || m_chosenHidden[c];
+        if (isColumnHidden(c) != hidden) setColumnHidden(c, hidden);
         if (w > 0 && columnWidth(c) != w) setColumnWidth(c, w);
     }
 }
 
 QRect ChannelTable::CellRect(int n, int col) const {
-    return Model() ? visualRect(Model()->IndexOf(n, col)) : QRect();
+    const QModelIndex i = ViewIndex(n, col);
+    return i.isValid() ? visualRect(i) : QRect();
 }
 
 void ChannelTable::ScrollToCell(int n, int col) {
-    if (Model()) scrollTo(Model()->IndexOf(n, col));
+    if (const QModelIndex i = ViewIndex(n, col); i.isValid()) scrollTo(i);
 }
 
 void ChannelTable::SetCurrentCell(int n, int col) {
-    if (!Model()) return;
-    const QModelIndex i = Model()->IndexOf(n, col);
+    const QModelIndex i = ViewIndex(n, col);
     if (i.isValid()) selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
 }
 
-int ChannelTable::CurrentChannel() const {
-    const QModelIndex i = currentIndex();
-    return i.isValid() ? ChannelTableModel::ChannelOf(i) : 0;
-}
+int ChannelTable::CurrentChannel() const { return ChannelAt(currentIndex()); }
 
 int ChannelTable::CurrentColumn() const {
     const QModelIndex i = currentIndex();
@@ -159,7 +250,7 @@ int ChannelTable::CurrentColumn() const {
 std::vector<int> ChannelTable::SelectedChannels() const {
     std::vector<int> out;
     if (selectionModel())
-        for (const QModelIndex& i : selectionModel()->selectedIndexes()) out.push_back(ChannelTableModel::ChannelOf(i));
+        for (const QModelIndex& i : selectionModel()->selectedIndexes()) out.push_back(ChannelAt(i));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     if (out.empty() && CurrentChannel() > 0) out.push_back(CurrentChannel());
@@ -167,22 +258,28 @@ std::vector<int> ChannelTable::SelectedChannels() const {
 }
 
 void ChannelTable::SelectChannels(int first, int last) {
-    ChannelTableModel* m = Model();
-    if (!m) return;
-    first = std::clamp(first, 1, m->rowCount());
-    last = std::clamp(last, first, m->rowCount());
+    if (!m_channels) return;
+    first = std::clamp(first, 1, m_channels->rowCount());
+    last = std::clamp(last, first, m_channels->rowCount());
     const int col = std::max(CurrentColumn(), 0);
-    selectionModel()->setCurrentIndex(m->IndexOf(first, col), QItemSelectionModel::NoUpdate);
-    selectionModel()->select(QItemSelection(m->IndexOf(first, 0), m->IndexOf(last, ChannelTableModel::ColumnCount - 1)),
-                             QItemSelectionModel::ClearAndSelect);
+    std::vector<int> channels;
+    for (int n = first; n <= last; ++n) channels.push_back(n);
+    // The first of them shown takes the focus.
+    for (int n : channels)
+        if (const QModelIndex i = ViewIndex(n, col); i.isValid()) {
+            selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+            break;
+        }
+    HighlightChannels(channels);
 }
 
 void ChannelTable::HighlightChannels(const std::vector<int>& channels) {
-    ChannelTableModel* m = Model();
-    if (!m) return;
+    if (!m_channels) return;
     QItemSelection rows;
-    for (int n : channels)
-        if (n >= 1 && n <= m->rowCount()) rows.select(m->IndexOf(n, 0), m->IndexOf(n, ChannelTableModel::ColumnCount - 1));
+    for (int n : channels) {
+        const QModelIndex i = ViewIndex(n, 0);
+        if (i.isValid()) rows.select(i, m_filter->index(i.row(), ChannelTableModel::ColumnCount - 1));
+    }
     selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -194,7 +291,7 @@ int ChannelTable::TotalColumnWidth() const {
     ChannelTableModel* m = Model();
     if (!m) return 0;
     int w = m->NumberColumnWidth();
-    for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) w += m->ColumnWidth(c);
+    for (int c : ShownColumns()) w += m->ColumnWidth(c);
     return w;
 }
 
@@ -214,7 +311,8 @@ void ChannelTable::PrintHeadingRows(QPainter& painter) const {
     std::vector<PrintedCell> cells;
     cells.push_back({m->NumberColumnWidth(), m->Heading(ChannelTableModel::NumberColumn),
                      flags(ChannelTableModel::NumberColumn)});
-    for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) cells.push_back({m->ColumnWidth(c), m->Heading(c), flags(c)});
+    // The columns as the table shows them: chosen, and in their order.
+    for (int c : ShownColumns()) cells.push_back({m->ColumnWidth(c), m->Heading(c), flags(c)});
     PrintCellRow(painter, cells, 0, HeadingHeight(), true, false);
 }
 
@@ -223,7 +321,7 @@ void ChannelTable::PrintChannelRow(QPainter& painter, int n) const {
     if (!m || n < 1 || n > m->rowCount()) return;
     std::vector<PrintedCell> cells;
     cells.push_back({m->NumberColumnWidth(), QString::number(n), CellFlags});
-    for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) cells.push_back({m->ColumnWidth(c), m->CellText(n, c), CellFlags});
+    for (int c : ShownColumns()) cells.push_back({m->ColumnWidth(c), m->CellText(n, c), CellFlags});
     PrintCellRow(painter, cells, 0, ChannelRowHeight(), false, n > 1);
 }
 
@@ -234,6 +332,14 @@ void ChannelTable::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Enter:
         if (mods == Qt::NoModifier && currentIndex().isValid()) {
             EditCurrentCell();
+            e->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        // Esc in a sorted table returns to channel order.
+        if (mods == Qt::NoModifier && IsSorted()) {
+            SortByColumn(-1);
             e->accept();
             return;
         }

@@ -4,7 +4,12 @@
 // editors over a cell. A click on a cell (released where it was pressed) or Enter
 // opens the cell's editor; typing into the table starts nothing. The row numbers
 // select whole rows (Shift and Ctrl extend), Shift+arrows extend a selection.
+// The view shows the channels through ChannelFilterModel: a heading click sorts
+// (again: descending), the number heading or Esc returns to channel order, and
+// every row of the view is mapped to its channel here (ViewIndex, ChannelAt).
+// Headings can be hidden and dragged elsewhere; the last one fills the width.
 #include "pages/CellTable.h"
+#include "pages/ChannelTableModel.h"
 
 #include <QStyledItemDelegate>
 #include <functional>
@@ -14,7 +19,7 @@ class QPainter;
 
 namespace varo {
 
-class ChannelTableModel;
+class ChannelFilterModel;
 
 // Hands out the page's editors instead of making new ones, and gives them back
 // hidden instead of deleting them: the editors keep their control numbers and
@@ -51,11 +56,40 @@ class ChannelTable : public CellTable {
 public:
     explicit ChannelTable(QWidget* parent = nullptr);
 
-    ChannelTableModel* Model() const;
+    // The channels (the model of every channel) and what the view shows of them.
+    ChannelTableModel* Model() const { return m_channels; }
+    ChannelFilterModel* Filter() const { return m_filter; }
     void SetTableModel(ChannelTableModel* model);
     // Column widths, the hidden compander column and the row numbers' heading
-    // from the model.
+    // from the model, and the columns the user hid.
     void ApplyColumnLayout();
+
+    // The view's index of channel n's cell (invalid when the channel is not shown),
+    // and the channel of an index of the view.
+    QModelIndex ViewIndex(int n, int col) const;
+    int ChannelAt(const QModelIndex& viewIndex) const;
+    // The channels shown, in the order shown.
+    std::vector<int> ShownChannels() const;
+
+    // Sorting the view (a heading click; again: descending); -1 is channel order.
+    void SortByColumn(int col, Qt::SortOrder order = Qt::AscendingOrder);
+    int SortColumn() const;
+    Qt::SortOrder SortOrder() const;
+    bool IsSorted() const { return SortColumn() >= 0; }
+    // Sorted or filtered: row commands that move channels would not move them where
+    // they are shown.
+    bool ShowsOtherOrder() const;
+    // The rows are sorted and filtered again (after commands that changed channels).
+    void RefreshRows();
+
+    // Columns the user shows (the compander may still be hidden by the settings),
+    // and their order: the logical columns from left to right.
+    bool ColumnChosen(int col) const;
+    void SetColumnChosen(int col, bool shown);
+    std::vector<int> ColumnOrder() const;
+    void SetColumnOrder(const std::vector<int>& order);
+    // Columns shown now, left to right.
+    std::vector<int> ShownColumns() const;
 
     // Rectangle of channel n's cell in viewport coordinates (empty when hidden).
     QRect CellRect(int n, int col) const;
@@ -85,6 +119,9 @@ public:
 signals:
     // Keys the page turns into commands (Delete, Alt+Up, Alt+Down).
     void KeyCommand(int key, Qt::KeyboardModifiers modifiers);
+    // The user sorted the view, chose columns or moved one.
+    void SortChanged();
+    void ColumnsChanged();
     // The font or style changed: the page measures the columns again.
     void LayoutChanged();
 
@@ -94,6 +131,11 @@ protected:
     // Home and End go to the first and last row in the focused column (Ctrl+Home and
     // Ctrl+End, to the first and last cell, as the view has them).
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    ChannelTableModel* m_channels = nullptr;
+    ChannelFilterModel* m_filter = nullptr;
+    bool m_chosenHidden[ChannelTableModel::ColumnCount] = {};
 };
 
 }  // namespace varo

@@ -149,6 +149,8 @@ QString ChannelTableModel::CellText(int n, int col) const {
     }
 }
 
+const uint8_t* ChannelTableModel::Image() const { return m_doc.Image(); }
+
 bool ChannelTableModel::InUse(int n) const { return ChannelInUse(m_doc.Image(), n); }
 
 bool ChannelTableModel::IsLocked(int n, int col) const {

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 class QFontMetrics;
@@ -52,6 +53,8 @@ public:
     QModelIndex IndexOf(int n, int col) const { return index(n - 1, col); }
 
     QString CellText(int n, int col) const;
+    // The image the cells are read from (the view's sort compares channels there).
+    const uint8_t* Image() const;
     // Channel n has a receive frequency: its row shows (and prints) anything at all.
     bool InUse(int n) const;
     // Headings; NumberColumn names the row numbers' own heading (printed, not shown).

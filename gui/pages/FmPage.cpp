@@ -4,7 +4,9 @@
 #include "document/VaroDoc.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelTable.h"
+#include "pages/FilterBar.h"
 #include "pages/FmTable.h"
+#include "common/CommandIds.h"
 #include "common/Accelerators.h"
 #include "config/Lang.h"
 #include "common/Relabel.h"
@@ -81,9 +83,13 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
     auto* gridRow = new QHBoxLayout;
     gridRow->addWidget(m_table);
     gridRow->addStretch(1);
+    m_filterBar = new FilterBar(this);
     auto* main = new QVBoxLayout(this);
     main->addLayout(fields);
+    main->addWidget(m_filterBar);
     main->addLayout(gridRow, 1);
+    connect(m_filterBar, &FilterBar::TextChanged, this, &CFmPage::ApplyFilter);
+    connect(m_filterBar, &FilterBar::Closed, this, [this] { m_table->setFocus(Qt::OtherFocusReason); });
 
     connect(m_freqEdit, &CCellFreqEdit::FocusLost, this, &CFmPage::CommitFrequency);
     connect(m_cellEdit, &CCellFreqEdit::FocusLost, this, [this] { CommitChannel(); });
@@ -127,6 +133,19 @@ void CFmPage::ReloadFromDocument() {
     FillOptionList(m_workMode, "RadiogramWorkMode");
     const int mode = m_doc.SettingsBlock().RadiogramWorkMode();
     m_workMode->setCurrentIndex(mode < m_workMode->count() ? mode : -1);
+    m_filterBar->Relabel();
+    ApplyFilter();
+}
+
+void CFmPage::ApplyFilter() {
+    const int shown = m_table->SetFilterText(m_filterBar->Text());
+    m_filterBar->SetCount(LangText("IDS_FILTER_COUNT").arg(shown).arg(FmChannelCount));
+}
+
+bool CFmPage::OnEditCommand(int id) {
+    if (id != ID_EDIT_FIND) return false;
+    m_filterBar->Open();
+    return true;
 }
 
 void CFmPage::CommitFrequency() {

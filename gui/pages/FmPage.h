@@ -16,6 +16,7 @@ namespace varo {
 class CCellComboBox;
 class CCellFreqEdit;
 class ChannelCellDelegate;
+class FilterBar;
 class FmTable;
 class FmTableModel;
 
@@ -42,9 +43,14 @@ public:
     CCellFreqEdit* FreqEdit() const { return m_freqEdit; }
     CCellFreqEdit* CellEdit() const { return m_cellEdit; }
     QComboBox* WorkModeList() const { return m_workMode; }
+    // The filter field above the list (Ctrl+F).
+    FilterBar* FilterField() const { return m_filterBar; }
+    bool OnEditCommand(int id) override;
 
 private:
     void FillHiddenLists();
+    // Shows the channels the filter field's text finds, and their count.
+    void ApplyFilter();
     QWidget* OpenCellEditor(const QModelIndex& index, const QRect& rect);
     void CommitFrequency();
     // Stores the cell editor's text into the channel it was opened on; the view
@@ -60,6 +66,7 @@ private:
     QComboBox* m_workMode = nullptr;
     CCellComboBox* m_hiddenCellList = nullptr;
     QComboBox* m_hiddenFreqList = nullptr;
+    FilterBar* m_filterBar = nullptr;
     int m_editRow = 0;  // FM channel being edited
     // Closing the editor inside a commit reports a focus loss again; that one must
     // not commit a second time.

@@ -117,17 +117,36 @@ int FmTable::CurrentChannel() const {
     return i.isValid() ? FmTableModel::ChannelOf(i) : 0;
 }
 
+int FmTable::SetFilterText(const QString& text) {
+    m_filter = text;
+    int shown = 0;
+    for (int n = 1; n <= FmChannelCount; ++n) {
+        const bool show = text.isEmpty() || (Model() && Model()->CellText(n).contains(text, Qt::CaseInsensitive));
+        if (isRowHidden(n - 1) == show) setRowHidden(n - 1, !show);
+        shown += show;
+    }
+    return shown;
+}
+
+int FmTable::ShownFrom(int n, int step) const {
+    for (; n >= 1 && n <= FmChannelCount; n += step)
+        if (!isRowHidden(n - 1)) return n;
+    return 0;
+}
+
 QModelIndex FmTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const FmTableModel* m = Model();
     if (!m) return QModelIndex();
     const int n = std::max(CurrentChannel(), 1);
+    // Channels the filter hides are passed over.
+    const auto at = [m](int k) { return k ? m->IndexOf(k) : QModelIndex(); };
     switch (action) {
-    case MoveHome: return m->IndexOf(1);
-    case MoveEnd: return m->IndexOf(FmChannelCount);
+    case MoveHome: return at(ShownFrom(1, 1));
+    case MoveEnd: return at(ShownFrom(FmChannelCount, -1));
     // Past either end there is no cell: the focus stays, and an editor left with
     // Tab there closes without opening another.
-    case MoveNext: return n < FmChannelCount ? m->IndexOf(n + 1) : QModelIndex();
-    case MovePrevious: return n > 1 ? m->IndexOf(n - 1) : QModelIndex();
+    case MoveNext: return at(ShownFrom(n + 1, 1));
+    case MovePrevious: return at(ShownFrom(n - 1, -1));
     case MoveLeft:
     case MoveRight: return m->IndexOf(n);
     default: return QTableView::moveCursor(action, modifiers);

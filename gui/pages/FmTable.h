@@ -67,11 +67,20 @@ public:
     void ScrollToChannel(int n);
     void SetCurrentChannel(int n);
     int CurrentChannel() const;  // 0 when none
+    // Shows only the channels whose frequency contains text ("" shows all); the
+    // number shown.
+    int SetFilterText(const QString& text);
+    const QString& FilterText() const { return m_filter; }
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // The next channel shown from n on in direction step (0 when none).
+    int ShownFrom(int n, int step) const;
+    QString m_filter;
 };
 
 }  // namespace varo

@@ -13,6 +13,7 @@ namespace varo {
 
 class CVaroDoc;
 class FrameTrace;
+struct ChannelList;
 struct ReadEntered;
 
 namespace cli {
@@ -131,6 +132,13 @@ int RunDiff(Invocation& inv);
 int RunImport(Invocation& inv);
 int RunExport(Invocation& inv);
 int RunDoctor(Invocation& inv);
+int RunStock(Invocation& inv);
+// import --stock NAME: the shipped list's path and its text without the comment
+// lines; 0, or ExitNoInput after a message naming the lists there are.
+int ReadStockForImport(const std::string& name, std::string& path, std::string& text);
+// After a stock list was imported: says on stderr how many channels it stored
+// with transmit off.
+void ReportStockImport(const std::string& path, const ChannelList& list);
 
 }  // namespace cli
 }  // namespace varo

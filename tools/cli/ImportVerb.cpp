@@ -1,8 +1,8 @@
-// qx741-cli import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N]
-// [--report FILE]: a channel list or a configuration into a data file, starting from a
-// new document or from BASE; with --from the list's rows go to channels N, N+1, ... in
-// list order; --report FILE also writes the list's report whole (stderr shows the
-// first 1000 rows of each reason).
+// qx741-cli import LIST.csv|CONFIG.yaml|--stock NAME OUT.pgm [--base BASE.pgm] [--merge]
+// [--from N] [--report FILE]: a channel list, a shipped stock list or a configuration into
+// a data file, starting from a new document or from BASE; with --from the list's rows go
+// to channels N, N+1, ... in list order; --report FILE also writes the list's report whole
+// (stderr shows the first 1000 rows of each reason).
 // The whole input is read and checked before anything is stored; the report of rows
 // left out or changed, and of the channels a Replace emptied (of a configuration:
 // every problem by line and column, and then nothing is written) goes to stderr.
@@ -40,6 +40,10 @@ int RunImport(Invocation& inv)
     const bool reportFile = TakeOption(inv.args, "--report", reportPath, ok);
     if (!ok)
         return ExitUsage;
+    std::string stockName;
+    const bool stock = TakeOption(inv.args, "--stock", stockName, ok);
+    if (!ok)
+        return ExitUsage;
     std::string fromText;
     const bool listOrder = TakeOption(inv.args, "--from", fromText, ok);
     if (!ok)
@@ -54,12 +58,16 @@ int RunImport(Invocation& inv)
         }
         from = int(n);
     }
-    if (!ExpectOperands(inv, inv.args, 2))
+    if (!ExpectOperands(inv, inv.args, stock ? 1 : 2))
         return ExitUsage;
     if (int rc = LoadProgramFolder(inv))
         return rc;
-    const std::string& listPath = inv.args[0];
-    const std::string& out = inv.args[1];
+    // A stock list is read whole (it is small); its file names it in messages.
+    std::string listPath = stock ? std::string() : inv.args[0], stockText;
+    if (stock)
+        if (int rc = ReadStockForImport(stockName, listPath, stockText))
+            return rc;
+    const std::string& out = inv.args[stock ? 0 : 1];
 
     // The base may be the output: the document it holds is updated.
     if (int rc = CheckOutputPath(out, OutputKind::DataFile, {listPath}))
@@ -89,14 +97,17 @@ int RunImport(Invocation& inv)
         return doc.SaveFile(out, prompts) ? 0 : ExitCantCreate;
     }
 
+    const ListPlacement placement = listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation;
     ChannelList list;
-    {
+    if (stock) {
+        list = ParseChannelList(stockText, doc.Limits(), placement);
+    } else {
         // One byte more than a list may hold, so that the reader can tell it is too large.
         std::vector<uint8_t> bytes;
         if (!ReadInputFile(listPath, MaxChannelListBytes + 1, bytes))
             return ExitNoInput;
         list = ParseChannelList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                doc.Limits(), listOrder ? ListPlacement::InOrder : ListPlacement::ByLocation);
+                                doc.Limits(), placement);
     }
     if (!list.IsList()) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
@@ -126,6 +137,8 @@ int RunImport(Invocation& inv)
     const bool reported = report.size() > 0;
     if (!doc.SaveFile(out, prompts))
         return ExitCantCreate;
+    if (stock)
+        ReportStockImport(listPath, list);
     if (reported || result.emptied > 0 || result.keptLocked > 0)
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
                      ListSummaryText(list, result).c_str());

@@ -41,13 +41,14 @@ const Verb Verbs[] = {
      "print what the pages show of a data file (channels, VFOs, FM radio, settings)"},
     {"diff", RunDiff, false, "diff A.pgm B.pgm",
      "print the fields that differ between two data files; exit 0 when equal, 1 when not"},
-    {"import", RunImport, false, "import LIST.csv|CONFIG.yaml OUT.pgm [--base BASE.pgm] [--merge] [--from N] [--report FILE]",
-     "a channel list (CSV) or a configuration (YAML) into a new data file,\n"
-     "starting from a new document or BASE; without --merge every channel\n"
-     "the input does not name is emptied; --from N stores a list's rows in\n"
-     "list order into channels N, N+1, ... whatever their Location; the\n"
-     "report goes to stderr (the first 1000 rows of each reason); --report\n"
-     "FILE writes it whole to FILE"},
+    {"import", RunImport, false,
+     "import LIST.csv|CONFIG.yaml|--stock NAME OUT.pgm [--base BASE.pgm] [--merge] [--from N] [--report FILE]",
+     "a channel list (CSV), a stock list (--stock NAME, see stock) or a\n"
+     "configuration (YAML) into a new data file, starting from a new document\n"
+     "or BASE; without --merge every channel the input does not name is\n"
+     "emptied; --from N stores a list's rows in list order into channels N,\n"
+     "N+1, ... whatever their Location; the report goes to stderr (the first\n"
+     "1000 rows of each reason); --report FILE writes it whole to FILE"},
     {"export", RunExport, false, "export FILE.pgm OUT.csv|OUT.yaml [--yaml]",
      "the channels in use as a channel list, or (OUT.yaml, OUT.yml) the whole\n"
      "configuration; OUT - is standard output (a list, or with --yaml the\n"
@@ -55,6 +56,10 @@ const Verb Verbs[] = {
     {"set-service-code", RunSetServiceCode, false, "set-service-code [NEWCODE]",
      "store a new service code in setting.ini (without NEWCODE:\n"
      "the first line of standard input)"},
+    {"stock", RunStock, false, "stock",
+     "list the stock channel lists shipped with the program (PMR446, FRS, MURS,\n"
+     "NOAA weather, marine VHF, amateur calling): the name import --stock\n"
+     "takes, and what each is; weather and marine are stored with transmit off"},
     {"ports", RunPorts, false, "ports",
      "list the port numbers mapped in setting.ini and the serial devices\n"
      "present (USB maker, product and IDs), and whether each can be opened"},

@@ -14,6 +14,7 @@
 #include "channels/ChannelRows.h"
 #include "image/Codecs.h"
 #include "channels/VfoEdit.h"
+#include "channels/BulkEdit.h"
 
 using namespace varo;
 
@@ -361,4 +362,91 @@ TEST(ChannelCommit, VfoFrequencies) {
         EXPECT_EQ(vfo.OffsetDirection(), c.direction);
         EXPECT_EQ(vfo.TxOffset(), c.offsetStored);
     }
+}
+
+// The view's sort and "Sort by the Sorted Column": every column orders the channels
+// in use by its key, descending reverses the key, empty channels stay last.
+TEST(ChannelRows, SortByEveryColumnEitherWay) {
+    struct Case {
+        ChannelSortKey key;
+        bool descending;
+        std::vector<std::string> names;  // channels 1-4 afterwards
+    };
+    const Case cases[] = {
+        {ChannelSortKey::RxFreq, false, {"B", "C", "A", ""}},
+        {ChannelSortKey::RxFreq, true, {"A", "C", "B", ""}},
+        {ChannelSortKey::TxFreq, false, {"C", "A", "B", ""}},   // B does not transmit: last of those in use
+        {ChannelSortKey::TxFreq, true, {"B", "A", "C", ""}},   // the whole key reversed
+        {ChannelSortKey::RxTone, false, {"C", "B", "A", ""}},
+        {ChannelSortKey::Power, false, {"B", "A", "C", ""}},    // low before high, equal keys in order
+        {ChannelSortKey::Name, true, {"C", "B", "A", ""}},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        img.Set(1, "147.00000", "147.00000", "A");
+        img.Set(2, "145.00000", "", "B");
+        img.Set(4, "146.00000", "145.40000", "C");
+        img.Rec(1).SetRxTone(9);
+        img.Rec(2).SetRxTone(5);
+        img.Rec(4).SetRxTone(1);
+        img.Rec(2).SetHighPower(0);
+        SortChannels(img.bytes, {1, 2, 3, 4}, c.key, c.descending);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(img.Name(n), c.names[size_t(n - 1)]) << int(c.key) << (c.descending ? " down" : " up") << " channel " << n;
+        EXPECT_FALSE(ChannelInUse(img.bytes, 4));
+    }
+}
+
+// One edit over a selection: fields into the channels in use, transmit tone only
+// where the channel transmits, locked and empty channels counted and kept, an
+// offset that leaves the band stored as a typed transmit frequency is (clamped) and
+// named.
+TEST(BulkEdit, StoresIntoTheChannelsInUseAndSaysWhatItKept) {
+    Image img;
+    img.Set(1, "145.00000", "145.00000");
+    img.Set(2, "146.00000", "");          // transmit off
+    img.Set(4, "173.90000", "173.90000");  // +0.6 leaves the VHF band
+    img.Set(100, "146.00000", "146.00000");
+    const ChannelLocks lock{true, true};
+    BulkEdit edit;
+    edit.fields = {{ChannelField::Narrow, 1}, {ChannelField::TxTone, 12}, {ChannelField::Compander, 1}};
+    edit.shift = TransmitShift::Plus;
+    edit.offset = ParseOffset("0.6");
+    ASSERT_TRUE(edit.offset);
+    const BulkEditResult r = ApplyBulkEdit(img.bytes, {1, 2, 3, 4, 100}, edit, Vhf, lock);
+    EXPECT_EQ(r.changed, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(r.skippedEmpty, std::vector<int>{3});
+    EXPECT_EQ(r.kept, std::vector<int>{100});
+    EXPECT_TRUE(r.companderKept);
+    EXPECT_EQ(img.Tx(1), "145.60000");
+    EXPECT_EQ(img.Tx(2), "146.60000");  // a shift given switches transmit on
+    EXPECT_EQ(img.Rec(1).Narrow(), 1);
+    EXPECT_EQ(int(img.Rec(1).TxTone()), 12);
+    EXPECT_EQ(img.Rec(1).Compander(), 0);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0].channel, 4);
+    EXPECT_EQ(r.notices[0].adjust, FreqAdjust::AboveBand);
+    EXPECT_EQ(r.notices[0].wanted, "174.50000");
+    EXPECT_EQ(r.notices[0].stored, img.Tx(4));
+    EXPECT_EQ(img.Tx(4), "173.99500");
+    EXPECT_EQ(img.Rx(100), "146.00000");
+    EXPECT_EQ(img.Tx(100), "146.00000");
+
+    // An offset alone goes into the channels with a direction, keeping it; a
+    // simplex channel stays simplex, and no transmit tone goes where none is sent.
+    Image second;
+    second.Set(1, "145.00000", "144.40000");
+    second.Set(2, "145.00000", "145.00000");
+    second.Set(3, "145.00000", "");
+    BulkEdit offset;
+    offset.offset = ParseOffset("1");
+    offset.fields = {{ChannelField::TxTone, 3}};
+    const BulkEditResult o = ApplyBulkEdit(second.bytes, {1, 2, 3}, offset, Vhf, ChannelLocks{});
+    EXPECT_EQ(second.Tx(1), "144.00000");
+    EXPECT_EQ(second.Tx(2), "145.00000");
+    EXPECT_EQ(second.Tx(3), "");
+    EXPECT_EQ(int(second.Rec(3).TxTone()), 0);
+    EXPECT_EQ(o.changed, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(ParseOffset("0,6 MHz"));
+    EXPECT_FALSE(ParseOffset(""));
 }

@@ -160,7 +160,8 @@ private slots:
         QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(zh, "Menu_File"));
         QCOMPARE(frame->menuBar()->actions().at(1)->text(), LangOf(zh, "Menu_Edit"));
-        QCOMPARE(frame->menuBar()->actions().at(4)->text(), LangOf(zh, "Menu_Help"));
+        QCOMPARE(frame->menuBar()->actions().at(2)->text(), LangOf(zh, "Menu_View"));
+        QCOMPARE(frame->menuBar()->actions().at(5)->text(), LangOf(zh, "Menu_Help"));
         QCOMPARE(frame->Action(ID_EDIT_UNDO)->text(),
                  LangOf(zh, "Menu_Edit_Undo").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
         QCOMPARE(frame->Action(ID_SETTING_PORT)->text(),

@@ -141,22 +141,25 @@ private slots:
         // Menu 128: drop-downs by position, items by command number, 0 a separator.
         const QList<QList<int>> menus = {
             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_OPEN_BACKUP,
-             ID_FILE_COMPARE, 0, ID_FILE_IMPORT_CHANNELS, ID_FILE_EXPORT_CHANNELS, ID_FILE_IMPORT_CONFIG,
+             ID_FILE_COMPARE, 0, ID_FILE_IMPORT_CHANNELS, ID_FILE_IMPORT_STOCK, ID_FILE_EXPORT_CHANNELS,
+             ID_FILE_IMPORT_CONFIG,
              ID_FILE_EXPORT_CONFIG, 0,
              ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0,
              57616, 57617, 57618, 57619, 0, ID_APP_EXIT},
             {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_EDIT_CLEAR,
              ID_EDIT_INSERT_CHANNEL, ID_EDIT_MOVE_UP, ID_EDIT_MOVE_DOWN, 0, ID_EDIT_SORT_BY_FREQ,
-             ID_EDIT_SORT_BY_NAME, ID_EDIT_FILL_DOWN},
+             ID_EDIT_SORT_BY_NAME, ID_EDIT_SORT_BY_COLUMN, ID_EDIT_FILL_DOWN, ID_EDIT_EDIT_CHANNELS, 0,
+             ID_EDIT_FIND, ID_EDIT_GOTO_CHANNEL},
+            {ID_VIEW_HIDE_EMPTY, ID_VIEW_COLUMNS},
             {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, ID_PROGRAM_WRITE_SEVERAL, 0,
              ID_PROGRAM_TESTMODE},
             {ID_SETTING_PORT, ID_SETTING_LANGUAGE, ID_SETTING_STANDARD_KEYS},
             {ID_HELP_HELP, 0, ID_APP_ABOUT},
         };
         const QList<QAction*> top = frame->menuBar()->actions();
-        QCOMPARE(top.size(), 5);
-        const char* topKeys[] = {"Menu_File", "Menu_Edit", "Menu_Program", "Menu_Setting", "Menu_Help"};
-        for (int m = 0; m < 5; ++m) {
+        QCOMPARE(top.size(), 6);
+        const char* topKeys[] = {"Menu_File", "Menu_Edit", "Menu_View", "Menu_Program", "Menu_Setting", "Menu_Help"};
+        for (int m = 0; m < 6; ++m) {
             QCOMPARE(top[m]->text(), LangText(topKeys[m]));
             QMenu* menu = top[m]->menu();
             QVERIFY(menu);

@@ -1,5 +1,6 @@
 // Printing to PDF files: page counts, channel rows without gaps, the settings
 // lines of page 1. Pages are read back with pdfinfo and pdftotext.
+#include "image/Codecs.h"
 #include "image/MemoryImage.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedPrompts.h"
@@ -284,6 +285,40 @@ private slots:
         double d2 = tops[texts[2]] - tops[texts[1]];
         QVERIFY2(qAbs(d1 - pitch) < 0.5 && qAbs(d2 - pitch) < 0.5,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(pitch).arg(d1).arg(d2)));
+    }
+
+    // The printout shows the columns as the table does: those hidden are left out,
+    // the others in the order the headings were moved to.
+    void printFollowsTheColumnsShown()
+    {
+        MakeDocument({1});
+        EncodeNameChars("ZULU", ChannelNameSize, ChannelNameBytes(m_doc->Image(), 1));
+        m_channels->ReloadFromDocument();
+        const QString freq = QString::fromStdString(FreqText(0));
+        const QString power = m_channels->Model()->CellText(1, CChannelPage::ColPower);
+        const auto rowOf = [&](const QString& text) {
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                if (line.contains(freq)) return line;
+            return QString();
+        };
+        QString row = rowOf(PageText(PrintPdf(QStringLiteral("all.pdf")), 1));
+        QVERIFY2(row.contains(QStringLiteral("ZULU")), qPrintable(row));
+        QVERIFY2(row.indexOf(freq) < row.indexOf(power), qPrintable(row));
+        ChannelTable* table = m_channels->Table();
+        table->SetColumnChosen(CChannelPage::ColName, false);
+        std::vector<int> order = {CChannelPage::ColPower};
+        for (int c = 0; c < CChannelPage::ColumnCount; ++c)
+            if (c != CChannelPage::ColPower) order.push_back(c);
+        table->SetColumnOrder(order);
+        const int width = table->TotalColumnWidth();
+        row = rowOf(PageText(PrintPdf(QStringLiteral("chosen.pdf")), 1));
+        QVERIFY2(!row.contains(QStringLiteral("ZULU")), qPrintable(row));
+        QVERIFY2(row.indexOf(power) >= 0 && row.indexOf(power) < row.indexOf(freq), qPrintable(row));
+        table->SetColumnChosen(CChannelPage::ColName, true);
+        QCOMPARE(table->TotalColumnWidth(), width + m_channels->Model()->ColumnWidth(CChannelPage::ColName));
+        // The columns as they were, for the printouts that follow (view.ini keeps them).
+        m_channels->RestoreColumns();
+        QCOMPARE(table->ColumnOrder().front(), int(CChannelPage::ColRxFreq));
     }
 
     // The first row sits F - 20 + h below the heading's top on pages 2 and 3, F + h

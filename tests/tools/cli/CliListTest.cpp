@@ -427,3 +427,61 @@ TEST(CliList, AnOutputThatWouldDestroyAnInputOrADataFileIsRefused)
     EXPECT_EQ(ReadText(textOld), ReadText(list)) << "the older text was replaced";
     EXPECT_EQ(b.Image(copy).size(), size_t(ImageSize));
 }
+
+// qx741-cli stock lists the shipped stock lists; import --stock NAME OUT stores one
+// as any list is stored, and says which channels receive only.
+TEST(CliList, StockListsAreListedAndImported)
+{
+    ListBench b;
+    const std::vector<std::string> names = {"amateur-calling", "frs", "marine-vhf", "murs", "noaa-weather", "pmr446"};
+    // Without a stock folder there is nothing to list.
+    CliResult r = b.Run({"stock"});
+    EXPECT_EQ(r.status, 66) << r.out;
+    ASSERT_EQ(mkdir(b.folder.File("stock").c_str(), 0700), 0);
+    for (const std::string& n : names)
+        WriteBytes(b.folder.File("stock/" + n + ".csv"), ReadBytes(std::string(VARO_RES_DIR) + "/stock/" + n + ".csv"));
+
+    r = b.Run({"stock"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(r.out.substr(at, end - at));
+    ASSERT_EQ(lines.size(), names.size()) << r.out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind(names[i] + " ", 0), 0u) << lines[i];
+        const bool receiveOnly = names[i] == "noaa-weather" || names[i] == "marine-vhf";
+        EXPECT_EQ(lines[i].find("transmit off") != std::string::npos, receiveOnly) << lines[i];
+    }
+
+    const std::string weather = b.folder.File("weather.pgm");
+    r = b.Run({"import", "--stock", "noaa-weather", weather});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("7 channels stored with transmit off"), std::string::npos) << r.err;
+    std::vector<uint8_t> image = b.Image(weather);
+    ASSERT_EQ(image.size(), size_t(ImageSize));
+    for (int n = 1; n <= 7; ++n) {
+        EXPECT_TRUE(ChannelRecord(image.data(), n).NoTransmit()) << n;
+        EXPECT_EQ(b.Name(image, n), "WX" + std::to_string(n));
+    }
+    EXPECT_FALSE(ChannelInUse(image.data(), 8));
+
+    // In list order from channel 20, over a base: the base's channels stay.
+    const std::string pmr = b.folder.File("pmr.pgm");
+    r = b.Run({"import", "--stock", "PMR446", pmr, "--base", b.data, "--merge", "--from", "20"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("transmit off"), std::string::npos) << r.err;
+    image = b.Image(pmr);
+    EXPECT_EQ(b.Name(image, 1), "CALL");
+    EXPECT_EQ(b.Name(image, 20), "PMR1");
+    EXPECT_EQ(b.Name(image, 35), "PMR16");
+    EXPECT_EQ(ChannelRecord(image.data(), 35).RxFreqText(), "446.19375");
+
+    // An unknown name says which there are, and writes nothing; no output is usage.
+    const std::string none = b.folder.File("none.pgm");
+    r = b.Run({"import", "--stock", "cb27", none});
+    EXPECT_EQ(r.status, 66);
+    EXPECT_NE(r.err.find("pmr446"), std::string::npos) << r.err;
+    EXPECT_NE(access(none.c_str(), F_OK), 0);
+    EXPECT_EQ(b.Run({"import", "--stock", "frs"}).status, 64);
+    EXPECT_EQ(b.Run({"stock", "extra"}).status, 64);
+}

@@ -61,7 +61,9 @@ check "1 10 11 12 13 14 15 16 " qx741-cli --port 1
 check "FILES:csv " qx741-cli import ""
 check "FILES:pgm " qx741-cli import list.csv ""
 check "FILES:pgm " qx741-cli import list.csv --base ""
-check "--base --from --merge --report " qx741-cli import list.csv out.pgm --
+check "--base --from --merge --report --stock " qx741-cli import list.csv out.pgm --
+check "FILES:pgm " qx741-cli import --stock pmr446 ""
+check "noaa-weather " qx741-cli import --stock no
 check "FILES:pgm " qx741-cli import --from 5 list.csv ""
 check "FILES:pgm " qx741-cli export ""
 check "FILES:csv " qx741-cli export a.pgm ""
