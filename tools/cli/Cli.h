@@ -111,6 +111,7 @@ int RunPorts(Invocation& inv);
 int RunDiff(Invocation& inv);
 int RunImport(Invocation& inv);
 int RunExport(Invocation& inv);
+int RunStation(Invocation& inv);
 
 }  // namespace cli
 }  // namespace varo
