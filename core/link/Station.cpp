@@ -495,8 +495,12 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
         rec.time = LocalTime();
         rec.result = result;
         rec.cause = cause;
-        ReleaseRow(row, result == StationResult::Verified);
-        (result == StationResult::Verified ? m_done : m_failed).fetch_add(1);
+        // The tile first: whoever sees the log line sees the port done as well.
+        const bool verified = result == StationResult::Verified;
+        SetStep(w, verified ? StationStep::Done : StationStep::Failed,
+                verified ? std::string() : std::string(StationResultWord(result)) + ": " + cause);
+        ReleaseRow(row, verified);
+        (verified ? m_done : m_failed).fetch_add(1);
         if (!Log(rec)) {
             StationEvent e;
             e.kind = StationEvent::Kind::LogFailed;
@@ -510,9 +514,6 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
         e.port = rec.port;
         e.record = rec;
         Emit(e);
-        const bool verified = result == StationResult::Verified;
-        SetStep(w, verified ? StationStep::Done : StationStep::Failed,
-                verified ? std::string() : std::string(StationResultWord(result)) + ": " + cause);
         return TakingRadios();
     };
     // Set after each Reset, which clears the cancel flag a Stop may have set.

@@ -49,7 +49,7 @@ void Report(const StationEvent& e)
 {
     switch (e.kind) {
     case StationEvent::Kind::Step:
-        if (e.step == StationStep::Idle || e.step == StationStep::Done || e.step == StationStep::Failed)
+        if (e.step == StationStep::Idle)
             return;
         std::fprintf(stderr, "%s: %s%s%s\n", PortName(e.port).c_str(), StepText(e.step).c_str(),
                      e.text.empty() ? "" : ": ", e.text.c_str());

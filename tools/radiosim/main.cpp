@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -68,6 +69,9 @@ const char Usage[] =
     "                           unplug          the radio leaves: the cable is silent\n"
     "                           vanish          the device is gone (the --link too)\n"
     "                           appear          the device is back (a new pseudo-terminal)\n"
+    "                           release         clear the exclusive-use flag, as the\n"
+    "                                           last close of a real device does\n"
+    "                                           (after a program holding it was killed)\n"
     "                           save            as SIGUSR1\n"
     "                           quit            as SIGTERM\n"
     "  --save-dir DIR         each radio's memory, when it leaves (or at exit), into\n"
@@ -477,6 +481,12 @@ void Radio::Control(const std::string& line)
         if (!Appear())
             std::fprintf(stderr, "radiosim: cannot create a pseudo-terminal: %s\n",
                          std::strerror(errno));
+    } else if (word == "release") {
+        // A real device loses its exclusive-use flag with its last close; ours stays
+        // open here, so a program killed while holding it would lock every later
+        // open out.
+        if (m_slave >= 0)
+            ioctl(m_slave, TIOCNXCL);
     } else if (word == "save") {
         g_saveNow = 1;
     } else if (word == "quit") {
