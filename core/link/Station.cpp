@@ -499,7 +499,6 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
         const bool verified = result == StationResult::Verified;
         SetStep(w, verified ? StationStep::Done : StationStep::Failed,
                 verified ? std::string() : std::string(StationResultWord(result)) + ": " + cause);
-        ReleaseRow(row, verified);
         (verified ? m_done : m_failed).fetch_add(1);
         if (!Log(rec)) {
             StationEvent e;
@@ -514,6 +513,7 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
         e.port = rec.port;
         e.record = rec;
         Emit(e);
+        ReleaseRow(row, verified);
         return TakingRadios();
     };
     // Set after each Reset, which clears the cancel flag a Stop may have set.

@@ -441,3 +441,65 @@ TEST(Station, KilledInTheMiddleAndStartedAgainLosesNothingAndWritesNothingTwice)
 }
 
 }  // namespace
+
+namespace {
+
+// Bad input of every kind is refused before any radio is touched.
+struct RefusalCase {
+    const char* name;
+    const char* roster;    // the roster's text
+    const char* templ;     // "" the good template, else the template file's text
+    const char* log;       // "" the good log; "missing/" a folder that is not there; else its text
+    const char* count;     // --count, "" none
+    int status;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class StationRefuses : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(StationRefuses, BeforeAnyRadioIsWritten)
+{
+    const RefusalCase& c = GetParam();
+    StationRig rig;
+    rig.Start(3, 1, c.roster);
+    if (HasFatalFailure())
+        return;
+    Cable& cable = *rig.cables[0];
+    rig.Plug(cable, 7);
+    std::vector<std::string> args = rig.Args();
+    if (*c.templ) {
+        rig.folder.Write("template.pgm", std::string(c.templ));
+    }
+    if (std::string(c.log) == "missing/") {
+        args[args.size() - 1] = rig.folder.File("missing/log.csv");
+    } else if (*c.log) {
+        rig.folder.Write("log.csv", std::string(c.log));
+    }
+    if (*c.count) {
+        args.push_back("--count");
+        args.push_back(c.count);
+    }
+    const CliResult r = RunCli(args, rig.folder, rig.Options());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err, "");
+    cable.sim.Stop();
+    EXPECT_EQ(WriteSessions(cable.Radio(1, ".txt")), 0) << r.out;
+    EXPECT_EQ(r.out, "");
+}
+
+const RefusalCase RefusalCases[] = {
+    {"unknownKey", "Port,no_such_key\n,1\n", "", "", "", 65},
+    {"portNotListed", "Port,power_on_name\nCOM9,U1\n", "", "", "", 65},
+    {"badPortCell", "Port,power_on_name\nnine,U1\n", "", "", "", 65},
+    {"emptyRoster", "Port,power_on_name\n", "", "", "", 65},
+    {"templateNotDataFile", "power_on_name\nU1\n", "not a data file\n", "", "", 65},
+    {"logFolderMissing", "power_on_name\nU1\n", "", "missing/", "", 73},
+    {"logNotAStationLog", "power_on_name\nU1\n", "", "a,b\n1,2\n", "", 73},
+    {"countZero", "power_on_name\nU1\n", "", "", "0", 64},
+};
+
+INSTANTIATE_TEST_SUITE_P(Station, StationRefuses, ::testing::ValuesIn(RefusalCases),
+                         [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
