@@ -84,6 +84,23 @@ const char* StationResultWord(StationResult result)
     return "failed";
 }
 
+std::string StationStepText(StationStep step)
+{
+    switch (step) {
+    case StationStep::Absent: return GetLangTextOr("IDS_STATION_ABSENT", "the device is absent");
+    case StationStep::CannotOpen: return GetLangTextOr("IDS_STATE_CANNOTOPEN", "the port cannot be opened");
+    case StationStep::Waiting: return GetLangTextOr("IDS_STATION_WAITING", "waiting for a radio");
+    case StationStep::NoRow: return GetLangTextOr("IDS_STATION_NOROW", "no roster row is left for this port");
+    case StationStep::Reading: return GetLangTextOr("IDS_STATION_READING", "reading the backup");
+    case StationStep::Writing: return GetLangTextOr("IDS_STATION_WRITING", "writing");
+    case StationStep::Verifying: return GetLangTextOr("IDS_STATION_VERIFYING", "verifying");
+    case StationStep::Done: return GetLangTextOr("IDS_STATION_DONE", "done: remove the radio");
+    case StationStep::Failed: return GetLangTextOr("IDS_STATION_FAILED", "failed: remove the radio");
+    case StationStep::Idle: break;
+    }
+    return {};
+}
+
 std::string StationLogHeader()
 {
     std::string line;
@@ -398,8 +415,7 @@ void Station::Run(Worker& w)
         if (!HasRowFor(w.radio.m_portNumber)) {
             // Rows are left, but each for another port or in another's hands.
             port.Close();
-            SetStep(w, StationStep::NoRow,
-                    GetLangTextOr("IDS_STATION_NOROW", "no roster row is left for this port"));
+            SetStep(w, StationStep::NoRow);
             if (!Pause(m_setup.probeGapMs))
                 break;
             continue;

@@ -56,6 +56,10 @@ enum class StationStep : int {
     Failed,      // failed, partly written or cancelled (the text says why): remove it
 };
 
+// The step as a tile or a line shows it, in the current language ("waiting for a
+// radio", "done: remove the radio"); "" for Idle.
+std::string StationStepText(StationStep step);
+
 enum class StationResult { Verified, Failed, PartlyWritten, Cancelled };
 
 // "written and verified", "failed", "partly written", "cancelled": the words of

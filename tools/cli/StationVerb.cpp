@@ -26,23 +26,6 @@ namespace {
 
 std::string PortName(int port) { return "COM" + std::to_string(port); }
 
-std::string StepText(StationStep step)
-{
-    switch (step) {
-    case StationStep::Absent: return CliText("IDS_STATION_ABSENT", "the device is absent");
-    case StationStep::CannotOpen: return CliText("IDS_STATE_CANNOTOPEN", "the port cannot be opened");
-    case StationStep::Waiting: return CliText("IDS_STATION_WAITING", "waiting for a radio");
-    case StationStep::NoRow: return CliText("IDS_STATION_NOROW", "no roster row is left for this port");
-    case StationStep::Reading: return CliText("IDS_STATION_READING", "reading the backup");
-    case StationStep::Writing: return CliText("IDS_STATION_WRITING", "writing");
-    case StationStep::Verifying: return CliText("IDS_STATION_VERIFYING", "verifying");
-    case StationStep::Done: return CliText("IDS_STATION_DONE", "done: remove the radio");
-    case StationStep::Failed: return CliText("IDS_STATION_FAILED", "failed: remove the radio");
-    case StationStep::Idle: break;
-    }
-    return {};
-}
-
 // What the user is told of each event: the ports' steps on stderr, the radios and
 // the end of the station on stdout.
 void Report(const StationEvent& e)
@@ -51,7 +34,7 @@ void Report(const StationEvent& e)
     case StationEvent::Kind::Step:
         if (e.step == StationStep::Idle)
             return;
-        std::fprintf(stderr, "%s: %s%s%s\n", PortName(e.port).c_str(), StepText(e.step).c_str(),
+        std::fprintf(stderr, "%s: %s%s%s\n", PortName(e.port).c_str(), StationStepText(e.step).c_str(),
                      e.text.empty() ? "" : ": ", e.text.c_str());
         return;
     case StationEvent::Kind::Finished: {
