@@ -25,6 +25,7 @@
 #include <random>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -443,6 +444,50 @@ TEST(Station, KilledInTheMiddleAndStartedAgainLosesNothingAndWritesNothingTwice)
 }  // namespace
 
 namespace {
+
+// Without a roster every radio gets the template; --changed-only writes only the
+// blocks that differ from the backup, and --count ends the station by itself.
+TEST(Station, ChangedOnlyWritesTheBlocksThatDifferAndCountEndsTheStation)
+{
+    StationRig rig;
+    rig.Start(3, 1, "");
+    if (HasFatalFailure())
+        return;
+    Cable& c = *rig.cables[0];
+    std::vector<std::string> args = {"--folder", rig.folder.Path(), "station", rig.folder.File("template.pgm"),
+                                     "--ports", "3", "--log", rig.Log(), "--changed-only", "--count", "2"};
+    const pid_t cli = StartCli(args, rig.folder, rig.Options());
+    // The first radio differs from the template in one block and its calibration area.
+    std::vector<uint8_t> nearly = rig.templateImage;
+    nearly[0x345] ^= 0x5A;
+    std::memset(nearly.data() + NormalWriteEnd, 0x33, ImageSize - NormalWriteEnd);
+    WriteBytes(rig.folder.File("nearly.raw"), nearly);
+    c.Send("plug --load " + rig.folder.File("nearly.raw"));
+    ++c.plugged;
+    ASSERT_TRUE(rig.WaitForLogLines(3, 1));
+    c.Send("unplug");
+    ASSERT_TRUE(rig.WaitUntilWaiting(3));
+    rig.Plug(c, 9);
+    int status = -1;
+    ASSERT_TRUE(WaitForExit(cli, &status, 30000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(rig.folder.File("cli.err"));
+    c.sim.Stop();
+    const std::vector<LogLine> log = rig.ReadLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["result"], "written and verified");
+    EXPECT_EQ(log[0]["blocks_written"], "1");
+    EXPECT_EQ(log[0]["row"], "");
+    EXPECT_EQ(log[1]["result"], "written and verified");
+    EXPECT_GT(std::atoi(log[1]["blocks_written"].c_str()), 200);
+    const std::vector<uint8_t> first = SavedMemory(c.Radio(1, ".pgm"));
+    ASSERT_EQ(first.size(), size_t(ImageSize));
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + NormalWriteEnd, rig.templateImage.begin()));
+    EXPECT_TRUE(std::equal(first.begin() + NormalWriteEnd, first.end(), nearly.begin() + NormalWriteEnd));
+    const std::vector<uint8_t> second = SavedMemory(c.Radio(2, ".pgm"));
+    ASSERT_EQ(second.size(), size_t(ImageSize));
+    EXPECT_TRUE(std::equal(second.begin(), second.begin() + NormalWriteEnd, rig.templateImage.begin()));
+    EXPECT_NE(ReadText(rig.folder.File("cli.out")).find("As many radios as asked for were taken"), std::string::npos);
+}
 
 // Bad input of every kind is refused before any radio is touched.
 struct RefusalCase {
