@@ -128,6 +128,9 @@ struct Station::Worker {
     std::atomic<int> step{int(StationStep::Idle)};
     mutable std::mutex textMutex;
     std::string text;
+    // The cable's USB serial number, looked up again once its device was gone.
+    std::string usbSerial;
+    bool usbSerialKnown = false;
 };
 
 Station::Station(StationSetup setup) : m_setup(std::move(setup))
@@ -397,6 +400,7 @@ void Station::Run(Worker& w)
     while (TakingRadios()) {
         if (!DeviceThere(device)) {
             port.Close();
+            w.usbSerialKnown = false;
             SetStep(w, StationStep::Absent);
             if (!Pause(m_setup.absentGapMs))
                 break;
@@ -475,6 +479,7 @@ void Station::WaitUntilGone(Worker& w)
             return;
         if (!DeviceThere(w.radio.m_device)) {
             port.Close();
+            w.usbSerialKnown = false;
             return;
         }
         if (!port.IsOpen() && !port.OpenDevice(w.radio.m_device, TransferBaud))
@@ -500,7 +505,11 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
     StationRecord rec;
     rec.port = radio.m_portNumber;
     rec.device = radio.m_device;
-    rec.usbSerial = UsbSerialOf(radio.m_device);
+    if (!w.usbSerialKnown) {
+        w.usbSerial = UsbSerialOf(radio.m_device);
+        w.usbSerialKnown = true;
+    }
+    rec.usbSerial = w.usbSerial;
     rec.row = target.number;
     rec.values = target.values;
     rec.probeSeconds = probeSeconds;
