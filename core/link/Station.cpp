@@ -501,7 +501,7 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
     FleetRadio& radio = w.radio;
     TransferJob& job = radio.m_job;
     SerialPort& port = radio.m_port;
-    const StationRow& target = m_setup.rows[size_t(row)];
+    const StationRow* target = &m_setup.rows[size_t(row)];
     StationRecord rec;
     rec.port = radio.m_portNumber;
     rec.device = radio.m_device;
@@ -510,8 +510,8 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
         w.usbSerialKnown = true;
     }
     rec.usbSerial = w.usbSerial;
-    rec.row = target.number;
-    rec.values = target.values;
+    rec.row = target->number;
+    rec.values = target->values;
     rec.probeSeconds = probeSeconds;
     TransferPorts ports;
     ports.first = {radio.m_portNumber, radio.m_device};
@@ -598,7 +598,35 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
         }
     }
 
-    radio.m_buffer = target.image;
+    // A radio that holds exactly a row not yet logged was finished by a station
+    // stopped (or killed) before it wrote the line: it is logged, not written again.
+    if (m_setup.roster) {
+        int held = -1;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t k = 0; k < m_setup.rows.size() && held < 0; ++k) {
+                const bool mine = int(k) == row;
+                const bool fits = m_setup.rows[k].port == 0 || m_setup.rows[k].port == rec.port;
+                if ((mine || (m_rowState[k] == RowFree && fits)) &&
+                    std::memcmp(w.backup.data(), m_setup.rows[k].image.data(), TransferWriteEnd) == 0) {
+                    held = int(k);
+                    m_rowState[size_t(row)] = RowFree;
+                    m_rowState[k] = RowInUse;
+                    m_changed.notify_all();
+                }
+            }
+        }
+        if (held >= 0) {
+            row = held;
+            target = &m_setup.rows[size_t(row)];
+            rec.row = target->number;
+            rec.values = target->values;
+            return finish(StationResult::Verified,
+                          GetLangTextOr("IDS_STATION_HELDROW", "held this row already: not written"));
+        }
+    }
+
+    radio.m_buffer = target->image;
     resetJob(0, radio.m_buffer.data());
     job.m_verify = true;
     rec.blocksWritten = TransferWriteEnd / TransferBlockSize;

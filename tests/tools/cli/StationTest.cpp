@@ -489,6 +489,39 @@ TEST(Station, ChangedOnlyWritesTheBlocksThatDifferAndCountEndsTheStation)
     EXPECT_NE(ReadText(rig.folder.File("cli.out")).find("As many radios as asked for were taken"), std::string::npos);
 }
 
+// A radio that holds a roster row exactly, though no log line says so (its station
+// ended between the verify and the line), is logged with that row, not written again.
+TEST(Station, ARadioHoldingARowNotYetLoggedIsLoggedAndNotWrittenAgain)
+{
+    StationRig rig;
+    rig.Start(3, 1, RosterText(2));
+    if (HasFatalFailure())
+        return;
+    Cable& c = *rig.cables[0];
+    std::vector<std::string> unlogged = rig.Args();
+    unlogged.resize(unlogged.size() - 2);  // without --log
+    unlogged.insert(unlogged.end(), {"--count", "1"});
+    const pid_t first = StartCli(unlogged, rig.folder, rig.Options());
+    rig.Plug(c, 1);
+    int status = -1;
+    ASSERT_TRUE(WaitForExit(first, &status, 30000));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::vector<std::string> logged = rig.Args();
+    logged.insert(logged.end(), {"--count", "1"});
+    const CliResult r = RunCli(logged, rig.folder, rig.Options());
+    EXPECT_EQ(r.status, 0) << r.err;
+    c.sim.Stop();
+    const std::vector<LogLine> log = rig.ReadLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["result"], "written and verified");
+    EXPECT_EQ(log[0]["row"], "1");
+    EXPECT_EQ(log[0]["blocks_written"], "0");
+    EXPECT_EQ(log[0]["cause"], "held this row already: not written");
+    EXPECT_EQ(WriteSessions(c.Radio(1, ".txt")), 1);
+    rig.ExpectHoldsRow(SavedMemory(c.Radio(1, ".pgm")), Pattern(1), "U1", "radio 1");
+}
+
 // Bad input of every kind is refused before any radio is touched.
 struct RefusalCase {
     const char* name;
