@@ -83,7 +83,7 @@ struct Events {
 
 // The plain way, per cable: a read, then a write with its verify, each a transfer
 // of its own as the read and write commands do.
-double PlainPass(const std::string& device, const std::vector<uint8_t>& image)
+double PlainPass(const std::string& device, const std::vector<uint8_t>& image, double& cpuSeconds)
 {
     TransferPorts ports;
     ports.first = {1, device};
@@ -99,8 +99,10 @@ double PlainPass(const std::string& device, const std::vector<uint8_t>& image)
         const double t = Now();
         if (!port.OpenDevice(device, TransferBaud))
             return -1;
+        const double cpu = ThreadCpuSeconds();
         RunTransfer(job);
         port.Close();
+        cpuSeconds += ThreadCpuSeconds() - cpu;
         total += Now() - t;
         const int want = direction ? TransferReadDone : TransferWriteDone;
         if (job.m_state.load() != want)
@@ -112,7 +114,9 @@ double PlainPass(const std::string& device, const std::vector<uint8_t>& image)
 struct Phase {
     std::vector<double> stationSeconds;  // per radio, probe to log line
     std::vector<double> plugToLog;       // per radio, plugged to log line
-    double cpu = 0;
+    double cpu = 0;        // the whole process
+    double workerCpu = 0;  // the station's worker threads
+    double radioCpu = 0;   // of which from each backup to its log line
     int verified = 0, radios = 0;
 };
 
@@ -158,6 +162,7 @@ Phase RunStation(std::vector<std::unique_ptr<Cable>>& cables, const std::string&
                     phase.stationSeconds.push_back(r.probeSeconds + r.backupSeconds + r.writeSeconds +
                                                    r.verifySeconds);
                     phase.verified += r.result == StationResult::Verified;
+                    phase.radioCpu += r.cpuSeconds;
                     ++phase.radios;
                 }
                 cables[i]->Send("unplug");
@@ -169,6 +174,7 @@ Phase RunStation(std::vector<std::unique_ptr<Cable>>& cables, const std::string&
     station.Stop();
     station.Wait();
     phase.cpu = CpuSeconds() - cpu0;
+    phase.workerCpu = station.CpuSeconds();
     return phase;
 }
 
@@ -181,11 +187,12 @@ double Median(std::vector<double> v)
 void Print(const char* name, const Phase& p)
 {
     std::printf("%-34s %2d radios, %2d verified; per radio: station %6.2f s median (%.2f-%.2f), "
-                "plug to log %6.2f s median; CPU %.1f ms per radio\n",
+                "plug to log %6.2f s median; CPU %.1f ms per radio (workers %.1f ms, backup to log %.1f ms)\n",
                 name, p.radios, p.verified, Median(p.stationSeconds),
                 *std::min_element(p.stationSeconds.begin(), p.stationSeconds.end()),
                 *std::max_element(p.stationSeconds.begin(), p.stationSeconds.end()), Median(p.plugToLog),
-                1000.0 * p.cpu / std::max(1, p.radios));
+                1000.0 * p.cpu / std::max(1, p.radios), 1000.0 * p.workerCpu / std::max(1, p.radios),
+                1000.0 * p.radioCpu / std::max(1, p.radios));
 }
 
 }  // namespace
@@ -218,7 +225,7 @@ int main()
 
     // The least time of a plain backup, write and verify, each cable with a radio
     // at once as the station has them.
-    std::vector<double> plain(Ports, -1);
+    std::vector<double> plain(Ports, -1), plainThreadCpu(Ports, 0);
     double plainCpu = 0;
     {
         std::vector<std::thread> workers;
@@ -230,7 +237,7 @@ int main()
         usleep(100000);
         plainCpu = CpuSeconds();
         for (int i = 0; i < Ports; ++i)
-            workers.emplace_back([&, i] { plain[size_t(i)] = PlainPass(cables[size_t(i)]->link, image); });
+            workers.emplace_back([&, i] { plain[size_t(i)] = PlainPass(cables[size_t(i)]->link, image, plainThreadCpu[size_t(i)]); });
         for (std::thread& t : workers)
             t.join();
         plainCpu = CpuSeconds() - plainCpu;
@@ -239,8 +246,8 @@ int main()
     }
     const double least = *std::min_element(plain.begin(), plain.end());
     std::printf("plain backup + write + verify:     least %.2f s, median %.2f s over %d cables; "
-                "CPU %.1f ms per radio\n",
-                least, Median(plain), Ports, 1000.0 * plainCpu / Ports);
+                "CPU %.1f ms per radio (its thread %.1f ms median)\n",
+                least, Median(plain), Ports, 1000.0 * plainCpu / Ports, 1000.0 * Median(plainThreadCpu));
     if (least <= 0) {
         std::fprintf(stderr, "bench_station: a plain pass failed\n");
         return 1;
@@ -248,8 +255,10 @@ int main()
 
     const Phase full = RunStation(cables, folder, image, false, PerPort, {}, 100);
     Print("station, 16 cables x 3 radios:", full);
-    std::printf("  per radio / least plain pass: %.3f (target <= 1.05); CPU per radio %.1f ms (target <= 50)\n",
-                Median(full.stationSeconds) / least, 1000.0 * full.cpu / std::max(1, full.radios));
+    std::printf("  per radio / least plain pass: %.3f (target <= 1.05); CPU per radio %.1f ms, workers %.1f ms "
+                "(target <= 50)\n",
+                Median(full.stationSeconds) / least, 1000.0 * full.cpu / std::max(1, full.radios),
+                1000.0 * full.workerCpu / std::max(1, full.radios));
 
     // A radio that differs from the template in one channel (one 16-byte block).
     std::vector<uint8_t> nearly = image;

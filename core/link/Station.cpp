@@ -270,6 +270,14 @@ Station::PortView Station::Port(size_t i) const
     return v;
 }
 
+double Station::CpuSeconds() const
+{
+    double total = 0;
+    for (const auto& w : m_workers)
+        total += w->radio.m_cpuSeconds;
+    return total;
+}
+
 int Station::RowsLeft() const
 {
     if (!m_setup.roster)
@@ -466,6 +474,7 @@ void Station::Run(Worker& w)
         WaitUntilGone(w);
     }
     port.Close();
+    w.radio.m_cpuSeconds = ThreadCpuSeconds();
     const StationStep last = StationStep(w.step.load());
     if (last != StationStep::Done && last != StationStep::Failed)
         SetStep(w, StationStep::Idle);
@@ -516,8 +525,10 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
     TransferPorts ports;
     ports.first = {radio.m_portNumber, radio.m_device};
 
+    const double cpuAtStart = ThreadCpuSeconds();
     auto finish = [&](StationResult result, const std::string& cause) {
         rec.time = LocalTime();
+        rec.cpuSeconds = ThreadCpuSeconds() - cpuAtStart;
         rec.result = result;
         rec.cause = cause;
         // The tile first: whoever sees the log line sees the port done as well.

@@ -79,6 +79,7 @@ struct StationRecord {
     std::string backup;  // the backup file of its read; "" when none was kept
     int blocksWritten = 0;
     double probeSeconds = 0, backupSeconds = 0, writeSeconds = 0, verifySeconds = 0;
+    double cpuSeconds = 0;  // the worker's CPU time from the backup to the end (not logged)
 };
 
 // The header line of the log and one record as a line of it (CSV, with LF).
@@ -139,6 +140,8 @@ public:
 
     int DoneCount() const { return m_done.load(); }
     int FailedCount() const { return m_failed.load(); }
+    // After Wait(): the CPU time the workers took, probes and waits included.
+    double CpuSeconds() const;
     // Roster rows not yet written and verified (0 without a roster).
     int RowsLeft() const;
     // Rows the log already called written and verified when it was opened.
