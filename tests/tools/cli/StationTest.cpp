@@ -489,6 +489,34 @@ TEST(Station, ChangedOnlyWritesTheBlocksThatDifferAndCountEndsTheStation)
     EXPECT_NE(ReadText(rig.folder.File("cli.out")).find("As many radios as asked for were taken"), std::string::npos);
 }
 
+// A roster that is used up stops the station for new radios: it ends by itself.
+TEST(Station, AUsedUpRosterEndsTheStation)
+{
+    StationRig rig;
+    rig.Start(3, 2, "Port,power_on_name\nCOM4,ONLY\n");
+    if (HasFatalFailure())
+        return;
+    const pid_t cli = StartCli(rig.Args(), rig.folder, rig.Options());
+    // COM3 has no row to give: its radio waits, untouched.
+    rig.Plug(*rig.cables[0], 1);
+    rig.Plug(*rig.cables[1], 2);
+    int status = -1;
+    ASSERT_TRUE(WaitForExit(cli, &status, 30000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string out = ReadText(rig.folder.File("cli.out"));
+    EXPECT_NE(out.find("The roster is used up: no new radio is taken."), std::string::npos) << out;
+    EXPECT_NE(ReadText(rig.folder.File("cli.err")).find("COM3: no roster row is left for this port"),
+              std::string::npos);
+    for (auto& c : rig.cables)
+        c->sim.Stop();
+    const std::vector<LogLine> log = rig.ReadLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["port"], "COM4");
+    EXPECT_EQ(log[0]["values"], "power_on_name=ONLY");
+    EXPECT_EQ(WriteSessions(rig.cables[0]->Radio(1, ".txt")), 0);
+    EXPECT_EQ(WriteSessions(rig.cables[1]->Radio(1, ".txt")), 1);
+}
+
 // A radio that holds a roster row exactly, though no log line says so (its station
 // ended between the verify and the line), is logged with that row, not written again.
 TEST(Station, ARadioHoldingARowNotYetLoggedIsLoggedAndNotWrittenAgain)
