@@ -3,6 +3,7 @@
 #include "configuration/Configuration.h"
 #include "lists/CsvReader.h"
 #include "document/VaroDoc.h"
+#include "link/Station.h"
 
 #include <cstring>
 
@@ -38,9 +39,9 @@ std::vector<std::string> SplitPath(const std::string& path)
     }
 }
 
-}  // namespace
-
-UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
+// The table of values per radio (roster false: one row per port, in the order of
+// ports) or a station's roster (true: see ReadRoster).
+UnitTable ReadTable(std::string_view text, const std::vector<int>& ports, bool roster)
 {
     UnitTable table;
     auto problem = [&](int line, int column, const std::string& path, ConfigReason r, const std::string& detail) {
@@ -83,27 +84,34 @@ UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
             table.keys.push_back(name);
         }
     }
-    if (portColumn < 0) {
+    if (portColumn < 0 && !roster) {
         problem(records.empty() ? 1 : records.front().line, 1, "Port", ConfigReason::NoPort, {});
         return table;
     }
+    if (records.empty())
+        return table;  // a roster without even a header: no rows
     const CsvRecord& header = records.front();
     std::map<int, int> lineOfPort;
     std::vector<UnitRow> rows;
     for (std::size_t i = 1; i < records.size(); ++i) {
         const CsvRecord& r = records[i];
-        const std::string portCell =
-            std::size_t(portColumn) < r.cells.size() ? TrimCell(r.cells[std::size_t(portColumn)]) : std::string();
-        const int port = PortNumber(portCell);
-        if (!port) {
+        const std::string portCell = portColumn >= 0 && std::size_t(portColumn) < r.cells.size()
+                                         ? TrimCell(r.cells[std::size_t(portColumn)])
+                                         : std::string();
+        const int port = roster && portCell.empty() ? 0 : PortNumber(portCell);
+        if (!port && !roster) {
             problem(r.line, portColumn + 1, "Port", ConfigReason::NoPort, portCell);
             continue;
         }
-        if (std::find(ports.begin(), ports.end(), port) == ports.end()) {
+        if (!port && !portCell.empty()) {
+            problem(r.line, portColumn + 1, "Port", ConfigReason::NoPort, portCell);
+            continue;
+        }
+        if (port && std::find(ports.begin(), ports.end(), port) == ports.end()) {
             problem(r.line, portColumn + 1, "Port", ConfigReason::PortNotListed, "COM" + std::to_string(port));
             continue;
         }
-        if (lineOfPort.count(port)) {
+        if (!roster && lineOfPort.count(port)) {
             problem(r.line, portColumn + 1, "Port", ConfigReason::DuplicateKey, std::to_string(lineOfPort[port]));
             continue;
         }
@@ -135,6 +143,10 @@ UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
         }
         rows.push_back(std::move(row));
     }
+    if (roster) {
+        table.rows = std::move(rows);
+        return table;
+    }
     for (int port : ports)
         if (!lineOfPort.count(port))
             problem(header.line, portColumn + 1, "Port", ConfigReason::PortWithoutRow, "COM" + std::to_string(port));
@@ -144,6 +156,18 @@ UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
             if (row.port == port)
                 table.rows.push_back(std::move(row));
     return table;
+}
+
+}  // namespace
+
+UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports)
+{
+    return ReadTable(text, ports, false);
+}
+
+UnitTable ReadRoster(std::string_view text, const std::vector<int>& ports)
+{
+    return ReadTable(text, ports, true);
 }
 
 std::string UnitValuesText(const UnitRow& row, const uint8_t* image, const BandLimits& limits,
@@ -185,6 +209,27 @@ bool UnitImages(const CVaroDoc& base, const UnitTable& table, const ChannelLocks
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
     return std::none_of(notes.begin(), notes.end(), [](const ConfigNote& n) { return n.IsError(); });
+}
+
+bool StationRows(const CVaroDoc& base, const UnitTable* roster, const ChannelLocks& locks,
+                 const ConfigVocabulary& words, std::vector<StationRow>& rows,
+                 std::vector<ConfigNote>& notes)
+{
+    rows.clear();
+    notes.clear();
+    if (!roster) {
+        CVaroDoc doc;
+        std::memcpy(doc.Image(), base.Image(), ImageSize);
+        doc.FixUpImage();
+        rows.push_back({0, 0, {}, std::vector<uint8_t>(doc.Image(), doc.Image() + ImageSize)});
+        return true;
+    }
+    std::vector<std::vector<uint8_t>> images;
+    if (!UnitImages(base, *roster, locks, words, images, notes))
+        return false;
+    for (size_t i = 0; i < roster->rows.size() && i < images.size(); ++i)
+        rows.push_back({int(i) + 1, roster->rows[i].port, UnitValuesText(roster->rows[i], images[i].data(), base.Limits(), words), images[i]});
+    return true;
 }
 
 }  // namespace varo

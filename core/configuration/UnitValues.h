@@ -34,6 +34,13 @@ struct UnitTable {
 // problems (line and cell number); the values themselves are checked when applied.
 UnitTable ReadUnitTable(std::string_view text, const std::vector<int>& ports);
 
+// A station's roster: the same table, but the Port column is optional and rows
+// are kept in the order of the text, one per radio. A row without a port goes to
+// whichever port gets a radio first; rows may share a port; a port needs no row.
+// A Port cell that is not a port number, or names a port not in ports, and a key
+// column named twice are problems.
+UnitTable ReadRoster(std::string_view text, const std::vector<int>& ports);
+
 // "power_on_name=UNIT1, channels.5.name=ALPHA": the keys a row sets, each with the
 // value image (the row's image) holds, as an export writes it: a name cut or left
 // short, a frequency moved onto the grid reads as stored, not as the cell was.
@@ -52,5 +59,14 @@ struct ConfigVocabulary;
 bool UnitImages(const CVaroDoc& base, const UnitTable& table, const ChannelLocks& locks,
                 const ConfigVocabulary& words, std::vector<std::vector<uint8_t>>& images,
                 std::vector<ConfigNote>& notes);
+
+// What a station hands out: without a roster (roster null) the template alone,
+// fixed up as a write does; with one, a row per roster row (numbered from 1), its
+// values applied to the template as UnitImages does. notes and the result as
+// UnitImages.
+struct StationRow;
+bool StationRows(const CVaroDoc& base, const UnitTable* roster, const ChannelLocks& locks,
+                 const ConfigVocabulary& words, std::vector<StationRow>& rows,
+                 std::vector<ConfigNote>& notes);
 
 }  // namespace varo

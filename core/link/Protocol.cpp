@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace varo {
@@ -148,6 +149,9 @@ void TransferJob::Reset(SerialPort* port, const TransferPorts& ports, int direct
         word.store(0);
     for (auto& word : m_unreadable)
         word.store(0);
+    for (auto& word : m_writeOnly)
+        word = 0;
+    m_verifyStartedNs.store(0);
 }
 
 namespace {
@@ -455,8 +459,12 @@ void RunTransfer(TransferJob& job)
     const int blocks = TransferWriteEnd / TransferBlockSize;
     // With the verify pass the bar covers both passes: writes fill the first half.
     const int steps = job.m_verify ? 2 * blocks : blocks;
+    const bool someBlocks = std::any_of(std::begin(job.m_writeOnly), std::end(job.m_writeOnly),
+                                        [](uint64_t word) { return word != 0; });
     for (int k = 0; k < blocks; ++k) {
         const int address = k * TransferBlockSize;
+        if (someBlocks && !(job.m_writeOnly[k / 64] & (uint64_t(1) << (k % 64))))
+            continue;
         bool accepted = false;
         int t = 0;
         for (; t < BlockTries && !accepted; ++t) {
@@ -481,6 +489,10 @@ void RunTransfer(TransferJob& job)
         if (job.m_cancel.load() != 0)
             return;
     }
+    if (job.m_verify)
+        job.m_verifyStartedNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
     if (job.m_verify && !VerifyWrite(port, job, blocks, steps))
         return;
     SendEnd(port, -1);

@@ -92,6 +92,12 @@ struct TransferJob {
     // makes the write fail (state 7).
     std::atomic<uint64_t> m_differing[TransferReadBlocks / 64] = {};
     std::atomic<uint64_t> m_unreadable[TransferReadBlocks / 64] = {};
+    // Set before the worker starts (Reset clears it): a write sends only the blocks
+    // whose bit is set (bit k = address 16k); all zero sends every block. The verify
+    // pass reads back the whole write range either way.
+    uint64_t m_writeOnly[TransferReadBlocks / 64] = {};
+    // When the verify pass began (steady clock, nanoseconds); 0 until it does.
+    std::atomic<int64_t> m_verifyStartedNs{0};
 
     // Fills the fields the way a new transfer starts (state 0, cancel 0, found ports
     // -1, no skipped blocks; progress keeps its value).

@@ -5,6 +5,7 @@
 #include "document/DocumentChanges.h"
 #include "document/VaroDoc.h"
 #include "dialogs/FleetDlg.h"
+#include "dialogs/StationDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "link/FrameTrace.h"
 #include "common/QtPrompts.h"
@@ -87,6 +88,7 @@ const MenuKey MenuItemKeys[] = {
     {ID_FILE_COMPARE, "Menu_File_Compare"},
     {ID_PROGRAM_WRITE_SEVERAL, "Menu_Program_WriteSeveral"},
     {ID_VIEW_HIDE_EMPTY, "Menu_View_HideEmpty"},
+    {ID_PROGRAM_STATION, "Menu_Program_Station"},
     {ID_SETTING_PORT, "Menu_Setting_Port"},
     {ID_SETTING_LANGUAGE, "Menu_Setting_Language"},
     {ID_SETTING_STANDARD_KEYS, "Menu_Setting_StandardKeys"},
@@ -257,6 +259,7 @@ void CMainFrame::CreateMenus() {
     AddItem(program, ID_PROGRAM_READDATA, "&Read Data\tCtrl+R");
     AddItem(program, ID_PROGRAM_WRITEDATA, "&Write Data\tCtrl+W");
     AddItem(program, ID_PROGRAM_WRITE_SEVERAL, "Write to &Several Radios...");
+    AddItem(program, ID_PROGRAM_STATION, "S&tation...");
     program->addSeparator();
     AddItem(program, ID_PROGRAM_TESTMODE, "Service &Mode\tCtrl+T");
 
@@ -628,6 +631,13 @@ void CMainFrame::OnProgramWriteSeveral() {
     MakeFleetDlg()->exec();
 }
 
+std::unique_ptr<StationDlg> CMainFrame::MakeStationDlg() {
+    // Fixed up as a single write is, so every radio gets what one would.
+    m_app.m_doc.FixUpImage();
+    return std::make_unique<StationDlg>(m_app.m_doc, g_settingsPath,
+                                        [this] { return m_app.ChooseValuesTable(this); }, this);
+}
+
 void CMainFrame::OnCommand(int id) {
     CVaroApp* app = &m_app;
     if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) {
@@ -646,6 +656,7 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_OPEN_BACKUP: app->OnFileOpenBackup(); break;
     case ID_FILE_COMPARE: app->OnFileCompare(); break;
     case ID_PROGRAM_WRITE_SEVERAL: OnProgramWriteSeveral(); break;
+    case ID_PROGRAM_STATION: MakeStationDlg()->exec(); break;
     case ID_FILE_PRINT:
         if (m_view)
             OnFilePrint(*m_view);

@@ -18,6 +18,7 @@ namespace varo {
 
 class CProgressDlg;
 class FleetDlg;
+class StationDlg;
 class CVaroApp;
 class CVaroView;
 
@@ -81,6 +82,8 @@ public:
     std::unique_ptr<CProgressDlg> MakeProgressDlg(bool read);
     // The dialog that writes the document to several radios at once.
     std::unique_ptr<FleetDlg> MakeFleetDlg();
+    // Program > Station…, for the menu and the tests.
+    std::unique_ptr<StationDlg> MakeStationDlg();
     // Refills the recent-file entries of the File menu.
     void UpdateRecentFileMenu(const QStringList& files);
 

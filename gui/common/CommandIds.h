@@ -56,6 +56,8 @@ constexpr int ID_FILE_EXPORT_CHANNELS = 32791;
 constexpr int ID_FILE_OPEN_BACKUP = 32793;
 constexpr int ID_FILE_COMPARE = 32794;
 constexpr int ID_PROGRAM_WRITE_SEVERAL = 32795;
+// Radio after radio, unattended.
+constexpr int ID_PROGRAM_STATION = 32798;
 // The whole configuration as a text file.
 constexpr int ID_FILE_IMPORT_CONFIG = 32796;
 constexpr int ID_FILE_EXPORT_CONFIG = 32797;

@@ -139,6 +139,7 @@ int ReadStockForImport(const std::string& name, std::string& path, std::string& 
 // After a stock list was imported: says on stderr how many channels it stored
 // with transmit off.
 void ReportStockImport(const std::string& path, const ChannelList& list);
+int RunStation(Invocation& inv);
 
 }  // namespace cli
 }  // namespace varo

@@ -37,6 +37,13 @@ const Verb Verbs[] = {
      "--no-verify decides for this run; --ports LIST (3,4,7-10) writes to\n"
      "every radio at once; --each UNITS.csv gives each port its own values\n"
      "(a Port column and one column per configuration key)"},
+    {"station", RunStation, true,
+     "station TEMPLATE --ports LIST [--each ROSTER.csv] [--log LOG.csv] [--changed-only] [--count N]",
+     "program radio after radio on every port of LIST until Ctrl+C, SIGTERM,\n"
+     "N radios or the end of the roster: each radio is backed up, written with\n"
+     "TEMPLATE and its row of ROSTER.csv, verified, logged (one CSV line in\n"
+     "LOG.csv), and then left alone until it is taken off; --changed-only\n"
+     "writes only the blocks that differ from what was read"},
     {"show", RunShow, false, "show FILE.pgm",
      "print what the pages show of a data file (channels, VFOs, FM radio, settings)"},
     {"diff", RunDiff, false, "diff A.pgm B.pgm",

@@ -2,6 +2,8 @@
 // frames (entry, identification, block reads and writes, end) and the service
 // frames (writes with length byte 0x08, tuning frames "g") from a 4096-byte
 // memory, and can be told to fail in each of the ways a real radio or cable does.
+// On a control FIFO a test plugs radios in and out of the cable at any time and
+// makes the device itself vanish and return, as a USB cable pulled from the PC.
 #include "document/DataFile.h"
 #include "image/MemoryImage.h"
 
@@ -15,7 +17,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -60,17 +64,60 @@ const char Usage[] =
     "  --reply-length B       length byte of every read reply (default 0x10)\n"
     "  --exit-with-parent     end (saving as on SIGTERM) when the starting process ends;\n"
     "                         for test harnesses, so a crashed test leaves no radio behind\n"
+    "  --leave-after-blocks N the radio is unplugged after answering N block frames\n"
+    "Radios coming and going on the cable:\n"
+    "  --control FIFO         read commands, one a line, from FIFO (made when missing):\n"
+    "                           plug [OPTIONS]  a new radio answers, its memory from\n"
+    "                                           --load FILE (else empty) and with the\n"
+    "                                           fault options given on the line\n"
+    "                           unplug          the radio leaves: the cable is silent\n"
+    "                           vanish          the device is gone (the --link too)\n"
+    "                           appear          the device is back (a new pseudo-terminal)\n"
+    "                           release         clear the exclusive-use flag, as the\n"
+    "                                           last close of a real device does\n"
+    "                                           (after a program holding it was killed)\n"
+    "                           save            as SIGUSR1\n"
+    "                           quit            as SIGTERM\n"
+    "  --save-dir DIR         each radio's memory, when it leaves (or at exit), into\n"
+    "                         DIR/radio-N.pgm (N counts radios from 1), with\n"
+    "                         DIR/radio-N.txt: \"write-sessions K\", the handshakes\n"
+    "                         after which it took a write\n"
+    "  --unplugged            start with no radio on the cable\n"
     "Prints the device path on stdout (one line). ADDR accepts 0x... hexadecimal.\n";
 
+// What the command line sets: the device's own options (save, link, log, pace,
+// control) and those of the first radio (load and the faults). A plug line sets the
+// radio's part again, from their defaults.
 struct Options {
-    std::string loadPath, savePath, linkPath, logPath;
+    std::string loadPath, savePath, linkPath, logPath, controlPath, saveDir;
     bool pace = false, silent = false, stray = false, flood = false, exitWithParent = false;
     bool doubleAckAfterIdent = false, noiseAfterHandshake = false;
+    bool unplugged = false;
     int shortIdent = -1, incompleteAt = -1, badHeaderAt = -1, badHeaderTimes = -1, badTypeAt = -1;
     int nakWriteAt = -1, ignoreWritesFrom = -1, hangupAfter = -1, replyLength = 0x10;
     int strayByteAt = -1, doubleAt = -1, garbageAfter = -1, doubleAckAt = -1, ignoreWriteAt = -1;
-    int ignoreEntries = 0, lateAckAt = -1;
+    int ignoreEntries = 0, lateAckAt = -1, leaveAfter = -1;
+
+    // The radio's part back to its defaults, the device's part kept.
+    Options ForNewRadio() const
+    {
+        Options o;
+        o.savePath = savePath;
+        o.linkPath = linkPath;
+        o.logPath = logPath;
+        o.controlPath = controlPath;
+        o.saveDir = saveDir;
+        o.pace = pace;
+        o.exitWithParent = exitWithParent;
+        return o;
+    }
 };
+
+enum class ParseResult { Ok, Help, Bad };
+// Options from args; device options only when device is true (a plug line takes
+// the radio's). error names the bad argument.
+ParseResult ParseOptions(const std::vector<std::string>& args, bool device, Options& o,
+                         std::string& error);
 
 constexpr int GarbageBytes = 1000;
 
@@ -125,7 +172,14 @@ public:
         std::memset(m_memory, 0xFF, sizeof m_memory);
         std::memset(m_header, 0, sizeof m_header);
         WriteStandardHeader(m_header);
+        m_plugged = !o.unplugged;
+        if (m_plugged)
+            m_radioNumber = 1;
     }
+    const Options& Opt() const { return m_opt; }
+    bool OpenControl(std::string& error);
+    // The radio on the cable saved into the save folder (with --save-dir).
+    void SaveLeaving();
 
     bool Load(std::string& error)
     {
@@ -193,6 +247,12 @@ public:
     int Run();
 
 private:
+    void Control(const std::string& line);
+    void Unplug();
+    bool Plug(const std::string& args, std::string& error);
+    void Vanish();
+    bool Appear();
+
     struct InByte {
         uint8_t value;
         int64_t arrival;  // when the byte would have finished arriving on the wire
@@ -268,7 +328,7 @@ private:
     bool CountBlock();
     void Hangup();
 
-    const Options& m_opt;
+    Options m_opt;
     uint8_t m_memory[ImageSize];
     uint8_t m_header[FileHeaderSize];
     int m_master = -1, m_slave = -1;
@@ -291,7 +351,166 @@ private:
 
     void ReleaseLateAck();
     void SendNoise(bool paced);
+    // The radio on the cable: whether there is one, its number (from 1, in plug
+    // order; 0 before the first) and the handshakes after which it took a write.
+    bool m_plugged = true;
+    int m_radioNumber = 0, m_writeSessions = 0;
+    bool m_wroteThisSession = false;
+    bool m_vanished = false;
+    int m_control = -1;
+    std::string m_controlLine;
 };
+
+bool Radio::OpenControl(std::string& error)
+{
+    if (m_opt.controlPath.empty())
+        return true;
+    struct stat st {};
+    if (::stat(m_opt.controlPath.c_str(), &st) != 0) {
+        if (mkfifo(m_opt.controlPath.c_str(), 0600) != 0) {
+            error = m_opt.controlPath + ": " + std::strerror(errno);
+            return false;
+        }
+    } else if (!S_ISFIFO(st.st_mode)) {
+        error = m_opt.controlPath + ": not a FIFO";
+        return false;
+    }
+    // Opened for writing as well, so that the FIFO never reports an end (and poll
+    // never a hang-up) when a writer closes it: the next writer is read on as before.
+    m_control = open(m_opt.controlPath.c_str(), O_RDWR | O_NONBLOCK);
+    if (m_control < 0) {
+        error = m_opt.controlPath + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void Radio::SaveLeaving()
+{
+    if (m_opt.saveDir.empty() || !m_plugged || m_radioNumber <= 0)
+        return;
+    std::string error;
+    const std::string base = m_opt.saveDir + "/radio-" + std::to_string(m_radioNumber);
+    if (!WriteDataFile(base + ".pgm", m_header, m_memory, error))
+        std::fprintf(stderr, "radiosim: %s\n", error.c_str());
+    const std::string info = "write-sessions " + std::to_string(m_writeSessions) + "\n";
+    if (!WriteFileAtomic(base + ".txt", reinterpret_cast<const uint8_t*>(info.data()), info.size(),
+                         error))
+        std::fprintf(stderr, "radiosim: %s\n", error.c_str());
+}
+
+void Radio::Unplug()
+{
+    SaveLeaving();
+    m_plugged = false;
+    m_entered = false;
+    m_pending.clear();
+}
+
+bool Radio::Plug(const std::string& args, std::string& error)
+{
+    std::vector<std::string> words;
+    size_t pos = 0;
+    while ((pos = args.find_first_not_of(" \t", pos)) != std::string::npos) {
+        const size_t end = args.find_first_of(" \t", pos);
+        words.push_back(args.substr(pos, end == std::string::npos ? end : end - pos));
+        pos = end;
+    }
+    Options o = m_opt.ForNewRadio();
+    if (ParseOptions(words, false, o, error) != ParseResult::Ok)
+        return false;
+    uint8_t memory[ImageSize];
+    uint8_t header[FileHeaderSize] = {};
+    std::memset(memory, 0xFF, sizeof memory);
+    WriteStandardHeader(header);
+    if (!o.loadPath.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(o.loadPath, DataFileSize + 1, bytes, error))
+            return false;
+        if (bytes.size() == size_t(ImageSize))
+            std::memcpy(memory, bytes.data(), ImageSize);
+        else if (!ParseDataFile(bytes.data(), bytes.size(), header, memory)) {
+            error = o.loadPath + ": neither a data file nor a raw 4096-byte image";
+            return false;
+        }
+    }
+    if (m_plugged)
+        Unplug();  // a radio still on the cable leaves first
+    m_opt = o;
+    std::memcpy(m_memory, memory, sizeof memory);
+    std::memcpy(m_header, header, sizeof header);
+    m_entriesIgnored = m_blocks = m_badHeaderSent = 0;
+    m_entered = m_strayDone = m_strayByteDone = m_doubleDone = m_garbageDone = false;
+    m_ignoreWriteDone = m_lateAckHeld = m_lateAckDone = false;
+    m_writeSessions = 0;
+    m_wroteThisSession = false;
+    m_pending.clear();
+    ++m_radioNumber;
+    m_plugged = true;
+    return true;
+}
+
+void Radio::Vanish()
+{
+    if (m_vanished)
+        return;
+    m_vanished = true;
+    if (m_master >= 0)
+        Hangup();
+    m_entered = false;
+    m_pending.clear();
+    if (!m_opt.linkPath.empty())
+        unlink(m_opt.linkPath.c_str());
+}
+
+bool Radio::Appear()
+{
+    if (!m_vanished)
+        return true;
+    std::string device;
+    if (!OpenDevice(device))
+        return false;
+    m_vanished = false;
+    if (!m_opt.linkPath.empty() && symlink(device.c_str(), m_opt.linkPath.c_str()) != 0)
+        std::fprintf(stderr, "radiosim: %s: %s\n", m_opt.linkPath.c_str(), std::strerror(errno));
+    return true;
+}
+
+void Radio::Control(const std::string& line)
+{
+    const size_t b = line.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return;
+    const size_t e = line.find_first_of(" \t\r", b);
+    const std::string word = line.substr(b, e == std::string::npos ? e : e - b);
+    const std::string rest = e == std::string::npos ? std::string() : line.substr(e);
+    std::string error;
+    if (word == "plug") {
+        if (!Plug(rest, error))
+            std::fprintf(stderr, "radiosim: plug: %s\n", error.c_str());
+    } else if (word == "unplug") {
+        if (m_plugged)
+            Unplug();
+    } else if (word == "vanish") {
+        Vanish();
+    } else if (word == "appear") {
+        if (!Appear())
+            std::fprintf(stderr, "radiosim: cannot create a pseudo-terminal: %s\n",
+                         std::strerror(errno));
+    } else if (word == "release") {
+        // A real device loses its exclusive-use flag with its last close; ours stays
+        // open here, so a program killed while holding it would lock every later
+        // open out.
+        if (m_slave >= 0)
+            ioctl(m_slave, TIOCNXCL);
+    } else if (word == "save") {
+        g_saveNow = 1;
+    } else if (word == "quit") {
+        g_quit = 1;
+    } else {
+        std::fprintf(stderr, "radiosim: unknown command %s\n", word.c_str());
+    }
+}
 
 // Returns false when a frame is still incomplete (more bytes needed).
 bool Radio::ProcessPending()
@@ -329,6 +548,10 @@ bool Radio::CountBlock()
         Hangup();
         return false;
     }
+    if (m_opt.leaveAfter >= 0 && m_blocks >= m_opt.leaveAfter) {
+        Unplug();
+        return false;
+    }
     ++m_blocks;
     return true;
 }
@@ -359,6 +582,7 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
             return;
         }
         m_entered = true;
+        m_wroteThisSession = false;
         Send(0x06);
         return;
     }
@@ -460,6 +684,10 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
         }
         // Length byte 0x10 (normal) and 0x08 (service) both carry 16 data bytes.
         std::memcpy(m_memory + address, f.data() + 4, 16);
+        if (!m_wroteThisSession) {
+            m_wroteThisSession = true;
+            ++m_writeSessions;
+        }
         if (address == m_opt.doubleAckAt) {
             const uint8_t twice[] = {0x06, 0x06};
             Send(twice, 2);
@@ -514,52 +742,61 @@ int Radio::Run()
         }
         if (g_quit)
             return 0;
-        if (m_master < 0) {
-            // Hung up on purpose: stay until told to stop, so the saved memory shows
-            // what arrived before the hang-up.
-            pollfd p{g_wakePipe[0], POLLIN, 0};
-            poll(&p, 1, -1);
-            char c;
-            (void)!read(g_wakePipe[0], &c, 1);
-            continue;
-        }
+        pollfd p[3] = {{g_wakePipe[0], POLLIN, 0}, {m_control, POLLIN, 0}, {m_master, 0, 0}};
+        const nfds_t count = m_master >= 0 ? 3 : 2;
         // Flooding waits for room on the line as well: it writes as fast as the other
         // side reads, and sleeps in poll when nobody does.
-        const bool noisy = m_opt.flood || m_noisy;
-        const short events = short(POLLIN | (noisy ? POLLOUT : 0));
-        pollfd p[2] = {{m_master, events, 0}, {g_wakePipe[0], POLLIN, 0}};
+        const bool noisy = (m_opt.flood || m_noisy) && m_plugged;
+        // Paced noise waits for its next byte's time, not for room on the line.
+        const bool pacedNoise = m_noisy && m_opt.pace && m_plugged;
+        p[2].events = short(POLLIN | (noisy && !pacedNoise ? POLLOUT : 0));
         int timeout = -1;
-        if (!m_pending.empty()) {
+        if (m_master >= 0 && !m_pending.empty()) {
             // A frame that stays incomplete is dropped byte by byte after 200 ms, so
             // one lost byte cannot desynchronise every later frame.
             int64_t age = (NowNs() - m_pending.front().arrival) / 1000000;
             timeout = age >= 200 ? 0 : int(200 - age);
         }
-        const bool pacedNoise = m_noisy && m_opt.pace;
         if (pacedNoise) {
-            // Paced noise waits for its next byte's time, not for room on the line.
-            p[0].events = POLLIN;
             const int64_t wait = std::max<int64_t>(m_noiseDue - NowNs(), 0);
             const int ms = int((wait + 999999) / 1000000);
             timeout = timeout < 0 ? ms : std::min(timeout, ms);
         }
-        int r = poll(p, 2, timeout);
+        // Hung up on purpose (or vanished): only the signals and the control FIFO
+        // are waited for, so the saved memory shows what arrived before.
+        int r = poll(p, count, timeout);
         if (r < 0 && errno != EINTR)
             return 1;
-        if (p[1].revents & POLLIN) {
+        if (p[0].revents & POLLIN) {
             char c;
             (void)!read(g_wakePipe[0], &c, 1);
         }
-        if (pacedNoise || (p[0].revents & POLLOUT))
+        if (p[1].revents & POLLIN) {
+            char text[512];
+            ssize_t n = read(m_control, text, sizeof text);
+            for (ssize_t i = 0; i < n; ++i) {
+                if (text[i] != '\n') {
+                    m_controlLine += text[i];
+                    continue;
+                }
+                Control(m_controlLine);
+                m_controlLine.clear();
+            }
+            continue;  // the device may have changed
+        }
+        if (count < 3)
+            continue;
+        if (pacedNoise || (p[2].revents & POLLOUT))
             SendNoise(pacedNoise);
-        if (p[0].revents & POLLIN) {
+        if (p[2].revents & POLLIN) {
             ssize_t n = read(m_master, buf, sizeof buf);
             int64_t now = NowNs();
-            for (ssize_t i = 0; i < n; ++i) {
+            // Without a radio on the cable the bytes go nowhere.
+            for (ssize_t i = 0; m_plugged && i < n; ++i) {
                 m_inFree = m_opt.pace ? std::max(m_inFree, now) + ByteTimeNs : now;
                 m_pending.push_back({buf[i], m_inFree});
             }
-        } else if (p[0].revents & (POLLHUP | POLLERR)) {
+        } else if (p[2].revents & (POLLHUP | POLLERR)) {
             // Should not happen while we hold the slave; never spin on it.
             usleep(20000);
         }
@@ -573,67 +810,94 @@ int Radio::Run()
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+ParseResult ParseOptions(const std::vector<std::string>& args, bool device, Options& o,
+                         std::string& error)
 {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool missing = false;
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "radiosim: %s needs a value\n", a.c_str());
-                std::exit(64);
+            if (i + 1 >= args.size()) {
+                missing = true;
+                return false;
             }
-            out = argv[++i];
+            out = args[++i];
+            return true;
         };
         auto number = [&](int& out) {
             std::string v;
-            value(v);
+            if (!value(v))
+                return false;
             if (!ParseInt(v.c_str(), out)) {
-                std::fprintf(stderr, "radiosim: %s: not a number: %s\n", a.c_str(), v.c_str());
-                std::exit(64);
+                error = a + ": not a number: " + v;
+                return false;
             }
+            return true;
         };
-        if (a == "--help" || a == "-h") {
-            std::fputs(Usage, stdout);
-            return 0;
-        } else if (a == "--load") value(o.loadPath);
-        else if (a == "--save") value(o.savePath);
-        else if (a == "--link") value(o.linkPath);
-        else if (a == "--log") value(o.logPath);
-        else if (a == "--pace-9600") o.pace = true;
+        bool ok = true;
+        if (device && (a == "--help" || a == "-h")) return ParseResult::Help;
+        else if (a == "--load") ok = value(o.loadPath);
+        else if (device && a == "--save") ok = value(o.savePath);
+        else if (device && a == "--link") ok = value(o.linkPath);
+        else if (device && a == "--log") ok = value(o.logPath);
+        else if (device && a == "--control") ok = value(o.controlPath);
+        else if (device && a == "--save-dir") ok = value(o.saveDir);
+        else if (device && a == "--pace-9600") o.pace = true;
+        else if (device && a == "--unplugged") o.unplugged = true;
+        else if (device && a == "--exit-with-parent") o.exitWithParent = true;
         else if (a == "--silent") o.silent = true;
         else if (a == "--stray-bytes") o.stray = true;
         else if (a == "--flood") o.flood = true;
         else if (a == "--noise-after-handshake") o.noiseAfterHandshake = true;
         else if (a == "--double-ack-after-ident") o.doubleAckAfterIdent = true;
-        else if (a == "--ignore-entries") number(o.ignoreEntries);
-        else if (a == "--short-ident") number(o.shortIdent);
-        else if (a == "--incomplete-at") number(o.incompleteAt);
-        else if (a == "--bad-header-at") number(o.badHeaderAt);
-        else if (a == "--bad-header-times") number(o.badHeaderTimes);
-        else if (a == "--bad-type-at") number(o.badTypeAt);
-        else if (a == "--nak-write-at") number(o.nakWriteAt);
-        else if (a == "--ignore-writes-from") number(o.ignoreWritesFrom);
-        else if (a == "--hangup-after-blocks") number(o.hangupAfter);
-        else if (a == "--stray-byte-at") number(o.strayByteAt);
-        else if (a == "--double-at") number(o.doubleAt);
-        else if (a == "--garbage-after") number(o.garbageAfter);
-        else if (a == "--double-ack-at") number(o.doubleAckAt);
-        else if (a == "--ignore-write-at") number(o.ignoreWriteAt);
-        else if (a == "--late-ack-at") number(o.lateAckAt);
-        else if (a == "--reply-length") number(o.replyLength);
-        else if (a == "--exit-with-parent") o.exitWithParent = true;
+        else if (a == "--ignore-entries") ok = number(o.ignoreEntries);
+        else if (a == "--short-ident") ok = number(o.shortIdent);
+        else if (a == "--incomplete-at") ok = number(o.incompleteAt);
+        else if (a == "--bad-header-at") ok = number(o.badHeaderAt);
+        else if (a == "--bad-header-times") ok = number(o.badHeaderTimes);
+        else if (a == "--bad-type-at") ok = number(o.badTypeAt);
+        else if (a == "--nak-write-at") ok = number(o.nakWriteAt);
+        else if (a == "--ignore-writes-from") ok = number(o.ignoreWritesFrom);
+        else if (a == "--hangup-after-blocks") ok = number(o.hangupAfter);
+        else if (a == "--leave-after-blocks") ok = number(o.leaveAfter);
+        else if (a == "--stray-byte-at") ok = number(o.strayByteAt);
+        else if (a == "--double-at") ok = number(o.doubleAt);
+        else if (a == "--garbage-after") ok = number(o.garbageAfter);
+        else if (a == "--double-ack-at") ok = number(o.doubleAckAt);
+        else if (a == "--ignore-write-at") ok = number(o.ignoreWriteAt);
+        else if (a == "--late-ack-at") ok = number(o.lateAckAt);
+        else if (a == "--reply-length") ok = number(o.replyLength);
         else {
-            std::fprintf(stderr, "radiosim: unknown argument %s\n%s", a.c_str(), Usage);
-            return 64;
+            error = "unknown argument " + a;
+            return ParseResult::Bad;
         }
+        if (missing)
+            error = a + " needs a value";
+        if (!ok)
+            return ParseResult::Bad;
+    }
+    return ParseResult::Ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    std::string error;
+    switch (ParseOptions(std::vector<std::string>(argv + 1, argv + argc), true, o, error)) {
+    case ParseResult::Help:
+        std::fputs(Usage, stdout);
+        return 0;
+    case ParseResult::Bad:
+        std::fprintf(stderr, "radiosim: %s\n%s", error.c_str(), Usage);
+        return 64;
+    case ParseResult::Ok:
+        break;
     }
 
     Radio radio(o);
     if (!o.loadPath.empty()) {
-        std::string error;
         if (!radio.Load(error)) {
             std::fprintf(stderr, "radiosim: %s\n", error.c_str());
             return 66;
@@ -672,11 +936,16 @@ int main(int argc, char** argv)
         }
     }
     radio.OpenLog();
+    if (!radio.OpenControl(error)) {
+        std::fprintf(stderr, "radiosim: %s\n", error.c_str());
+        return 73;
+    }
     std::printf("%s\n", device.c_str());
     std::fflush(stdout);
 
     int rc = radio.Run();
     radio.Save();
+    radio.SaveLeaving();
     if (!o.linkPath.empty())
         unlink(o.linkPath.c_str());
     return rc;

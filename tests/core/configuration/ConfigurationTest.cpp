@@ -12,6 +12,7 @@
 
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
+#include "configuration/UnitValues.h"
 #include "channels/ChannelTexts.h"
 #include "channels/ChannelEdit.h"
 #include "lists/ChannelList.h"
@@ -833,4 +834,36 @@ TEST_F(ConfigurationTest, AReplaceEmptiesEveryFmChannelTheFileDoesNotName)
     ASSERT_FALSE(Apply(std::string(Head) + "fm: {channels: {3: 90.0}}\n").HasErrors());
     for (int n = 1; n <= FmChannelCount; ++n)
         EXPECT_EQ(FmValue(Image(), FmChannelBase, n), n == 3 ? 250 : FmEmptyValue) << n;
+}
+
+// A station's roster: rows in the order of the text, the Port column optional and a
+// port allowed on several rows; a cell that is no port of the list is a problem.
+TEST(StationRoster, RowsKeepTheirOrderAndPortsAreOptional)
+{
+    struct Case {
+        const char* text;
+        std::vector<int> ports;  // of each row, in order
+        std::vector<ConfigReason> problems;
+    };
+    const Case cases[] = {
+        {"power_on_name\nA\nB\nC\n", {0, 0, 0}, {}},
+        {"Port,power_on_name\nCOM4,A\n,B\n4,C\n", {4, 0, 4}, {}},
+        {"Port,power_on_name\n", {}, {}},
+        {"Port,power_on_name\nCOM9,A\n,B\n", {0}, {ConfigReason::PortNotListed}},
+        {"Port,power_on_name\nfour,A\n", {}, {ConfigReason::NoPort}},
+        {"Port,power_on_name,power_on_name\n,A,B\n", {0}, {ConfigReason::DuplicateKey}},
+    };
+    for (const Case& c : cases) {
+        const UnitTable table = ReadRoster(c.text, {3, 4});
+        std::vector<int> ports;
+        for (const UnitRow& r : table.rows)
+            ports.push_back(r.port);
+        EXPECT_EQ(ports, c.ports) << c.text;
+        std::vector<ConfigReason> reasons;
+        for (const ConfigNote& n : table.problems)
+            reasons.push_back(n.reason);
+        EXPECT_EQ(reasons, c.problems) << c.text;
+    }
+    // The same table for write --each still wants a Port column and a row per port.
+    EXPECT_FALSE(ReadUnitTable("power_on_name\nA\n", {3}).Ok());
 }
