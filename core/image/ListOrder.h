@@ -3,6 +3,8 @@
 // Location lies past the last channel, as in a list numbered on through several bands.
 #include "image/ChannelList.h"
 
+#include <cstdint>
+
 namespace varo {
 
 // Whether note is a row left out because its Location lies past the last channel
@@ -12,5 +14,14 @@ namespace varo {
 inline bool PastLastChannel(const ListNote& note) { return note.reason == ListReason::LocationRange; }
 // How many rows of a list read ByLocation were left out so.
 int RowsPastLastChannel(const ChannelList& list);
+
+// Where an import puts a list unless the user says otherwise. A list with rows past
+// the last channel goes in list order from the first free channel, so taking the
+// offer as it stands loses none of them; any other list goes to its Locations.
+struct ListPlacementChoice {
+    bool inOrder = false;
+    int firstChannel = 1;  // the first channel the lock leaves open and nothing uses, else 1
+};
+ListPlacementChoice DefaultListPlacement(const ChannelList& list, const uint8_t* image, const ChannelLocks& locks);
 
 }  // namespace varo

@@ -374,7 +374,9 @@ void CVaroApp::OnFileImportChannels() {
         return;
     }
 
-    ListImportDlg ask(hasLocations, hasLocations ? RowsPastLastChannel(list) : 0, parent);
+    const ListPlacementChoice start =
+        DefaultListPlacement(list, m_doc.Image(), ReadChannelLocks(ProgramSettings()));
+    ListImportDlg ask(hasLocations, hasLocations ? RowsPastLastChannel(list) : 0, start, parent);
     bool chosen = false;
     ListMode mode = ListMode::Replace;
     int listOrderFrom = 0;
