@@ -35,6 +35,48 @@ namespace varo {
 namespace {
 constexpr int AdjustTipMilliseconds = 8000;
 
+// The notice under a cell: a window of its own that the user reads, never one that
+// is used. It takes no click, key or focus (a click where it lies reaches the cell
+// below), and the next click, key or wheel turn anywhere in the program closes it.
+class CellNotice : public QLabel {
+public:
+    explicit CellNotice(QWidget* parent)
+        : QLabel(parent, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    // From the next turn of the event loop: the click or key that committed the
+    // value (a press elsewhere moves the focus before the press is delivered) is
+    // not the next one.
+    void showEvent(QShowEvent* e) override {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                qApp->installEventFilter(this);
+        });
+        QLabel::showEvent(e);
+    }
+    void hideEvent(QHideEvent* e) override {
+        qApp->removeEventFilter(this);
+        QLabel::hideEvent(e);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            hide();  // and the event goes on where it was going
+            break;
+        default:
+            break;
+        }
+        return QLabel::eventFilter(watched, e);
+    }
+};
+
 // A column named in a step: its heading as the language file has it when the
 // name is shown, in lower case.
 StepName FieldStepName(int col) {
@@ -140,7 +182,7 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     // The notice of a changed frequency is a window of its own: a tool tip hides
     // at the key release or focus change that follows the commit, before anyone
     // has seen it.
-    m_notice = new QLabel(this, Qt::ToolTip);
+    m_notice = new CellNotice(this);
     m_notice->setObjectName(QStringLiteral("AdjustNotice"));
     m_notice->setForegroundRole(QPalette::ToolTipText);
     m_notice->setBackgroundRole(QPalette::ToolTipBase);

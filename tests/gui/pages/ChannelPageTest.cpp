@@ -622,6 +622,62 @@ private slots:
         QVERIFY(!notice->isVisible());
     }
 
+    // The notice lies over the rows below its cell, yet takes nothing: a click there
+    // reaches the cell below it (whose editor opens, so typing lands on that channel),
+    // a key reaches the table, focus never moves to it, and either closes it.
+    void adjustNoticeLetsClicksAndKeysThrough() {
+        QLabel* notice = m_page->AdjustNotice();
+        const auto clamp = [&] {
+            ClickCell(1, C::ColRxFreq);
+            QTest::keyClick(m_page->FreqEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(m_page->FreqEdit(), "600");
+            QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        clamp();
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->focusPolicy() == Qt::NoFocus);
+        QVERIFY(!notice->isActiveWindow());
+        QVERIFY(Table()->hasFocus());
+        // A click where the notice covers channel 2's cell, sent to the window the
+        // window system picks there: the topmost that takes input, a tool tip
+        // lying over ordinary windows.
+        const QRect cell = Table()->CellRect(2, C::ColRxFreq);
+        QPoint global = Table()->viewport()->mapToGlobal(cell.center());
+        global.setY(std::max(global.y(), notice->geometry().top() + 2));
+        QVERIFY(notice->geometry().contains(global));
+        QVERIFY(Table()->viewport()->mapToGlobal(cell.topLeft()).y() <= global.y());
+        QWidget* target = nullptr;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) {
+            if (w->isVisible() && w->geometry().contains(global) &&
+                !w->windowFlags().testFlag(Qt::WindowTransparentForInput) &&
+                !w->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                (!target || w->windowType() == Qt::ToolTip))
+                target = w;
+        }
+        QVERIFY(target);
+        QWidget* at = target->childAt(target->mapFromGlobal(global));
+        QCOMPARE(at, Table()->viewport());
+        QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, at->mapFromGlobal(global));
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(Table()->CurrentChannel(), 2);
+        QVERIFY(m_page->FreqEdit()->isVisible());
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(m_page->FreqEdit(), "145.5");
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
+        QCOMPARE(Text(2, C::ColRxFreq), QStringLiteral("145.50000"));
+        QCOMPARE(Text(1, C::ColRxFreq), QStringLiteral("479.99500"));
+
+        // A key: the table moves, the notice goes.
+        clamp();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(Table()->CurrentChannel(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(Table()->CurrentChannel(), 2);
+    }
+
     // A repeater channel whose receive frequency moves up: its transmit frequency
     // would leave the band, is clamped, and the tip says so.
     void toolTipWhenTheFollowingTransmitIsClamped() {
