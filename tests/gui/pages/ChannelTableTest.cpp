@@ -365,6 +365,47 @@ private slots:
         QCOMPARE(Name(3), QStringLiteral("CH2"));
     }
 
+    // Move Down (Alt+Down) takes channels as far as the last open channel, 128 or
+    // 99 under the lock, and no further; the channel passed over takes their place.
+    void moveDownReachesTheLastOpenChannel_data() {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("first");  // the channels selected, first..last
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("names");  // of the last four open channels and the one after, after two moves
+        QTest::newRow("one channel to 128") << false << 126 << 126 << "CH125,CH127,CH128,CH126";
+        QTest::newRow("two channels to 127-128") << false << 125 << 126 << "CH127,CH128,CH125,CH126";
+        QTest::newRow("locked: one channel to 99") << true << 97 << 97 << "CH96,CH98,CH99,CH97,CH100";
+        QTest::newRow("locked: two channels to 98-99") << true << 96 << 97 << "CH98,CH99,CH96,CH97,CH100";
+    }
+    void moveDownReachesTheLastOpenChannel() {
+        QFETCH(bool, locked);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        const int lastOpen = locked ? 99 : 128;
+        FillChannels(*m_app, 94, ChannelCount - 93);
+        if (locked) {
+            ProfileWriteString("setup", "channel", "0", g_settingsPath);
+            Page()->ReloadFromDocument();
+        }
+        const QByteArray hundred = ChannelBytes(Image(), 100);
+        ClickNumber(first);
+        if (last != first)
+            ClickNumber(last, Qt::ShiftModifier);
+        // Three moves: the third finds the last open channel taken and changes nothing.
+        for (int i = 0; i < 3; ++i)
+            Key(Qt::Key_Down, Qt::AltModifier);
+        QStringList names;
+        for (int n = lastOpen - 3; n <= std::min(lastOpen + 1, int(ChannelCount)); ++n)
+            names << Name(n);
+        QTEST(names.join(QLatin1Char(',')), "names");
+        QCOMPARE(ChannelBytes(Image(), 100), hundred);
+        QCOMPARE(Table()->CurrentChannel(), lastOpen);
+        std::vector<int> selected;
+        for (int n = lastOpen - (last - first); n <= lastOpen; ++n)
+            selected.push_back(n);
+        QCOMPARE(Table()->SelectedChannels(), selected);
+    }
+
     void insertRefusedWhileChannel128IsInUse() {
         FillChannels(*m_app, 127, 2);
         Boxes boxes;
