@@ -51,7 +51,9 @@ std::string OpenFailureText(int error, const std::string& device)
 {
     switch (ClassifyOpenError(error)) {
     case OpenProblem::None: return {};
-    case OpenProblem::Absent: return FillLangArgs(GetLangText("IDS_PORT_ABSENT"), {device});
+    case OpenProblem::Absent:
+        return FillLangArgs(GetLangText("IDS_PORT_ABSENT"),
+                            {device, MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})});
     case OpenProblem::PermissionDenied: {
         std::string group = DeviceGroup(device);
         return FillLangArgs(GetLangText("IDS_PORT_DENIED"), {device, group.empty() ? "dialout" : group});

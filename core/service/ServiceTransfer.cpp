@@ -126,9 +126,10 @@ bool ServiceTransfer::ServiceConnect()
                          why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
         return false;
     }
-    m_prompts.Notify("IDS_ERROR",
-                     r == ConnectResult::ShortIdentification ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
-                     PromptIcon::Error);
+    if (r == ConnectResult::ShortIdentification)
+        m_prompts.Notify("IDS_ERROR", "IDS_ERROR_TYPE", PromptIcon::Error);
+    else
+        m_prompts.Notify("IDS_ERROR", "", PromptIcon::Error, NoAnswerText(ports));
     return false;
 }
 

@@ -63,6 +63,13 @@ CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* 
     if (m_verify)
         m_verify->setText(LangText("IDS_VERIFY_AFTER_WRITE"));
     setWindowTitle(LangText(read ? "IDS_READDATA" : "IDS_WRITEDATA"));
+    if (!read) {
+        // A write replaces all the radio holds: the dialog says with what, and where.
+        const TransferPort first = PortsFromSettings(ProgramSettings(), false).first;
+        SetStatus(LangText("IDS_WRITE_CONFIRM")
+                      .arg(first.number)
+                      .arg(U8(first.device), U8(doc.DisplayName())));
+    }
     m_bar->setRange(0, 1024);
     m_bar->setValue(0);
 
@@ -172,10 +179,10 @@ void CProgressDlg::OnTimer() {
         if (!why.empty())
             QtPrompts(this).Notify("IDS_ERROR", "", PromptIcon::Error,
                                    why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
+        else if (state == TransferNoConnection)
+            QtPrompts(this).Notify("IDS_ERROR", "", PromptIcon::Error, NoAnswerText(m_job.m_ports));
         else
-            QtPrompts(this).Notify("IDS_ERROR",
-                                   state == TransferNoConnection ? "IDS_ERROR_PORTCONN" : "IDS_ERROR_TYPE",
-                                   PromptIcon::Error);
+            QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_TYPE", PromptIcon::Error);
         done(QDialog::Accepted);
         break;
     }

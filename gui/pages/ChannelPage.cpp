@@ -77,13 +77,26 @@ protected:
     }
 };
 
-// A column named in a step: its heading as the language file has it when the
-// name is shown, in lower case.
+// A column named in a step, in words (the headings are abbreviated), as the
+// comparison names the field.
 StepName FieldStepName(int col) {
-    return LangValueStepName("ChText", "IDS_ChText" + std::to_string(col + 1), true);
+    switch (col) {
+    case CChannelPage::ColRxFreq: return LangStepName("IDS_CMP_RXFREQ");
+    case CChannelPage::ColRxTone: return LangStepName("IDS_CMP_RXTONE");
+    case CChannelPage::ColTxFreq: return LangStepName("IDS_CMP_TXFREQ");
+    case CChannelPage::ColTxTone: return LangStepName("IDS_CMP_TXTONE");
+    case CChannelPage::ColPower: return LangStepName("IDS_CMP_POWER");
+    case CChannelPage::ColBcl: return LangStepName("IDS_CMP_BCL");
+    case CChannelPage::ColNarrow: return LangStepName("IDS_CMP_BANDWIDTH");
+    case CChannelPage::ColScanAdd: return LangStepName("IDS_CMP_SCANADD");
+    case CChannelPage::ColReverse: return LangStepName("IDS_CMP_FREQREVERSE");
+    case CChannelPage::ColPttId: return LangStepName("IDS_CMP_CHPTTID");
+    case CChannelPage::ColCompander: return LangStepName("IDS_CMP_COMPANDER");
+    default: return LangStepName("IDS_CMP_NAME");
+    }
 }
 
-// "channel 5 rx frequency"
+// "Channel 5 receive frequency"
 StepName CellStepName(int n, int col) {
     return LangStepName("IDS_STEP_CHANNEL", {FixedStepName(std::to_string(n)), FieldStepName(col)});
 }

@@ -629,12 +629,13 @@ TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
 
 TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
 {
+    // No answer names the port and the device it tried.
     struct {
         std::vector<std::string> options;
-        const char* box;
+        const char* box;  // DEVICE: the radio's device
     } cases[] = {
-        {{"--silent"}, "IDS_ERROR|IDS_ERROR_PORTCONN|"},
-        {{"--short-ident", "0"}, "IDS_ERROR|IDS_ERROR_PORTCONN|"},
+        {{"--silent"}, "IDS_ERROR||No answer on COM1 (DEVICE)\nNo connection"},
+        {{"--short-ident", "0"}, "IDS_ERROR||No answer on COM1 (DEVICE)\nNo connection"},
         {{"--short-ident", "5"}, "IDS_ERROR|IDS_ERROR_TYPE|"},
     };
     for (auto& c : cases) {
@@ -647,7 +648,10 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         EXPECT_FALSE(t.ReadCalibrationAndBand());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.Lines()[0], c.box);
+        std::string box = c.box;
+        if (const size_t at = box.find("DEVICE"); at != std::string::npos)
+            box.replace(at, 6, radio.Device());
+        EXPECT_EQ(prompts.Lines()[0], box);
         EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Error) << c.box;
     }
     // A port that cannot be opened says so first, before the text about the radio.

@@ -136,7 +136,7 @@ private slots:
         // A file with a problem: the report, and the document stays as it was.
         const QByteArray opened = ImageBytes(doc);
         QVERIFY(WriteFile(yaml, "qx741_configuration: 1\ncolour: red\n"));
-        fx.boxes.answers = {QMessageBox::No};  // do not save the changes first
+        fx.boxes.answers = {QMessageBox::Discard};  // do not save the changes first
         QString report;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             report = dlg->ReportText();

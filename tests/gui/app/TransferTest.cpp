@@ -230,6 +230,8 @@ private slots:
             QString text = LangText(boxKey.toLatin1().constData());
             if (simArgs.isEmpty())  // the port could not be opened: the box says why, first
                 text = U8(OpenFailureText(ENOENT, U8(fx.folder.File("none1")))) + QStringLiteral("\n\n") + text;
+            else if (boxKey == QLatin1String("IDS_ERROR_PORTCONN"))  // no answer: on which port and device
+                text = LangText("IDS_ERROR_NOANSWER").arg(1).arg(sim.Device()) + QLatin1Char('\n') + text;
             QCOMPARE(fx.boxes.shown[0].text, text);
             QCOMPARE(fx.boxes.shown[0].caption, LangText("IDS_ERROR"));
             QCOMPARE(fx.boxes.shown[0].icon, PromptIcon::Error);

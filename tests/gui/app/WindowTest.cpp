@@ -366,7 +366,9 @@ private slots:
             QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_C, Qt::ControlModifier);
             QTRY_VERIFY(watch.Seen());
         }
-        QCOMPARE(hintWhenOpened, LangOf(fx.folder.File("english.lang"), "IDS_COPY_KEY_HINT"));
+        // The menu path as the menu shows it.
+        QCOMPARE(hintWhenOpened, LangOf(fx.folder.File("english.lang"), "IDS_COPY_KEY_HINT")
+                                     .arg(QStringLiteral("Settings > Standard Clipboard Keys")));
         QVERIFY(hintWhenOpened.contains(QStringLiteral("Ctrl+Insert")));
         // It stays while a menu's items are hovered, until the next message.
         QMenu* edit = frame->EditMenu();

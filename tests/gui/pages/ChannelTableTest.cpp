@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(Name(12), QStringLiteral("CH3"));
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{10, 11, 12}));
         QVERIFY(m_app->m_doc.IsModified());
-        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("paste at channel 10"));
+        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("Paste at channel 10"));
 
         // Saved, the file holds the pasted channels.
         Key(Qt::Key_S, Qt::ControlModifier);
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(Name(3), QStringLiteral("CH2"));
         QCOMPARE(ChannelBytes(Image(), 3), second);
         QCOMPARE(Name(4), QStringLiteral("CH3"));
-        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("insert channel 2"));
+        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("Insert channel 2"));
 
         // Alt+Up moves channel 3 (CH2) back over the empty one; the selection follows.
         ClickNumber(3);
@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(Name(4), QStringLiteral("CH2"));
         QCOMPARE(Name(3), QStringLiteral("CH3"));
         QCOMPARE(Table()->CurrentChannel(), 4);
-        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("move down"));
+        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("Move down"));
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Name(3), QStringLiteral("CH2"));
     }
@@ -441,7 +441,7 @@ private slots:
         }
         QCOMPARE(m_app->m_doc.Record(5).TxTone(), 5 - 5);  // not selected: as it was
         QCOMPARE(U8(m_app->m_doc.UndoName()),
-                 LangText("IDS_STEP_FILL_DOWN").arg(Page()->Model()->Heading(C::ColTxTone).toLower()));
+                 QStringLiteral("Fill down transmit tone"));
     }
 
     void deleteKeyEmptiesTheSelection() {
@@ -635,7 +635,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(Page()->Model()->CellText(2, C::ColRxFreq), QStringLiteral("146.50000"));
         QAction* undo = m_app->MainFrame()->Action(ID_EDIT_UNDO);
-        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 2 rx frequency")));
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("Channel 2 receive frequency")));
         const QByteArray after = ImageBytes(m_app->m_doc);
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), before);
@@ -668,10 +668,10 @@ private slots:
         QCOMPARE(Name(2), QStringLiteral("RPT"));
         QCOMPARE(Name(3), QStringLiteral("NEXT"));
         QAction* undo = m_app->MainFrame()->Action(ID_EDIT_UNDO);
-        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 3 name")));
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("Channel 3 name")));
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), afterName);
-        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 2 name")));
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("Channel 2 name")));
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), afterRx);
         QCOMPARE(Name(2), QStringLiteral("CH2"));
