@@ -472,8 +472,12 @@ void CMainFrame::OnEditUndo(bool redo) {
         doc.Redo();
     else
         doc.Undo();
-    if (focus && focus->isVisible())
+    // The view has put the focus on what the step changed; otherwise it goes back
+    // where it was, when that is still shown.
+    if (!QApplication::focusWidget() && focus && focus->isVisible())
         focus->setFocus();
+    else if (!QApplication::focusWidget() && m_view->ShownPage())
+        m_view->ShownPage()->FocusCurrentControl();
 }
 
 QString CMainFrame::ToolTipText(int id) {

@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <algorithm>
 #include <QTabWidget>
+#include <QApplication>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace varo {
@@ -66,7 +68,16 @@ void CVaroView::OnInitialUpdate() {
     }
     m_tabs->setCurrentIndex(0);
     Page(0);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) { Page(tab); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        PageBase* page = Page(tab);
+        // A switch made from a page (Ctrl+Tab, an undo or redo) takes the keys to
+        // the page now shown, never leaving them on the hidden one; a switch on the
+        // tab bar keeps them on the tab bar.
+        QWidget* focus = QApplication::focusWidget();
+        const bool onTabBar = focus && (focus == m_tabs->tabBar() || m_tabs->tabBar()->isAncestorOf(focus));
+        if (page && focus && !onTabBar && (!focus->isVisible() || m_tabs->isAncestorOf(focus)))
+            page->FocusCurrentControl();
+    });
     // Shrink the frame to fit the form (641 x 339 dialog units, but at least as
     // wide as the channel table), never enlarge it; the top-left corner stays.
     if (frame) {
@@ -181,12 +192,21 @@ void CVaroView::OnUpdate() {
     }
     // Undo and redo show what they changed: the page of the step, and on the
     // channel table the changed cell.
+    // The keys go there too: to the changed cell or control, else to the page's
+    // current control.
     if (restoredTab >= 0) {
         m_tabs->setCurrentIndex(restoredTab);
-        if (restoredTab == 0)
+        QWidget* changed = nullptr;
+        if (restoredTab == 0) {
             m_channelPage->ShowChannelChange(m_doc.RestoredChannel());
+            changed = m_channelPage->Table();
+        } else {
+            changed = Page(restoredTab)->ShowChangedControl(shownBefore);
+        }
+        if (changed && changed->isVisible() && (changed->focusPolicy() & Qt::TabFocus))
+            changed->setFocus(Qt::OtherFocusReason);
         else
-            Page(restoredTab)->ShowChangedControl(shownBefore);
+            Page(restoredTab)->FocusCurrentControl();
     }
     if (shows(AreaChannels) && !channels)
         m_channelPage->update();

@@ -134,11 +134,17 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
         SetCtrlId(l, IDC_PLACEHOLDER);
         top->addWidget(l);
         m_band[i] = new QLineEdit(this);
+        // Read-only, yet reached by Tab and the band's mnemonic, so the keyboard
+        // can read and copy the limits as the mouse can.
         m_band[i]->setReadOnly(true);
-        m_band[i]->setFocusPolicy(Qt::NoFocus);
+        m_band[i]->setFocusPolicy(Qt::StrongFocus);
         m_band[i]->setMaximumWidth(90);
         SetCtrlId(m_band[i], bandIds[i]);
         top->addWidget(m_band[i]);
+        if (i % 2 == 0) {
+            m_bandLabel[i / 2] = l;
+            l->setBuddy(m_band[i]);
+        }
     }
     top->addStretch(1);
 
@@ -150,6 +156,8 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(m_table, 1);
+    for (int i = 0; i < 3; ++i) setTabOrder(m_band[i], m_band[i + 1]);
+    setTabOrder(m_band[3], m_table);
 
     // The editors live on the table's viewport so they move with a scrolled cell.
     QWidget* vp = m_table->viewport();
@@ -231,6 +239,8 @@ CChannelPage::~CChannelPage() {
 void CChannelPage::ReloadFromDocument() {
     CloseEditorWithoutCommit();
     RelabelDialog(this, DialogId);
+    m_bandLabel[0]->setText(LangText("IDS_BAND_VHF_LABEL"));
+    m_bandLabel[1]->setText(LangText("IDS_BAND_UHF_LABEL"));
     const ProgramSettings settings;
     const BandLabel bands[4] = {BandLabel::VhfLow, BandLabel::VhfHigh, BandLabel::UhfLow, BandLabel::UhfHigh};
     for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(settings.Band(bands[i], 30)));
@@ -258,6 +268,8 @@ QWidget* CChannelPage::EditorOfColumn(int col) const {
     default: return nullptr;
     }
 }
+
+QWidget* CChannelPage::DefaultControl() const { return m_table; }
 
 void CChannelPage::hideEvent(QHideEvent* e) {
     m_notice->hide();
