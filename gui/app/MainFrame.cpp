@@ -400,8 +400,12 @@ void CMainFrame::SetView(CVaroView* view) {
 void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
 QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
 void CMainFrame::ShowStatusMessage(const QString& text) {
+    ShowStatus([text] { return text; });
+}
+void CMainFrame::ShowStatus(std::function<QString()> render) {
     statusBar()->clearMessage();
-    m_message->setText(text);
+    m_status = std::move(render);
+    m_message->setText(m_status());
 }
 QString CMainFrame::StatusMessage() const { return m_message->text(); }
 
@@ -417,6 +421,9 @@ void CMainFrame::RelabelMenus() {
             a->setText(MenuTextWithKey(LangText(c.key), c.id, m_keys));
     UpdateUndoItems();
     UpdateTitle();
+    // The last line in the new language, where it came from the language file.
+    if (m_status)
+        m_message->setText(m_status());
     menuBar()->update();
 }
 
@@ -551,10 +558,14 @@ std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
             notice(U8(ComStoreFailureText({port, stored.error})));
     });
     connect(dlg.get(), &CProgressDlg::traceFailed, this, notice);
-    connect(dlg.get(), &CProgressDlg::transferSucceeded, this, [this, notices](const QString& line) {
-        ShowStatusMessage((*notices + QStringList{line}).join(QStringLiteral("; ")));
-        notices->clear();
-    });
+    connect(dlg.get(), &CProgressDlg::transferEnded, this,
+            [this, notices](const QString& key, int com, const QString& time) {
+                ShowStatus([said = *notices, key, com, time] {
+                    return (said + QStringList{LangText(key.toLatin1().constData()).arg(com).arg(time)})
+                        .join(QStringLiteral("; "));
+                });
+                notices->clear();
+            });
     CProgressDlg* shown = dlg.get();
     connect(shown, &CProgressDlg::readFinished, this,
             [this, shown](const uint8_t* buffer, const std::vector<int>& skippedBlocks) {

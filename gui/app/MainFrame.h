@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -48,6 +49,8 @@ public:
     bool StandardClipboardKeys() const { return m_keys.standardClipboard; }
     // A message in the status bar that stays until the next one.
     void ShowStatusMessage(const QString& text);
+    // A status line that is rendered again after a language switch.
+    void ShowStatus(std::function<QString()> render);
     QString StatusMessage() const;
 
     // Menu texts from the language file: top-level entries by position, items
@@ -118,6 +121,7 @@ private:
     QAction* m_recentSeparator = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_message = nullptr;  // the message that stays; status tips cover it for a while
+    std::function<QString()> m_status;  // renders m_message's text
     QLabel* m_portPane = nullptr;
     QLabel* m_numLockPane = nullptr;
     CVaroApp& m_app;

@@ -27,6 +27,7 @@
 #include "common/Relabel.h"
 #include "app/VaroView.h"
 
+#include <QTime>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
@@ -430,14 +431,16 @@ bool ReadConfigText(const QString& path, QWidget* parent, std::string& text) {
 
 }  // namespace
 
-void CVaroApp::ShowConfigReport(const QString& path, const ConfigResult& result) {
-    if (result.notes.empty())
+void CVaroApp::ShowConfigReport(const QString& path, const ConfigResult& result, const QString& changes) {
+    if (result.notes.empty() && changes.isEmpty())
         return;
     QStringList lines;
     for (const std::string& line : ConfigReportLines(U8(path), result))
         lines << U8(line);
-    ChannelListReportDlg dlg(LangText("IDS_CFG_REPORT"), U8(ConfigSummaryText(result)), lines,
-                             ReportNameChooser(path), m_frame.get());
+    QString summary = U8(ConfigSummaryText(result));
+    if (!changes.isEmpty())
+        summary += QLatin1Char(' ') + changes;
+    ChannelListReportDlg dlg(LangText("IDS_CFG_REPORT"), summary, lines, ReportNameChooser(path), m_frame.get());
     dlg.exec();
 }
 
@@ -464,9 +467,41 @@ void CVaroApp::OnFileImportConfiguration() {
     std::string text;
     if (!ReadConfigText(path, parent, text))
         return;
-    const ConfigResult result = StoreConfiguration(m_doc, text, ConfigMode::Replace,
-                                                   ReadChannelLocks(ProgramSettings()), LoadConfigVocabulary());
-    ShowConfigReport(path, result);
+    const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
+    const QString name = QFileInfo(path).fileName();
+    const auto said = [this, name](const char* key) {
+        if (!m_frame)
+            return;
+        const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+        m_frame->ShowStatus([key, name, time] { return LangText(key).arg(name, time); });
+    };
+    // A file with problems is refused as it is, before any question.
+    std::vector<uint8_t> trial(m_doc.Image(), m_doc.Image() + ImageSize);
+    const ConfigResult checked =
+        ApplyConfiguration(trial.data(), m_doc.Limits(), text, ConfigMode::Replace, locks, LoadConfigVocabulary());
+    if (checked.HasErrors()) {
+        ShowConfigReport(path, checked);
+        said("IDS_CFG_IMPORT_REFUSED");
+        return;
+    }
+    // Replace or Merge, as a channel list asks.
+    QtPrompts::Box ask{LangText("IDS_CFG_IMPORT_TITLE"), LangText("IDS_CFG_ASK_MODE"), PromptIcon::None,
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                       {{QMessageBox::Yes, LangText("IDS_LIST_REPLACE")}, {QMessageBox::No, LangText("IDS_LIST_MERGE")}},
+                       QMessageBox::Yes};
+    const QMessageBox::StandardButton answer = QtPrompts::ShowBox(parent, ask);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
+        said("IDS_CFG_IMPORT_CANCELLED");
+        return;
+    }
+    const ConfigMode mode = answer == QMessageBox::Yes ? ConfigMode::Replace : ConfigMode::Merge;
+    const std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
+    const ConfigResult result = StoreConfiguration(m_doc, text, mode, locks, LoadConfigVocabulary());
+    const QString changes =
+        result.HasErrors() ? QString()
+                           : U8(ConfigChangesText(CountConfigChanges(before.data(), m_doc.Image(), mode, locks)));
+    ShowConfigReport(path, result, changes);
+    said(result.HasErrors() ? "IDS_CFG_IMPORT_REFUSED" : "IDS_CFG_IMPORTED");
 }
 
 void CVaroApp::OnFileExportConfiguration() {
@@ -482,7 +517,10 @@ void CVaroApp::OnFileExportConfiguration() {
 }
 
 QString CVaroApp::ChooseValuesTable(QWidget* parent) {
-    return m_fileChooser->OpenListName(parent);
+    const QString path = m_fileChooser->OpenValuesName(parent, StartFolder());
+    if (!path.isEmpty())
+        RememberFolder(path);
+    return path;
 }
 
 void CVaroApp::OnAppAbout() {

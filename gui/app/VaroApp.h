@@ -115,7 +115,9 @@ private:
     // the report is about; "" for the document's file).
     ChannelListReportDlg::NameChooser ReportNameChooser(const QString& about);
     // The report of a configuration read from path; shown when it has a line.
-    void ShowConfigReport(const QString& path, const ConfigResult& result);
+    // The report of a configuration (changes: what an import changed, "" for none);
+    // nothing when there is nothing to say.
+    void ShowConfigReport(const QString& path, const ConfigResult& result, const QString& changes = QString());
 
     QtTranslations m_qtTranslations;  // follow the language file
     DialogFileChooser m_fileDialogs;

@@ -75,6 +75,15 @@ CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* 
 
     m_timer.setInterval(20);
     connect(&m_timer, &QTimer::timeout, this, &CProgressDlg::OnTimer);
+    // However the dialog closes, the command has ended: done, failed or cancelled.
+    connect(this, &QDialog::finished, this, [this] {
+        const char* key = m_succeeded ? (m_read ? "IDS_READ_DONE" : m_job.m_verify ? "IDS_WRITE_VERIFIED" : "IDS_WRITE_DONE")
+                          : m_failed  ? (m_read ? "IDS_READ_FAILED_LINE" : "IDS_WRITE_FAILED_LINE")
+                                      : (m_read ? "IDS_READ_CANCELLED" : "IDS_WRITE_CANCELLED");
+        // The port the radio answered on: the one a search found, or the stored one.
+        const int com = m_foundOn > 0 ? m_foundOn : ProgramSettings().Com();
+        emit transferEnded(QString::fromLatin1(key), com, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    });
 
 }
 
@@ -109,6 +118,7 @@ void CProgressDlg::StopTransfer() {
 void CProgressDlg::OnOK() {
     if (m_worker.joinable())
         return;
+    m_succeeded = m_failed = false;
     m_trace = std::make_unique<SettingsTrace>(
         m_port, g_settingsPath, "COM" + std::to_string(ProgramSettings().Com()));
     if (!m_trace->Ok()) {
@@ -169,6 +179,7 @@ void CProgressDlg::OnTimer() {
     case TransferNoConnection:
     case TransferShortIdent: {
         StopTransfer();
+        m_failed = true;
         // When the chosen port could not even be opened, the system's reason tells
         // the user what to do (join the device's group, close the other program,
         // plug the cable in). The worker has ended, so the probe is free to open it.
@@ -199,6 +210,7 @@ void CProgressDlg::OnTimer() {
     case TransferReadIncomplete:
     case TransferWriteFailed:
         StopTransfer();
+        m_failed = true;
         if (m_job.VerifyFailed()) {
             // The status line has room for a few lines: the first blocks name the place.
             constexpr size_t Shown = 12;
@@ -218,6 +230,7 @@ void CProgressDlg::OnTimer() {
         // The named blocks hold nothing from the radio: taking the read is the user's
         // choice, and then unsaved work.
         StopTransfer();
+        m_failed = true;  // kept or not, a read with blocks missing failed
         if (AskKeepSkippedRead()) {
             emit readFinished(m_buffer, m_job.SkippedBlocks());
             done(QDialog::Accepted);
@@ -242,10 +255,8 @@ void CProgressDlg::OnTimer() {
 }
 
 void CProgressDlg::ReportSuccess() {
-    // The port the radio answered on: the one a search found, or the stored one.
-    const int com = m_foundOn > 0 ? m_foundOn : ProgramSettings().Com();
-    const char* key = m_read ? "IDS_READ_DONE" : m_job.m_verify ? "IDS_WRITE_VERIFIED" : "IDS_WRITE_DONE";
-    emit transferSucceeded(LangText(key).arg(com).arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+    m_succeeded = true;
+    m_failed = false;
 }
 
 }  // namespace varo

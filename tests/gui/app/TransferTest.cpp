@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -188,6 +189,59 @@ private slots:
         const QTime at = QTime::fromString(said.right(5), QStringLiteral("HH:mm"));
         QVERIFY(at.isValid());
         QVERIFY(qAbs(at.secsTo(QTime::currentTime())) < 120 || qAbs(at.secsTo(QTime::currentTime())) > 86000);
+    }
+
+    // Every transfer that ends replaces the status line, however it ended, and the
+    // line follows a switch of language.
+    void statusLineSaysHowTheTransferEnded_data() {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("ending");  // "cancel" before OK, "ok" then close, "ok" then Cancel
+        QTest::addColumn<QString>("key");
+        QTest::newRow("read cancelled before it began") << true << QStringList{} << "cancel" << "IDS_READ_CANCELLED";
+        QTest::newRow("write cancelled before it began") << false << QStringList{} << "cancel" << "IDS_WRITE_CANCELLED";
+        QTest::newRow("read failed, then closed")
+            << true << QStringList{QStringLiteral("--incomplete-at"), QStringLiteral("0x100")} << "fail"
+            << "IDS_READ_FAILED_LINE";
+        QTest::newRow("write failed, then closed")
+            << false << QStringList{QStringLiteral("--nak-write-at"), QStringLiteral("0x100")} << "fail"
+            << "IDS_WRITE_FAILED_LINE";
+        QTest::newRow("no answer") << true << QStringList{QStringLiteral("--silent")} << "ok" << "IDS_READ_FAILED_LINE";
+        QTest::newRow("read done") << true << QStringList{} << "ok" << "IDS_READ_DONE";
+    }
+    void statusLineSaysHowTheTransferEnded() {
+        QFETCH(bool, read);
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, ending);
+        QFETCH(QString, key);
+        AppFixture fx(AppFixture::Later{});
+        Sim sim;
+        QVERIFY(sim.Start(simArgs));
+        QVERIFY(fx.Start(AppStart().Port(3, sim.Device()).Com(3)));
+        CMainFrame* frame = fx.app->MainFrame();
+        frame->ShowStatusMessage(QStringLiteral("Read from COM3 at 21:43"));  // an earlier command's line
+        auto owned = frame->MakeProgressDlg(read);
+        CProgressDlg& dlg = *owned;
+        dlg.show();
+        if (ending == QLatin1String("cancel")) {
+            QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            if (ending == QLatin1String("fail")) {
+                QTRY_VERIFY_WITH_TIMEOUT(dlg.OkButton()->isEnabled(), 30000);
+                QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+        const QString said = frame->StatusMessage();
+        const QString time = said.right(5);
+        QVERIFY2(QTime::fromString(time, QStringLiteral("HH:mm")).isValid(), qPrintable(said));
+        QCOMPARE(said, LangText(key.toLatin1().constData()).arg(3).arg(time));
+        // In Chinese the same line, in Chinese.
+        fx.app->NextLanguage();
+        QCOMPARE(QFileInfo(U8(g_languagePath)).baseName(), QStringLiteral("chinese"));
+        QCOMPARE(frame->StatusMessage(), LangText(key.toLatin1().constData()).arg(3).arg(time));
+        QVERIFY(frame->StatusMessage() != said);
     }
 
     void failureStates_data() {
