@@ -553,7 +553,7 @@ QString HelpTitle() {
 }  // namespace
 
 void CVaroApp::OnHelp() {
-    HelpWindow::ShowHelpFile(HelpFilePath(), HelpTitle());
+    HelpWindow::ShowHelpFile(HelpFilePath(), HelpTitle(), m_frame.get());
 }
 
 std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg(DeviceLister devices) {

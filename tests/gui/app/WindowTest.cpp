@@ -2,6 +2,7 @@
 // real widgets: maximised, its smallest size, the table's headings, the title,
 // the page keys, the menus' mnemonics and the clipboard keys.
 #include "support/ShellFixture.h"
+#include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
@@ -33,6 +34,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
 #include <memory>
 
 using namespace varo;
@@ -125,6 +129,79 @@ private slots:
             QTRY_VERIFY(page->isVisible());
             QVERIFY(page->minimumSizeHint().width() <= page->width() || page->minimumSizeHint().width() <= 0);
         }
+    }
+
+    // Help opens beside the main window, not at the corner of the screen; it has
+    // Back, Forward, Home and Find (Ctrl+F); Esc and Ctrl+W close it; its heading
+    // is the window's name.
+    void helpWindowBesideTheMainWindow_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "english";
+        QTest::newRow("Chinese") << "chinese";
+    }
+    void helpWindowBesideTheMainWindow() {
+        QFETCH(QString, language);
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        QScreen* large = ScreenNamed(QStringLiteral("Large"));
+        QVERIFY(large);
+        frame->PlaceOn(large);
+        QTRY_COMPARE(frame->screen(), large);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        // The window system settles the frame (its size at this scale) first.
+        QTest::qWait(200);
+        QTest::keyClick(frame, Qt::Key_F1);
+        HelpWindow* help = HelpWindow::Instance();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        const QRect main = frame->frameGeometry(), beside = help->frameGeometry();
+        QVERIFY(large->availableGeometry().contains(beside));
+        QVERIFY2(!beside.intersects(main) && qAbs(beside.top() - main.top()) < 40 &&
+                     (qAbs(beside.left() - main.right()) < 40 || qAbs(main.left() - beside.right()) < 40),
+                 qPrintable(QStringLiteral("%1,%2 beside %3,%4 %5x%6")
+                                .arg(beside.x()).arg(beside.y()).arg(main.x()).arg(main.y())
+                                .arg(main.width()).arg(main.height())));
+        // The heading is the window's name.
+        QCOMPARE(help->toPlainText().section(QLatin1Char('\n'), 0, 0), LangText("IDS_WINDOWNAME"));
+        QCOMPARE(help->BackButton()->text(), LangText("IDS_HELP_BACK"));
+
+        // A link followed: Back, Forward and Home.
+        const QUrl home = help->source();
+        QVERIFY(!help->BackButton()->isEnabled() && !help->ForwardButton()->isEnabled());
+        help->Browser()->setSource(QUrl(QStringLiteral("#write")));
+        QTRY_VERIFY(help->BackButton()->isEnabled());
+        QTest::mouseClick(help->BackButton(), Qt::LeftButton);
+        QCOMPARE(help->source(), home);
+        QVERIFY(help->ForwardButton()->isEnabled());
+        QTest::mouseClick(help->ForwardButton(), Qt::LeftButton);
+        QCOMPARE(help->source().fragment(), QStringLiteral("write"));
+        QTest::mouseClick(help->HomeButton(), Qt::LeftButton);
+        QCOMPARE(help->source(), home);
+
+        // Ctrl+F, a word, Enter: found and selected; a word that is not there beeps.
+        QApplication::setActiveWindow(help);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keyClick(help->Browser(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(help->FindEdit()->hasFocus());
+        QTest::keyClicks(help->FindEdit(), QStringLiteral("COM3"));
+        QTest::keyClick(help->FindEdit(), Qt::Key_Return);
+        QCOMPARE(help->Browser()->textCursor().selectedText(), QStringLiteral("COM3"));
+        help->FindEdit()->setText(QStringLiteral("zqzqzq"));
+        QVERIFY(!help->FindNext());
+
+        // Esc closes it; so does Ctrl+W.
+        QTest::keyClick(help->FindEdit(), Qt::Key_Escape);
+        QTRY_VERIFY(!HelpWindow::Instance());
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_F1);
+        help = HelpWindow::Instance();
+        QVERIFY(help);
+        QApplication::setActiveWindow(help);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keyClick(help->Browser(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!HelpWindow::Instance());
     }
 
     // No heading of the table is clipped: in both languages, at the shipped font
