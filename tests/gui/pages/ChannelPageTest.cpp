@@ -535,6 +535,38 @@ private slots:
         QVERIFY(m_env->Doc().IsModified());
     }
 
+    // Opened with F4 and narrowed by typing, the drop-down stays under its cell (or
+    // above it), the cell shows what was typed, and a letter no entry continues
+    // with is refused.
+    void toneListStaysOnItsCell() {
+        ClickCell(1, C::ColRxTone);
+        CCellToneCombo* list = m_page->RxToneList();
+        QVERIFY(list->isVisible());
+        QSignalSpy refused(list, &CCellToneCombo::KeyRefused);
+        QTest::keyClick(list, Qt::Key_F4);
+        QTRY_VERIFY(list->view()->isVisible());
+        QWidget* popup = list->view()->window();
+        const QRect cell(list->mapToGlobal(QPoint(0, 0)), list->size());
+        const auto attached = [&] {
+            const QRect r = popup->geometry();
+            return qAbs(r.top() - (cell.bottom() + 1)) <= 2 || qAbs(r.bottom() - (cell.top() - 1)) <= 2;
+        };
+        QVERIFY(attached());
+        for (const char* typed : {"8", "8"}) {
+            QTest::keyClicks(list->view(), QString::fromLatin1(typed));
+            QVERIFY2(attached(), qPrintable(QStringLiteral("%1 under %2").arg(popup->geometry().top()).arg(cell.bottom())));
+        }
+        QCOMPARE(list->ShownText(), QStringLiteral("88"));
+        QCOMPARE(refused.count(), 0);
+        QTest::keyClicks(list->view(), QStringLiteral("x"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(list->ShownText(), QStringLiteral("88"));
+        QVERIFY(attached());
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(Text(1, C::ColRxTone), QStringLiteral("88.5"));
+    }
+
     // In the open drop-down the entries that do not begin with the typed text hide.
     void toneListNarrowsItsDropDown() {
         ClickCell(1, C::ColTxTone);
