@@ -3,6 +3,10 @@
 // file dialogs start and the recent files live.
 #include "support/ShellFixture.h"
 #include "app/CommandLine.h"
+#include "app/MainFrame.h"
+#include "dialogs/ProgressDlg.h"
+#include "image/MemoryImage.h"
+#include "image/VaroDoc.h"
 #include "app/VaroApp.h"
 #include "common/CommandIds.h"
 #include "common/Relabel.h"
@@ -19,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -29,6 +34,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 #include <memory>
 
 using namespace varo;
@@ -65,6 +72,60 @@ Run RunWithoutDisplay(const QStringList& args) {
 class DesktopTest : public QObject {
     Q_OBJECT
 private slots:
+    // scripts/run --demo: a virtual radio with the shipped demo memory, a program
+    // folder of its own with COM1 mapped to it, the program started there. Read
+    // works at once (through the program's own dialog, on that folder); the user's
+    // settings stay untouched; the radio and the program end with the script, and
+    // the folder goes.
+    void demoRunsOnAVirtualRadioOfItsOwn() {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QX741_BIN"), QFileInfo(QStringLiteral(QX741_PATH)).absolutePath());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        QProcess script;
+        script.setProcessEnvironment(env);
+        script.start(QStringLiteral("bash"), {QStringLiteral(VARO_SOURCE_DIR "/scripts/run"), QStringLiteral("--demo")});
+        QVERIFY(script.waitForStarted());
+        QString said;
+        const QRegularExpression started(QStringLiteral("program \\(process (\\d+)\\) started"));
+        QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromLocal8Bit(script.readAllStandardError()),
+                                  started.match(said).hasMatch()),
+                                 20000);
+        const QRegularExpressionMatch radio = QRegularExpression(
+            QStringLiteral("virtual radio \\(process (\\d+)\\) on (\\S+) as COM1; program folder (\\S+)\\.")).match(said);
+        QVERIFY2(radio.hasMatch(), qPrintable(said));
+        const pid_t simPid = pid_t(radio.captured(1).toInt());
+        const pid_t appPid = pid_t(started.match(said).captured(1).toInt());
+        const QString folder = radio.captured(3);
+        QVERIFY(QFileInfo(folder + QStringLiteral("/setting.ini")).isFile());
+        QVERIFY(!folder.startsWith(home.path()));
+
+        // Read from the program's own dialog, on the demo's folder: the demo memory.
+        {
+            auto app = std::make_unique<CVaroApp>();
+            QVERIFY(app->InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder}));
+            auto dlg = app->MainFrame()->MakeProgressDlg(true);
+            dlg->show();
+            QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(dlg->isHidden(), 30000);
+            const QByteArray demo = ReadFile(QStringLiteral(VARO_SOURCE_DIR "/docs/demo.pgm"));
+            QVERIFY(demo.size() > ImageSize);
+            QCOMPARE(ImageBytes(app->m_doc).left(0xF00), demo.right(ImageSize).left(0xF00));
+        }
+        // Nothing of the user's: no settings, no backups in their folders.
+        QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+
+        // The script ends the program and the radio, by their process numbers.
+        script.terminate();
+        QVERIFY(script.waitForFinished(20000));
+        QVERIFY(kill(simPid, 0) != 0 && errno == ESRCH);
+        QVERIFY(kill(appPid, 0) != 0 && errno == ESRCH);
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
 
     void commandLine_data() {
         using A = ProgramOptions::Action;
