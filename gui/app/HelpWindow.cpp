@@ -111,25 +111,25 @@ void HelpWindow::PlaceBeside(QWidget* main) {
         return;
     const QRect free = screen->availableGeometry();
     const QRect frame = main->frameGeometry();
-    QSize size = this->size().boundedTo(free.size());
-    resize(size);
+    // The title bar and borders this window gets, as the main window has them.
+    const QSize decor = frame.size() - main->geometry().size();
+    QSize outer = (size() + decor).boundedTo(free.size());
     const int gap = 8;
     const int right = free.right() - frame.right() - gap, left = frame.left() - free.left() - gap;
     // Narrower than it would be, rather than over the main window, while it stays readable.
-    const int narrowest = std::max(minimumSizeHint().width(), 420);
-    if (size.width() > std::max(right, left) && std::max(right, left) >= narrowest) {
-        size.setWidth(std::max(right, left));
-        resize(size);
-    }
+    const int narrowest = std::max(minimumSizeHint().width(), 420) + decor.width();
+    if (outer.width() > std::max(right, left) && std::max(right, left) >= narrowest)
+        outer.setWidth(std::max(right, left));
+    resize(outer - decor);
     QPoint at;
-    if (size.width() <= right)
-        at = QPoint(frame.right() + gap, frame.top());
-    else if (size.width() <= left)
-        at = QPoint(frame.left() - gap - size.width(), frame.top());
+    if (outer.width() <= right)
+        at = QPoint(frame.right() + 1 + gap, frame.top());
+    else if (outer.width() <= left)
+        at = QPoint(frame.left() - gap - outer.width(), frame.top());
     else
-        at = QPoint(free.right() - size.width(), frame.top());
-    at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() - size.width())));
-    at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() - size.height())));
+        at = QPoint(free.right() + 1 - outer.width(), frame.top());
+    at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
     move(at);
 }
 

@@ -17,6 +17,7 @@
 
 #include <QFontMetrics>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
@@ -78,17 +79,15 @@ void CVaroView::OnInitialUpdate() {
         if (page && focus && !onTabBar && (!focus->isVisible() || m_tabs->isAncestorOf(focus)))
             page->FocusCurrentControl();
     });
-    // Shrink the frame to fit the form (641 x 339 dialog units, but at least as
-    // wide as the channel table), never enlarge it; the top-left corner stays.
+    // The frame keeps the size it was given (1200 x 800, less on a small screen),
+    // but is at least as wide as the channel table where the screen has room.
     if (frame) {
-        const QFontMetrics fm(font());
-        int width = 641 * fm.averageCharWidth() / 4;
+        int width = frame->width();
         if (ChannelTable* grid = m_channelPage->Table())
             width = std::max(width, grid->TotalColumnWidth() + 80);
-        const int height = 339 * fm.height() / 8 + frame->menuBar()->sizeHint().height() +
-                           frame->ToolBar()->sizeHint().height() +
-                           frame->statusBar()->sizeHint().height();
-        frame->resize(frame->size().boundedTo(QSize(width, height)));
+        if (const QScreen* s = frame->screen())
+            width = std::min(width, std::max(frame->width(), s->availableGeometry().width() * 9 / 10));
+        frame->resize(width, frame->height());
     }
 }
 

@@ -78,12 +78,15 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
                        static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
         HideControl(w);
 
-    auto* gridRow = new QHBoxLayout;
-    gridRow->addWidget(m_table);
-    gridRow->addStretch(1);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(fields);
-    main->addLayout(gridRow, 1);
+    // The fields over the list, as one column centred in the page; the list grows
+    // with the window's height.
+    auto* column = new QVBoxLayout;
+    column->addLayout(fields);
+    column->addWidget(m_table, 1);
+    auto* main = new QHBoxLayout(this);
+    main->addStretch(1);
+    main->addLayout(column);
+    main->addStretch(1);
 
     connect(m_freqEdit, &CCellFreqEdit::FocusLost, this, &CFmPage::CommitFrequency);
     connect(m_cellEdit, &CCellFreqEdit::FocusLost, this, [this] { CommitChannel(); });

@@ -16,6 +16,7 @@
 #include "pages/ChannelTable.h"
 #include "pages/ChannelTableModel.h"
 #include "pages/FunctionPage.h"
+#include "pages/FmTable.h"
 #include "pages/VfoPage.h"
 #include "support/ScriptedFileChooser.h"
 
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,11 +45,12 @@ using namespace varo;
 
 namespace {
 
-// The virtual screens: a large one, a laptop's, and a 1600 x 1000 one at scale 2.
+// The virtual screens: a large one, a laptop's, a 1600 x 1000 one at scale 2 and one at scale 1.
 const char* const ScreenConfig = R"({"screens": [
   {"name": "Large", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96},
   {"name": "Laptop", "x": 2560, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96},
-  {"name": "HiDpi", "x": 3926, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96}
+  {"name": "HiDpi", "x": 3926, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96},
+  {"name": "Desktop", "x": 5526, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96}
 ]})";
 
 QScreen* ScreenNamed(const QString& name) {
@@ -129,6 +132,50 @@ private slots:
             QTRY_VERIFY(page->isVisible());
             QVERIFY(page->minimumSizeHint().width() <= page->width() || page->minimumSizeHint().width() <= 0);
         }
+    }
+
+    // On a 1600 x 1000 screen the window opens at 1200 x 800; in a large window the
+    // VFO page stays centred and no taller than its rows, the FM page's list is
+    // centred and grows with the window's height.
+    void windowSizeAndPagesInALargeWindow() {
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        QScreen* desktop = ScreenNamed(QStringLiteral("Desktop"));
+        QVERIFY(desktop);
+        QCOMPARE(frame->size(), QSize(1200, 800));
+        frame->PlaceOn(desktop);
+        QTRY_COMPARE(frame->screen(), desktop);
+        QCOMPARE(frame->size(), QSize(1200, 800));
+        QVERIFY(desktop->availableGeometry().contains(frame->frameGeometry()));
+
+        frame->PlaceOn(ScreenNamed(QStringLiteral("Large")));
+        frame->showMaximized();
+        QTRY_VERIFY(frame->width() > 2000);
+        QTabWidget* tabs = fx.app->View()->Tabs();
+        const auto centred = [](QWidget* page, const QRect& r) {
+            const int left = r.left(), right = page->width() - r.right();
+            return qAbs(left - right) <= 24 && left > page->width() / 8;
+        };
+        tabs->setCurrentIndex(2);
+        CVfoPage* vfo = fx.app->View()->VfoPage();
+        QTRY_VERIFY(vfo->isVisible());
+        QTest::qWait(50);
+        QRect both;
+        for (QGroupBox* g : vfo->findChildren<QGroupBox*>())
+            if (g->isVisible())
+                both |= QRect(g->mapTo(vfo, QPoint(0, 0)), g->size());
+        QVERIFY2(centred(vfo, both), qPrintable(QStringLiteral("%1..%2 of %3").arg(both.left()).arg(both.right()).arg(vfo->width())));
+        QVERIFY(both.height() < vfo->height() * 3 / 4);
+        tabs->setCurrentIndex(3);
+        QWidget* fm = tabs->currentWidget();
+        QTRY_VERIFY(fm->isVisible());
+        QTest::qWait(50);
+        auto* list = fm->findChild<FmTable*>();
+        QVERIFY(list);
+        const QRect table(list->mapTo(fm, QPoint(0, 0)), list->size());
+        QVERIFY2(centred(fm, table), qPrintable(QStringLiteral("%1..%2 of %3").arg(table.left()).arg(table.right()).arg(fm->width())));
+        QVERIFY(table.height() > fm->height() * 2 / 3);
     }
 
     // Help opens beside the main window, not at the corner of the screen; it has
@@ -555,7 +602,7 @@ int main(int argc, char* argv[]) {
         return 2;
     f.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    qputenv("QT_SCREEN_SCALE_FACTORS", "Large=1;Laptop=1;HiDpi=2");
+    qputenv("QT_SCREEN_SCALE_FACTORS", "Large=1;Laptop=1;HiDpi=2;Desktop=1");
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     QApplication app(argc, argv);
     WindowTest test;
