@@ -252,10 +252,22 @@ void CMainFrame::CreateMenus() {
     AddItem(help, ID_APP_ABOUT, "&About...");
 }
 
+void CMainFrame::SizeToolBarIcons() {
+    // 16 x 18 at the usual fonts, larger with a larger one.
+    const int height = std::max(18, fontMetrics().height());
+    m_toolBar->setIconSize(QSize(height * 16 / 18, height));
+}
+
+void CMainFrame::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::FontChange && m_toolBar)
+        SizeToolBarIcons();
+}
+
 void CMainFrame::CreateToolBar() {
     m_toolBar = addToolBar(QStringLiteral("Standard"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
-    m_toolBar->setIconSize(QSize(16, 18));
+    SizeToolBarIcons();
     m_toolBar->setMovable(true);
     for (const ToolButton& b : ToolButtons) {
         if (b.id == 0) {

@@ -89,6 +89,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +99,7 @@ private:
     template <class Dialog>
     void StoreVerifyChoice(Dialog* dlg);
     QAction* AddItem(QMenu* menu, int id, const char* text);
+    void SizeToolBarIcons();
     void CreateMenus();
     void CreateToolBar();
     void CreateAccelerators();

@@ -17,6 +17,7 @@
 #include "image/ListOrder.h"
 #include "dialogs/AboutDlg.h"
 #include "app/HelpWindow.h"
+#include "common/FontSizedStyle.h"
 #include "dialogs/LanguageDlg.h"
 #include "config/Lang.h"
 #include "app/MainFrame.h"
@@ -116,6 +117,7 @@ bool CVaroApp::InitInstance(const QStringList& args) {
     }
     g_languagePath = ChooseLanguagePath(SystemLocaleName());
     m_qtTranslations.Apply();
+    UseFontSizedStyle();
     m_bNoClearPrompt = true;
 
     m_frame = std::make_unique<CMainFrame>(*this);

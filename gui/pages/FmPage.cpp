@@ -52,10 +52,6 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
     SetCtrlId(m_table, IDC_GRID);
     m_table->SetTableModel(m_model);
     m_delegate = static_cast<ChannelCellDelegate*>(m_table->itemDelegate());
-    // The channel numbers, the frequency column, the frame and a scroll bar.
-    const int width = FmTableModel::NumberColumnWidth + FmTableModel::FreqColumnWidth + 24;
-    m_table->setMinimumWidth(width);
-    m_table->setMaximumWidth(width);
     // The editor lives on the table's viewport so that it moves with a scrolled cell.
     m_cellEdit = new CCellFreqEdit(m_table->viewport());
     SetCtrlId(m_cellEdit, IDC_CELL_EDIT);

@@ -23,6 +23,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QToolBar>
+#include <QStyleOptionComboBox>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -306,6 +310,88 @@ private slots:
         // The row numbers' heading in its corner.
         const QString corner = table->CornerText();
         QVERIFY(fm.horizontalAdvance(corner) <= table->verticalHeader()->width());
+    }
+
+    // Every control sizes from the font, in both languages and at 14 pt: the FM
+    // list's heading and rows, the lists of the function and VFO pages show their
+    // longest entries, check boxes and toolbar icons grow with the text.
+    void sizesFollowTheFont_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("points");
+        for (const char* language : {"english", "chinese"})
+            for (int points : {0, 14})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(QLatin1String(language)).arg(points)))
+                    << language << points;
+    }
+    void sizesFollowTheFont() {
+        QFETCH(QString, language);
+        QFETCH(int, points);
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        frame->PlaceOn(ScreenNamed(QStringLiteral("Large")));
+        frame->showMaximized();
+        QTabWidget* tabs = fx.app->View()->Tabs();
+        for (int i = 1; i < tabs->count(); ++i) {  // every page built before the font changes
+            tabs->setCurrentIndex(i);
+            QTRY_VERIFY(tabs->currentWidget()->isVisible());
+        }
+        if (points > 0) {
+            QFont larger = QApplication::font();
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+            QTRY_COMPARE(frame->font().pointSize(), points);
+        }
+        QStringList cut;
+        const auto listsShowTheirEntries = [&](QWidget* page) {
+            for (QComboBox* list : page->findChildren<QComboBox*>()) {
+                if (!list->isVisible())
+                    continue;
+                QStyleOptionComboBox option;
+                option.initFrom(list);
+                option.rect = list->rect();
+                const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                  QStyle::SC_ComboBoxEditField, list);
+                int widest = 0;
+                for (int k = 0; k < list->count(); ++k)
+                    widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(k)));
+                if (field.width() < widest)
+                    cut << QStringLiteral("%1 (%2 < %3)").arg(list->currentText()).arg(field.width()).arg(widest);
+            }
+            for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
+                if (!box->isVisible())
+                    continue;
+                const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
+                if (indicator < box->fontMetrics().height() * 3 / 4 ||
+                    box->width() < indicator + box->fontMetrics().horizontalAdvance(box->text().remove(QLatin1Char('&'))))
+                    cut << box->text();
+            }
+        };
+        for (int i : {1, 2}) {
+            tabs->setCurrentIndex(i);
+            QTRY_VERIFY(tabs->currentWidget()->isVisible());
+            QTest::qWait(50);
+            listsShowTheirEntries(tabs->currentWidget());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+
+        // The FM list: its heading on one line in its column, rows as tall as their text.
+        tabs->setCurrentIndex(3);
+        auto* fm = tabs->currentWidget()->findChild<FmTable*>();
+        QVERIFY(fm);
+        QTRY_VERIFY(fm->isVisible());
+        QHeaderView* top = fm->horizontalHeader();
+        const QString heading = fm->Model()->Heading(FmTableModel::FreqColumn);
+        QVERIFY2(top->sectionSize(0) >= top->fontMetrics().horizontalAdvance(heading) + 4,
+                 qPrintable(QStringLiteral("%1: %2").arg(heading).arg(top->sectionSize(0))));
+        QVERIFY(top->height() >= top->fontMetrics().height() + 4);
+        QVERIFY(fm->verticalHeader()->sectionSize(0) >= fm->fontMetrics().height() + 2);
+        QVERIFY(fm->verticalHeader()->width() >= fm->verticalHeader()->fontMetrics().horizontalAdvance(
+                                                     fm->Model()->Heading(FmTableModel::NumberColumn)));
+        QVERIFY(fm->viewport()->width() >= top->sectionSize(0));
+
+        // Toolbar icons as tall as a line of text.
+        QVERIFY(frame->ToolBar()->iconSize().height() >= std::max(18, frame->fontMetrics().height()));
     }
 
     // The title names the file, with "*" while there are unsaved changes, and
