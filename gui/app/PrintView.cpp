@@ -9,6 +9,7 @@
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "app/VaroView.h"
+#include "image/VaroDoc.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
 #include <ctime>
 #include <memory>
@@ -148,7 +150,9 @@ void PageRange(int page, int& first, int& last)
 
 PrintSources SourcesOf(CVaroView& view)
 {
-    return {view.ChannelPage(), view.FunctionPage(), view.FmPage()};
+    const CVaroDoc& doc = view.Document();
+    return {view.ChannelPage(), view.FunctionPage(), view.FmPage(),
+            doc.PathName().empty() ? QString() : U8(doc.DisplayName())};
 }
 
 int CountChannelsInUse(const CChannelPage& page)
@@ -278,8 +282,21 @@ bool PrintToPrinter(QPrinter& printer, const PrintSources& src, int fromPage, in
         painter.setViewport(0, 0, paperW, paperH);
         painter.setWindow(-Margin * cx, 0, W, pageH);
         QRect rect(0, 0, W - 2 * Margin * cx, F);
-        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                         PrintDateLine());
+        const QString date = PrintDateLine();
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, date);
+        // The file and "page N of M" at the right of the date line, where it leaves
+        // room: the page number alone, else nothing.
+        const QFontMetrics line = painter.fontMetrics();
+        const int room = rect.width() - line.horizontalAdvance(date) - 4 * cx;
+        const QString name = src.documentName.isEmpty() ? U8(GetLangTextOr("IDS_UNTITLED", "Untitled")) : src.documentName;
+        const QString page = U8(FillLangArgs(GetLangTextOr("IDS_PRINT_PAGE", "page %1 of %2"),
+                                             {std::to_string(p), std::to_string(pageCount)}));
+        const QString named = name + QStringLiteral("  \u2014  ") + page;
+        const QString corner = line.horizontalAdvance(named) <= room  ? named
+                               : line.horizontalAdvance(page) <= room ? page
+                                                                      : QString();
+        if (!corner.isEmpty())
+            painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, corner);
         MoveDown(painter, F);
         if (p == 1)
             PrintSettings(painter, src, rect, h);
@@ -315,8 +332,13 @@ void OnFilePrintPreview(CVaroView& view)
 {
     PrintSources src = SourcesOf(view);
     QPrintPreviewDialog dlg(&SharedPrinter(), &view);
-    if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
+    // Large enough to read: most of the screen, the page as wide as the window.
+    if (const QScreen* screen = view.screen())
+        dlg.resize(screen->availableGeometry().size() * 85 / 100);
+    if (auto* w = dlg.findChild<QPrintPreviewWidget*>()) {
         w->setViewMode(QPrintPreviewWidget::SinglePageView);
+        w->fitToWidth();
+    }
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [src](QPrinter* printer) { PrintToPrinter(*printer, src, 0, 0); });
     dlg.exec();

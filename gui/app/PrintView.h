@@ -33,6 +33,9 @@ struct PrintSources {
     CChannelPage* channels = nullptr;
     CFunctionPage* functions = nullptr;
     CFmPage* fm = nullptr;  // line 4, column 3: the FM radio work mode (may be null)
+    // The file name printed on every page with its number ("" for an untitled
+    // document, printed as the window names it).
+    QString documentName = QString();
 };
 PrintSources SourcesOf(CVaroView& view);
 

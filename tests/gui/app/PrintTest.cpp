@@ -22,6 +22,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -219,6 +220,34 @@ private slots:
             "\\d{4}-\\d{2}-\\d{2} (Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday) \\d{2}:\\d{2}"));
         for (int p = 1; p <= 5; ++p)
             QVERIFY2(date.match(PageText(pdf, p)).hasMatch(), qPrintable(QString::number(p)));
+    }
+
+    // Every page names the file and says "page N of M" at the right of its date
+    // line; the rest of the page is as it was.
+    void everyPageNamesTheFileAndItsNumber()
+    {
+        std::vector<int> rows;
+        for (int r = 1; r <= 60; ++r)
+            rows.push_back(r);
+        MakeDocument(rows);
+        const QString pdf = m_dir->filePath(QStringLiteral("named.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        PrintSources src{m_channels, m_functions, m_fm, QStringLiteral("club.pgm")};
+        QVERIFY(PrintToPrinter(printer, src, 0, 0));
+        QCOMPARE(PageCount(pdf), 3);
+        QRegularExpression date(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\w+ \\d{2}:\\d{2}"));
+        for (int p = 1; p <= 3; ++p) {
+            const QString first = Collapse(PageText(pdf, p).section(QLatin1Char('\n'), 0, 0));
+            QVERIFY2(date.match(first).hasMatch(), qPrintable(first));
+            QVERIFY2(first.endsWith(QStringLiteral("club.pgm \u2014 page %1 of 3").arg(p)), qPrintable(first));
+        }
+        // A range printed alone still counts the whole printout.
+        const QString part = m_dir->filePath(QStringLiteral("part.pdf"));
+        printer.setOutputFileName(part);
+        QVERIFY(PrintToPrinter(printer, src, 2, 2));
+        QVERIFY(PageText(part, 1).contains(QStringLiteral("page 2 of 3")));
     }
 
     void twentyOneChannelsPutTheLastOnPageTwo()
@@ -420,6 +449,7 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("no-such-printer-here")), qPrintable(error));
 
         int previewPages = -1;
+        bool fitsWidth = false, large = false;
         QTimer poll;  // waits for the modal preview, reads it and closes it
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -430,12 +460,20 @@ private slots:
             if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) {
                 w->updatePreview();
                 previewPages = w->pageCount();
+                fitsWidth = w->zoomMode() == QPrintPreviewWidget::FitToWidth;
             }
+            // Large enough to read: most of the screen.
+            const QSize free = dlg->screen()->availableGeometry().size();
+            large = dlg->width() >= free.width() * 3 / 4 && dlg->height() >= free.height() * 3 / 4;
             dlg->reject();
         });
         poll.start();
         OnFilePrintPreview(view);
         QCOMPARE(previewPages, 2);
+        QVERIFY(fitsWidth);
+        QVERIFY(large);
+        // The view's document, untitled, on each page with its number.
+        QVERIFY(Collapse(PageText(pdf, 2)).contains(QStringLiteral("Untitled \u2014 page 2 of 2")));
     }
 
     void printerNameEndingInPdfWritesAFile()
