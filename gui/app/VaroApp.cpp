@@ -374,6 +374,7 @@ void CVaroApp::OnFileImportChannels() {
         list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
     if (!list.IsList()) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListProblemText(list.problem));
+        SayImportEnded("IDS_LIST_IMPORT_REFUSED", path);
         return;
     }
 
@@ -388,16 +389,20 @@ void CVaroApp::OnFileImportChannels() {
         mode = m;
         listOrderFrom = from;
     });
-    if (ask.exec() != QDialog::Accepted || !chosen)
+    if (ask.exec() != QDialog::Accepted || !chosen) {
+        SayImportEnded("IDS_IMPORT_CANCELLED", path);
         return;
+    }
     if (listOrderFrom > 0 && hasLocations)
         list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
 
     const ListStoreResult result = StoreImportedList(m_doc, list, mode, listOrderFrom);
     if (result.refused) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListRefusedText());
+        SayImportEnded("IDS_LIST_IMPORT_REFUSED", path);
         return;
     }
+    SayImportEnded("IDS_LIST_IMPORTED", path);
     ChannelListReportDlg::ShowIfAny(list, result, parent, ReportNameChooser(path));
 }
 
@@ -461,6 +466,14 @@ bool CVaroApp::OpenConfigurationFile(const QString& path) {
     return true;
 }
 
+void CVaroApp::SayImportEnded(const char* key, const QString& path) {
+    if (!m_frame)
+        return;
+    const QString name = QFileInfo(path).fileName();
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+    m_frame->ShowStatus([key, name, time] { return LangText(key).arg(name, time); });
+}
+
 void CVaroApp::OnFileImportConfiguration() {
     QWidget* parent = m_frame.get();
     const QString path = m_fileChooser->OpenConfigName(parent);
@@ -470,13 +483,7 @@ void CVaroApp::OnFileImportConfiguration() {
     if (!ReadConfigText(path, parent, text))
         return;
     const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
-    const QString name = QFileInfo(path).fileName();
-    const auto said = [this, name](const char* key) {
-        if (!m_frame)
-            return;
-        const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm"));
-        m_frame->ShowStatus([key, name, time] { return LangText(key).arg(name, time); });
-    };
+    const auto said = [this, &path](const char* key) { SayImportEnded(key, path); };
     // A file with problems is refused as it is, before any question.
     std::vector<uint8_t> trial(m_doc.Image(), m_doc.Image() + ImageSize);
     const ConfigResult checked =
@@ -493,7 +500,7 @@ void CVaroApp::OnFileImportConfiguration() {
                        QMessageBox::Yes};
     const QMessageBox::StandardButton answer = QtPrompts::ShowBox(parent, ask);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
-        said("IDS_CFG_IMPORT_CANCELLED");
+        said("IDS_IMPORT_CANCELLED");
         return;
     }
     const ConfigMode mode = answer == QMessageBox::Yes ? ConfigMode::Replace : ConfigMode::Merge;

@@ -117,6 +117,8 @@ private:
     // The report of a configuration read from path; shown when it has a line.
     // The report of a configuration (changes: what an import changed, "" for none);
     // nothing when there is nothing to say.
+    // The status line of an import that ended: key with the file's name and the time.
+    void SayImportEnded(const char* key, const QString& path);
     void ShowConfigReport(const QString& path, const ConfigResult& result, const QString& changes = QString());
 
     QtTranslations m_qtTranslations;  // follow the language file

@@ -428,6 +428,10 @@ private slots:
         for (int n = 1; n <= ChannelCount; ++n)
             QVERIFY2(ChannelPiece(after, n) == ChannelPiece(expected, n), qPrintable(QString::number(n)));
         QVERIFY(after == expected);
+        // The status line says how the import ended.
+        const QString said = fx.app->MainFrame()->StatusMessage();
+        QCOMPARE(said, LangText(summary.isEmpty() ? "IDS_IMPORT_CANCELLED" : "IDS_LIST_IMPORTED")
+                           .arg(QStringLiteral("list.csv"), said.right(5)));
 
         if (summary.isEmpty()) {
             QVERIFY(!report.Seen());

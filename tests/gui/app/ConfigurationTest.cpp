@@ -120,7 +120,7 @@ private slots:
         QTest::newRow("replace under the lock") << int(QMessageBox::Yes) << true << QVector<int>{1, 1, 1, 2} << false
                                                 << "IDS_CFG_IMPORTED";
         QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << QVector<int>{} << true
-                                << "IDS_CFG_IMPORT_CANCELLED";
+                                << "IDS_IMPORT_CANCELLED";
     }
     void importAsksReplaceOrMergeAndSaysWhatChanged() {
         QFETCH(int, answer);
