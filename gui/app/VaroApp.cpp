@@ -493,17 +493,23 @@ void CVaroApp::OnFileImportConfiguration() {
         said("IDS_CFG_IMPORT_REFUSED");
         return;
     }
-    // Replace or Merge, as a channel list asks.
-    QtPrompts::Box ask{LangText("IDS_CFG_IMPORT_TITLE"), LangText("IDS_CFG_ASK_MODE"), PromptIcon::None,
-                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                       {{QMessageBox::Yes, LangText("IDS_LIST_REPLACE")}, {QMessageBox::No, LangText("IDS_LIST_MERGE")}},
-                       QMessageBox::Yes};
-    const QMessageBox::StandardButton answer = QtPrompts::ShowBox(parent, ask);
-    if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
-        said("IDS_IMPORT_CANCELLED");
-        return;
+    // Replace or Merge, as a channel list asks; a file whose channels make no
+    // difference between the two (it names none) is not asked about.
+    std::vector<uint8_t> merged(m_doc.Image(), m_doc.Image() + ImageSize);
+    ApplyConfiguration(merged.data(), m_doc.Limits(), text, ConfigMode::Merge, locks, LoadConfigVocabulary());
+    ConfigMode mode = ConfigMode::Merge;
+    if (merged != trial) {
+        QtPrompts::Box ask{LangText("IDS_CFG_IMPORT_TITLE"), LangText("IDS_CFG_ASK_MODE"), PromptIcon::None,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                           {{QMessageBox::Yes, LangText("IDS_LIST_REPLACE")}, {QMessageBox::No, LangText("IDS_LIST_MERGE")}},
+                           QMessageBox::Yes};
+        const QMessageBox::StandardButton answer = QtPrompts::ShowBox(parent, ask);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
+            said("IDS_IMPORT_CANCELLED");
+            return;
+        }
+        mode = answer == QMessageBox::Yes ? ConfigMode::Replace : ConfigMode::Merge;
     }
-    const ConfigMode mode = answer == QMessageBox::Yes ? ConfigMode::Replace : ConfigMode::Merge;
     const std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
     const ConfigResult result = StoreConfiguration(m_doc, text, mode, locks, LoadConfigVocabulary());
     const QString changes =

@@ -170,6 +170,28 @@ private slots:
         QCOMPARE(said, LangText(status.toLatin1().constData()).arg(QStringLiteral("part.yaml"), said.right(5)));
     }
 
+    // A file that names no channels makes Replace and Merge the same: no question.
+    void importWithoutChannelsAsksNothing() {
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString yaml = fx.folder.File("settings.yaml");
+        QVERIFY(WriteFile(yaml, "qx741_configuration: 1\nsettings: {squelch_level: 7}\n"));
+        ScriptedFileChooser files(*fx.app, [&](bool) { return yaml; });
+        QString summary;
+        ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
+            summary = dlg->Summary();
+            dlg->accept();
+        });
+        QVERIFY(ClickMenuItem(fx.app->MainFrame(), 0, ID_FILE_IMPORT_CONFIG));
+        QTRY_VERIFY(watch.Seen());
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QCOMPARE(summary, LangText("IDS_CFG_SUMMARY_STORED").arg(0) + QLatin1Char(' ') +
+                              LangText("IDS_CFG_CHANGES").arg(0).arg(0).arg(0).arg(1));
+        QCOMPARE(uint8_t(ImageBytes(doc)[SettingsOffset]), uint8_t(7));
+        QVERIFY(!doc.Record(1).RxFreqEmpty());
+    }
+
     void exportWritesTheDocumentsConfiguration() {
         AppFixture fx;
         QVERIFY(fx.app);
