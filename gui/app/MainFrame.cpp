@@ -335,7 +335,9 @@ void CMainFrame::OnPortKey() {
     if (!m_keys.standardClipboard && !m_copyHintShown && page && m_view->ShownPage() == page &&
         page->HasRowSelection()) {
         m_copyHintShown = true;
-        ShowStatusMessage(LangText("IDS_COPY_KEY_HINT").arg(U8(MenuPathText({"Menu_Setting", "Menu_Setting_StandardKeys"}))));
+        ShowStatus([] {
+            return LangText("IDS_COPY_KEY_HINT").arg(U8(MenuPathText({"Menu_Setting", "Menu_Setting_StandardKeys"})));
+        });
     }
     OnCommand(ID_SETTING_PORT);
 }
