@@ -17,9 +17,6 @@ int FontSizedStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, 
     case PM_ExclusiveIndicatorHeight:
         // As tall as three quarters of a line: the style's own size at the usual fonts.
         return std::max(base, text * 3 / 4);
-    case PM_ToolBarIconSize:
-    case PM_SmallIconSize:
-        return std::max(base, text);
     default:
         return base;
     }

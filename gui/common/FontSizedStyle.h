@@ -1,7 +1,7 @@
 #pragma once
 // The application's style with the sizes a style keeps fixed taken from the font:
-// check box and radio button indicators and toolbar icons grow with a larger
-// desktop font, as the text beside them does.
+// check box and radio button indicators grow with a larger desktop font, as the
+// text beside them does (the toolbar sizes its icons itself).
 #include <QProxyStyle>
 
 namespace varo {
