@@ -86,6 +86,27 @@ std::string GetLangTextOr(const std::string& key, const std::string& fallback) {
     return text == "Not Found" ? fallback : text;
 }
 
+std::string MenuPathText(const std::vector<std::string>& keys) {
+    std::string path;
+    for (const std::string& key : keys) {
+        std::string label = GetLangText(key);
+        label = label.substr(0, label.find('\t'));
+        std::string shown;
+        for (std::size_t i = 0; i < label.size(); ++i) {
+            if (label.compare(i, 2, "(&") == 0 && i + 3 < label.size() && label[i + 3] == ')') {
+                i += 3;  // "(&S)" after a label in a script without the letter
+                continue;
+            }
+            if (label[i] == '&' && i + 1 < label.size() && label[i + 1] == '&')
+                shown += label[++i];
+            else if (label[i] != '&')
+                shown += label[i];
+        }
+        path += (path.empty() ? "" : " > ") + shown;
+    }
+    return path;
+}
+
 std::string FillLangArgs(const std::string& text, const std::vector<std::string>& args) {
     std::string out;
     out.reserve(text.size());

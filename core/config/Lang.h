@@ -31,6 +31,11 @@ std::string GetLangTextOr(const std::string& key, const std::string& fallback);
 // argument is dropped, a value's own "%1" stays); any other % stays as it is.
 std::string FillLangArgs(const std::string& text, const std::vector<std::string>& args);
 
+// A path through the menus as they show it, from the language file's labels:
+// "Settings > Communication Port... > Devices…" (mnemonic marks, "(&X)" included,
+// and the shortcut after a tab left out).
+std::string MenuPathText(const std::vector<std::string>& keys);
+
 // The Qt locale the current language file names ("qtlocale" of section "Face",
 // such as "zh_CN"), for Qt's own texts; "" when it names none or the value is not
 // a locale name (letters, one "_" between language and country).

@@ -3,7 +3,10 @@
 #include "configuration/ConfigWords.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "channels/ChannelEdit.h"
+#include "document/ImageCompare.h"
 #include "image/SettingFields.h"
+#include "document/UndoHistory.h"
 #include "document/VaroDoc.h"
 
 #include <cstring>
@@ -132,6 +135,37 @@ std::string ConfigSummaryText(const ConfigResult& result)
     return FillLangArgs(
         GetLangTextOr("IDS_CFG_SUMMARY_STORED", "The configuration was stored. Values stored with a change: %1."),
         {std::to_string(notes)});
+}
+
+ConfigChanges CountConfigChanges(const uint8_t* before, const uint8_t* after, ConfigMode mode,
+                                 const ChannelLocks& locks)
+{
+    ConfigChanges c;
+    for (int n = 1; n <= ChannelCount; ++n) {
+        const bool was = ChannelInUse(before, n), is = ChannelInUse(after, n);
+        const int record = n * RecordSize;
+        const uint8_t* nameBefore = ChannelNameBytes(before, n);
+        const uint8_t* nameAfter = ChannelNameBytes(after, n);
+        const bool differs = std::memcmp(before + record, after + record, RecordSize) != 0 ||
+                             std::memcmp(nameBefore, nameAfter, ChannelNameSize) != 0;
+        if (was && !is)
+            ++c.channelsEmptied;
+        else if (is && differs)
+            ++c.channelsStored;
+        if (mode == ConfigMode::Replace && locks.ChannelLocked(n) && was && is && !differs)
+            ++c.keptLocked;
+    }
+    for (const FieldDifference& d : CompareImages(before, after))
+        if (AreaOf(d.address) != AreaChannels)
+            ++c.settingsChanged;
+    return c;
+}
+
+std::string ConfigChangesText(const ConfigChanges& changes)
+{
+    return FillLangArgs(GetLangText("IDS_CFG_CHANGES"),
+                        {std::to_string(changes.channelsStored), std::to_string(changes.channelsEmptied),
+                         std::to_string(changes.keptLocked), std::to_string(changes.settingsChanged)});
 }
 
 }  // namespace varo

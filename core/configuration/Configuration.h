@@ -88,4 +88,18 @@ std::vector<std::string> ConfigReportLines(const std::string& file, const Config
 // "5 problems were found; nothing was changed." or "Stored; 2 values with a change."
 std::string ConfigSummaryText(const ConfigResult& result);
 
+// What an import changed, from the images before and after it: channels in use
+// whose bytes changed, channels emptied, locked channels in use that a Replace kept
+// as they were, and fields outside the channels (settings, VFOs, FM, names) changed.
+struct ConfigChanges {
+    int channelsStored = 0;
+    int channelsEmptied = 0;
+    int keptLocked = 0;
+    int settingsChanged = 0;
+};
+ConfigChanges CountConfigChanges(const uint8_t* before, const uint8_t* after, ConfigMode mode,
+                                 const ChannelLocks& locks);
+// "Channels stored: 5; emptied: 4; kept locked: 0. Settings changed: 2."
+std::string ConfigChangesText(const ConfigChanges& changes);
+
 }  // namespace varo

@@ -123,7 +123,7 @@ public:
     void Field(const std::string& name, int address, int size,
                const std::function<std::string(uint8_t*)>& text)
     {
-        std::string a = text(m_a.data());
+        std::string a = m_intoUse ? std::string() : text(m_a.data());
         std::string b = text(m_b.data());
         if (a != b)
             Report(name, address, size, a, b);
@@ -132,7 +132,7 @@ public:
     // A frequency field by its count (-1: empty), shown in the one frequency format.
     void Frequency(const std::string& name, int address, const std::function<int32_t(uint8_t*)>& count)
     {
-        const int32_t a = count(m_a.data()), b = count(m_b.data());
+        const int32_t a = m_intoUse ? -1 : count(m_a.data()), b = count(m_b.data());
         if (a == b)
             return;
         Report(name, address, 4, FreqShown(a), FreqShown(b));
@@ -149,16 +149,23 @@ public:
         if (emptyA && emptyB)
             return;  // what an unused record holds is listed byte by byte, if at all
         Frequency(name("IDS_CMP_RXFREQ"), at, [&](uint8_t* i) { return rec(i).RxFreq(); });
-        if (emptyA != emptyB) {
-            // A channel taken into use or cleared: its frequency says it; the other
-            // fields of an unused record are leftovers.
+        if (emptyB) {
+            // A channel cleared: its frequency says it; the other fields of an unused
+            // record are leftovers.
             for (int k = at; k < at + RecordSize; ++k)
                 m_explained[size_t(k)] = true;
             if (withName)
                 NameField(name("IDS_CMP_NAME"), channel);
             return;
         }
-        Frequency(name("IDS_CMP_TXOFFSET"), at + 4, [&](uint8_t* i) { return rec(i).TxOffset(); });
+        // A channel taken into use: every field it now has, from empty, since what
+        // the unused record held before means nothing. A simplex channel has no
+        // offset to show.
+        m_intoUse = emptyA;
+        for (int k = at; m_intoUse && k < at + RecordSize; ++k)
+            m_explained[size_t(k)] = true;
+        if (!m_intoUse || rec(m_b.data()).OffsetDirection() != 0)
+            Frequency(name("IDS_CMP_TXOFFSET"), at + 4, [&](uint8_t* i) { return rec(i).TxOffset(); });
         Field(name("IDS_CMP_RXTONE"), at + 8, 2, [&](uint8_t* i) { return ToneLabel(rec(i).RxTone(), off); });
         Field(name("IDS_CMP_TXTONE"), at + 8, 3, [&](uint8_t* i) { return ToneLabel(rec(i).TxTone(), off); });
         Field(name("IDS_CMP_COMPANDER"), at + 8, 1, [&](uint8_t* i) { return OnOff(rec(i).Compander()); });
@@ -179,6 +186,7 @@ public:
               [&](uint8_t* i) { return EntryText("Step", rec(i).StepIndex()); });
         if (withName)
             NameField(name("IDS_CMP_NAME"), channel);
+        m_intoUse = false;
     }
 
     void NameField(const std::string& name, int channel)
@@ -219,6 +227,7 @@ private:
     std::vector<uint8_t> m_a, m_b;
     std::vector<bool> m_explained;
     std::vector<FieldDifference> m_out;
+    bool m_intoUse = false;  // the record compared is empty in the first image
 };
 
 }  // namespace

@@ -27,6 +27,9 @@ namespace varo {
 
 namespace {
 
+// Where the program maps a port to a device, named as its menus show it.
+std::string DevicesMenuPath() { return MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"}); }
+
 std::string T(const char* key, const char* fallback)
 {
     return GetLangTextOr(key, fallback);
@@ -562,8 +565,8 @@ Advice OpenFailureAdvice(int error, const std::string& device, const SystemRoots
     case OpenProblem::Absent:
         a.cause = T("IDS_CHECK_ABSENT", "%1 does not exist.", {device});
         a.remedies.push_back(T("IDS_CHECK_ABSENT_FIX",
-                               "Plug the cable in, or map the port number to the right device "
-                               "(Settings > Communication port > Devices)"));
+                               "Plug the cable in, or map the port number to the right device (%1)",
+                               {DevicesMenuPath()}));
         return a;
     case OpenProblem::PermissionDenied: {
         struct stat st {};
@@ -705,9 +708,8 @@ ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots&
                 f.text = T("IDS_CHECK_MAPPED_ABSENT", "COM%1 is mapped in setting.ini to %2, which is not there.",
                            {std::to_string(n), path});
                 f.remedies.push_back(T("IDS_CHECK_MAPPED_ABSENT_FIX",
-                                       "plug that cable in, or map COM%1 to a device that is present "
-                                       "(Settings > Communication port > Devices)",
-                                       {std::to_string(n)}));
+                                       "plug that cable in, or map COM%1 to a device that is present (%2)",
+                                       {std::to_string(n), DevicesMenuPath()}));
                 report.system.push_back(std::move(f));
             }
         if (examine.empty()) {

@@ -98,6 +98,15 @@ void DrainInput(SerialPort& port, int quietMs)
     }
 }
 
+std::string NoAnswerText(const TransferPorts& ports)
+{
+    const bool searched = std::any_of(ports.search.begin(), ports.search.end(),
+                                      [&](const TransferPort& p) { return p.number != ports.first.number; });
+    return FillLangArgs(GetLangText(searched ? "IDS_ERROR_NOANSWER_SEARCH" : "IDS_ERROR_NOANSWER"),
+                        {std::to_string(ports.first.number), ports.first.device}) +
+           "\n" + GetLangText("IDS_ERROR_PORTCONN");
+}
+
 std::string TransferPorts::DeviceOf(int n) const
 {
     if (first.number == n)

@@ -64,6 +64,9 @@ struct TransferPorts {
 // The ports as setting.ini gives them: "com" first, then every port 1..255 when
 // "searchcom" allows a search and allowSearch does.
 TransferPorts PortsFromSettings(const ProgramSettings& settings, bool allowSearch = true);
+// The error of a radio that never answered: the port and device tried first (and
+// that a search found it on no other port), then what to check.
+std::string NoAnswerText(const TransferPorts& ports);
 
 // Shared by the starter (UI thread) and the worker without locks: everything the
 // two touch while the worker runs is atomic; the rest is set before it starts.

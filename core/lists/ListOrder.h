@@ -5,6 +5,8 @@
 
 #include "lists/ChannelList.h"
 
+#include <cstdint>
+
 namespace varo {
 
 // Whether note is a row left out because its Location lies past the last channel
@@ -17,5 +19,14 @@ inline int RowsPastLastChannel(const ChannelList& list)
 {
     return int(std::count_if(list.notes.begin(), list.notes.end(), PastLastChannel));
 }
+
+// Where an import puts a list unless the user says otherwise. A list with rows past
+// the last channel goes in list order from the first free channel, so taking the
+// offer as it stands loses none of them; any other list goes to its Locations.
+struct ListPlacementChoice {
+    bool inOrder = false;
+    int firstChannel = 1;  // the first channel the lock leaves open and nothing uses, else 1
+};
+ListPlacementChoice DefaultListPlacement(const ChannelList& list, const uint8_t* image, const ChannelLocks& locks);
 
 }  // namespace varo

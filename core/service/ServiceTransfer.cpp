@@ -126,10 +126,13 @@ bool ServiceTransfer::ServiceConnect()
         m_prompts.NotifyNoRadio("IDS_ERROR", "", why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN"));
         return false;
     }
-    // Then the cause naming the device, and what to do about it.
+    // Then the cause naming the port and device, and what to do about it.
     const int state = r == ConnectResult::ShortIdentification ? TransferShortIdent : TransferNoConnection;
-    m_prompts.NotifyNoRadio("IDS_ERROR", state == TransferShortIdent ? "IDS_ERROR_TYPE" : "IDS_ERROR_PORTCONN",
-                            "\n\n" + TransferFailureAdvice(state, ports.first.device).Text());
+    const std::string advice = "\n\n" + TransferFailureAdvice(state, ports.first.device).Text();
+    if (state == TransferShortIdent)
+        m_prompts.NotifyNoRadio("IDS_ERROR", "IDS_ERROR_TYPE", advice);
+    else
+        m_prompts.NotifyNoRadio("IDS_ERROR", "", NoAnswerText(ports) + advice);
     return false;
 }
 

@@ -20,6 +20,7 @@ QString FileDialogTitle(FilePurpose purpose)
     case FilePurpose::ImportConfig: return LangText("IDS_CFG_IMPORT_TITLE");
     case FilePurpose::ExportConfig: return LangText("IDS_CFG_EXPORT_TITLE");
     case FilePurpose::SaveReport: return LangText("IDS_REPORT_SAVE_TITLE");
+    case FilePurpose::ValuesPerRadio: return LangText("IDS_FLEET_VALUES_TITLE");
     }
     return QString();
 }
@@ -29,7 +30,8 @@ QString FileDialogFilter(FilePurpose purpose)
     const QString all = QStringLiteral(";;") + LangText("IDS_FILTER_ALL");
     switch (purpose) {
     case FilePurpose::ImportChannels:
-    case FilePurpose::ExportChannels: return LangText("IDS_LIST_FILTER") + all;
+    case FilePurpose::ExportChannels:
+    case FilePurpose::ValuesPerRadio: return LangText("IDS_LIST_FILTER") + all;
     case FilePurpose::ImportConfig:
     case FilePurpose::ExportConfig: return LangText("IDS_CFG_FILTER") + all;
     case FilePurpose::SaveReport: return LangText("IDS_REPORT_FILTER") + all;

@@ -275,10 +275,22 @@ void CMainFrame::CreateMenus() {
     AddItem(help, ID_APP_ABOUT, "&About...");
 }
 
+void CMainFrame::SizeToolBarIcons() {
+    // 16 x 18 at the usual fonts, larger with a larger one.
+    const int height = std::max(18, fontMetrics().height());
+    m_toolBar->setIconSize(QSize(height * 16 / 18, height));
+}
+
+void CMainFrame::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::FontChange && m_toolBar)
+        SizeToolBarIcons();
+}
+
 void CMainFrame::CreateToolBar() {
     m_toolBar = addToolBar(QStringLiteral("Standard"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
-    m_toolBar->setIconSize(QSize(16, 18));
+    SizeToolBarIcons();
     m_toolBar->setMovable(true);
     for (const ToolButton& b : ToolButtons) {
         if (b.id == 0) {
@@ -346,7 +358,9 @@ void CMainFrame::OnPortKey() {
     if (!m_keys.standardClipboard && !m_copyHintShown && page && m_view->ShownPage() == page &&
         page->HasRowSelection()) {
         m_copyHintShown = true;
-        ShowStatusMessage(LangText("IDS_COPY_KEY_HINT"));
+        ShowStatus([] {
+            return LangText("IDS_COPY_KEY_HINT").arg(U8(MenuPathText({"Menu_Setting", "Menu_Setting_StandardKeys"})));
+        });
     }
     OnCommand(ID_SETTING_PORT);
 }
@@ -423,8 +437,12 @@ void CMainFrame::SetView(CVaroView* view) {
 void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
 QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
 void CMainFrame::ShowStatusMessage(const QString& text) {
+    ShowStatus([text] { return text; });
+}
+void CMainFrame::ShowStatus(std::function<QString()> render) {
     statusBar()->clearMessage();
-    m_message->setText(text);
+    m_status = std::move(render);
+    m_message->setText(m_status());
 }
 QString CMainFrame::StatusMessage() const { return m_message->text(); }
 
@@ -442,6 +460,9 @@ void CMainFrame::RelabelMenus() {
     m_columnsMenu->setTitle(LangText("Menu_View_Columns"));
     UpdateUndoItems();
     UpdateTitle();
+    // The last line in the new language, where it came from the language file.
+    if (m_status)
+        m_message->setText(m_status());
     menuBar()->update();
 }
 
@@ -522,8 +543,12 @@ void CMainFrame::OnEditUndo(bool redo) {
         doc.Redo();
     else
         doc.Undo();
-    if (focus && focus->isVisible())
+    // The view has put the focus on what the step changed; otherwise it goes back
+    // where it was, when that is still shown.
+    if (!QApplication::focusWidget() && focus && focus->isVisible())
         focus->setFocus();
+    else if (!QApplication::focusWidget() && m_view->ShownPage())
+        m_view->ShownPage()->FocusCurrentControl();
 }
 
 QString CMainFrame::ToolTipText(int id) {
@@ -597,10 +622,14 @@ std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
             notice(U8(ComStoreFailureText({port, stored.error})));
     });
     connect(dlg.get(), &CProgressDlg::traceFailed, this, notice);
-    connect(dlg.get(), &CProgressDlg::transferSucceeded, this, [this, notices](const QString& line) {
-        ShowStatusMessage((*notices + QStringList{line}).join(QStringLiteral("; ")));
-        notices->clear();
-    });
+    connect(dlg.get(), &CProgressDlg::transferEnded, this,
+            [this, notices](const QString& key, int com, const QString& time) {
+                ShowStatus([said = *notices, key, com, time] {
+                    return (said + QStringList{LangText(key.toLatin1().constData()).arg(com).arg(time)})
+                        .join(QStringLiteral("; "));
+                });
+                notices->clear();
+            });
     CProgressDlg* shown = dlg.get();
     connect(shown, &CProgressDlg::readFinished, this,
             [this, shown](const uint8_t* buffer, const std::vector<int>& skippedBlocks) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -49,6 +50,8 @@ public:
     bool StandardClipboardKeys() const { return m_keys.standardClipboard; }
     // A message in the status bar that stays until the next one.
     void ShowStatusMessage(const QString& text);
+    // A status line that is rendered again after a language switch.
+    void ShowStatus(std::function<QString()> render);
     QString StatusMessage() const;
 
     // Menu texts from the language file: top-level entries by position, items
@@ -89,6 +92,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +102,7 @@ private:
     template <class Dialog>
     void StoreVerifyChoice(Dialog* dlg);
     QAction* AddItem(QMenu* menu, int id, const char* text);
+    void SizeToolBarIcons();
     void CreateMenus();
     void CreateToolBar();
     void CreateAccelerators();
@@ -126,6 +131,7 @@ private:
     QMenu* m_columnsMenu = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_message = nullptr;  // the message that stays; status tips cover it for a while
+    std::function<QString()> m_status;  // renders m_message's text
     QLabel* m_portPane = nullptr;
     QLabel* m_numLockPane = nullptr;
     CVaroApp& m_app;

@@ -17,6 +17,7 @@
 #include "lists/ListOrder.h"
 #include "dialogs/AboutDlg.h"
 #include "app/HelpWindow.h"
+#include "common/FontSizedStyle.h"
 #include "dialogs/LanguageDlg.h"
 #include "config/Lang.h"
 #include "app/MainFrame.h"
@@ -28,6 +29,7 @@
 #include "common/Relabel.h"
 #include "app/VaroView.h"
 
+#include <QTime>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
@@ -108,6 +110,7 @@ bool CVaroApp::InitInstance(const QStringList& args) {
     }
     g_languagePath = ChooseLanguagePath(SystemLocaleName());
     m_qtTranslations.Apply();
+    UseFontSizedStyle();
     m_bNoClearPrompt = true;
 
     m_frame = std::make_unique<CMainFrame>(*this);
@@ -358,10 +361,13 @@ bool CVaroApp::ImportListText(std::string_view text, const QString& path, ListSt
         list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
     if (!list.IsList()) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListProblemText(list.problem));
+        SayImportEnded("IDS_LIST_IMPORT_REFUSED", path);
         return false;
     }
 
-    ListImportDlg ask(hasLocations, hasLocations ? RowsPastLastChannel(list) : 0, parent);
+    const ListPlacementChoice start =
+        DefaultListPlacement(list, m_doc.Image(), ReadChannelLocks(ProgramSettings()));
+    ListImportDlg ask(hasLocations, hasLocations ? RowsPastLastChannel(list) : 0, start, parent);
     bool chosen = false;
     ListMode mode = ListMode::Replace;
     int listOrderFrom = 0;
@@ -370,16 +376,20 @@ bool CVaroApp::ImportListText(std::string_view text, const QString& path, ListSt
         mode = m;
         listOrderFrom = from;
     });
-    if (ask.exec() != QDialog::Accepted || !chosen)
+    if (ask.exec() != QDialog::Accepted || !chosen) {
+        SayImportEnded("IDS_IMPORT_CANCELLED", path);
         return false;
+    }
     if (listOrderFrom > 0 && hasLocations)
         list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
 
     const ListStoreResult result = StoreImportedList(m_doc, list, mode, listOrderFrom);
     if (result.refused) {
         prompts.Notify("IDS_ERROR", "", PromptIcon::Error, U8(path) + ":\n" + ListRefusedText());
+        SayImportEnded("IDS_LIST_IMPORT_REFUSED", path);
         return false;
     }
+    SayImportEnded("IDS_LIST_IMPORTED", path);
     ChannelListReportDlg::ShowIfAny(list, result, parent, ReportNameChooser(path));
     if (stored) *stored = result;
     return true;
@@ -417,14 +427,16 @@ bool ReadConfigText(const QString& path, QWidget* parent, std::string& text) {
 
 }  // namespace
 
-void CVaroApp::ShowConfigReport(const QString& path, const ConfigResult& result) {
-    if (result.notes.empty())
+void CVaroApp::ShowConfigReport(const QString& path, const ConfigResult& result, const QString& changes) {
+    if (result.notes.empty() && changes.isEmpty())
         return;
     QStringList lines;
     for (const std::string& line : ConfigReportLines(U8(path), result))
         lines << U8(line);
-    ChannelListReportDlg dlg(LangText("IDS_CFG_REPORT"), U8(ConfigSummaryText(result)), lines,
-                             ReportNameChooser(path), m_frame.get());
+    QString summary = U8(ConfigSummaryText(result));
+    if (!changes.isEmpty())
+        summary += QLatin1Char(' ') + changes;
+    ChannelListReportDlg dlg(LangText("IDS_CFG_REPORT"), summary, lines, ReportNameChooser(path), m_frame.get());
     dlg.exec();
 }
 
@@ -443,6 +455,14 @@ bool CVaroApp::OpenConfigurationFile(const QString& path) {
     return true;
 }
 
+void CVaroApp::SayImportEnded(const char* key, const QString& path) {
+    if (!m_frame)
+        return;
+    const QString name = QFileInfo(path).fileName();
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+    m_frame->ShowStatus([key, name, time] { return LangText(key).arg(name, time); });
+}
+
 void CVaroApp::OnFileImportConfiguration() {
     QWidget* parent = m_frame.get();
     const QString path = m_fileChooser->OpenConfigName(parent);
@@ -451,9 +471,41 @@ void CVaroApp::OnFileImportConfiguration() {
     std::string text;
     if (!ReadConfigText(path, parent, text))
         return;
-    const ConfigResult result = StoreConfiguration(m_doc, text, ConfigMode::Replace,
-                                                   ReadChannelLocks(ProgramSettings()), LoadConfigVocabulary());
-    ShowConfigReport(path, result);
+    const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
+    const auto said = [this, &path](const char* key) { SayImportEnded(key, path); };
+    // A file with problems is refused as it is, before any question.
+    std::vector<uint8_t> trial(m_doc.Image(), m_doc.Image() + ImageSize);
+    const ConfigResult checked =
+        ApplyConfiguration(trial.data(), m_doc.Limits(), text, ConfigMode::Replace, locks, LoadConfigVocabulary());
+    if (checked.HasErrors()) {
+        ShowConfigReport(path, checked);
+        said("IDS_CFG_IMPORT_REFUSED");
+        return;
+    }
+    // Replace or Merge, as a channel list asks; a file whose channels make no
+    // difference between the two (it names none) is not asked about.
+    std::vector<uint8_t> merged(m_doc.Image(), m_doc.Image() + ImageSize);
+    ApplyConfiguration(merged.data(), m_doc.Limits(), text, ConfigMode::Merge, locks, LoadConfigVocabulary());
+    ConfigMode mode = ConfigMode::Merge;
+    if (merged != trial) {
+        QtPrompts::Box ask{LangText("IDS_CFG_IMPORT_TITLE"), LangText("IDS_CFG_ASK_MODE"), PromptIcon::None,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                           {{QMessageBox::Yes, LangText("IDS_LIST_REPLACE")}, {QMessageBox::No, LangText("IDS_LIST_MERGE")}},
+                           QMessageBox::Yes};
+        const QMessageBox::StandardButton answer = QtPrompts::ShowBox(parent, ask);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
+            said("IDS_IMPORT_CANCELLED");
+            return;
+        }
+        mode = answer == QMessageBox::Yes ? ConfigMode::Replace : ConfigMode::Merge;
+    }
+    const std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
+    const ConfigResult result = StoreConfiguration(m_doc, text, mode, locks, LoadConfigVocabulary());
+    const QString changes =
+        result.HasErrors() ? QString()
+                           : U8(ConfigChangesText(CountConfigChanges(before.data(), m_doc.Image(), mode, locks)));
+    ShowConfigReport(path, result, changes);
+    said(result.HasErrors() ? "IDS_CFG_IMPORT_REFUSED" : "IDS_CFG_IMPORTED");
 }
 
 void CVaroApp::OnFileExportConfiguration() {
@@ -469,7 +521,10 @@ void CVaroApp::OnFileExportConfiguration() {
 }
 
 QString CVaroApp::ChooseValuesTable(QWidget* parent) {
-    return m_fileChooser->OpenListName(parent);
+    const QString path = m_fileChooser->OpenValuesName(parent, StartFolder());
+    if (!path.isEmpty())
+        RememberFolder(path);
+    return path;
 }
 
 void CVaroApp::OnAppAbout() {
@@ -502,7 +557,7 @@ QString HelpTitle() {
 }  // namespace
 
 void CVaroApp::OnHelp() {
-    HelpWindow::ShowHelpFile(HelpFilePath(), HelpTitle());
+    HelpWindow::ShowHelpFile(HelpFilePath(), HelpTitle(), m_frame.get());
 }
 
 std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg(DeviceLister devices) {

@@ -123,7 +123,11 @@ private:
     // names the list in messages. False when nothing was stored.
     bool ImportListText(std::string_view text, const QString& path, ListStoreResult* stored = nullptr);
     // The report of a configuration read from path; shown when it has a line.
-    void ShowConfigReport(const QString& path, const ConfigResult& result);
+    // The report of a configuration (changes: what an import changed, "" for none);
+    // nothing when there is nothing to say.
+    // The status line of an import that ended: key with the file's name and the time.
+    void SayImportEnded(const char* key, const QString& path);
+    void ShowConfigReport(const QString& path, const ConfigResult& result, const QString& changes = QString());
 
     QtTranslations m_qtTranslations;  // follow the language file
     DialogFileChooser m_fileDialogs;

@@ -19,10 +19,13 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
 #include <QTabWidget>
+#include <QApplication>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace varo {
@@ -68,18 +71,25 @@ void CVaroView::OnInitialUpdate() {
     }
     m_tabs->setCurrentIndex(0);
     Page(0);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) { Page(tab); });
-    // Shrink the frame to fit the form (641 x 339 dialog units, but at least as
-    // wide as the channel table), never enlarge it; the top-left corner stays.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        PageBase* page = Page(tab);
+        // A switch made from a page (Ctrl+Tab, an undo or redo) takes the keys to
+        // the page now shown, never leaving them on the hidden one; a switch on the
+        // tab bar keeps them on the tab bar.
+        QWidget* focus = QApplication::focusWidget();
+        const bool onTabBar = focus && (focus == m_tabs->tabBar() || m_tabs->tabBar()->isAncestorOf(focus));
+        if (page && focus && !onTabBar && (!focus->isVisible() || m_tabs->isAncestorOf(focus)))
+            page->FocusCurrentControl();
+    });
+    // The frame keeps the size it was given (1200 x 800, less on a small screen),
+    // but is at least as wide as the channel table where the screen has room.
     if (frame) {
-        const QFontMetrics fm(font());
-        int width = 641 * fm.averageCharWidth() / 4;
+        int width = frame->width();
         if (ChannelTable* grid = m_channelPage->Table())
             width = std::max(width, grid->TotalColumnWidth() + 80);
-        const int height = 339 * fm.height() / 8 + frame->menuBar()->sizeHint().height() +
-                           frame->ToolBar()->sizeHint().height() +
-                           frame->statusBar()->sizeHint().height();
-        frame->resize(frame->size().boundedTo(QSize(width, height)));
+        if (const QScreen* s = frame->screen())
+            width = std::min(width, std::max(frame->width(), s->availableGeometry().width() * 9 / 10));
+        frame->resize(width, frame->height());
     }
 }
 
@@ -195,12 +205,21 @@ void CVaroView::OnUpdate() {
     }
     // Undo and redo show what they changed: the page of the step, and on the
     // channel table the changed cell.
+    // The keys go there too: to the changed cell or control, else to the page's
+    // current control.
     if (restoredTab >= 0) {
         m_tabs->setCurrentIndex(restoredTab);
-        if (restoredTab == 0)
+        QWidget* changed = nullptr;
+        if (restoredTab == 0) {
             m_channelPage->ShowChannelChange(m_doc.RestoredChannel());
+            changed = m_channelPage->Table();
+        } else {
+            changed = Page(restoredTab)->ShowChangedControl(shownBefore);
+        }
+        if (changed && changed->isVisible() && (changed->focusPolicy() & Qt::TabFocus))
+            changed->setFocus(Qt::OtherFocusReason);
         else
-            Page(restoredTab)->ShowChangedControl(shownBefore);
+            Page(restoredTab)->FocusCurrentControl();
     }
     if (shows(AreaChannels) && !channels)
         m_channelPage->update();

@@ -31,7 +31,11 @@ QMessageBox::Icon ToQtIcon(PromptIcon icon) {
 QMessageBox::StandardButton QtPrompts::ShowBox(QWidget* parent, const Box& box) {
     if (s_answerer)
         return s_answerer(box);
-    QMessageBox mb(ToQtIcon(box.icon), box.caption, box.text, box.buttons, parent);
+    // Every box is titled with the program's window name, as its windows are; the
+    // icon says what kind of message it is. Before a language is loaded the
+    // caption given stands in.
+    const QString title = U8(GetLangTextOr("IDS_WINDOWNAME", U8(box.caption)));
+    QMessageBox mb(ToQtIcon(box.icon), title, box.text, box.buttons, parent);
     for (const auto& b : box.buttonTexts)
         if (QAbstractButton* button = mb.button(b.first))
             button->setText(b.second);
@@ -65,11 +69,14 @@ QtPrompts::SaveAnswer QtPrompts::AskSaveChanges(const QString& documentName) {
     QString text = LangText("IDS_SAVE_CHANGES");
     if (text == QLatin1String("Not Found") || !text.contains(QLatin1String("%1")))
         text = QStringLiteral("Save changes to %1?");
+    // Qt's standard buttons (their texts translated with Qt's own catalogue); the
+    // discard button says what it does, as desktop programs have it.
     Box box{LangText("IDS_WINDOWNAME"), text.arg(documentName), PromptIcon::Warning,
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel};
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+            {{QMessageBox::Discard, LangText("IDS_DONT_SAVE")}}, QMessageBox::Save};
     switch (ShowBox(m_parent, box)) {
-    case QMessageBox::Yes: return SaveAnswer::Yes;
-    case QMessageBox::No: return SaveAnswer::No;
+    case QMessageBox::Save: return SaveAnswer::Yes;
+    case QMessageBox::Discard: return SaveAnswer::No;
     default: return SaveAnswer::Cancel;
     }
 }

@@ -30,12 +30,12 @@ public:
     bool Stored(const SettingStored& stored);
 
     enum class SaveAnswer { Yes, No, Cancel };
-    // "Save changes to <name>?" with Yes, No and Cancel.
+    // "Save changes to <name>?" with Save, Don't Save (Discard) and Cancel.
     SaveAnswer AskSaveChanges(const QString& documentName);
 
     // What a box shows; the buttons are QMessageBox::StandardButtons.
     struct Box {
-        QString caption;
+        QString caption;  // the kind of message (Error, Notice); the box is titled with the window name
         QString text;
         PromptIcon icon = PromptIcon::None;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;

@@ -61,6 +61,8 @@ FleetDlg::FleetDlg(const CVaroDoc& doc, const std::string& settingsPath, ValuesC
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // A failure text longer than its cell wraps in its row (rows grow to fit).
+    m_table->setWordWrap(true);
     m_table->setMinimumSize(620, 240);
     m_values = new QPushButton(LangText("IDS_FLEET_VALUES"), this);
     m_values->setObjectName(QStringLiteral("ValuesPerRadio"));
@@ -105,11 +107,12 @@ void FleetDlg::OnStart() {
         return;
     std::vector<int> ports;
     std::string error;
+    // A run refused, or prepared anew, shows no result of an earlier one.
+    ClearResults();
     if (!ParsePortList(U8(m_ports->text()), ports, error)) {
         m_message->setText(LangText("IDS_FLEET_BADPORTS") + QLatin1Char(' ') + U8(error));
         return;
     }
-    m_fleet.reset();
     m_trace.reset();
     const std::string tracePath = TraceSettingPath(m_settingsPath);
     if (!tracePath.empty()) {
@@ -144,6 +147,7 @@ void FleetDlg::OnValues() {
     const QString path = m_chooseValues();
     if (path.isEmpty())
         return;
+    ClearResults();
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadFileBytes(U8(path), MaxConfigurationBytes + 1, bytes, error)) {
@@ -160,6 +164,11 @@ void FleetDlg::OnValues() {
     m_fleet.reset();
     if (CheckValues(ports))
         ShowRows(ports);
+}
+
+void FleetDlg::ClearResults() {
+    m_fleet.reset();
+    m_table->setRowCount(0);
 }
 
 bool FleetDlg::CheckValues(const std::vector<int>& ports) {
@@ -211,7 +220,11 @@ void FleetDlg::ShowRows(const std::vector<int>& ports) {
             m_table->setItem(row, ColumnFirstValue + int(k), new QTableWidgetItem(value));
         }
     }
+    // Widths fixed for the run: the port column has room for the icon a failed
+    // row gets, so nothing moves while results come in.
     m_table->resizeColumnToContents(ColumnPort);
+    m_table->setColumnWidth(ColumnPort, m_table->columnWidth(ColumnPort) + style()->pixelMetric(QStyle::PM_SmallIconSize) +
+                                            style()->pixelMetric(QStyle::PM_FocusFrameHMargin) * 2 + 4);
     m_table->resizeColumnToContents(ColumnDevice);
 }
 
@@ -262,7 +275,6 @@ void FleetDlg::ShowResults() {
         result->setForeground(ok ? palette().brush(QPalette::Text) : QBrush(FailedColour));
         result->setData(Qt::UserRole, ok);
     }
-    m_table->resizeColumnToContents(ColumnPort);
     m_table->resizeRowsToContents();
     m_start->setEnabled(true);
     m_ports->setEnabled(true);

@@ -69,6 +69,8 @@ private slots:
 
 private:
     void ShowResults();
+    // Drops the rows and results of the last run.
+    void ClearResults();
     // Checks the table of values against the ports; fills m_images, shows the rows.
     // False (with the problems shown) when a row, a port or a value is wrong.
     bool CheckValues(const std::vector<int>& ports);

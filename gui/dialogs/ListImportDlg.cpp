@@ -15,7 +15,8 @@
 
 namespace varo {
 
-ListImportDlg::ListImportDlg(bool hasLocations, int pastLastChannel, QWidget* parent) : QDialog(parent) {
+ListImportDlg::ListImportDlg(bool hasLocations, int pastLastChannel, ListPlacementChoice start, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("ListImportDlg"));
     setWindowTitle(LangText("IDS_LIST_IMPORT_TITLE"));
 
@@ -33,11 +34,14 @@ ListImportDlg::ListImportDlg(bool hasLocations, int pastLastChannel, QWidget* pa
     m_note = new QLabel(this);
     m_note->setWordWrap(true);
 
-    // At their Locations stays the plain choice even for a list numbered past the
-    // last channel: the note says what list order would place, the user decides.
+    // The offer as it stands (Enter) places every row it can: a list numbered past the
+    // last channel starts in list order, the note says why.
     if (hasLocations) {
-        m_atLocations->setChecked(true);
-        m_from->setEnabled(false);
+        const bool inOrder = start.inOrder;
+        (inOrder ? m_inOrder : m_atLocations)->setChecked(true);
+        m_from->setEnabled(inOrder);
+        if (inOrder)
+            m_from->setValue(start.firstChannel);
         if (pastLastChannel > 0)
             m_note->setText(LangText("IDS_LIST_PAST_LAST").arg(pastLastChannel));
     } else {
@@ -82,7 +86,7 @@ ListImportDlg::ListImportDlg(bool hasLocations, int pastLastChannel, QWidget* pa
     setTabOrder(m_from, m_replace);
     setTabOrder(m_replace, m_merge);
     setTabOrder(m_merge, m_cancel);
-    (hasLocations ? m_atLocations : m_inOrder)->setFocus();
+    (m_atLocations->isChecked() ? m_atLocations : m_inOrder)->setFocus();
 }
 
 void ListImportDlg::Choose(ListMode mode) {

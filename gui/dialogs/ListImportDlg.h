@@ -3,6 +3,7 @@
 // order from a channel the user picks) and whether the list replaces all channels or
 // changes only those it stores. The choice is emitted; Cancel emits nothing.
 #include "lists/ChannelList.h"
+#include "lists/ListOrder.h"
 
 #include <QDialog>
 
@@ -19,8 +20,10 @@ public:
     // hasLocations: the list has a Location column; without one only list order is
     // offered, and the dialog says why. pastLastChannel: rows whose Location lies
     // beyond the last channel (RowsPastLastChannel), which only list order places;
-    // the dialog names their count.
-    explicit ListImportDlg(bool hasLocations, int pastLastChannel = 0, QWidget* parent = nullptr);
+    // the dialog names their count. start: the placement offered (DefaultListPlacement);
+    // list order from its channel when it says so.
+    explicit ListImportDlg(bool hasLocations, int pastLastChannel = 0, ListPlacementChoice start = {},
+                           QWidget* parent = nullptr);
 
     QRadioButton* AtLocationsButton() const { return m_atLocations; }
     QRadioButton* InOrderButton() const { return m_inOrder; }

@@ -66,11 +66,27 @@ CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* 
     if (m_verify)
         m_verify->setText(LangText("IDS_VERIFY_AFTER_WRITE"));
     setWindowTitle(LangText(read ? "IDS_READDATA" : "IDS_WRITEDATA"));
+    if (!read) {
+        // A write replaces all the radio holds: the dialog says with what, and where.
+        const TransferPort first = PortsFromSettings(ProgramSettings(), false).first;
+        SetStatus(LangText("IDS_WRITE_CONFIRM")
+                      .arg(first.number)
+                      .arg(U8(first.device), U8(doc.DisplayName())));
+    }
     m_bar->setRange(0, 1024);
     m_bar->setValue(0);
 
     m_timer.setInterval(20);
     connect(&m_timer, &QTimer::timeout, this, &CProgressDlg::OnTimer);
+    // However the dialog closes, the command has ended: done, failed or cancelled.
+    connect(this, &QDialog::finished, this, [this] {
+        const char* key = m_succeeded ? (m_read ? "IDS_READ_DONE" : m_job.m_verify ? "IDS_WRITE_VERIFIED" : "IDS_WRITE_DONE")
+                          : m_failed  ? (m_read ? "IDS_READ_FAILED_LINE" : "IDS_WRITE_FAILED_LINE")
+                                      : (m_read ? "IDS_READ_CANCELLED" : "IDS_WRITE_CANCELLED");
+        // The port the radio answered on: the one a search found, or the stored one.
+        const int com = m_foundOn > 0 ? m_foundOn : ProgramSettings().Com();
+        emit transferEnded(QString::fromLatin1(key), com, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    });
 
 }
 
@@ -105,6 +121,7 @@ void CProgressDlg::StopTransfer() {
 void CProgressDlg::OnOK() {
     if (m_worker.joinable())
         return;
+    m_succeeded = m_failed = false;
     m_trace = std::make_unique<SettingsTrace>(
         m_port, g_settingsPath, "COM" + std::to_string(ProgramSettings().Com()));
     if (!m_trace->Ok()) {
@@ -178,6 +195,7 @@ void CProgressDlg::OnTimer() {
     case TransferNoConnection:
     case TransferShortIdent: {
         StopTransfer();
+        m_failed = true;
         // When the chosen port could not even be opened, the system's reason tells
         // the user what to do (join the device's group, close the other program,
         // plug the cable in). The worker has ended, so the probe is free to open it.
@@ -185,11 +203,13 @@ void CProgressDlg::OnTimer() {
         std::string why;
         if (state == TransferNoConnection && !m_port.IsOpen())
             why = PortOpenProblem(m_job.m_ports.first.number, g_settingsPath);
-        // The cause naming the device, then what to do; "Check connection" looks
-        // at every device and the system for the reason.
+        // The cause naming the port and device, then what to do; "Check connection"
+        // looks at every device and the system for the reason.
         const std::string text =
             !why.empty() ? why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN")
-                         : TransferFailureAdvice(state, TriedDevice()).Text();
+            : state == TransferNoConnection
+                ? NoAnswerText(m_job.m_ports) + "\n\n" + TransferFailureAdvice(state, TriedDevice()).Text()
+                : TransferFailureAdvice(state, TriedDevice()).Text();
         QtPrompts::Box box{LangText("IDS_ERROR"), U8(text), PromptIcon::Error,
                            QMessageBox::Ok | QMessageBox::Help};
         box.buttonTexts = {{QMessageBox::Help, LangText("IDS_CHECK_BUTTON")}};
@@ -212,6 +232,7 @@ void CProgressDlg::OnTimer() {
     case TransferReadIncomplete:
     case TransferWriteFailed:
         StopTransfer();
+        m_failed = true;
         if (m_job.VerifyFailed()) {
             // The status line has room for a few lines: the first blocks name the place.
             constexpr size_t Shown = 12;
@@ -232,6 +253,7 @@ void CProgressDlg::OnTimer() {
         // The named blocks hold nothing from the radio: taking the read is the user's
         // choice, and then unsaved work.
         StopTransfer();
+        m_failed = true;  // kept or not, a read with blocks missing failed
         if (AskKeepSkippedRead()) {
             emit readFinished(m_buffer, m_job.SkippedBlocks());
             done(QDialog::Accepted);
@@ -257,10 +279,8 @@ void CProgressDlg::OnTimer() {
 }
 
 void CProgressDlg::ReportSuccess() {
-    // The port the radio answered on: the one a search found, or the stored one.
-    const int com = m_foundOn > 0 ? m_foundOn : ProgramSettings().Com();
-    const char* key = m_read ? "IDS_READ_DONE" : m_job.m_verify ? "IDS_WRITE_VERIFIED" : "IDS_WRITE_DONE";
-    emit transferSucceeded(LangText(key).arg(com).arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+    m_succeeded = true;
+    m_failed = false;
 }
 
 }  // namespace varo

@@ -47,9 +47,10 @@ signals:
     // skippedBlocks not read when the user chose to keep it. buffer holds the 4096
     // bytes read until the slot returns.
     void readFinished(const uint8_t* buffer, const std::vector<int>& skippedBlocks);
-    // A read or write succeeded: the line that says so, for the status bar
-    // ("Read from COM3 at 14:02", "Written to COM3 and verified at 14:05").
-    void transferSucceeded(const QString& line);
+    // The transfer ended, as the dialog closes: the language key of the line that
+    // says how (done, failed, cancelled), with the port and the time ("Read from
+    // COM%1 at %2"), so the status bar can say it again in another language.
+    void transferEnded(const QString& key, int com, const QString& time);
     // The port search is trying, or has found, this port.
     void portTried(int port);
     // The transfer has ended and a search had found the radio on this port (to be
@@ -94,6 +95,8 @@ private:
     uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
     int m_foundOn = -1;  // the port a search found the radio on, -1 when none
+    bool m_succeeded = false;  // the last transfer started succeeded
+    bool m_failed = false;     // the last transfer started failed (OK may try again)
 };
 
 }  // namespace varo

@@ -5,6 +5,11 @@
 #include "common/Relabel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLayout>
@@ -147,6 +152,10 @@ bool CCellToneCombo::Narrow(QKeyEvent* e) {
         setCurrentIndex(first);
         if (PopupOpen()) view()->setCurrentIndex(model()->index(first, 0));
         ShowMatchingRows();
+        update();  // the typed text shows in the cell
+    } else {
+        QApplication::beep();
+        emit KeyRefused();
     }
     return true;
 }
@@ -180,14 +189,42 @@ void CCellToneCombo::ShowMatchingRows() {
     list->setMinimumHeight(rowHeight);
     const int height = rows * rowHeight + m_popupFrame;
     const QRect now = popup->geometry();
-    const bool above = now.top() < mapToGlobal(QPoint(0, 0)).y();
-    QRect fitted(now.left(), now.top(), now.width(), height);
-    if (above) fitted.moveBottom(now.bottom());
-    popup->setGeometry(fitted);
+    popup->setGeometry(QRect(now.left(), now.top(), now.width(), height));
+    AttachPopup();
     // The window system resizes the drop-down later; the list takes its new
     // height now, so that the chosen entry is scrolled into the rows shown.
     list->resize(list->width(), rows * rowHeight + list->height() - list->viewport()->height());
     list->scrollTo(list->currentIndex());
+}
+
+void CCellToneCombo::AttachPopup() {
+    QWidget* popup = view()->window();
+    if (!PopupOpen() || popup == window()) return;
+    // Under the cell, or above it where the screen has no room below: never over
+    // other rows, wherever the style would centre the chosen entry.
+    const QRect cell(mapToGlobal(QPoint(0, 0)), size());
+    const QRect free = screen() ? screen()->availableGeometry() : QRect();
+    QRect r = popup->geometry();
+    r.moveLeft(cell.left());
+    if (free.isNull() || cell.bottom() + 1 + r.height() <= free.bottom() || cell.top() - r.height() < free.top())
+        r.moveTop(cell.bottom() + 1);
+    else
+        r.moveBottom(cell.top() - 1);
+    popup->setGeometry(r);
+}
+
+QString CCellToneCombo::ShownText() const { return m_typed.isEmpty() ? currentText() : m_typed; }
+
+void CCellToneCombo::paintEvent(QPaintEvent*) {
+    // While typing narrows the list, the cell shows what was typed.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText = ShownText();
+    if (!m_typed.isEmpty())
+        option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void CCellToneCombo::ReportTypedChoice() {
@@ -223,11 +260,13 @@ void CCellToneCombo::showPopup() {
     m_popupFrame = -1;
     CCellComboBox::showPopup();
     ShowMatchingRows();
+    AttachPopup();
 }
 
 void CCellToneCombo::hidePopup() {
     CCellComboBox::hidePopup();
     ShowMatchingRows();
+    update();
 }
 
 // ---- CellLineEdit ----

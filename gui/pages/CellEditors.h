@@ -76,8 +76,15 @@ public:
     void showPopup() override;
     void hidePopup() override;
     const QString& TypedText() const { return m_typed; }
+    // What the cell shows: the text typed while it narrows the list, else the entry.
+    QString ShownText() const;
+
+signals:
+    // A typed character that no entry continues with was refused (with a beep).
+    void KeyRefused();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -90,6 +97,9 @@ private:
     // reported like a chosen one.
     void ReportTypedChoice();
     void ShowMatchingRows();
+    // Puts the open drop-down right under the cell (above it when the screen has no
+    // room below).
+    void AttachPopup();
     QString m_typed;
     int m_popupFrame = -1;  // the frames around the drop-down's rows; -1 until typing first narrowed it
 };

@@ -40,13 +40,68 @@ namespace varo {
 namespace {
 constexpr int AdjustTipMilliseconds = 8000;
 
-// A column named in a step: its heading as the language file has it when the
-// name is shown, in lower case.
+// The notice under a cell: a window of its own that the user reads, never one that
+// is used. It takes no click, key or focus (a click where it lies reaches the cell
+// below), and the next click, key or wheel turn anywhere in the program closes it.
+class CellNotice : public QLabel {
+public:
+    explicit CellNotice(QWidget* parent)
+        : QLabel(parent, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    // From the next turn of the event loop: the click or key that committed the
+    // value (a press elsewhere moves the focus before the press is delivered) is
+    // not the next one.
+    void showEvent(QShowEvent* e) override {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                qApp->installEventFilter(this);
+        });
+        QLabel::showEvent(e);
+    }
+    void hideEvent(QHideEvent* e) override {
+        qApp->removeEventFilter(this);
+        QLabel::hideEvent(e);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            hide();  // and the event goes on where it was going
+            break;
+        default:
+            break;
+        }
+        return QLabel::eventFilter(watched, e);
+    }
+};
+
+// A column named in a step, in words (the headings are abbreviated), as the
+// comparison names the field.
 StepName FieldStepName(int col) {
-    return LangValueStepName("ChText", "IDS_ChText" + std::to_string(col + 1), true);
+    switch (col) {
+    case CChannelPage::ColRxFreq: return LangStepName("IDS_CMP_RXFREQ");
+    case CChannelPage::ColRxTone: return LangStepName("IDS_CMP_RXTONE");
+    case CChannelPage::ColTxFreq: return LangStepName("IDS_CMP_TXFREQ");
+    case CChannelPage::ColTxTone: return LangStepName("IDS_CMP_TXTONE");
+    case CChannelPage::ColPower: return LangStepName("IDS_CMP_POWER");
+    case CChannelPage::ColBcl: return LangStepName("IDS_CMP_BCL");
+    case CChannelPage::ColNarrow: return LangStepName("IDS_CMP_BANDWIDTH");
+    case CChannelPage::ColScanAdd: return LangStepName("IDS_CMP_SCANADD");
+    case CChannelPage::ColReverse: return LangStepName("IDS_CMP_FREQREVERSE");
+    case CChannelPage::ColPttId: return LangStepName("IDS_CMP_CHPTTID");
+    case CChannelPage::ColCompander: return LangStepName("IDS_CMP_COMPANDER");
+    default: return LangStepName("IDS_CMP_NAME");
+    }
 }
 
-// "channel 5 rx frequency"
+// "Channel 5 receive frequency"
 StepName CellStepName(int n, int col) {
     return LangStepName("IDS_STEP_CHANNEL", {FixedStepName(std::to_string(n)), FieldStepName(col)});
 }
@@ -84,11 +139,17 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
         SetCtrlId(l, IDC_PLACEHOLDER);
         top->addWidget(l);
         m_band[i] = new QLineEdit(this);
+        // Read-only, yet reached by Tab and the band's mnemonic, so the keyboard
+        // can read and copy the limits as the mouse can.
         m_band[i]->setReadOnly(true);
-        m_band[i]->setFocusPolicy(Qt::NoFocus);
+        m_band[i]->setFocusPolicy(Qt::StrongFocus);
         m_band[i]->setMaximumWidth(90);
         SetCtrlId(m_band[i], bandIds[i]);
         top->addWidget(m_band[i]);
+        if (i % 2 == 0) {
+            m_bandLabel[i / 2] = l;
+            l->setBuddy(m_band[i]);
+        }
     }
     top->addStretch(1);
 
@@ -102,6 +163,8 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     main->addLayout(top);
     main->addWidget(m_filterBar);
     main->addWidget(m_table, 1);
+    for (int i = 0; i < 3; ++i) setTabOrder(m_band[i], m_band[i + 1]);
+    setTabOrder(m_band[3], m_table);
 
     // The editors live on the table's viewport so they move with a scrolled cell.
     QWidget* vp = m_table->viewport();
@@ -147,7 +210,7 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     // The notice of a changed frequency is a window of its own: a tool tip hides
     // at the key release or focus change that follows the commit, before anyone
     // has seen it.
-    m_notice = new QLabel(this, Qt::ToolTip);
+    m_notice = new CellNotice(this);
     m_notice->setObjectName(QStringLiteral("AdjustNotice"));
     m_notice->setForegroundRole(QPalette::ToolTipText);
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
@@ -198,6 +261,8 @@ CChannelPage::~CChannelPage() {
 void CChannelPage::ReloadFromDocument() {
     CloseEditorWithoutCommit();
     RelabelDialog(this, DialogId);
+    m_bandLabel[0]->setText(LangText("IDS_BAND_VHF_LABEL"));
+    m_bandLabel[1]->setText(LangText("IDS_BAND_UHF_LABEL"));
     const ProgramSettings settings;
     const BandLabel bands[4] = {BandLabel::VhfLow, BandLabel::VhfHigh, BandLabel::UhfLow, BandLabel::UhfHigh};
     for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(settings.Band(bands[i], 30)));
@@ -230,6 +295,8 @@ QWidget* CChannelPage::EditorOfColumn(int col) const {
     default: return nullptr;
     }
 }
+
+QWidget* CChannelPage::DefaultControl() const { return m_table; }
 
 void CChannelPage::hideEvent(QHideEvent* e) {
     m_notice->hide();

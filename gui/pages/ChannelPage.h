@@ -137,6 +137,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent* e) override;
+    QWidget* DefaultControl() const override;
 
 private:
     void ShowContextMenu(const QPoint& pos);
@@ -181,6 +182,7 @@ private:
     CCellComboBox* m_option = nullptr;
     CCellNameEdit* m_nameEdit = nullptr;
     QLineEdit* m_band[4] = {};
+    QLabel* m_bandLabel[2] = {};  // "VHF" and "UHF", with the mnemonics of their lower limits
     QLabel* m_modelCaption = nullptr;
     QLabel* m_modelLabel = nullptr;
 

@@ -376,6 +376,15 @@ void ChannelTable::keyPressEvent(QKeyEvent* e) {
 
 QModelIndex ChannelTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const QModelIndex current = currentIndex();
+    // Tab goes from cell to cell and row to row, and leaves the table after the
+    // last cell of channel 128 (Shift+Tab before the first of channel 1) for the
+    // controls around it, where the view would wrap to the other end.
+    if ((action == MoveNext || action == MovePrevious) && current.isValid()) {
+        const QModelIndex next = QTableView::moveCursor(action, modifiers);
+        const bool wrapped = action == MoveNext ? next.row() < current.row() || (next.row() == current.row() && next.column() <= current.column())
+                                                : next.row() > current.row() || (next.row() == current.row() && next.column() >= current.column());
+        return wrapped ? QModelIndex() : next;
+    }
     if ((action == MoveHome || action == MoveEnd) && !(modifiers & Qt::ControlModifier) && current.isValid() &&
         model()) {
         const int row = action == MoveHome ? 0 : model()->rowCount() - 1;

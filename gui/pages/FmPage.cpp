@@ -54,10 +54,6 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
     SetCtrlId(m_table, IDC_GRID);
     m_table->SetTableModel(m_model);
     m_delegate = static_cast<ChannelCellDelegate*>(m_table->itemDelegate());
-    // The channel numbers, the frequency column, the frame and a scroll bar.
-    const int width = FmTableModel::NumberColumnWidth + FmTableModel::FreqColumnWidth + 24;
-    m_table->setMinimumWidth(width);
-    m_table->setMaximumWidth(width);
     // The editor lives on the table's viewport so that it moves with a scrolled cell.
     m_cellEdit = new CCellFreqEdit(m_table->viewport());
     SetCtrlId(m_cellEdit, IDC_CELL_EDIT);
@@ -80,14 +76,17 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
                        static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
         HideControl(w);
 
-    auto* gridRow = new QHBoxLayout;
-    gridRow->addWidget(m_table);
-    gridRow->addStretch(1);
+    // The fields, the filter and the list as one column centred in the page; the list
+    // grows with the window's height.
     m_filterBar = new FilterBar(this);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(fields);
-    main->addWidget(m_filterBar);
-    main->addLayout(gridRow, 1);
+    auto* column = new QVBoxLayout;
+    column->addLayout(fields);
+    column->addWidget(m_filterBar);
+    column->addWidget(m_table, 1);
+    auto* main = new QHBoxLayout(this);
+    main->addStretch(1);
+    main->addLayout(column);
+    main->addStretch(1);
     connect(m_filterBar, &FilterBar::TextChanged, this, &CFmPage::ApplyFilter);
     connect(m_filterBar, &FilterBar::Closed, this, [this] { m_table->setFocus(Qt::OtherFocusReason); });
 

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 namespace varo {
@@ -98,6 +99,38 @@ void FmTable::SetTableModel(FmTableModel* model) {
 
 void FmTable::ApplyHeadings() {
     if (Model()) SetCornerHeading(Model()->Heading(FmTableModel::NumberColumn));
+    ApplyLayout();
+}
+
+void FmTable::ApplyLayout() {
+    QHeaderView* top = horizontalHeader();
+    QHeaderView* numbers = verticalHeader();
+    const QFontMetrics heading = top->fontMetrics(), cells = fontMetrics();
+    const int margin = 2 * top->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, top) + 8;
+    const QString freq = Model() ? Model()->Heading(FmTableModel::FreqColumn) : QString();
+    const QString number = Model() ? Model()->Heading(FmTableModel::NumberColumn) : QString();
+    const int freqWidth = std::max({int(FmTableModel::FreqColumnWidth), heading.horizontalAdvance(freq) + margin,
+                                    cells.horizontalAdvance(QStringLiteral("108.0")) + margin});
+    const int numberWidth = std::max({int(FmTableModel::NumberColumnWidth), heading.horizontalAdvance(number) + margin,
+                                      numbers->fontMetrics().horizontalAdvance(QStringLiteral("24")) + margin});
+    const int headingHeight = std::max(int(FmTableModel::HeadingHeight), heading.height() + margin);
+    const int rowHeight = std::max(int(FmTableModel::ChannelRowHeight), cells.height() + 6);
+    top->setFixedHeight(headingHeight);
+    top->setDefaultSectionSize(freqWidth);
+    setColumnWidth(FmTableModel::FreqColumn, freqWidth);
+    numbers->setDefaultSectionSize(rowHeight);
+    numbers->setFixedWidth(numberWidth);
+    verticalScrollBar()->setSingleStep(rowHeight);
+    // The channel numbers, the frequency column, the frame and a scroll bar.
+    const int width = numberWidth + freqWidth + 2 * frameWidth() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4;
+    setFixedWidth(width);
+}
+
+void FmTable::changeEvent(QEvent* e) {
+    CellTable::changeEvent(e);
+    // A larger or smaller font (a change of the desktop's, say) sizes the table anew.
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) ApplyLayout();
 }
 
 QRect FmTable::CellRect(int n) const { return Model() ? visualRect(Model()->IndexOf(n)) : QRect(); }

@@ -59,8 +59,12 @@ public:
 
     FmTableModel* Model() const;
     void SetTableModel(FmTableModel* model);
-    // Shows the headings the model holds now.
+    // Shows the headings the model holds now, and sizes the table for them.
     void ApplyHeadings();
+    // Sizes from the font (the constants of the model are the smallest sizes): the
+    // heading on one line, rows as tall as their text, the numbers' column as wide
+    // as its heading; the table's width is then fixed to its columns.
+    void ApplyLayout();
 
     // Rectangle of channel n's cell in viewport coordinates.
     QRect CellRect(int n) const;
@@ -76,6 +80,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // The next channel shown from n on in direction step (0 when none).

@@ -139,6 +139,16 @@ void CFunctionPage::FillList(int index) {
     list->setCurrentIndex(pos < list->count() ? pos : -1);
 }
 
+void CFunctionPage::changeEvent(QEvent* e) {
+    PageBase::changeEvent(e);
+    // Another font: the lists are sized anew by their entries in it.
+    if (e->type() == QEvent::FontChange && m_shown)
+        for (QComboBox* list : m_lists) {
+            list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            list->updateGeometry();
+        }
+}
+
 void CFunctionPage::showEvent(QShowEvent* e) {
     PageBase::showEvent(e);
     m_shown = true;

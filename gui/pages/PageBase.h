@@ -3,6 +3,7 @@
 #include "common/Relabel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -23,6 +24,12 @@ public:
         : QWidget(parent), m_doc(doc)
     {
         MarkDialog(this, dialogNumber);
+        // The page's current control: the one of its controls that had the keys last
+        // while it was shown.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && isVisible() && isAncestorOf(now))
+                m_current = now;
+        });
     }
     // Rebuilds the page from the document's image and relabels it.
     virtual void ReloadFromDocument() = 0;
@@ -47,8 +54,8 @@ public:
         return values;
     }
     // Scrolls the first control whose value differs from before into view (an
-    // undo or redo shows what it changed).
-    void ShowChangedControl(const ControlValues& before)
+    // undo or redo shows what it changed) and returns it; nullptr when none differs.
+    QWidget* ShowChangedControl(const ControlValues& before)
     {
         const ControlValues now = ShownValues();
         for (size_t i = 0; i < before.size() && i < now.size(); ++i) {
@@ -57,11 +64,49 @@ public:
                 continue;
             if (auto* area = findChild<QScrollArea*>(QStringLiteral("PageScroll")))
                 area->ensureWidgetVisible(w);
-            return;
+            return w;
         }
+        return nullptr;
+    }
+
+    // Gives the keyboard focus to the page's current control: the one focused last
+    // on it, else its main control (DefaultControl), else the first that takes Tab.
+    // A page just shown is where the keys go, never a page that is hidden.
+    void FocusCurrentControl()
+    {
+        const auto takes = [this](QWidget* w) {
+            return w && w != this && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
+                   (w->focusPolicy() & Qt::TabFocus);
+        };
+        // Just shown: the control of before it was hidden, not where showing it
+        // moved the focus by itself.
+        QWidget* w = m_shownAgain ? m_beforeHidden : m_current;
+        m_shownAgain = false;
+        if (!takes(w))
+            w = DefaultControl();
+        if (!takes(w)) {
+            w = nullptr;
+            for (QWidget* c = nextInFocusChain(); c && c != this && !w; c = c->nextInFocusChain())
+                if (takes(c))
+                    w = c;
+        }
+        if (w)
+            w->setFocus(Qt::OtherFocusReason);
     }
 
 protected:
+    void hideEvent(QHideEvent* e) override
+    {
+        m_beforeHidden = m_current;
+        QWidget::hideEvent(e);
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        m_shownAgain = true;
+        QWidget::showEvent(e);
+    }
+    // The control the keys go to on a first visit; nullptr: the first in Tab order.
+    virtual QWidget* DefaultControl() const { return nullptr; }
     // Puts the page's laid-out controls into a scroll area filling the page, so
     // that a window smaller than the form (a small screen, a large scale) still
     // reaches every control. Call once the layout is complete.
@@ -72,6 +117,7 @@ protected:
         auto* area = new QScrollArea(this);
         area->setObjectName(QStringLiteral("PageScroll"));
         area->setFrameShape(QFrame::NoFrame);
+        area->setFocusPolicy(Qt::NoFocus);  // the keys go to the controls, which it scrolls into view
         area->setWidgetResizable(true);
         area->setWidget(inner);
         auto* fill = new QVBoxLayout(this);
@@ -80,6 +126,11 @@ protected:
     }
 
     CVaroDoc& m_doc;
+
+private:
+    QPointer<QWidget> m_current;
+    QPointer<QWidget> m_beforeHidden;
+    bool m_shownAgain = false;
 };
 
 }  // namespace varo

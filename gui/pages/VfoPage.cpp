@@ -56,7 +56,13 @@ constexpr CVfoPage::Role LayoutOrder[] = {CVfoPage::Power, CVfoPage::Bcl, CVfoPa
 }  // namespace
 
 CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent) {
-    auto* row = new QHBoxLayout(this);
+    // The two VFOs side by side, centred in a large window: they grow up to twice
+    // the width they need, and no taller than their rows.
+    auto* page = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    page->addLayout(row);
+    page->addStretch(1);
+    row->addStretch(1);
     for (int v = 0; v < 2; ++v) {
         m_group[v] = new QGroupBox(QString::fromUtf8(v == F1 ? "F1模式VFO频率" : "F2模式VFO频率"), this);
         SetCtrlId(m_group[v], GroupIds[v]);
@@ -100,13 +106,14 @@ CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, par
         addRow(TxLabelIds[v], "发射频率", m_tx[v], false);
         makeList(TxTone);
         for (Role role : LayoutOrder) makeList(role);
-        g->setRowStretch(r, 1);
         for (QLineEdit* e : {m_rx[v], m_tx[v]}) {
             e->setMaxLength(FreqTextLimit);
             e->installEventFilter(this);
         }
-        row->addWidget(m_group[v], 1);
+        m_group[v]->setMaximumWidth(2 * m_group[v]->sizeHint().width());
+        row->addWidget(m_group[v], 4);
     }
+    row->addStretch(1);
     RelabelDialog(this, DialogId);
     RouteKeysToAccelerators(this);
     ScrollWhenSmall();

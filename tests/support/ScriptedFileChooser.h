@@ -21,9 +21,10 @@ public:
     ScriptedFileChooser(const ScriptedFileChooser&) = delete;
     ScriptedFileChooser& operator=(const ScriptedFileChooser&) = delete;
 
-    QString OpenFileName(QWidget*, const QString& startFolder, FilePurpose) override
+    QString OpenFileName(QWidget*, const QString& startFolder, FilePurpose purpose) override
     {
         m_lastStart = startFolder;
+        m_lastPurpose = purpose;
         return m_answer(false);
     }
     QString SaveFileName(QWidget*, const QString& start) override
@@ -33,9 +34,12 @@ public:
     }
     // Where the last dialog would have opened.
     QString LastStart() const { return m_lastStart; }
+    // What the last open dialog was for.
+    FilePurpose LastPurpose() const { return m_lastPurpose; }
 
 private:
     QString m_lastStart;
+    FilePurpose m_lastPurpose = FilePurpose::Open;
     CVaroApp& m_app;
     std::function<QString(bool)> m_answer;
 };

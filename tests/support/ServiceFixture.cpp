@@ -43,7 +43,8 @@ std::string SettingsText(const std::string& device, const std::string& extra)
 std::string LanguageText(int testDataKeys)
 {
     std::string s = "[Face]\ndisp=Test\n\n[String]\nIDS_ERROR=Error\nIDS_PROMPT=Prompt\n"
-                    "IDS_ERROR_PORTCONN=No connection\nIDS_ERROR_TYPE=Wrong radio\n"
+                    "IDS_ERROR_PORTCONN=No connection\nIDS_ERROR_NOANSWER=No answer on COM%1 (%2)\n"
+                    "IDS_ERROR_NOANSWER_SEARCH=No answer on COM%1 (%2) or elsewhere\nIDS_ERROR_TYPE=Wrong radio\n"
                     "IDS_PROMPT_READSUCC=Read done\nIDS_PROMPT_WRITESUCC=Write done\n"
                     "IDS_PROMPT_WRITEFAIL=Write failed\nIDS_ERROR_PASSWORD=Wrong code\n"
                     "IDS_CONFIRM=Confirm\nIDS_CONFIRM_FREQ=Store the band?\n"

@@ -54,6 +54,16 @@ TEST_F(LangTest, TextEscapes) {
     EXPECT_EQ(GetLangText("IDS_MISSING"), "Not Found");
 }
 
+// A menu path reads as the menus show their labels: no mnemonic marks (a doubled
+// one is a character), no "(&X)" after a label in another script, no shortcut.
+TEST_F(LangTest, MenuPathAsTheMenusShowIt) {
+    WriteLang("[String]\nMenu_A=&Settings\nMenu_B=&Communication Port...\\tCtrl+C\nMenu_C=Salt && &Pepper\n"
+              "Menu_D=\xE8\xAE\xBE\xE7\xBD\xAE(&S)\nMenu_E=Devices\xE2\x80\xA6\n");
+    EXPECT_EQ(MenuPathText({"Menu_A", "Menu_B", "Menu_E"}), "Settings > Communication Port... > Devices\xE2\x80\xA6");
+    EXPECT_EQ(MenuPathText({"Menu_C"}), "Salt & Pepper");
+    EXPECT_EQ(MenuPathText({"Menu_D", "Menu_E"}), "\xE8\xAE\xBE\xE7\xBD\xAE > Devices\xE2\x80\xA6");
+}
+
 // The marks of a language text take their values in one pass: a value's own
 // marks stay, a mark without its value goes, any other % stays.
 TEST(LangArgs, MarksTakeTheirValues) {

@@ -2,6 +2,7 @@
 // the backup folder's naming and pruning.
 #include "config/Lang.h"
 #include "document/Backups.h"
+#include "channels/ChannelEdit.h"
 #include "image/Codecs.h"
 #include "document/ImageCompare.h"
 #include "image/MemoryImage.h"
@@ -71,9 +72,6 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
          {"channel 5 power Low" + arrow + "High", "channel 5 bandwidth Wide" + arrow + "Narrow"}},
         {"tone", [](uint8_t* i) { ChannelRecord(i, 5).SetRxTone(1); },
          {"channel 5 receive tone Off" + arrow + "67.0"}},
-        {"channel taken into use",
-         [](uint8_t* i) { ChannelRecord(i, 7).SetRxFreq(Frequency::Typed("446.00625").OnGrid({13600000, 48000000, 0, 0})); },
-         {"channel 7 receive frequency (empty)" + arrow + "446.00625"}},
         {"name", [](uint8_t* i) { EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(i, 5)); },
          {"channel 5 name (empty)" + arrow + "AB"}},
         {"FM frequency", [](uint8_t* i) { SetFmValue(i, FmFrequencyBase, 1, 0); },
@@ -81,13 +79,8 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
         // Values as the pages show them: list entries, check boxes, the sign of the shift.
         {"offset direction", [](uint8_t* i) { ChannelRecord(i, 5).SetOffsetDirection(2); },
          {"channel 5 offset direction (empty)" + arrow + "+"}},
-        {"offset direction reversed",
-         [](uint8_t* i) {
-             ChannelRecord(i, 5).SetOffsetDirection(1);
-             ChannelRecord(i, 6).SetRxFreq(Frequency::Typed("145.50000").OnGrid({13600000, 48000000, 0, 0}));
-         },
-         {"channel 5 offset direction (empty)" + arrow + "\xE2\x88\x92",
-          "channel 6 receive frequency (empty)" + arrow + "145.50000"}},
+        {"offset direction reversed", [](uint8_t* i) { ChannelRecord(i, 5).SetOffsetDirection(1); },
+         {"channel 5 offset direction (empty)" + arrow + "\xE2\x88\x92"}},
         {"step", [](uint8_t* i) { ChannelRecord(i, 5).SetStepIndex(3); },
          {"channel 5 step 5 kHz" + arrow + "12.5 kHz"}},
         {"scan type list", [](uint8_t* i) { Settings(i).SetScanType(0); },
@@ -117,6 +110,74 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> a = Base(), b = Base();
+        c.change(b.data());
+        std::vector<std::string> lines;
+        for (const FieldDifference& d : CompareImages(a.data(), b.data()))
+            lines.push_back(DifferenceLine(d));
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// A channel coming into use lists every field it now has, from empty, whatever the
+// unused record held before; a channel cleared says so by its frequency and name.
+TEST_F(CompareTest, AChannelComingIntoUseListsEveryField)
+{
+    const std::string arrow = " \xE2\x86\x92 ";
+    const std::string from = "channel 7 ";
+    const std::string empty = " (empty)" + arrow;
+    const BandLimits limits{13600000, 48000000, 0, 0};
+    // The fields a channel the table cleared starts with (out of the scan list).
+    const std::vector<std::string> plain = {
+        from + "receive tone" + empty + "Off",       from + "transmit tone" + empty + "Off",
+        from + "compander" + empty + "Off",          from + "frequency reverse" + empty + "Off",
+        from + "power" + empty + "High",             from + "busy channel lockout" + empty + "Off",
+        from + "bandwidth" + empty + "Wide",         from + "scan add" + empty + "Off",
+        from + "PTT ID" + empty + "Off",             from + "step" + empty + "5 kHz"};
+    auto with = [&](std::vector<std::string> head, std::vector<std::string> tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    struct Case {
+        const char* name;
+        bool erased;  // the record was erased (0xFF) before, else cleared by the table
+        std::function<void(uint8_t*)> change;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"simplex, unnamed", false,
+         [&](uint8_t* i) {
+             ChannelRecord r(i, 7);
+             r.SetRxFreq(Frequency::Typed("446.00625").OnGrid(limits));
+             StartChannel(r);
+             SetTransmit(r, r.RxFreq(), r.RxFreq());
+         },
+         with({from + "receive frequency" + empty + "446.00625"}, plain)},
+        {"offset, direction, transmit tone and name", true,
+         [&](uint8_t* i) {
+             ChannelRecord r(i, 7);
+             r.SetRxFreq(Frequency::Typed("145.60000").OnGrid(limits));
+             StartChannel(r);
+             SetTransmit(r, r.RxFreq(), 14500000);
+             r.SetTxTone(9);
+             EncodeNameChars("RPT", ChannelNameSize, ChannelNameBytes(i, 7));
+         },
+         {from + "receive frequency" + empty + "145.60000", from + "transmit offset" + empty + "000.60000",
+          from + "receive tone" + empty + "Off", from + "transmit tone" + empty + "88.5",
+          from + "compander" + empty + "Off", from + "offset direction" + empty + "\xE2\x88\x92",
+          from + "frequency reverse" + empty + "Off", from + "power" + empty + "High",
+          from + "busy channel lockout" + empty + "Off", from + "bandwidth" + empty + "Wide",
+          from + "scan add" + empty + "On", from + "PTT ID" + empty + "Off", from + "step" + empty + "5 kHz",
+          from + "name" + empty + "RPT"}},
+        {"cleared", false,
+         [&](uint8_t* i) { ClearChannel(i, 5); },
+         {"channel 5 receive frequency 145.50000" + arrow + "(empty)", "channel 5 name FIVE" + arrow + "(empty)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> a = Base();
+        EncodeNameChars("FIVE", ChannelNameSize, ChannelNameBytes(a.data(), 5));
+        if (!c.erased)
+            ClearChannel(a.data(), 7);
+        std::vector<uint8_t> b = a;
         c.change(b.data());
         std::vector<std::string> lines;
         for (const FieldDifference& d : CompareImages(a.data(), b.data()))

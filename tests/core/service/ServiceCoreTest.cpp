@@ -672,14 +672,15 @@ TEST_F(ServiceTest, ReadAllReadsTheWholeImage)
 
 TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
 {
-    // The box says what failed, then the cause naming the device and the remedy.
+    // The box says what failed, naming the port and the device it tried, then the
+    // cause and the remedy.
     struct {
         std::vector<std::string> options;
-        const char* box;
+        const char* box;  // DEVICE: the radio's device
         int state;
     } cases[] = {
-        {{"--silent"}, "IDS_ERROR|IDS_ERROR_PORTCONN|", TransferNoConnection},
-        {{"--short-ident", "0"}, "IDS_ERROR|IDS_ERROR_PORTCONN|", TransferNoConnection},
+        {{"--silent"}, "IDS_ERROR||No answer on COM1 (DEVICE)\nNo connection", TransferNoConnection},
+        {{"--short-ident", "0"}, "IDS_ERROR||No answer on COM1 (DEVICE)\nNo connection", TransferNoConnection},
         {{"--short-ident", "5"}, "IDS_ERROR|IDS_ERROR_TYPE|", TransferShortIdent},
     };
     for (auto& c : cases) {
@@ -692,7 +693,10 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         EXPECT_FALSE(t.ReadCalibrationAndBand());
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.Lines()[0], c.box + ("\n\n" + TransferFailureAdvice(c.state, radio.Device()).Text()));
+        std::string box = c.box;
+        if (const size_t at = box.find("DEVICE"); at != std::string::npos)
+            box.replace(at, 6, radio.Device());
+        EXPECT_EQ(prompts.Lines()[0], box + "\n\n" + TransferFailureAdvice(c.state, radio.Device()).Text());
         EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Error) << c.box;
     }
     // A port that cannot be opened says so first, before the text about the radio.

@@ -47,8 +47,9 @@ std::string NameOf(CVaroDoc& doc, int n) {
 struct ImportAnswer {
     enum Button { Replace, Merge, Cancel };
     Button button = Replace;
-    int from = 0;         // 0: at their Locations; else typed into the channel box
-    bool byKeys = false;  // Enter (Replace) or Escape (Cancel) in the channel box
+    int from = 0;         // 0: at their Locations; AsOffered: as the dialog opened; else typed into the channel box
+    bool byKeys = false;  // Enter (Replace) or Escape (Cancel) in the channel box, or where focus is
+    static constexpr int AsOffered = -1;
 };
 
 // What the import dialog offered before it was answered.
@@ -57,6 +58,7 @@ struct ImportAsked {
     bool atLocationsOffered = false;
     bool atLocationsChosen = false;  // as it opened
     bool boxEnabled = false;         // as it opened
+    int boxValue = 0;                // as it opened
     bool replaceIsDefault = false;
     QString note;                    // "" when hidden
     QStringList texts;               // the two choices and the two buttons
@@ -71,6 +73,7 @@ void AnswerImport(ListImportDlg* dlg, const ImportAnswer& answer, ImportAsked& a
     asked.atLocationsOffered = dlg->AtLocationsButton()->isEnabled();
     asked.atLocationsChosen = dlg->AtLocationsButton()->isChecked();
     asked.boxEnabled = dlg->FirstChannelBox()->isEnabled();
+    asked.boxValue = dlg->FirstChannelBox()->value();
     asked.replaceIsDefault = dlg->ReplaceButton()->isDefault();
     asked.note = dlg->Note()->isVisible() ? dlg->Note()->text() : QString();
     asked.texts = QStringList{dlg->AtLocationsButton()->text(), dlg->InOrderButton()->text(),
@@ -86,9 +89,14 @@ void AnswerImport(ListImportDlg* dlg, const ImportAnswer& answer, ImportAsked& a
         }
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QString::number(answer.from));
+    } else if (answer.from == 0 && dlg->AtLocationsButton()->isEnabled()) {
+        // On its circle: the button is as wide as the dialog, its text is not.
+        QRadioButton* at = dlg->AtLocationsButton();
+        QTest::mouseClick(at, Qt::LeftButton, {}, QPoint(at->height() / 2, at->height() / 2));
     }
     if (answer.byKeys) {
-        QTest::keyClick(box, answer.button == ImportAnswer::Cancel ? Qt::Key_Escape : Qt::Key_Return);
+        QWidget* at = answer.from == ImportAnswer::AsOffered ? dlg->focusWidget() : box;
+        QTest::keyClick(at, answer.button == ImportAnswer::Cancel ? Qt::Key_Escape : Qt::Key_Return);
         return;
     }
     QPushButton* buttons[] = {dlg->ReplaceButton(), dlg->MergeButton(), dlg->CancelButton()};
@@ -340,6 +348,13 @@ private slots:
         QTest::newRow("at their Locations") << bands << false << int(A::Merge) << 0 << false
                                             << QStringList{"5=FIVE 145.50000", "2=TWO 146.50000"} << past
                                             << QVector<int>{2, 3, 0};
+        // Enter as the dialog opens places every row it can: list order from channel 2,
+        // the first free one (channel 1 is in use in a new document).
+        QTest::newRow("as offered, Enter")
+            << bands << false << int(A::Replace) << A::AsOffered << true
+            << QStringList{"2=FIVE 145.50000", "3=HIGH1 146.00000", "4=HIGH2 433.50000", "5=TWO 146.50000", "1=",
+                           "50=", "100="}
+            << past << QVector<int>{4, 1, 0};
         QTest::newRow("cancel, Escape") << bands << false << int(A::Cancel) << 40 << true << QStringList{} << past
                                         << QVector<int>{};
         QTest::newRow("no Location column")
@@ -384,7 +399,13 @@ private slots:
         QVERIFY(asked.tabbedToBox);
         QCOMPARE(asked.note, note);
         QCOMPARE(asked.atLocationsOffered, noteKey != QLatin1String("IDS_LIST_ONLY_IN_ORDER"));
-        QCOMPARE(asked.atLocationsChosen, asked.atLocationsOffered);
+        // A list with rows past the last channel opens in list order from the first
+        // free channel, so Enter loses none of them to their Locations.
+        const bool pastRows = noteKey == QLatin1String("IDS_LIST_PAST_LAST");
+        QCOMPARE(asked.atLocationsChosen, asked.atLocationsOffered && !pastRows);
+        QCOMPARE(asked.boxEnabled, !asked.atLocationsChosen);
+        if (pastRows)
+            QCOMPARE(asked.boxValue, 2);
         if (!summary.isEmpty())
             QTRY_VERIFY(report.Seen());
         QVERIFY(fx.boxes.shown.isEmpty());
@@ -408,6 +429,10 @@ private slots:
         for (int n = 1; n <= ChannelCount; ++n)
             QVERIFY2(ChannelPiece(after, n) == ChannelPiece(expected, n), qPrintable(QString::number(n)));
         QVERIFY(after == expected);
+        // The status line says how the import ended.
+        const QString said = fx.app->MainFrame()->StatusMessage();
+        QCOMPARE(said, LangText(summary.isEmpty() ? "IDS_IMPORT_CANCELLED" : "IDS_LIST_IMPORTED")
+                           .arg(QStringLiteral("list.csv"), said.right(5)));
 
         if (summary.isEmpty()) {
             QVERIFY(!report.Seen());

@@ -15,6 +15,7 @@
 #include "support/ScriptedFileChooser.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,10 +63,12 @@ private slots:
             report = dlg->ReportText();
             dlg->accept();
         });
+        fx.boxes.answers = {QMessageBox::Yes};  // Replace
         QVERIFY(ClickMenuItem(frame, 0, ID_FILE_IMPORT_CONFIG));
         QTRY_VERIFY(watch.Seen());
         QCOMPARE(title, LangText("IDS_CFG_REPORT"));
-        QCOMPARE(summary, LangText("IDS_CFG_SUMMARY_STORED").arg(1));
+        QCOMPARE(summary, LangText("IDS_CFG_SUMMARY_STORED").arg(1) + QLatin1Char(' ') +
+                              LangText("IDS_CFG_CHANGES").arg(1).arg(1).arg(0).arg(2));
         QCOMPARE(report, yaml + QStringLiteral(":3:11: note: channels.4.rx: ") + LangText("IDS_CFG_SNAPPED") +
                              QStringLiteral(" \"145.00500\""));
         // The bytes: channel 4 in use, the squelch, the power-on name; the channels
@@ -102,6 +105,93 @@ private slots:
         QVERIFY(!doc.CanUndo());
     }
 
+    // The import asks Replace or Merge for the channels, as a channel list does, and
+    // says what it changed; the status line says how it ended.
+    void importAsksReplaceOrMergeAndSaysWhatChanged_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QVector<int>>("changes");  // stored, emptied, kept locked, settings; empty: no report
+        QTest::addColumn<bool>("channelOneKept");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("replace") << int(QMessageBox::Yes) << false << QVector<int>{1, 2, 0, 2} << false
+                                 << "IDS_CFG_IMPORTED";
+        QTest::newRow("merge") << int(QMessageBox::No) << false << QVector<int>{1, 0, 0, 2} << true
+                               << "IDS_CFG_IMPORTED";
+        QTest::newRow("replace under the lock") << int(QMessageBox::Yes) << true << QVector<int>{1, 1, 1, 2} << false
+                                                << "IDS_CFG_IMPORTED";
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << QVector<int>{} << true
+                                << "IDS_IMPORT_CANCELLED";
+    }
+    void importAsksReplaceOrMergeAndSaysWhatChanged() {
+        QFETCH(int, answer);
+        QFETCH(bool, locked);
+        QFETCH(QVector<int>, changes);
+        QFETCH(bool, channelOneKept);
+        QFETCH(QString, status);
+        AppFixture fx(AppStart().Setup(QStringLiteral("channel"), locked ? QStringLiteral("0") : QStringLiteral("1")));
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        // Channels 1 and 100 in use besides the one the file names.
+        doc.Record(100).SetRxFreq(Frequency::Typed("146.00000").OnGrid(doc.Limits()));
+        SetTransmit(doc.Record(100), 14600000, 14600000);
+        doc.UpdateAllViews();
+        const QByteArray before = ImageBytes(doc);
+        const QString yaml = fx.folder.File("part.yaml");
+        QVERIFY(WriteFile(yaml, Part));
+        ScriptedFileChooser files(*fx.app, [&](bool) { return yaml; });
+        QString summary;
+        ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
+            summary = dlg->Summary();
+            dlg->accept();
+        });
+        fx.boxes.answers = {QMessageBox::StandardButton(answer)};
+        QVERIFY(ClickMenuItem(fx.app->MainFrame(), 0, ID_FILE_IMPORT_CONFIG));
+        QTRY_COMPARE(fx.boxes.shown.size(), 1);
+        const QtPrompts::Box& asked = fx.boxes.shown[0];
+        QCOMPARE(asked.text, LangText("IDS_CFG_ASK_MODE"));
+        QCOMPARE(asked.defaultButton, QMessageBox::Yes);
+        QCOMPARE(asked.buttonTexts.size(), 2);
+        QCOMPARE(asked.buttonTexts[0].second, LangText("IDS_LIST_REPLACE"));
+        QCOMPARE(asked.buttonTexts[1].second, LangText("IDS_LIST_MERGE"));
+        if (changes.isEmpty()) {
+            QTest::qWait(50);
+            QVERIFY(!watch.Seen());
+            QCOMPARE(ImageBytes(doc), before);
+            QVERIFY(!doc.CanUndo());
+        } else {
+            QTRY_VERIFY(watch.Seen());
+            QCOMPARE(summary, LangText("IDS_CFG_SUMMARY_STORED").arg(1) + QLatin1Char(' ') +
+                                  LangText("IDS_CFG_CHANGES").arg(changes[0]).arg(changes[1]).arg(changes[2]).arg(changes[3]));
+            QCOMPARE(NameOf(doc, 4), std::string("FOUR"));
+            QCOMPARE(doc.Record(100).RxFreqEmpty(), !channelOneKept && !locked);
+        }
+        QCOMPARE(doc.Record(1).RxFreqEmpty(), !channelOneKept);
+        const QString said = fx.app->MainFrame()->StatusMessage();
+        QCOMPARE(said, LangText(status.toLatin1().constData()).arg(QStringLiteral("part.yaml"), said.right(5)));
+    }
+
+    // A file that names no channels makes Replace and Merge the same: no question.
+    void importWithoutChannelsAsksNothing() {
+        AppFixture fx;
+        QVERIFY(fx.app);
+        CVaroDoc& doc = fx.app->m_doc;
+        const QString yaml = fx.folder.File("settings.yaml");
+        QVERIFY(WriteFile(yaml, "qx741_configuration: 1\nsettings: {squelch_level: 7}\n"));
+        ScriptedFileChooser files(*fx.app, [&](bool) { return yaml; });
+        QString summary;
+        ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
+            summary = dlg->Summary();
+            dlg->accept();
+        });
+        QVERIFY(ClickMenuItem(fx.app->MainFrame(), 0, ID_FILE_IMPORT_CONFIG));
+        QTRY_VERIFY(watch.Seen());
+        QVERIFY(fx.boxes.shown.isEmpty());
+        QCOMPARE(summary, LangText("IDS_CFG_SUMMARY_STORED").arg(0) + QLatin1Char(' ') +
+                              LangText("IDS_CFG_CHANGES").arg(0).arg(0).arg(0).arg(1));
+        QCOMPARE(uint8_t(ImageBytes(doc)[SettingsOffset]), uint8_t(7));
+        QVERIFY(!doc.Record(1).RxFreqEmpty());
+    }
+
     void exportWritesTheDocumentsConfiguration() {
         AppFixture fx;
         QVERIFY(fx.app);
@@ -136,7 +226,7 @@ private slots:
         // A file with a problem: the report, and the document stays as it was.
         const QByteArray opened = ImageBytes(doc);
         QVERIFY(WriteFile(yaml, "qx741_configuration: 1\ncolour: red\n"));
-        fx.boxes.answers = {QMessageBox::No};  // do not save the changes first
+        fx.boxes.answers = {QMessageBox::Discard};  // do not save the changes first
         QString report;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             report = dlg->ReportText();

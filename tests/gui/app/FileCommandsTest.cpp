@@ -152,7 +152,7 @@ private slots:
         fx.app->View()->Tabs()->setCurrentIndex(3);
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
-        fx.boxes.answers = {QMessageBox::No, QMessageBox::Cancel};  // discard?, clear? Cancel
+        fx.boxes.answers = {QMessageBox::Discard, QMessageBox::Cancel};  // discard?, clear? Cancel
         fx.app->OnFileNew();
         QCOMPARE(fx.boxes.shown.size(), 2);
         QCOMPARE(fx.boxes.shown[1].text, LangText("IDS_WARN_CLEAR"));
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(doc.Image()[0x900], uint8_t(0x41));
         QVERIFY(doc.IsModified());
         fx.boxes.shown.clear();
-        fx.boxes.answers = {QMessageBox::No, QMessageBox::Ok};
+        fx.boxes.answers = {QMessageBox::Discard, QMessageBox::Ok};
         fx.app->OnFileNew();
         QCOMPARE(fx.boxes.shown.size(), 2);
         QCOMPARE(ImageBytes(doc), fresh);
@@ -263,7 +263,7 @@ private slots:
         const QByteArray edited = ImageBytes(doc);
 
         ScriptedFileChooser files(*fx.app, [&](bool) { return cut; });
-        fx.boxes.answers = {QMessageBox::No};  // save the changes first? No
+        fx.boxes.answers = {QMessageBox::Discard};  // save the changes first? Don't Save
         fx.app->MainFrame()->Action(ID_FILE_OPEN)->trigger();
         QCOMPARE(fx.boxes.shown.size(), 2);
         QCOMPARE(fx.boxes.shown[1].icon, PromptIcon::Error);
@@ -315,7 +315,7 @@ private slots:
         doc.Image()[0x900] = 0x55;
         doc.SetModifiedFlag();
         const QString missing = fx.folder.File("missing.pgm");
-        fx.boxes.answers = {QMessageBox::No};
+        fx.boxes.answers = {QMessageBox::Discard};
         QVERIFY(!fx.app->OpenDocumentFile(missing));
         QCOMPARE(fx.boxes.shown.size(), 2);
         QVERIFY(fx.boxes.shown[1].text.contains(missing));
@@ -323,7 +323,7 @@ private slots:
         QVERIFY(doc.IsModified());
 
         // The recent-file entry opens the file again.
-        fx.boxes.answers = {QMessageBox::No};
+        fx.boxes.answers = {QMessageBox::Discard};
         fx.app->MainFrame()->OnCommand(ID_FILE_MRU_FILE1);
         QCOMPARE(ImageBytes(doc), goodImage);
     }
@@ -401,9 +401,9 @@ private slots:
         QVERIFY(fx.boxes.shown[0].text.contains(QStringLiteral("keep.pgm")));
         QCOMPARE(doc.Image()[0x900], uint8_t(0x41));
         QVERIFY(doc.IsModified());
-        // Yes saves, then the clear question comes.
+        // Save saves, then the clear question comes.
         fx.boxes.shown.clear();
-        fx.boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
+        fx.boxes.answers = {QMessageBox::Save, QMessageBox::Ok};
         fx.app->OnFileNew();
         QCOMPARE(fx.boxes.shown.size(), 2);
         QCOMPARE(uint8_t(ReadFile(file).at(48 + 0x900)), uint8_t(0x41));
@@ -416,7 +416,7 @@ private slots:
         fx.boxes.answers = {QMessageBox::Cancel};
         QVERIFY(!frame->close());
         QVERIFY(frame->isVisible());
-        fx.boxes.answers = {QMessageBox::No};
+        fx.boxes.answers = {QMessageBox::Discard};
         QVERIFY(frame->close());
         QVERIFY(!frame->isVisible());
         QCOMPARE(fx.boxes.shown.size(), 2);

@@ -64,7 +64,8 @@ QString CutText(QWidget* w) {
     if (auto* l = qobject_cast<QLabel*>(w)) {
         text = l->text();
         const QRect room = l->contentsRect();
-        const int flags = (l->wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop;
+        const int flags = (l->wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop |
+                          (l->buddy() ? Qt::TextShowMnemonic : 0);  // a buddy's '&' is not drawn
         const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
         fits = text.isEmpty() || (need.width() <= room.width() && need.height() <= room.height());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -630,7 +631,7 @@ private slots:
             check(dlg);
         }
         for (bool hasLocations : {true, false}) {
-            ListImportDlg dlg(hasLocations, hasLocations ? 3 : 0, app->MainFrame());
+            ListImportDlg dlg(hasLocations, hasLocations ? 3 : 0, {}, app->MainFrame());
             check(dlg);
         }
         {

@@ -276,16 +276,22 @@ private slots:
         QTest::newRow("Enter") << int(Qt::Key_Enter);
         QTest::newRow("Return") << int(Qt::Key_Return);
         QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("a click on Close") << 0;
     }
     void aboutBoxCloses() {
         QFETCH(int, key);
         AppFixture fx;
         QVERIFY(fx.app);
         CAboutDlg about(fx.app->MainFrame());
-        QVERIFY(about.findChildren<QPushButton*>().isEmpty());  // no buttons of its own
+        // One button, Close, which Enter presses.
+        QCOMPARE(about.findChildren<QPushButton*>(), QList<QPushButton*>{about.CloseButton()});
+        QVERIFY(about.CloseButton()->isDefault());
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QTest::keyClick(&about, Qt::Key(key));
+        if (key)
+            QTest::keyClick(&about, Qt::Key(key));
+        else
+            QTest::mouseClick(about.CloseButton(), Qt::LeftButton);
         QVERIFY(!about.isVisible());
     }
 

@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <cstring>
@@ -426,6 +427,57 @@ private slots:
         QCOMPARE(dlg->Table()->item(0, FleetDlg::ColumnResult)->text(), LangText("IDS_STATE_VERIFIED"));
         QCOMPARE(dlg->Table()->item(1, FleetDlg::ColumnResult)->text(),
                  U8(OpenFailureText(ENOENT, U8(fx.folder.File("none5")))));
+    }
+
+    // The dialog's results stay true: a run refused or prepared anew clears those of
+    // the last one; column widths do not move while results come in; a failure
+    // text too long for its cell wraps in its row; "Values per radio…" asks for its
+    // own file, in the folder last used.
+    void severalRadiosResultsStayTrue() {
+        AppFixture fx(AppFixture::Later{});
+        Sim sim;
+        QVERIFY(sim.Start({}));
+        QVERIFY(fx.Start(AppStart().Port(2, sim.Device())));
+        QTemporaryDir elsewhere;
+        const QString units = elsewhere.filePath(QStringLiteral("units.csv"));
+        QVERIFY(WriteFile(units, "Port,power_on_name\n2,UNIT1\n5,UNIT2\n"));
+        ScriptedFileChooser files(*fx.app, [&](bool) { return units; });
+        auto dlg = fx.app->MainFrame()->MakeFleetDlg();
+        dlg->show();
+        QTableWidget* t = dlg->Table();
+        dlg->PortsEdit()->setText(QStringLiteral("2,5"));
+        QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+        const int widths[] = {t->columnWidth(FleetDlg::ColumnPort), t->columnWidth(FleetDlg::ColumnDevice),
+                              t->columnWidth(FleetDlg::ColumnProgress)};
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->StartButton()->isEnabled(), 30000);
+        QCOMPARE(t->item(0, FleetDlg::ColumnResult)->text(), LangText("IDS_STATE_VERIFIED"));
+        QCOMPARE(t->columnWidth(FleetDlg::ColumnPort), widths[0]);
+        QCOMPARE(t->columnWidth(FleetDlg::ColumnDevice), widths[1]);
+        QCOMPARE(t->columnWidth(FleetDlg::ColumnProgress), widths[2]);
+        // The failure is longer than its cell: it wraps, its row is taller.
+        const QString failure = t->item(1, FleetDlg::ColumnResult)->text();
+        QVERIFY(t->fontMetrics().horizontalAdvance(failure) > t->columnWidth(FleetDlg::ColumnResult));
+        QVERIFY(t->wordWrap());
+        QVERIFY2(t->rowHeight(1) >= 2 * t->rowHeight(0) - 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(t->rowHeight(1)).arg(t->rowHeight(0))));
+
+        // Refused: no result of the run before stays under the refusal.
+        dlg->PortsEdit()->setText(QStringLiteral("2,x"));
+        QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+        QVERIFY(dlg->Message()->text().startsWith(LangText("IDS_FLEET_BADPORTS")));
+        QCOMPARE(t->rowCount(), 0);
+        QVERIFY(!dlg->Transfer());
+
+        // Values per radio: their own dialog, then the folder last used.
+        dlg->PortsEdit()->setText(QStringLiteral("2,5"));
+        QTest::mouseClick(dlg->ValuesButton(), Qt::LeftButton);
+        QVERIFY(files.LastPurpose() == FilePurpose::ValuesPerRadio);
+        QCOMPARE(FileDialogTitle(FilePurpose::ValuesPerRadio), LangText("IDS_FLEET_VALUES_TITLE"));
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->item(1, FleetDlg::ColumnFirstValue)->text(), QStringLiteral("UNIT2"));
+        QCOMPARE(t->item(0, FleetDlg::ColumnResult)->text(), QString());  // a run prepared: no old result
+        QTest::mouseClick(dlg->ValuesButton(), Qt::LeftButton);
+        QCOMPARE(files.LastStart(), elsewhere.path());
     }
 
     void cancelStopsEveryRadioAndWaitsForAll() {

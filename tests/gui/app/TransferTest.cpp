@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -262,6 +263,59 @@ private slots:
         QVERIFY(qAbs(at.secsTo(QTime::currentTime())) < 120 || qAbs(at.secsTo(QTime::currentTime())) > 86000);
     }
 
+    // Every transfer that ends replaces the status line, however it ended, and the
+    // line follows a switch of language.
+    void statusLineSaysHowTheTransferEnded_data() {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("ending");  // "cancel" before OK, "ok" then close, "ok" then Cancel
+        QTest::addColumn<QString>("key");
+        QTest::newRow("read cancelled before it began") << true << QStringList{} << "cancel" << "IDS_READ_CANCELLED";
+        QTest::newRow("write cancelled before it began") << false << QStringList{} << "cancel" << "IDS_WRITE_CANCELLED";
+        QTest::newRow("read failed, then closed")
+            << true << QStringList{QStringLiteral("--incomplete-at"), QStringLiteral("0x100")} << "fail"
+            << "IDS_READ_FAILED_LINE";
+        QTest::newRow("write failed, then closed")
+            << false << QStringList{QStringLiteral("--nak-write-at"), QStringLiteral("0x100")} << "fail"
+            << "IDS_WRITE_FAILED_LINE";
+        QTest::newRow("no answer") << true << QStringList{QStringLiteral("--silent")} << "ok" << "IDS_READ_FAILED_LINE";
+        QTest::newRow("read done") << true << QStringList{} << "ok" << "IDS_READ_DONE";
+    }
+    void statusLineSaysHowTheTransferEnded() {
+        QFETCH(bool, read);
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, ending);
+        QFETCH(QString, key);
+        AppFixture fx(AppFixture::Later{});
+        Sim sim;
+        QVERIFY(sim.Start(simArgs));
+        QVERIFY(fx.Start(AppStart().Port(3, sim.Device()).Com(3)));
+        CMainFrame* frame = fx.app->MainFrame();
+        frame->ShowStatusMessage(QStringLiteral("Read from COM3 at 21:43"));  // an earlier command's line
+        auto owned = frame->MakeProgressDlg(read);
+        CProgressDlg& dlg = *owned;
+        dlg.show();
+        if (ending == QLatin1String("cancel")) {
+            QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            if (ending == QLatin1String("fail")) {
+                QTRY_VERIFY_WITH_TIMEOUT(dlg.OkButton()->isEnabled(), 30000);
+                QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
+        const QString said = frame->StatusMessage();
+        const QString time = said.right(5);
+        QVERIFY2(QTime::fromString(time, QStringLiteral("HH:mm")).isValid(), qPrintable(said));
+        QCOMPARE(said, LangText(key.toLatin1().constData()).arg(3).arg(time));
+        // In Chinese the same line, in Chinese.
+        fx.app->NextLanguage();
+        QCOMPARE(QFileInfo(U8(g_languagePath)).baseName(), QStringLiteral("chinese"));
+        QCOMPARE(frame->StatusMessage(), LangText(key.toLatin1().constData()).arg(3).arg(time));
+        QVERIFY(frame->StatusMessage() != said);
+    }
+
     void failureStates_data() {
         QTest::addColumn<QStringList>("simArgs");  // empty: no radio on the port
         QTest::addColumn<bool>("read");
@@ -302,11 +356,11 @@ private slots:
             QString text = LangText(boxKey.toLatin1().constData());
             if (simArgs.isEmpty())  // the port could not be opened: the box says why, first
                 text = U8(OpenFailureText(ENOENT, U8(fx.folder.File("none1")))) + QStringLiteral("\n\n") + text;
+            else if (boxKey == QLatin1String("IDS_ERROR_PORTCONN"))  // no answer: port and device, cause, remedies
+                text = LangText("IDS_ERROR_NOANSWER").arg(1).arg(sim.Device()) + QLatin1Char('\n') + text +
+                       QStringLiteral("\n\n") + U8(TransferFailureAdvice(TransferNoConnection, U8(sim.Device())).Text());
             else  // the cause naming the device, then the remedies
-                text = U8(TransferFailureAdvice(boxKey == QLatin1String("IDS_ERROR_PORTCONN") ? TransferNoConnection
-                                                                                              : TransferShortIdent,
-                                                U8(sim.Device()))
-                              .Text());
+                text = U8(TransferFailureAdvice(TransferShortIdent, U8(sim.Device())).Text());
             QCOMPARE(fx.boxes.shown[0].text, text);
             // And the way to the connection check.
             QVERIFY(fx.boxes.shown[0].buttons & QMessageBox::Help);

@@ -355,7 +355,7 @@ private slots:
         QVERIFY(FocusOn(*fx.app, 1, squelch));
         QTest::keyClick(squelch, Qt::Key_Down);
         QVERIFY(undo->isEnabled());
-        fx.boxes.answers = {QMessageBox::No, QMessageBox::Ok};  // do not save; clear
+        fx.boxes.answers = {QMessageBox::Discard, QMessageBox::Ok};  // do not save; clear
         QTest::keyClick(squelch, Qt::Key_N, Qt::ControlModifier);
         QVERIFY(!fx.app->m_doc.CanUndo());
         QVERIFY(!undo->isEnabled());

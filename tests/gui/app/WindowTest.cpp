@@ -2,6 +2,7 @@
 // real widgets: maximised, its smallest size, the table's headings, the title,
 // the page keys, the menus' mnemonics and the clipboard keys.
 #include "support/ShellFixture.h"
+#include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
@@ -15,13 +16,19 @@
 #include "pages/ChannelTable.h"
 #include "pages/ChannelTableModel.h"
 #include "pages/FunctionPage.h"
+#include "pages/FmTable.h"
 #include "pages/VfoPage.h"
 #include "support/ScriptedFileChooser.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QToolBar>
+#include <QStyleOptionComboBox>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,17 +40,21 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
 #include <memory>
 
 using namespace varo;
 
 namespace {
 
-// The virtual screens: a large one, a laptop's, and a 1600 x 1000 one at scale 2.
+// The virtual screens: a large one, a laptop's, a 1600 x 1000 one at scale 2 and one at scale 1.
 const char* const ScreenConfig = R"({"screens": [
   {"name": "Large", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96},
   {"name": "Laptop", "x": 2560, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96},
-  {"name": "HiDpi", "x": 3926, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96}
+  {"name": "HiDpi", "x": 3926, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96},
+  {"name": "Desktop", "x": 5526, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96}
 ]})";
 
 QScreen* ScreenNamed(const QString& name) {
@@ -137,6 +148,123 @@ private slots:
         }
     }
 
+    // On a 1600 x 1000 screen the window opens at 1200 x 800; in a large window the
+    // VFO page stays centred and no taller than its rows, the FM page's list is
+    // centred and grows with the window's height.
+    void windowSizeAndPagesInALargeWindow() {
+        AppFixture fx(AppStart().Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        QScreen* desktop = ScreenNamed(QStringLiteral("Desktop"));
+        QVERIFY(desktop);
+        QCOMPARE(frame->size(), QSize(1200, 800));
+        frame->PlaceOn(desktop);
+        QTRY_COMPARE(frame->screen(), desktop);
+        QCOMPARE(frame->size(), QSize(1200, 800));
+        QVERIFY(desktop->availableGeometry().contains(frame->frameGeometry()));
+
+        frame->PlaceOn(ScreenNamed(QStringLiteral("Large")));
+        frame->showMaximized();
+        QTRY_VERIFY(frame->width() > 2000);
+        QTabWidget* tabs = fx.app->View()->Tabs();
+        const auto centred = [](QWidget* page, const QRect& r) {
+            const int left = r.left(), right = page->width() - r.right();
+            return qAbs(left - right) <= 24 && left > page->width() / 8;
+        };
+        tabs->setCurrentIndex(2);
+        CVfoPage* vfo = fx.app->View()->VfoPage();
+        QTRY_VERIFY(vfo->isVisible());
+        QTest::qWait(50);
+        QRect both;
+        for (QGroupBox* g : vfo->findChildren<QGroupBox*>())
+            if (g->isVisible())
+                both |= QRect(g->mapTo(vfo, QPoint(0, 0)), g->size());
+        QVERIFY2(centred(vfo, both), qPrintable(QStringLiteral("%1..%2 of %3").arg(both.left()).arg(both.right()).arg(vfo->width())));
+        QVERIFY(both.height() < vfo->height() * 3 / 4);
+        tabs->setCurrentIndex(3);
+        QWidget* fm = tabs->currentWidget();
+        QTRY_VERIFY(fm->isVisible());
+        QTest::qWait(50);
+        auto* list = fm->findChild<FmTable*>();
+        QVERIFY(list);
+        const QRect table(list->mapTo(fm, QPoint(0, 0)), list->size());
+        QVERIFY2(centred(fm, table), qPrintable(QStringLiteral("%1..%2 of %3").arg(table.left()).arg(table.right()).arg(fm->width())));
+        QVERIFY(table.height() > fm->height() * 2 / 3);
+    }
+
+    // Help opens beside the main window, not at the corner of the screen; it has
+    // Back, Forward, Home and Find (Ctrl+F); Esc and Ctrl+W close it; its heading
+    // is the window's name.
+    void helpWindowBesideTheMainWindow_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "english";
+        QTest::newRow("Chinese") << "chinese";
+    }
+    void helpWindowBesideTheMainWindow() {
+        QFETCH(QString, language);
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        QScreen* large = ScreenNamed(QStringLiteral("Large"));
+        QVERIFY(large);
+        frame->PlaceOn(large);
+        QTRY_COMPARE(frame->screen(), large);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        // The window system settles the frame (its size at this scale) first.
+        QTest::qWait(200);
+        QTest::keyClick(frame, Qt::Key_F1);
+        HelpWindow* help = HelpWindow::Instance();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        const QRect main = frame->frameGeometry(), beside = help->frameGeometry();
+        QVERIFY(large->availableGeometry().contains(beside));
+        QVERIFY2(!beside.intersects(main) && qAbs(beside.top() - main.top()) < 40 &&
+                     (qAbs(beside.left() - main.right()) < 40 || qAbs(main.left() - beside.right()) < 40),
+                 qPrintable(QStringLiteral("%1,%2 beside %3,%4 %5x%6")
+                                .arg(beside.x()).arg(beside.y()).arg(main.x()).arg(main.y())
+                                .arg(main.width()).arg(main.height())));
+        // The heading is the window's name.
+        QCOMPARE(help->toPlainText().section(QLatin1Char('\n'), 0, 0), LangText("IDS_WINDOWNAME"));
+        QCOMPARE(help->BackButton()->text(), LangText("IDS_HELP_BACK"));
+
+        // A link followed: Back, Forward and Home.
+        const QUrl home = help->source();
+        QVERIFY(!help->BackButton()->isEnabled() && !help->ForwardButton()->isEnabled());
+        help->Browser()->setSource(QUrl(QStringLiteral("#write")));
+        QTRY_VERIFY(help->BackButton()->isEnabled());
+        QTest::mouseClick(help->BackButton(), Qt::LeftButton);
+        QCOMPARE(help->source(), home);
+        QVERIFY(help->ForwardButton()->isEnabled());
+        QTest::mouseClick(help->ForwardButton(), Qt::LeftButton);
+        QCOMPARE(help->source().fragment(), QStringLiteral("write"));
+        QTest::mouseClick(help->HomeButton(), Qt::LeftButton);
+        QCOMPARE(help->source(), home);
+
+        // Ctrl+F, a word, Enter: found and selected; a word that is not there beeps.
+        QApplication::setActiveWindow(help);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keyClick(help->Browser(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(help->FindEdit()->hasFocus());
+        QTest::keyClicks(help->FindEdit(), QStringLiteral("COM3"));
+        QTest::keyClick(help->FindEdit(), Qt::Key_Return);
+        QCOMPARE(help->Browser()->textCursor().selectedText(), QStringLiteral("COM3"));
+        help->FindEdit()->setText(QStringLiteral("zqzqzq"));
+        QVERIFY(!help->FindNext());
+
+        // Esc closes it; so does Ctrl+W.
+        QTest::keyClick(help->FindEdit(), Qt::Key_Escape);
+        QTRY_VERIFY(!HelpWindow::Instance());
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_F1);
+        help = HelpWindow::Instance();
+        QVERIFY(help);
+        QApplication::setActiveWindow(help);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keyClick(help->Browser(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!HelpWindow::Instance());
+    }
+
     // No heading of the table is clipped: in every language, at the shipped font
     // and a larger one, on screens at scale 1 and 2.
     void headingsFitTheirColumns_data() {
@@ -192,6 +320,88 @@ private slots:
         // The row numbers' heading in its corner.
         const QString corner = table->CornerText();
         QVERIFY(fm.horizontalAdvance(corner) <= table->verticalHeader()->width());
+    }
+
+    // Every control sizes from the font, in both languages and at 14 pt: the FM
+    // list's heading and rows, the lists of the function and VFO pages show their
+    // longest entries, check boxes and toolbar icons grow with the text.
+    void sizesFollowTheFont_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("points");
+        for (const char* language : {"english", "chinese"})
+            for (int points : {0, 14})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(QLatin1String(language)).arg(points)))
+                    << language << points;
+    }
+    void sizesFollowTheFont() {
+        QFETCH(QString, language);
+        QFETCH(int, points);
+        AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
+        QVERIFY(fx.app);
+        CMainFrame* frame = fx.app->MainFrame();
+        frame->PlaceOn(ScreenNamed(QStringLiteral("Large")));
+        frame->showMaximized();
+        QTabWidget* tabs = fx.app->View()->Tabs();
+        for (int i = 1; i < tabs->count(); ++i) {  // every page built before the font changes
+            tabs->setCurrentIndex(i);
+            QTRY_VERIFY(tabs->currentWidget()->isVisible());
+        }
+        if (points > 0) {
+            QFont larger = QApplication::font();
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+            QTRY_COMPARE(frame->font().pointSize(), points);
+        }
+        QStringList cut;
+        const auto listsShowTheirEntries = [&](QWidget* page) {
+            for (QComboBox* list : page->findChildren<QComboBox*>()) {
+                if (!list->isVisible())
+                    continue;
+                QStyleOptionComboBox option;
+                option.initFrom(list);
+                option.rect = list->rect();
+                const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                  QStyle::SC_ComboBoxEditField, list);
+                int widest = 0;
+                for (int k = 0; k < list->count(); ++k)
+                    widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(k)));
+                if (field.width() < widest)
+                    cut << QStringLiteral("%1 (%2 < %3)").arg(list->currentText()).arg(field.width()).arg(widest);
+            }
+            for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
+                if (!box->isVisible())
+                    continue;
+                const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
+                if (indicator < box->fontMetrics().height() * 3 / 4 ||
+                    box->width() < indicator + box->fontMetrics().horizontalAdvance(box->text().remove(QLatin1Char('&'))))
+                    cut << box->text();
+            }
+        };
+        for (int i : {1, 2}) {
+            tabs->setCurrentIndex(i);
+            QTRY_VERIFY(tabs->currentWidget()->isVisible());
+            QTest::qWait(50);
+            listsShowTheirEntries(tabs->currentWidget());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+
+        // The FM list: its heading on one line in its column, rows as tall as their text.
+        tabs->setCurrentIndex(3);
+        auto* fm = tabs->currentWidget()->findChild<FmTable*>();
+        QVERIFY(fm);
+        QTRY_VERIFY(fm->isVisible());
+        QHeaderView* top = fm->horizontalHeader();
+        const QString heading = fm->Model()->Heading(FmTableModel::FreqColumn);
+        QVERIFY2(top->sectionSize(0) >= top->fontMetrics().horizontalAdvance(heading) + 4,
+                 qPrintable(QStringLiteral("%1: %2").arg(heading).arg(top->sectionSize(0))));
+        QVERIFY(top->height() >= top->fontMetrics().height() + 4);
+        QVERIFY(fm->verticalHeader()->sectionSize(0) >= fm->fontMetrics().height() + 2);
+        QVERIFY(fm->verticalHeader()->width() >= fm->verticalHeader()->fontMetrics().horizontalAdvance(
+                                                     fm->Model()->Heading(FmTableModel::NumberColumn)));
+        QVERIFY(fm->viewport()->width() >= top->sectionSize(0));
+
+        // Toolbar icons as tall as a line of text.
+        QVERIFY(frame->ToolBar()->iconSize().height() >= std::max(18, frame->fontMetrics().height()));
     }
 
     // The title names the file, with "*" while there are unsaved changes, and
@@ -376,7 +586,9 @@ private slots:
             QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_C, Qt::ControlModifier);
             QTRY_VERIFY(watch.Seen());
         }
-        QCOMPARE(hintWhenOpened, LangOf(fx.folder.File("english.lang"), "IDS_COPY_KEY_HINT"));
+        // The menu path as the menu shows it.
+        QCOMPARE(hintWhenOpened, LangOf(fx.folder.File("english.lang"), "IDS_COPY_KEY_HINT")
+                                     .arg(QStringLiteral("Settings > Standard Clipboard Keys")));
         QVERIFY(hintWhenOpened.contains(QStringLiteral("Ctrl+Insert")));
         // It stays while a menu's items are hovered, until the next message.
         QMenu* edit = frame->EditMenu();
@@ -486,7 +698,7 @@ int main(int argc, char* argv[]) {
         return 2;
     f.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    qputenv("QT_SCREEN_SCALE_FACTORS", "Large=1;Laptop=1;HiDpi=2");
+    qputenv("QT_SCREEN_SCALE_FACTORS", "Large=1;Laptop=1;HiDpi=2;Desktop=1");
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     QApplication app(argc, argv);
     WindowTest test;

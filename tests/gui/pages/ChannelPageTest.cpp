@@ -536,6 +536,38 @@ private slots:
         QVERIFY(m_env->Doc().IsModified());
     }
 
+    // Opened with F4 and narrowed by typing, the drop-down stays under its cell (or
+    // above it), the cell shows what was typed, and a letter no entry continues
+    // with is refused.
+    void toneListStaysOnItsCell() {
+        ClickCell(1, C::ColRxTone);
+        CCellToneCombo* list = m_page->RxToneList();
+        QVERIFY(list->isVisible());
+        QSignalSpy refused(list, &CCellToneCombo::KeyRefused);
+        QTest::keyClick(list, Qt::Key_F4);
+        QTRY_VERIFY(list->view()->isVisible());
+        QWidget* popup = list->view()->window();
+        const QRect cell(list->mapToGlobal(QPoint(0, 0)), list->size());
+        const auto attached = [&] {
+            const QRect r = popup->geometry();
+            return qAbs(r.top() - (cell.bottom() + 1)) <= 2 || qAbs(r.bottom() - (cell.top() - 1)) <= 2;
+        };
+        QVERIFY(attached());
+        for (const char* typed : {"8", "8"}) {
+            QTest::keyClicks(list->view(), QString::fromLatin1(typed));
+            QVERIFY2(attached(), qPrintable(QStringLiteral("%1 under %2").arg(popup->geometry().top()).arg(cell.bottom())));
+        }
+        QCOMPARE(list->ShownText(), QStringLiteral("88"));
+        QCOMPARE(refused.count(), 0);
+        QTest::keyClicks(list->view(), QStringLiteral("x"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(list->ShownText(), QStringLiteral("88"));
+        QVERIFY(attached());
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(Text(1, C::ColRxTone), QStringLiteral("88.5"));
+    }
+
     // In the open drop-down the entries that do not begin with the typed text hide.
     void toneListNarrowsItsDropDown() {
         ClickCell(1, C::ColTxTone);
@@ -621,6 +653,62 @@ private slots:
         // The next edit takes it away.
         ClickCell(3, C::ColRxFreq);
         QVERIFY(!notice->isVisible());
+    }
+
+    // The notice lies over the rows below its cell, yet takes nothing: a click there
+    // reaches the cell below it (whose editor opens, so typing lands on that channel),
+    // a key reaches the table, focus never moves to it, and either closes it.
+    void adjustNoticeLetsClicksAndKeysThrough() {
+        QLabel* notice = m_page->AdjustNotice();
+        const auto clamp = [&] {
+            ClickCell(1, C::ColRxFreq);
+            QTest::keyClick(m_page->FreqEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(m_page->FreqEdit(), "600");
+            QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        clamp();
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->focusPolicy() == Qt::NoFocus);
+        QVERIFY(!notice->isActiveWindow());
+        QVERIFY(Table()->hasFocus());
+        // A click where the notice covers channel 2's cell, sent to the window the
+        // window system picks there: the topmost that takes input, a tool tip
+        // lying over ordinary windows.
+        const QRect cell = Table()->CellRect(2, C::ColRxFreq);
+        QPoint global = Table()->viewport()->mapToGlobal(cell.center());
+        global.setY(std::max(global.y(), notice->geometry().top() + 2));
+        QVERIFY(notice->geometry().contains(global));
+        QVERIFY(Table()->viewport()->mapToGlobal(cell.topLeft()).y() <= global.y());
+        QWidget* target = nullptr;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) {
+            if (w->isVisible() && w->geometry().contains(global) &&
+                !w->windowFlags().testFlag(Qt::WindowTransparentForInput) &&
+                !w->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                (!target || w->windowType() == Qt::ToolTip))
+                target = w;
+        }
+        QVERIFY(target);
+        QWidget* at = target->childAt(target->mapFromGlobal(global));
+        QCOMPARE(at, Table()->viewport());
+        QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, at->mapFromGlobal(global));
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(Table()->CurrentChannel(), 2);
+        QVERIFY(m_page->FreqEdit()->isVisible());
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(m_page->FreqEdit(), "145.5");
+        QTest::keyClick(m_page->FreqEdit(), Qt::Key_Return);
+        QCOMPARE(Text(2, C::ColRxFreq), QStringLiteral("145.50000"));
+        QCOMPARE(Text(1, C::ColRxFreq), QStringLiteral("479.99500"));
+
+        // A key: the table moves, the notice goes.
+        clamp();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(Table()->CurrentChannel(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(Table()->CurrentChannel(), 2);
     }
 
     // A repeater channel whose receive frequency moves up: its transmit frequency

@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(Name(12), QStringLiteral("CH3"));
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{10, 11, 12}));
         QVERIFY(m_app->m_doc.IsModified());
-        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("paste at channel 10"));
+        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("Paste at channel 10"));
 
         // Saved, the file holds the pasted channels.
         Key(Qt::Key_S, Qt::ControlModifier);
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(Name(3), QStringLiteral("CH2"));
         QCOMPARE(ChannelBytes(Image(), 3), second);
         QCOMPARE(Name(4), QStringLiteral("CH3"));
-        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("insert channel 2"));
+        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("Insert channel 2"));
 
         // Alt+Up moves channel 3 (CH2) back over the empty one; the selection follows.
         ClickNumber(3);
@@ -360,9 +360,50 @@ private slots:
         QCOMPARE(Name(4), QStringLiteral("CH2"));
         QCOMPARE(Name(3), QStringLiteral("CH3"));
         QCOMPARE(Table()->CurrentChannel(), 4);
-        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("move down"));
+        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("Move down"));
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Name(3), QStringLiteral("CH2"));
+    }
+
+    // Move Down (Alt+Down) takes channels as far as the last open channel, 128 or
+    // 99 under the lock, and no further; the channel passed over takes their place.
+    void moveDownReachesTheLastOpenChannel_data() {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("first");  // the channels selected, first..last
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("names");  // of the last four open channels and the one after, after two moves
+        QTest::newRow("one channel to 128") << false << 126 << 126 << "CH125,CH127,CH128,CH126";
+        QTest::newRow("two channels to 127-128") << false << 125 << 126 << "CH127,CH128,CH125,CH126";
+        QTest::newRow("locked: one channel to 99") << true << 97 << 97 << "CH96,CH98,CH99,CH97,CH100";
+        QTest::newRow("locked: two channels to 98-99") << true << 96 << 97 << "CH98,CH99,CH96,CH97,CH100";
+    }
+    void moveDownReachesTheLastOpenChannel() {
+        QFETCH(bool, locked);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        const int lastOpen = locked ? 99 : 128;
+        FillChannels(*m_app, 94, ChannelCount - 93);
+        if (locked) {
+            ProfileWriteString("setup", "channel", "0", g_settingsPath);
+            Page()->ReloadFromDocument();
+        }
+        const QByteArray hundred = ChannelBytes(Image(), 100);
+        ClickNumber(first);
+        if (last != first)
+            ClickNumber(last, Qt::ShiftModifier);
+        // Three moves: the third finds the last open channel taken and changes nothing.
+        for (int i = 0; i < 3; ++i)
+            Key(Qt::Key_Down, Qt::AltModifier);
+        QStringList names;
+        for (int n = lastOpen - 3; n <= std::min(lastOpen + 1, int(ChannelCount)); ++n)
+            names << Name(n);
+        QTEST(names.join(QLatin1Char(',')), "names");
+        QCOMPARE(ChannelBytes(Image(), 100), hundred);
+        QCOMPARE(Table()->CurrentChannel(), lastOpen);
+        std::vector<int> selected;
+        for (int n = lastOpen - (last - first); n <= lastOpen; ++n)
+            selected.push_back(n);
+        QCOMPARE(Table()->SelectedChannels(), selected);
     }
 
     void insertRefusedWhileChannel128IsInUse() {
@@ -400,7 +441,7 @@ private slots:
         }
         QCOMPARE(m_app->m_doc.Record(5).TxTone(), 5 - 5);  // not selected: as it was
         QCOMPARE(U8(m_app->m_doc.UndoName()),
-                 LangText("IDS_STEP_FILL_DOWN").arg(Page()->Model()->Heading(C::ColTxTone).toLower()));
+                 QStringLiteral("Fill down transmit tone"));
     }
 
     void deleteKeyEmptiesTheSelection() {
@@ -596,7 +637,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(Page()->Model()->CellText(2, C::ColRxFreq), QStringLiteral("146.50000"));
         QAction* undo = m_app->MainFrame()->Action(ID_EDIT_UNDO);
-        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 2 rx frequency")));
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("Channel 2 receive frequency")));
         const QByteArray after = ImageBytes(m_app->m_doc);
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), before);
@@ -629,10 +670,10 @@ private slots:
         QCOMPARE(Name(2), QStringLiteral("RPT"));
         QCOMPARE(Name(3), QStringLiteral("NEXT"));
         QAction* undo = m_app->MainFrame()->Action(ID_EDIT_UNDO);
-        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 3 name")));
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("Channel 3 name")));
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), afterName);
-        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("channel 2 name")));
+        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("Channel 2 name")));
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), afterRx);
         QCOMPARE(Name(2), QStringLiteral("CH2"));

@@ -134,7 +134,7 @@ TEST(CliDoctor, FailedTransfersSayCauseThenRemedy)
     const CliResult r = b.Run({"--port", "5", "read", b.folder.File("out.pgm")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("qx741-cli: " + b.folder.File("none5") + " does not exist.\nqx741-cli:   \u2192 " +
-                              GetLangText("IDS_CHECK_ABSENT_FIX") + "\n",
+                              FillLangArgs(GetLangText("IDS_CHECK_ABSENT_FIX"), {MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})}) + "\n",
                           0),
               0u)
         << r.err;
@@ -146,7 +146,7 @@ TEST(CliDoctor, FailedTransfersSayCauseThenRemedy)
               std::string::npos)
         << fleet.out;
     EXPECT_NE(fleet.err.find("qx741-cli: COM5 " + b.folder.File("none5") + ": \u2192 " +
-                             GetLangText("IDS_CHECK_ABSENT_FIX") + "\n"),
+                             FillLangArgs(GetLangText("IDS_CHECK_ABSENT_FIX"), {MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})}) + "\n"),
               std::string::npos)
         << fleet.err;
 }
