@@ -488,6 +488,14 @@ TEST(Cli, VersionAndPorts)
                          " does not exist"),
               std::string::npos)
         << r.out;
+    // The remedy stands under its cause, in the list's indent, not at the margin.
+    EXPECT_NE(r.out.find(" does not exist.\n         \u2192 " + b.Text("IDS_CHECK_ABSENT_FIX") + "\n"),
+              std::string::npos)
+        << r.out;
+    for (size_t at = r.out.find('\n'); at != std::string::npos && at + 1 < r.out.size(); at = r.out.find('\n', at + 1)) {
+        const bool heading = r.out.compare(at + 1, 3, "Por") == 0 || r.out.compare(at + 1, 3, "Ser") == 0;
+        EXPECT_TRUE(heading || r.out[at + 1] == ' ' || r.out[at + 1] == '\n') << r.out;
+    }
     EXPECT_NE(r.out.find("COM255 "), std::string::npos);
     EXPECT_NE(r.out.find("Serial devices present:"), std::string::npos);
     EXPECT_EQ(b.Run({"ports", "extra"}).status, 64);
