@@ -26,10 +26,6 @@ void OnInterrupt(int)
 
 int RunDoctor(Invocation& inv)
 {
-    if (!inv.trace.empty()) {
-        std::fprintf(stderr, "qx741-cli: --trace has no meaning for doctor\n");
-        return ExitUsage;
-    }
     if (inv.args.size() > 1 || (inv.args.size() == 1 && inv.port > 0)) {
         std::fprintf(stderr, "qx741-cli: doctor takes one device or --port N, not both\n");
         return ExitUsage;

@@ -101,6 +101,12 @@ TEST(CliDoctor, UsageErrors)
         const CliResult r = b.Run(args);
         EXPECT_EQ(r.status, 64) << r.err;
     }
+    // The usage offers only what the verb takes: no --trace for doctor.
+    const CliResult help = b.Run({"--help"});
+    const size_t line = help.out.find("] doctor [DEVICE]");
+    ASSERT_NE(line, std::string::npos) << help.out;
+    const size_t start = help.out.rfind('\n', line) + 1;
+    EXPECT_EQ(help.out.substr(start, line - start + 1), "       qx741-cli [--folder DIR] [--port N]") << help.out;
 }
 
 // A failed read names the device and says what to do, after the cause.
