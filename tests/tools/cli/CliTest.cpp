@@ -540,7 +540,11 @@ TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
     EXPECT_EQ(ReadBytes(b.folder.File("b.pgm")).size(), size_t(DataFileSize));
     const CliResult missing = b.Run({"--port", none, "read", b.folder.File("c.pgm")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err.rfind("qx741-cli: " + none + " does not exist", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.err.rfind("qx741-cli: " + none + " does not exist.\nqx741-cli:   \u2192 " +
+                                    b.Text("IDS_CHECK_ABSENT_FIX") + "\n",
+                                0),
+              0u)
+        << missing.err;
     EXPECT_NE(missing.err.find(none + " cannot be opened"), std::string::npos) << missing.err;
     ASSERT_EQ(mkdir(b.folder.File("dir").c_str(), 0755), 0);
     EXPECT_EQ(b.Run({"--port", b.Sim().Device(), "read", "--ports", "3", b.folder.File("dir")}).status, 64);
