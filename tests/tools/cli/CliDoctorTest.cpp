@@ -57,6 +57,10 @@ TEST(CliDoctor, EachKindOfProblemHasItsTextAndStatus)
         {"busy", {}, {"doctor", "DEV"}, true, 75, {"DEV is busy: ", " (PID ", "kill "}},
         {"absent", {}, {"--port", "5", "doctor"}, false, 69, {"none5 does not exist.", "Plug the cable in"}},
         {"notATerminal", {}, {"--port", "6", "doctor"}, false, 74, {"plain is not a serial device."}},
+        // --port takes a device path for doctor too, as for every verb that uses a port.
+        {"answersPortPath", {}, {"--port", "DEV", "doctor"}, false, 0, {"radio answers on DEV (COM3)"}},
+        {"notATerminalPortPath", {}, {"--port", "/dev/null", "doctor"}, false, 74,
+         {"/dev/null is not a serial device."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +100,8 @@ TEST(CliDoctor, UsageErrors)
     DoctorBench b;
     b.Start({});
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"doctor", "a", "b"}, {"--port", "3", "doctor", "x"}, {"doctor", "--bogus"},
+         {std::vector<std::string>{"doctor", "a", "b"}, {"--port", "3", "doctor", "x"},
+          {"--port", "/dev/null", "doctor", "x"}, {"doctor", "--bogus"},
           {"--trace", b.folder.File("t"), "doctor"}}) {
         const CliResult r = b.Run(args);
         EXPECT_EQ(r.status, 64) << r.err;
