@@ -58,7 +58,10 @@ public:
                          YAML::EmitterStyle::value) override
     {
         // No key of the format takes a list: it is kept as a value of its own kind
-        // (for the message), its items skipped.
+        // (for the message), its items skipped. Its nesting counts all the same, so
+        // a deep one is named by the limit, not by yaml-cpp's own words further down.
+        if (Depth() >= MaxDepth)
+            Overflow(m, ConfigReason::TooDeep);
         if (m_skip > 0) {
             ++m_skip;
             return;
@@ -72,6 +75,8 @@ public:
     void OnMapStart(const YAML::Mark& m, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
     {
         if (m_skip > 0) {
+            if (Depth() >= MaxDepth)
+                Overflow(m, ConfigReason::TooDeep);
             ++m_skip;
             return;
         }
@@ -99,6 +104,9 @@ public:
     }
 
 private:
+    // Maps and lists open around the next node, skipped ones included.
+    int Depth() const { return int(m_stack.size()) + m_skip; }
+
     struct Frame {
         ConfigNode* node;
         YAML::anchor_t anchor;
@@ -406,9 +414,9 @@ bool ReadConfigTree(std::string_view text, ConfigNode& root, std::vector<ConfigN
     }
     std::istringstream in{std::string(text)};
     ConfigNote slip;
+    TreeBuilder builder(root, problems);
     try {
         YAML::Parser parser(in);
-        TreeBuilder builder(root, problems);
         parser.HandleNextDocument(builder);
         if (builder.TooLarge())
             return false;
@@ -422,6 +430,9 @@ bool ReadConfigTree(std::string_view text, ConfigNode& root, std::vector<ConfigN
             return false;
         }
     } catch (const YAML::Exception& e) {
+        // Nesting past the limit is named already; yaml-cpp may give up further down.
+        if (builder.TooLarge())
+            return false;
         problems.push_back(FindSlip(text, true, slip)
                                ? slip
                                : ConfigNote{e.mark.line + 1, e.mark.column + 1, "", ConfigReason::Syntax, e.msg, {}});
@@ -449,7 +460,7 @@ std::string ConfigReasonText(ConfigReason reason)
     case ConfigReason::TabIndent: return Text("IDS_CFG_TAB_INDENT", "line %3 is indented with a tab; YAML indents with spaces");
     case ConfigReason::NoColon: return Text("IDS_CFG_NO_COLON", "the key on line %3 has no colon after it");
     case ConfigReason::SecondDocument: return Text("IDS_CFG_SECOND_DOCUMENT", "a second YAML document begins on line %3; a configuration is one document");
-    case ConfigReason::TooDeep: return Text("IDS_CFG_TOO_DEEP", "maps nested more than %4 deep, the most a configuration file may nest (its own keys go 3 deep)");
+    case ConfigReason::TooDeep: return Text("IDS_CFG_TOO_DEEP", "maps and lists nested more than %4 deep, the most a configuration file may nest (its own keys go 3 deep)");
     case ConfigReason::TooMany: return Text("IDS_CFG_TOO_MANY", "more than %5 keys and values (an alias counts each time it is used), the most a configuration file may hold");
     case ConfigReason::UnknownKey: return Text("IDS_CFG_UNKNOWN_KEY", "unknown key");
     case ConfigReason::DuplicateKey: return Text("IDS_CFG_DUPLICATE_KEY", "the key was already given on line");

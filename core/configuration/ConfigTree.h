@@ -42,7 +42,7 @@ enum class ConfigReason {
     NotText,           // NUL bytes, not UTF-8, or larger than MaxConfigurationBytes
     NoVersion,         // no version line: not a configuration file
     NewerVersion,      // made by a newer version of the format (detail: its number)
-    TooDeep,           // maps nested deeper than MaxConfigurationDepth
+    TooDeep,           // maps and lists nested deeper than MaxConfigurationDepth
     TooMany,           // more than MaxConfigurationValues keys and values (aliases counted where used)
     UnknownKey,        // (detail: the key)
     DuplicateKey,      // the key was written before (detail: the line)

@@ -26,11 +26,7 @@ void OnInterrupt(int)
 
 int RunDoctor(Invocation& inv)
 {
-    if (!inv.trace.empty()) {
-        std::fprintf(stderr, "qx741-cli: --trace has no meaning for doctor\n");
-        return ExitUsage;
-    }
-    if (inv.args.size() > 1 || (inv.args.size() == 1 && inv.port > 0)) {
+    if (inv.args.size() > 1 || (inv.args.size() == 1 && (inv.port > 0 || !inv.device.empty()))) {
         std::fprintf(stderr, "qx741-cli: doctor takes one device or --port N, not both\n");
         return ExitUsage;
     }
@@ -43,6 +39,8 @@ int RunDoctor(Invocation& inv)
     request.port = inv.port;
     if (!inv.args.empty())
         request.device = inv.args.front();
+    else
+        request.device = inv.device;  // --port PATH: that device, as for a transfer
     // Ctrl+C ends the probe between two handshake tries, so no radio is left in
     // programming mode and the port is let go cleanly.
     struct sigaction sa {};

@@ -18,11 +18,20 @@ namespace varo::cli {
 
 namespace {
 
+// A cause and its remedies (one a line) under each other, at the list's indent.
+std::string Indented(const std::string& text, const char* indent)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == '\n' ? std::string("\n") + indent + "\u2192 " : std::string(1, c);
+    return out;
+}
+
 // "can be opened", or the reason it cannot.
-std::string Access(int n)
+std::string Access(int n, const char* indent)
 {
     std::string problem = PortOpenProblem(n, g_settingsPath);
-    return problem.empty() ? "can be opened" : problem;
+    return problem.empty() ? "can be opened" : Indented(problem, indent);
 }
 
 std::string Numbers(const std::vector<int>& numbers, int current)
@@ -62,7 +71,7 @@ int RunPorts(Invocation& inv)
             lines += (i == 0 ? ", over line " : ", ") + std::to_string(m.overridden[i]);
         std::printf("  COM%-3d %s (%s)%s\n         %s%s\n", m.port, m.device.c_str(), lines.c_str(),
                     m.port == current ? "  (chosen)" : "", present ? "present, " : "",
-                    Access(m.port).c_str());
+                    Access(m.port, "         ").c_str());
     }
     // A mapping that landed in another section (a line appended at the end of the
     // file) maps nothing; say so rather than let the list above look complete.
@@ -94,11 +103,11 @@ int RunPorts(Invocation& inv)
             SerialPort probe;
             std::string problem;
             if (!probe.OpenDevice(d.path, TransferBaud))
-                problem = OpenFailureText(probe.OpenError(), d.path);
+                problem = Indented(OpenFailureText(probe.OpenError(), d.path), "      ");
             probe.Close();
             std::printf("%s\n", problem.empty() ? "can be opened" : problem.c_str());
         } else {
-            std::printf("%s\n", Access(numbers.front()).c_str());
+            std::printf("%s\n", Access(numbers.front(), "      ").c_str());
         }
     }
     return 0;

@@ -176,8 +176,8 @@ int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
         portTried = 0;
         if (port.OpenDevice(a.device, TransferBaud))
             return 0;
-        std::fprintf(stderr, "qx741-cli: %s\nqx741-cli: %s cannot be opened\nqx741-cli: %s (state 1)\n",
-                     OpenFailureText(port.OpenError(), a.device).c_str(), a.device.c_str(),
+        PrintAdvice(OpenFailureText(port.OpenError(), a.device));
+        std::fprintf(stderr, "qx741-cli: %s cannot be opened\nqx741-cli: %s (state 1)\n", a.device.c_str(),
                      StateText(TransferNoConnection).c_str());
         return TransferNoConnection;
     }

@@ -101,12 +101,18 @@ const char OptionsHelp[] =
     "66 cannot read input; 73 cannot write output (also standard output); 78 no\n"
     "setting.ini; 130 interrupted; doctor also 69, 74, 75, 77 (see above)\n";
 
+// The verbs whose frames --trace records: doctor's probe is a handshake only.
+bool Traces(const Verb& v)
+{
+    return v.usesPort && v.run != RunDoctor;
+}
+
 void PrintUsage(FILE* to)
 {
     const char* lead = "usage:";
     for (const Verb& v : Verbs) {
         std::fprintf(to, "%-6s qx741-cli [--folder DIR]%s %s\n", lead,
-                     v.usesPort ? " [--port N] [--trace FILE]" : "", v.usage);
+                     !v.usesPort ? "" : Traces(v) ? " [--port N] [--trace FILE]" : " [--port N]", v.usage);
         lead = "";
     }
     std::fprintf(to, "       qx741-cli --help | --version\n\n");
@@ -189,7 +195,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qx741-cli: --port has no meaning for %s\n", verb->name);
         return ExitUsage;
     }
-    if (!inv.trace.empty() && !verb->usesPort) {
+    if (!inv.trace.empty() && !Traces(*verb)) {
         std::fprintf(stderr, "qx741-cli: --trace has no meaning for %s\n", verb->name);
         return ExitUsage;
     }

@@ -747,6 +747,11 @@ TEST_F(ConfigurationTest, TheLimitsOfTheReaderAreNamedWithTheirFigures)
     for (int i = 0; i < 7; ++i)
         deep += "{a: ";
     deep += "1" + std::string(7, '}') + "\n";
+    // Lists count as nesting too: no key takes one, and far enough down yaml-cpp
+    // gives up in its own words ("bad file").
+    std::string lists = std::string(Head) + "settings: " + std::string(7, '[') + std::string(7, ']') + "\n";
+    std::string listsFarDown = std::string(Head) + "settings: " + std::string(3000, '[') +
+                               std::string(3000, ']') + "\n";
     std::string aliases = std::string(Head) + "x: &a {";
     for (int i = 0; i < 100; ++i)
         aliases += (i ? ", k" : "k") + std::to_string(i) + ": 1";
@@ -765,7 +770,14 @@ TEST_F(ConfigurationTest, TheLimitsOfTheReaderAreNamedWithTheirFigures)
          "more than 20000 keys and values (an alias counts each time it is used), the most a configuration "
          "file may hold"},
         {deep, ConfigReason::TooDeep,
-         "maps nested more than 6 deep, the most a configuration file may nest (its own keys go 3 deep)"},
+         "maps and lists nested more than 6 deep, the most a configuration file may nest (its own keys go 3 "
+         "deep)"},
+        {lists, ConfigReason::TooDeep,
+         "maps and lists nested more than 6 deep, the most a configuration file may nest (its own keys go 3 "
+         "deep)"},
+        {listsFarDown, ConfigReason::TooDeep,
+         "maps and lists nested more than 6 deep, the most a configuration file may nest (its own keys go 3 "
+         "deep)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

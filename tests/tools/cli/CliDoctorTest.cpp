@@ -57,6 +57,10 @@ TEST(CliDoctor, EachKindOfProblemHasItsTextAndStatus)
         {"busy", {}, {"doctor", "DEV"}, true, 75, {"DEV is busy: ", " (PID ", "kill "}},
         {"absent", {}, {"--port", "5", "doctor"}, false, 69, {"none5 does not exist.", "Plug the cable in"}},
         {"notATerminal", {}, {"--port", "6", "doctor"}, false, 74, {"plain is not a serial device."}},
+        // --port takes a device path for doctor too, as for every verb that uses a port.
+        {"answersPortPath", {}, {"--port", "DEV", "doctor"}, false, 0, {"radio answers on DEV (COM3)"}},
+        {"notATerminalPortPath", {}, {"--port", "/dev/null", "doctor"}, false, 74,
+         {"/dev/null is not a serial device."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,11 +100,18 @@ TEST(CliDoctor, UsageErrors)
     DoctorBench b;
     b.Start({});
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"doctor", "a", "b"}, {"--port", "3", "doctor", "x"}, {"doctor", "--bogus"},
+         {std::vector<std::string>{"doctor", "a", "b"}, {"--port", "3", "doctor", "x"},
+          {"--port", "/dev/null", "doctor", "x"}, {"doctor", "--bogus"},
           {"--trace", b.folder.File("t"), "doctor"}}) {
         const CliResult r = b.Run(args);
         EXPECT_EQ(r.status, 64) << r.err;
     }
+    // The usage offers only what the verb takes: no --trace for doctor.
+    const CliResult help = b.Run({"--help"});
+    const size_t line = help.out.find("] doctor [DEVICE]");
+    ASSERT_NE(line, std::string::npos) << help.out;
+    const size_t start = help.out.rfind('\n', line) + 1;
+    EXPECT_EQ(help.out.substr(start, line - start + 1), "       qx741-cli [--folder DIR] [--port N]") << help.out;
 }
 
 // A failed read names the device and says what to do, after the cause.

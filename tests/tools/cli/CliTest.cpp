@@ -488,6 +488,14 @@ TEST(Cli, VersionAndPorts)
                          " does not exist"),
               std::string::npos)
         << r.out;
+    // The remedy stands under its cause, in the list's indent, not at the margin.
+    EXPECT_NE(r.out.find(" does not exist.\n         \u2192 " + b.Text("IDS_CHECK_ABSENT_FIX") + "\n"),
+              std::string::npos)
+        << r.out;
+    for (size_t at = r.out.find('\n'); at != std::string::npos && at + 1 < r.out.size(); at = r.out.find('\n', at + 1)) {
+        const bool heading = r.out.compare(at + 1, 3, "Por") == 0 || r.out.compare(at + 1, 3, "Ser") == 0;
+        EXPECT_TRUE(heading || r.out[at + 1] == ' ' || r.out[at + 1] == '\n') << r.out;
+    }
     EXPECT_NE(r.out.find("COM255 "), std::string::npos);
     EXPECT_NE(r.out.find("Serial devices present:"), std::string::npos);
     EXPECT_EQ(b.Run({"ports", "extra"}).status, 64);
@@ -532,7 +540,11 @@ TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
     EXPECT_EQ(ReadBytes(b.folder.File("b.pgm")).size(), size_t(DataFileSize));
     const CliResult missing = b.Run({"--port", none, "read", b.folder.File("c.pgm")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err.rfind("qx741-cli: " + none + " does not exist", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.err.rfind("qx741-cli: " + none + " does not exist.\nqx741-cli:   \u2192 " +
+                                    b.Text("IDS_CHECK_ABSENT_FIX") + "\n",
+                                0),
+              0u)
+        << missing.err;
     EXPECT_NE(missing.err.find(none + " cannot be opened"), std::string::npos) << missing.err;
     ASSERT_EQ(mkdir(b.folder.File("dir").c_str(), 0755), 0);
     EXPECT_EQ(b.Run({"--port", b.Sim().Device(), "read", "--ports", "3", b.folder.File("dir")}).status, 64);
