@@ -100,6 +100,16 @@ std::string CliFixture::Text(const std::string& key) const
     return t;
 }
 
+std::string CliFixture::AbsentRemedy() const
+{
+    const std::string saved = g_languagePath;
+    g_languagePath = folder.File("english.lang");
+    const std::string t = FillLangArgs(GetLangText("IDS_CHECK_ABSENT_FIX"),
+                                       {MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})});
+    g_languagePath = saved;
+    return t;
+}
+
 std::vector<uint8_t> ImageOf(const std::string& dataFile)
 {
     const std::vector<uint8_t> bytes = ReadBytes(dataFile);

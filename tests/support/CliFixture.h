@@ -64,6 +64,8 @@ public:
     std::string DataFile(const std::string& name, void (*change)(CVaroDoc&)) const;
     // The text of a key of english.lang, as the tool shows it.
     std::string Text(const std::string& key) const;
+    // The remedy for a device that is not there, with the menu path it names.
+    std::string AbsentRemedy() const;
 
 private:
     std::vector<std::unique_ptr<RadioSim>> m_sims;

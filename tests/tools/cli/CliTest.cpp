@@ -489,7 +489,7 @@ TEST(Cli, VersionAndPorts)
               std::string::npos)
         << r.out;
     // The remedy stands under its cause, in the list's indent, not at the margin.
-    EXPECT_NE(r.out.find(" does not exist.\n         \u2192 " + b.Text("IDS_CHECK_ABSENT_FIX") + "\n"),
+    EXPECT_NE(r.out.find(" does not exist.\n         \u2192 " + b.AbsentRemedy() + "\n"),
               std::string::npos)
         << r.out;
     for (size_t at = r.out.find('\n'); at != std::string::npos && at + 1 < r.out.size(); at = r.out.find('\n', at + 1)) {
@@ -541,7 +541,7 @@ TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
     const CliResult missing = b.Run({"--port", none, "read", b.folder.File("c.pgm")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind("qx741-cli: " + none + " does not exist.\nqx741-cli:   \u2192 " +
-                                    b.Text("IDS_CHECK_ABSENT_FIX") + "\n",
+                                    b.AbsentRemedy() + "\n",
                                 0),
               0u)
         << missing.err;
