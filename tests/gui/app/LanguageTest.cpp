@@ -7,6 +7,7 @@
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/BulkEditDlg.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/FleetDlg.h"
@@ -16,6 +17,10 @@
 #include "dialogs/ProgressDlg.h"
 #include "document/VaroDoc.h"
 #include "link/SerialPort.h"
+#include "pages/ChannelPage.h"
+#include "pages/ChannelTableModel.h"
+#include "pages/FilterBar.h"
+#include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
@@ -42,6 +47,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -617,11 +623,16 @@ private slots:
             frame->show();
             QVERIFY(QTest::qWaitForWindowExposed(frame));
             QTabWidget* tabs = app->View()->Tabs();
+            // The filter fields open, with the longest count they show.
+            for (FilterBar* bar : {app->View()->ChannelPage()->FilterField(), app->View()->FmPage()->FilterField()}) {
+                bar->Open();
+                bar->SetCount(LangText("IDS_FILTER_COUNT").arg(128).arg(128));
+            }
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
                 QTRY_VERIFY(tabs->currentWidget()->isVisible());
-                // Once the layout has placed the relabelled controls.
                 QTRY_VERIFY_WITH_TIMEOUT(CutTexts(tabs->currentWidget()).isEmpty(), 1000);
+                QTest::qWait(300); qWarning() << "CUT" << CutTexts(tabs->currentWidget());
                 const QStringList cut = CutTexts(tabs->currentWidget());
                 QVERIFY2(cut.isEmpty(), qPrintable(tabs->tabText(i) + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
             }
@@ -638,6 +649,14 @@ private slots:
             ChannelListReportDlg dlg(LangText("IDS_LIST_REPORT"), LangText("IDS_LIST_SUMMARY").arg(1).arg(2).arg(3),
                                      {LangText("IDS_LIST_NOTE_AT").arg(7).arg(200)},
                                      [](QWidget*) { return QString(); }, app->MainFrame());
+            check(dlg);
+        }
+        {
+            // Edit > Edit N channels, its rows named by the table's headings.
+            CChannelPage* channels = app->View()->ChannelPage();
+            QStringList headings;
+            for (int c = 0; c < CChannelPage::ColumnCount; ++c) headings << channels->Model()->Heading(c);
+            BulkEditDlg dlg(5, headings, true, app->MainFrame());
             check(dlg);
         }
         {
