@@ -94,6 +94,11 @@ ChannelList Refused(ListProblem problem)
     return list;
 }
 
+bool IsCommentRecord(const CsvRecord& rec)
+{
+    return !rec.cells.empty() && !rec.cells[0].empty() && rec.cells[0][0] == '#';
+}
+
 }  // namespace
 
 ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, ListPlacement placement)
@@ -113,7 +118,9 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, Li
     for (char sep : {',', ';', '\t'}) {
         reader = CsvReader(text, sep);
         bool any = false;
-        while ((any = reader.Next(rec)) && rec.IsBlank()) {
+        // Lines before the header that begin with "#" say what the list is (as the
+        // stock lists do): no record of it.
+        while ((any = reader.Next(rec)) && (rec.IsBlank() || IsCommentRecord(rec))) {
         }
         if (!any)
             break;

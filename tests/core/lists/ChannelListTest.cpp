@@ -811,6 +811,22 @@ TEST(ChannelListTest, QuotingBomCrlfAndColumnsInAnyOrder)
     EXPECT_TRUE(empties.rows[1].empty);
 }
 
+// Lines beginning with "#" before the header say what a list is, as the stock lists
+// do; after the header such a line is a row like any other.
+TEST(ChannelListTest, CommentLinesBeforeTheHeaderAreNoRows)
+{
+    const ChannelList list =
+        ParseChannelList("# PMR446, licence-free\n#\nLocation,Name,Frequency\n1,ONE,146.52\n", Vhf);
+    ASSERT_TRUE(list.IsList());
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].line, 4);
+    const ChannelList after = ParseChannelList("Location,Name,Frequency\n# not a row\n1,ONE,146.52\n", Vhf);
+    ASSERT_TRUE(after.IsList());
+    EXPECT_EQ(after.rows.size(), 1u);
+    ASSERT_EQ(after.notes.size(), 1u);  // the "#" line is left out, with its line
+    EXPECT_EQ(after.notes[0].line, 2);
+}
+
 TEST(ChannelListTest, TextsThatAreNotListsChangeNothing)
 {
     const struct {
