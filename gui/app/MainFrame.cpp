@@ -415,6 +415,10 @@ void CMainFrame::RelabelMenus() {
     for (const CChannelPage::CommandEntry& c : CChannelPage::Commands())
         if (QAction* a = c.id ? m_actions.value(c.id, nullptr) : nullptr)
             a->setText(MenuTextWithKey(LangText(c.key), c.id, m_keys));
+    // The icon-only buttons are named by their tool tip's text, in full.
+    for (QAction* a : m_toolBar->actions())
+        if (QWidget* w = m_toolBar->widgetForAction(a); w && CommandId(a))
+            SetSpokenName(w, LangText(("IDS_TIP_" + std::to_string(CommandId(a))).c_str()));
     UpdateUndoItems();
     UpdateTitle();
     menuBar()->update();

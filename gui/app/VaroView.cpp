@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +41,24 @@ CVaroView::CVaroView(CVaroDoc& doc, QWidget* parent) : QWidget(parent), m_doc(do
     layout->addWidget(m_tabs);
     // One rule for the keys of all four pages: the menu shortcuts work on each.
     RouteKeysToAccelerators(this);
+}
+
+namespace {
+// A page's scroll area takes the focus: a screen reader names it by its page.
+void NamePageScroll(PageBase* page, int tab) {
+    if (auto* area = page->findChild<QScrollArea*>(QStringLiteral("PageScroll")))
+        SetSpokenName(area, LangText("IDS_A11Y_PAGE_AREA").arg(LangText(TabKeys[tab])));
+}
+}  // namespace
+
+void CVaroView::NameTabs() {
+    // A screen reader says a page's name without the padding.
+    for (int i = 0; i < m_tabs->count() && i < 4; ++i) {
+        m_tabs->tabBar()->setAccessibleTabName(i, LangText(TabKeys[i]));
+        if (PageBuilt(i))
+            NamePageScroll(Page(i), i);
+    }
+    SetSpokenName(m_tabs, LangText("IDS_A11Y_PAGES"));
 }
 
 QString CVaroView::TabText(int tab) {
@@ -66,6 +86,7 @@ void CVaroView::OnInitialUpdate() {
     }
     m_tabs->setCurrentIndex(0);
     Page(0);
+    NameTabs();
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) { Page(tab); });
     // Shrink the frame to fit the form (641 x 339 dialog units, but at least as
     // wide as the channel table), never enlarge it; the top-left corner stays.
@@ -116,6 +137,7 @@ PageBase* CVaroView::Page(int tab) {
     slot->layout()->addWidget(page);
     // A child made after its parent was shown stays hidden unless told.
     page->show();
+    NamePageScroll(page, tab);
     return page;
 }
 
@@ -179,6 +201,7 @@ void CVaroView::OnUpdate() {
         if (m_tabs->tabText(i) != text)
             m_tabs->setTabText(i, text);
     }
+    NameTabs();
     // Undo and redo show what they changed: the page of the step, and on the
     // channel table the changed cell.
     if (restoredTab >= 0) {

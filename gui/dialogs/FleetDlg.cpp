@@ -87,6 +87,7 @@ FleetDlg::FleetDlg(const CVaroDoc& doc, const std::string& settingsPath, ValuesC
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
     RelabelDialog(this, IDD_FLEET);
+    SetSpokenName(m_table, LangText("IDS_A11Y_FLEET_TABLE"));
     m_cancelText = m_cancel->text();
 
     m_timer.setInterval(50);

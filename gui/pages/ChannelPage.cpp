@@ -18,6 +18,7 @@
 #include "pages/CellEditors.h"
 #include "pages/ChannelTable.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -179,6 +180,11 @@ void CChannelPage::ReloadFromDocument() {
     const ProgramSettings settings;
     const BandLabel bands[4] = {BandLabel::VhfLow, BandLabel::VhfHigh, BandLabel::UhfLow, BandLabel::UhfHigh};
     for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(settings.Band(bands[i], 30)));
+    // The band limits sit between "VHF", "-" and "UHF": they are named in full.
+    for (int i = 0; i < 4; ++i)
+        SetSpokenName(m_band[i], LangText(i % 2 ? "IDS_A11Y_BAND_HIGH" : "IDS_A11Y_BAND_LOW")
+                                     .arg(i < 2 ? QStringLiteral("VHF") : QStringLiteral("UHF")));
+    SetSpokenName(m_table, LangText("IDS_A11Y_CHANNEL_TABLE"));
     FillToneList(m_rxTone);
     FillToneList(m_txTone);
     m_model->Reload(m_table->fontMetrics(), m_table->horizontalHeader()->fontMetrics(), palette());
@@ -216,6 +222,12 @@ QWidget* CChannelPage::OpenEditor(const QModelIndex& index, const QRect& rect) {
     m_editCol = index.column();
     m_openEditor = EditorOfColumn(m_editCol);
     const QString text = m_model->CellText(m_editRow, m_editCol);
+    // An editor is named by its cell (a drop-down list on Linux says its entry as
+    // its name, so the cell goes into its description too).
+    if (m_openEditor) {
+        SetSpokenName(m_openEditor, m_model->CellName(m_editRow, m_editCol));
+        m_openEditor->setAccessibleDescription(m_model->CellName(m_editRow, m_editCol));
+    }
     switch (m_editCol) {
     case ColRxFreq:
     case ColTxFreq:
@@ -311,6 +323,11 @@ void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const Fre
     m_notice->show();
     m_notice->raise();
     m_noticeTimer->start();
+    // A screen reader announces the notice: the focus stays in the table.
+    QAccessibleEvent alert(m_notice, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    QAccessibleEvent named(m_notice, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
     emit StatusMessage(lines.join(QStringLiteral("; ")));
 }
 

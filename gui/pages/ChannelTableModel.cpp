@@ -48,6 +48,10 @@ void ChannelTableModel::ReadTexts() {
     m_texts.wide = LangText("IDS_WIDE");
     m_texts.narrow = LangText("IDS_NARROW");
     m_texts.add = LangText("IDS_ADD");
+    m_texts.cellName = LangText("IDS_A11Y_CELL");
+    m_texts.empty = LangText("IDS_A11Y_EMPTY");
+    m_texts.locked = LangText("IDS_A11Y_LOCKED");
+    m_texts.readOnly = LangText("IDS_A11Y_READ_ONLY");
     // The compander is switched off only by the exact value "0"; the lock of its
     // cells looks only at the first character.
     const ProgramSettings settings;
@@ -149,6 +153,17 @@ QString ChannelTableModel::CellText(int n, int col) const {
     }
 }
 
+QString ChannelTableModel::CellName(int n, int col) const {
+    return m_texts.cellName.arg(SpokenText(Heading(col))).arg(n);
+}
+
+QString ChannelTableModel::CellDescription(int n, int col) const {
+    QString text = CellName(n, col);
+    if (IsLocked(n, col)) text += QStringLiteral(", ") + m_texts.locked;
+    else if (IsReadOnly(n, col)) text += QStringLiteral(", ") + m_texts.readOnly;
+    return text;
+}
+
 bool ChannelTableModel::InUse(int n) const { return ChannelInUse(m_doc.Image(), n); }
 
 bool ChannelTableModel::IsLocked(int n, int col) const {
@@ -189,6 +204,13 @@ QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
         return CellText(n, col);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
+    case Qt::AccessibleTextRole: {
+        // An empty cell says so, rather than nothing.
+        const QString text = CellText(n, col);
+        return text.isEmpty() ? m_texts.empty : text;
+    }
+    case Qt::AccessibleDescriptionRole:
+        return CellDescription(n, col);
     case Qt::ForegroundRole:
         if (IsReadOnly(n, col)) return m_gray;
         return QVariant();

@@ -52,6 +52,10 @@ public:
     QModelIndex IndexOf(int n, int col) const { return index(n - 1, col); }
 
     QString CellText(int n, int col) const;
+    // What a screen reader says of a cell: its heading and channel ("RX Frequency,
+    // channel 5"), then whether it is locked or cannot be edited.
+    QString CellName(int n, int col) const;
+    QString CellDescription(int n, int col) const;
     // Channel n has a receive frequency: its row shows (and prints) anything at all.
     bool InUse(int n) const;
     // Headings; NumberColumn names the row numbers' own heading (printed, not shown).
@@ -77,6 +81,7 @@ public:
 private:
     struct Texts {
         QString off, on, low, high, wide, narrow, add;
+        QString cellName, empty, locked, readOnly;
         std::string offStd;
         bool companderOff = false;
         ChannelLocks lock;

@@ -78,9 +78,29 @@ def state(obj, s):
 
 def describe(obj):
     try:
-        return "%s %r" % (obj.getRoleName(), obj.name)
+        return "%s %r" % (obj.getRoleName(), spoken_name(obj))
     except Exception:
         return "(gone)"
+
+
+def spoken_name(obj):
+    """The name as a screen reader says it: the object's own name after the
+    labels it is labelled by (its label, its group). On Linux Qt names a
+    drop-down list by its entry and ties it to its label by that relation."""
+    name = (obj.name or "").strip()
+    try:
+        relations = obj.getRelationSet()
+    except Exception:
+        relations = []
+    labels = []
+    for rel in relations:
+        if rel.getRelationType() != pyatspi.RELATION_LABELLED_BY:
+            continue
+        for i in range(rel.getNTargets()):
+            text = (rel.getTarget(i).name or "").replace("&", "").strip()
+            if text and text not in name and text not in labels:
+                labels.append(text)
+    return " ".join(reversed(labels) if len(labels) > 1 else labels) + (" " if labels and name else "") + name
 
 
 def shown_children(obj):
@@ -108,6 +128,9 @@ def check_table(walk, where, table):
         walk.problem(where, "%s has no table interface" % describe(table))
         return
     rows, cols = t.nRows, t.nColumns
+    # The channel tables number their rows; a table without row headings (the
+    # results of several radios) names its rows by a column.
+    numbered = rows > 0 and t.getRowHeader(0) is not None
     for r in range(rows):
         for c in range(cols):
             cell = t.getAccessibleAt(r, c)
@@ -119,7 +142,7 @@ def check_table(walk, where, table):
             label = "cell %d,%d of %s" % (r + 1, c + 1, describe(table))
             if col_head is None or not (col_head.name or "").strip():
                 walk.problem(where, label + " has no column heading")
-            if row_head is None or (row_head.name or "").strip() != str(r + 1):
+            if numbered and (row_head is None or (row_head.name or "").strip() != str(r + 1)):
                 walk.problem(where, label + " has no row heading %d" % (r + 1))
             if not (cell.name or "").strip() and not (cell.description or "").strip():
                 walk.problem(where, label + " says nothing (no name, no description)")
@@ -141,7 +164,7 @@ def check_window(walk, where, window):
         is_control = role in CONTROL_ROLES or (focusable and role != pyatspi.ROLE_TABLE_CELL)
         if is_control:
             walk.checked += 1
-            name = (obj.name or "").strip()
+            name = spoken_name(obj)
             if VERBOSE:
                 print("  %s: %s" % (where, describe(obj)))
             if role in BAD_ROLES:
