@@ -13,6 +13,7 @@
 #include "common/CommandIds.h"
 #include "config/Lang.h"
 #include "app/PrintView.h"
+#include "app/ThemedIcon.h"
 #include "config/ProgramSettings.h"
 #include "common/Relabel.h"
 #include "app/VaroApp.h"
@@ -142,10 +143,12 @@ private:
     CMainFrame* m_frame;
 };
 
+QString IconResource(const char* name) { return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)); }
+
 QIcon Icon(const char* name) {
     // SVG through Qt's icon engine: drawn at the screen's pixel ratio, so crisp on
     // high-DPI screens.
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+    return QIcon(IconResource(name));
 }
 }  // namespace
 
@@ -266,7 +269,7 @@ void CMainFrame::CreateToolBar() {
         // menu's relabelled texts never show on the buttons; the language and help
         // commands exist only here.
         QAction* a = m_actions.value(b.id, nullptr);
-        QAction* button = new QAction(Icon(b.icon), QString(), this);
+        QAction* button = new QAction(ThemedIcon(IconResource(b.icon), palette(), m_toolBar->iconSize()), QString(), this);
         SetCommandId(button, b.id);
         connect(button, &QAction::triggered, this, [this, id = b.id] { OnCommand(id); });
         if (!a)
@@ -277,6 +280,17 @@ void CMainFrame::CreateToolBar() {
             w->installEventFilter(this);
         }
     }
+}
+
+void CMainFrame::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    // A dark palette gets icons whose dark lines are lightened.
+    if (e->type() != QEvent::PaletteChange || !m_toolBar)
+        return;
+    for (QAction* a : m_toolBar->actions())
+        for (const ToolButton& b : ToolButtons)
+            if (b.id && b.id == CommandId(a))
+                a->setIcon(ThemedIcon(IconResource(b.icon), palette(), m_toolBar->iconSize()));
 }
 
 void CMainFrame::CreateAccelerators() {

@@ -2,6 +2,7 @@
 
 #include "common/Accelerators.h"
 #include "common/CommandIds.h"
+#include "common/Contrast.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -145,7 +145,6 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     m_notice->setObjectName(QStringLiteral("AdjustNotice"));
     m_notice->setForegroundRole(QPalette::ToolTipText);
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
-    m_notice->setPalette(QToolTip::palette());
     m_notice->setAutoFillBackground(true);
     m_notice->setFrameShape(QFrame::Box);
     m_notice->setMargin(4);
@@ -318,6 +317,11 @@ void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const Fre
     const QRect cell = m_table->CellRect(n, col);
     QWidget* vp = m_table->viewport();
     m_notice->setText(m_lastTip);
+    // The tool-tip colours of the window's palette, the text kept readable (some
+    // dark themes give tool tips light text on a light face).
+    QPalette tip = palette();
+    tip.setColor(QPalette::ToolTipText, ReadableOn(tip.color(QPalette::ToolTipBase), tip.color(QPalette::ToolTipText)));
+    m_notice->setPalette(tip);
     m_notice->adjustSize();
     m_notice->move(vp->mapToGlobal(cell.bottomLeft() + QPoint(0, 2)));
     m_notice->show();

@@ -1,5 +1,6 @@
 #include "pages/ChannelTableModel.h"
 
+#include "common/Contrast.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
@@ -61,9 +62,13 @@ void ChannelTableModel::ReadTexts() {
 
 void ChannelTableModel::Reload(const QFontMetrics& fm, const QFontMetrics& headingFm, const QPalette& palette) {
     ReadTexts();
-    m_gray = palette.color(QPalette::Disabled, QPalette::WindowText);
+    // The palette's muted text, darkened or lightened where it would be too faint
+    // on the cell's background.
+    const QColor muted = palette.color(QPalette::Disabled, QPalette::WindowText);
     m_buttonFace = palette.color(QPalette::Button);
     m_readOnlyBack = palette.color(QPalette::Disabled, QPalette::Window);
+    m_lockedText = ReadableOn(m_buttonFace, muted);
+    m_readOnlyText = ReadableOn(m_readOnlyBack, muted);
     // The widest text each column can show.
     const QString freq = QStringLiteral("888.88888");
     if (m_fixedToneWidth < 0 || !(m_toneMetrics == fm)) {
@@ -212,7 +217,8 @@ QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleDescriptionRole:
         return CellDescription(n, col);
     case Qt::ForegroundRole:
-        if (IsReadOnly(n, col)) return m_gray;
+        if (IsLocked(n, col)) return m_lockedText;
+        if (IsReadOnly(n, col)) return m_readOnlyText;
         return QVariant();
     case Qt::BackgroundRole:
         if (IsLocked(n, col)) return m_buttonFace;

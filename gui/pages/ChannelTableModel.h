@@ -38,7 +38,9 @@ public:
     // Reads the language texts and settings again and shows every channel anew.
     // The sizes come from the fonts and the texts: cells measures the widest text
     // a column can show, headings the headings (a heading wraps at its words, and
-    // every word fits its column); palette gives the grey and button-face colours.
+    // every word fits its column); palette gives the colours of locked and read-only
+    // cells (the button face and the disabled window, each with muted text that
+    // stays readable on it).
     void Reload(const QFontMetrics& cells, const QFontMetrics& headings, const QPalette& palette);
     // Space a header section or a cell keeps around its text, each side.
     static constexpr int TextMargin = 6;
@@ -100,7 +102,7 @@ private:
     int m_fixedToneWidth = -1;
     int m_headingHeight = 40;
     int m_rowHeight = 21;
-    QColor m_gray, m_buttonFace, m_readOnlyBack;
+    QColor m_lockedText, m_buttonFace, m_readOnlyText, m_readOnlyBack;
 };
 
 }  // namespace varo
