@@ -248,11 +248,16 @@ private slots:
         const QColor failed = results->item(0, FleetDlg::ColumnResult)->foreground().color();
         QVERIFY2(failed.red() > failed.green() + 40, qPrintable(failed.name()));
 
-        // The picture of the dark window for the documentation, when asked for.
+        // The picture of the dark window for the documentation (the demo file, as
+        // the other pictures show it), when asked for.
         const QByteArray shotDir = qgetenv("VARO_SCREENSHOT_DIR");
         if (palette == QLatin1String("dark") && !shotDir.isEmpty()) {
             dlg->close();
-            fx.app->MainFrame()->resize(1200, 700);
+            doc.SetModifiedFlag(false);
+            QVERIFY(fx.app->OpenDocumentFile(QStringLiteral(VARO_DEMO_FILE)));
+            fx.app->MainFrame()->resize(1069, 667);
+            fx.app->MainFrame()->ShowStatusMessage(QString());
+            fx.app->View()->ChannelPage()->Table()->SetCurrentCell(1, ChannelTableModel::ColRxFreq);
             QApplication::processEvents();
             QVERIFY(fx.app->MainFrame()->grab().save(QString::fromLocal8Bit(shotDir) + QStringLiteral("/screenshot-dark.png")));
         }
