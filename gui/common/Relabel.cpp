@@ -13,6 +13,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -23,6 +26,8 @@ namespace varo {
 namespace {
 const char* const CtrlIdProperty = "varoCtrlId";
 const char* const DialogIdProperty = "varoDialogId";
+// The accessible name this file gave a control (renewed at each relabelling).
+const char* const GivenNameProperty = "varoGivenName";
 
 // A descendant that is a dialog or page of its own relabels itself; its controls
 // are not ours.
@@ -58,19 +63,20 @@ bool NeedsLabel(const QWidget* w) {
     if (qobject_cast<const QLineEdit*>(w))
         return !qobject_cast<const QComboBox*>(w->parentWidget());  // a combo box's own edit
     return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
            qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractSlider*>(w);
 }
 
-// The label laid out right before w: to its left in a grid row, the label of its
-// form row, or the item before it in a box; nullptr when that is no free label.
-QLabel* LabelBefore(QLayout* layout, QWidget* w) {
+// The widget laid out right before w: to its left in a grid row, the label of its
+// form row, or the item before it in a box; nullptr when none.
+QWidget* WidgetBefore(QLayout* layout, QWidget* w) {
     if (!layout)
         return nullptr;
     const int at = layout->indexOf(w);
     if (at < 0) {
         for (int i = 0; i < layout->count(); ++i)
-            if (QLabel* l = LabelBefore(layout->itemAt(i)->layout(), w))
-                return l;
+            if (QWidget* before = WidgetBefore(layout->itemAt(i)->layout(), w))
+                return before;
         return nullptr;
     }
     QWidget* before = nullptr;
@@ -84,30 +90,46 @@ QLabel* LabelBefore(QLayout* layout, QWidget* w) {
     } else if (qobject_cast<QBoxLayout*>(layout) && at > 0) {
         before = layout->itemAt(at - 1)->widget();
     }
-    auto* label = qobject_cast<QLabel*>(before);
-    return label && !label->buddy() && !label->text().trimmed().isEmpty() ? label : nullptr;
+    return before;
 }
 
 // Each control that needs a label and has none becomes the buddy of the label laid
 // out before it: a screen reader then reads that label as the control's name (and
 // as it changes with the language), and the label's mnemonic reaches the control.
+// Lists, tables and text boxes, which Qt names only by their own name, are named
+// by that text too.
 void GiveLabels(const std::vector<QWidget*>& controls) {
     std::vector<QWidget*> labelled;
     for (QWidget* w : controls)
         if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
             labelled.push_back(l->buddy());
     for (QWidget* w : controls) {
-        if (!NeedsLabel(w) || !w->accessibleName().isEmpty() ||
-            std::find(labelled.begin(), labelled.end(), w) != labelled.end())
+        const QVariant given = w->property(GivenNameProperty);
+        if (!NeedsLabel(w) || (!w->accessibleName().isEmpty() && w->accessibleName() != given.toString()) ||
+            (!given.isValid() && std::find(labelled.begin(), labelled.end(), w) != labelled.end()))
             continue;
         QWidget* parent = w->parentWidget();
-        if (QLabel* label = parent ? LabelBefore(parent->layout(), w) : nullptr)
+        QWidget* before = parent ? WidgetBefore(parent->layout(), w) : nullptr;
+        QString name;
+        if (auto* label = qobject_cast<QLabel*>(before); label && !label->text().trimmed().isEmpty() &&
+                                                         (!label->buddy() || label->buddy() == w)) {
             label->setBuddy(w);
+            if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+                name = SpokenText(label->text());
+        }
+        if (!name.isEmpty()) {
+            w->setAccessibleName(name);
+            w->setProperty(GivenNameProperty, name);
+        }
     }
 }
 }  // namespace
 
-QString SpokenText(const QString& text) {
+QString SpokenText(const QString& shown) {
+    // "(&F)" after a Chinese or Japanese text is only the key, not a word.
+    static const QRegularExpression keyInBrackets(QStringLiteral("\\(&[^&)]\\)"));
+    QString text = shown;
+    text.remove(keyInBrackets);
     QString out;
     out.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
@@ -171,6 +193,10 @@ void RelabelDialog(QWidget* dialog, int dialogNumber) {
         return true;
     };
     ForEachOwnControl(dialog, relabel);
+    LabelControls(dialog);
+}
+
+void LabelControls(QWidget* dialog) {
     std::vector<QWidget*> controls;
     auto collect = [&controls](QWidget* w) {
         controls.push_back(w);

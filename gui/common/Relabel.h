@@ -28,6 +28,10 @@ void MarkDialog(QWidget* w, int dialogNumber);
 // screen reader reads as its name.
 void RelabelDialog(QWidget* dialog, int dialogNumber);
 
+// The part of RelabelDialog that gives unlabelled controls their labels, for a
+// dialog whose texts are set otherwise.
+void LabelControls(QWidget* dialog);
+
 // A visible text as a screen reader should say it: mnemonic marks and line
 // breaks taken out.
 QString SpokenText(const QString& text);

@@ -205,10 +205,27 @@ def check_window(walk, where, window):
             visit_menu(c)
 
     visit(window, 0)
+    # Enter presses one button at most: a screen reader names it as the default.
+    defaults = [describe(b) for b in all_shown(window)
+                if b.getRole() == pyatspi.ROLE_PUSH_BUTTON and state(b, pyatspi.STATE_IS_DEFAULT)]
+    if VERBOSE:
+        print("  %s: default %s" % (where, ", ".join(defaults) or "none"))
+    if len(defaults) > 1:
+        walk.problem(where, "%d default buttons (%s)" % (len(defaults), ", ".join(defaults)))
     for name, roles in sorted(names.items()):
         if len(roles) > 1:
             walk.problem(where, "%d controls named %r (%s)" % (len(roles), name, ", ".join(roles)))
     return names
+
+
+def all_shown(root):
+    out, stack = [], [root]
+    while stack:
+        o = stack.pop()
+        out.append(o)
+        if o.getRole() != pyatspi.ROLE_TABLE:
+            stack.extend(shown_children(o))
+    return out
 
 
 def all_children(obj):
@@ -361,7 +378,8 @@ def close_dialog(app, dialog, names=("Cancel", "Close", "OK", "取消", "关闭"
 
 
 # Menus by position: File, Edit, Program, Settings, Help; items count separators.
-PROGRAM, SETTINGS, HELP = 2, 3, 4
+FILE, PROGRAM, SETTINGS, HELP = 0, 2, 3, 4
+ITEM_COMPARE, ITEM_IMPORT_CHANNELS, ITEM_IMPORT_CONFIG = 5, 7, 9
 ITEM_READ, ITEM_SEVERAL, ITEM_SERVICE = 0, 2, 4
 ITEM_PORT, ITEM_LANGUAGE = 0, 1
 ITEM_ABOUT = 2
@@ -375,7 +393,50 @@ def open_from_menu(app, menu, item, what):
     return app.wait_dialog(before, what)
 
 
-def walk_all(walk, app, language):
+def choose_file(app, menu, item, path, what):
+    """Picks path in the file dialog the menu item opens (Qt's own dialog, not
+    checked here) and returns the program's dialog that follows."""
+    chooser = open_from_menu(app, menu, item, what + " file chooser")
+    time.sleep(0.5)
+    edit = find(chooser, lambda o: o.getRole() == pyatspi.ROLE_TEXT and state(o, pyatspi.STATE_FOCUSED),
+                shown_only=True)
+    if edit is None:
+        raise RuntimeError("the file dialog of %s has no focused name field" % what)
+    edit.queryEditableText().setTextContents(path)
+    time.sleep(0.3)
+    before = app.windows()
+    # The dialog's accept button: the default one (Open).
+    accept = find(chooser, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and state(o, pyatspi.STATE_IS_DEFAULT),
+                  shown_only=True)
+    app.press(accept)
+    deadline = time.time() + 15
+    while time.time() < deadline:
+        for w in app.windows():
+            if id_of(w) not in set(id_of(b) for b in before) and w.getRole() in DIALOG_ROLES and id_of(w) != id_of(chooser):
+                return w
+        time.sleep(0.1)
+    raise RuntimeError("%s did not open after the file was chosen" % what)
+
+
+def walk_file_dialogs(walk, app, w, files):
+    dlg = choose_file(app, FILE, ITEM_COMPARE, files["pgm"], "compare")
+    time.sleep(0.5)
+    check_window(walk, "%s compare dialog (%s)" % (w, dlg.name), dlg)
+    close_dialog(app, dlg)
+    # A list with a row the band does not take: the import asks how, then reports.
+    dlg = choose_file(app, FILE, ITEM_IMPORT_CHANNELS, files["csv"], "channel import")
+    time.sleep(0.5)
+    check_window(walk, "%s channel import dialog (%s)" % (w, dlg.name), dlg)
+    before = app.windows()
+    app.press(find(dlg, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and state(o, pyatspi.STATE_IS_DEFAULT),
+                   shown_only=True))
+    report = app.wait_dialog(before, "import report")
+    time.sleep(0.5)
+    check_window(walk, "%s import report (%s)" % (w, report.name), report)
+    close_dialog(app, report, ("Close", "关闭", "OK", "确定"))
+
+
+def walk_all(walk, app, language, files):
     w = language
     tabs = find(app.frame, lambda o: o.getRole() == pyatspi.ROLE_PAGE_TAB_LIST)
     pages = [t for t in all_children(tabs) if t.getRole() == pyatspi.ROLE_PAGE_TAB]
@@ -414,6 +475,8 @@ def walk_all(walk, app, language):
             check_window(walk, "%s read dialog, after the failure (%s)" % (w, dlg.name), dlg)
         close_dialog(app, dlg)
 
+    walk_file_dialogs(walk, app, w, files)
+
     dlg = open_from_menu(app, PROGRAM, ITEM_SERVICE, "password")
     check_window(walk, "%s password dialog (%s)" % (w, dlg.name), dlg)
     edit = find(dlg, lambda o: o.getRole() == pyatspi.ROLE_PASSWORD_TEXT, shown_only=True)
@@ -451,6 +514,22 @@ def switch_language(app, lang_file, tries):
     raise RuntimeError("the language button never switched to %s" % lang_file)
 
 
+def make_files(folder, cli):
+    """A data file to compare with, and a channel list with a row outside the
+    band, made by the command-line tool from a new document."""
+    pgm = os.path.join(folder, "other.pgm")
+    csv = os.path.join(folder, "list.csv")
+    header = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\n"
+    good = "1,CALL,145.500000,,0.000000,,88.5,88.5,FM,High\n"
+    with open(csv, "w", encoding="utf-8") as f:
+        f.write(header + good)
+    subprocess.run([cli, "--folder", folder, "import", csv, pgm], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(csv, "w", encoding="utf-8") as f:
+        f.write(header + good + "2,FAR,999.000000,,0.000000,,88.5,88.5,FM,High\n")
+    return {"pgm": pgm, "csv": csv}
+
+
 def make_folder(program_dir, cli):
     folder = tempfile.mkdtemp(prefix="qx741-a11y-")
     for f in os.listdir(program_dir):
@@ -486,14 +565,15 @@ def main():
         print("SKIP: the accessibility bus cannot be reached (%s)" % e)
         return SKIP
     folder = make_folder(program_dir, cli)
+    files = make_files(folder, cli)
     walk = Walk()
     app = None
     try:
         app = App(program, folder)
-        walk_all(walk, app, "english")
+        walk_all(walk, app, "english", files)
         languages = [f for f in os.listdir(folder) if f.endswith(".lang")]
         switch_language(app, os.path.join(folder, "chinese.lang"), len(languages))
-        walk_all(walk, app, "chinese")
+        walk_all(walk, app, "chinese", files)
     except Exception as e:
         traceback.print_exc()
         walk.problem("walk", "stopped: %s" % (e or type(e).__name__))
