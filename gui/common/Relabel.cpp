@@ -57,6 +57,7 @@ void SetControlText(QWidget* w, const QString& text) {
         g->setTitle(text);
     // Edits, lists and the like keep their contents: their values come from the image.
 }
+
 // Controls that show no text of their own: a screen reader names them by their
 // label (the label's buddy).
 bool NeedsLabel(const QWidget* w) {
