@@ -40,7 +40,11 @@ QString Heading(QAccessibleInterface* cell, bool column) {
     QAccessibleTableCellInterface* c = cell ? cell->tableCellInterface() : nullptr;
     if (!c) return QStringLiteral("(none)");
     const QList<QAccessibleInterface*> heads = column ? c->columnHeaderCells() : c->rowHeaderCells();
-    return heads.isEmpty() ? QString() : heads.first()->text(QAccessible::Name);
+    const QString name = heads.isEmpty() ? QString() : heads.first()->text(QAccessible::Name);
+    // Qt 6.4 makes the heading cells anew at each call and keeps none: handed to
+    // its cache here, they are deleted with it.
+    for (QAccessibleInterface* h : heads) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(h));
+    return name;
 }
 
 }  // namespace
