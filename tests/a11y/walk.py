@@ -169,6 +169,9 @@ def check_window(walk, where, window):
                 print("  %s: %s" % (where, describe(obj)))
             if role in BAD_ROLES:
                 walk.problem(where, "%s has no role" % describe(obj))
+            if role in (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON) and not state(obj, pyatspi.STATE_CHECKABLE):
+                # Without it a screen reader cannot say "checked" or "not checked".
+                walk.problem(where, "%s does not say that it can be checked" % describe(obj))
             if not name:
                 walk.problem(where, "%s has no name" % describe(obj))
             elif role not in REPEATABLE_ROLES and role != pyatspi.ROLE_PAGE_TAB_LIST:

@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
+#include "common/Contrast.h"
 #include "config/Lang.h"
 #include "dialogs/FleetDlg.h"
 #include "document/VaroDoc.h"
@@ -160,6 +161,29 @@ private slots:
         m_palette = QApplication::palette();
     }
     void cleanup() { QApplication::setPalette(m_palette); }
+
+    // The helper behind every painted colour reaches its contrast from any start,
+    // and leaves a colour that is readable already as it is.
+    void readableColoursReachTheirContrast() {
+        int moved = 0;
+        for (int r = 0; r < 256; r += 51)
+            for (int g = 0; g < 256; g += 51)
+                for (int b = 0; b < 256; b += 51) {
+                    const QColor back(r, g, b);
+                    for (int v = 0; v < 256; v += 51) {
+                        const QColor wanted(v, 255 - v, (v * 3) % 256);
+                        const QColor text = ReadableOn(back, wanted);
+                        QVERIFY2(Ratio(text.rgb(), back.rgb()) >= 4.5, qPrintable(text.name() + back.name()));
+                        const QColor behind = BackgroundFor(wanted, back);
+                        QVERIFY2(Ratio(wanted.rgb(), behind.rgb()) >= 4.5, qPrintable(wanted.name() + behind.name()));
+                        if (Ratio(wanted.rgb(), back.rgb()) >= 4.6)
+                            QCOMPARE(text, wanted);
+                        else
+                            ++moved;
+                    }
+                }
+        QVERIFY(moved > 0);
+    }
 
     void paintedStatesAreReadable_data() {
         QTest::addColumn<QString>("palette");
