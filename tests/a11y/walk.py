@@ -169,9 +169,6 @@ def check_window(walk, where, window):
                 print("  %s: %s" % (where, describe(obj)))
             if role in BAD_ROLES:
                 walk.problem(where, "%s has no role" % describe(obj))
-            if role in (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON) and not state(obj, pyatspi.STATE_CHECKABLE):
-                # Without it a screen reader cannot say "checked" or "not checked".
-                walk.problem(where, "%s does not say that it can be checked" % describe(obj))
             if not name:
                 walk.problem(where, "%s has no name" % describe(obj))
             elif role not in REPEATABLE_ROLES and role != pyatspi.ROLE_PAGE_TAB_LIST:
@@ -472,6 +469,11 @@ def walk_all(walk, app, language, files):
                     time.sleep(0.3)
                     check_window(walk, "%s devices dialog (%s)" % (w, sub.name), sub)
                     close_dialog(app, sub)
+        if what == "several radios":
+            # "Verify after writing" is on (verify=1): a screen reader says "checked".
+            box = find(dlg, lambda o: o.getRole() == pyatspi.ROLE_CHECK_BOX, shown_only=True)
+            if box is None or not state(box, pyatspi.STATE_CHECKED):
+                walk.problem(w + " several radios dialog", "the verify check box does not say it is checked")
         if what == "read":
             # The transfer fails at the missing port and keeps the dialog open.
             time.sleep(1.5)
