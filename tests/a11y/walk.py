@@ -212,6 +212,14 @@ def check_window(walk, where, window):
         print("  %s: default %s" % (where, ", ".join(defaults) or "none"))
     if len(defaults) > 1:
         walk.problem(where, "%d default buttons (%s)" % (len(defaults), ", ".join(defaults)))
+    # A screen reader starts reading a dialog at its focused control.
+    if window.getRole() in DIALOG_ROLES:
+        shown = all_shown(window)
+        focused = [describe(o) for o in shown if state(o, pyatspi.STATE_FOCUSED) and o is not window]
+        if VERBOSE:
+            print("  %s: focus on %s" % (where, ", ".join(focused) or "nothing"))
+        if not focused and any(state(o, pyatspi.STATE_FOCUSABLE) for o in shown if o is not window):
+            walk.problem(where, "no control has the focus")
     for name, roles in sorted(names.items()):
         if len(roles) > 1:
             walk.problem(where, "%d controls named %r (%s)" % (len(roles), name, ", ".join(roles)))
