@@ -13,11 +13,11 @@ namespace varo {
 namespace {
 // Colours darker than this are inks that a dark window swallows.
 constexpr double DarkInk = 0.2;
-}
+}  // namespace
 
-QByteArray ThemedSvg(const QByteArray& svg, const QPalette& palette) {
-    if (!IsDarkPalette(palette))
-        return svg;
+QByteArray ThemedSvg(const QByteArray& svg, const QPalette& palette)
+{
+    if (!IsDarkPalette(palette)) return svg;
     const QColor window = palette.color(QPalette::Window);
     QString text = QString::fromUtf8(svg);
     static const QRegularExpression colour(QStringLiteral("#[0-9a-fA-F]{6}\\b"));
@@ -27,8 +27,7 @@ QByteArray ThemedSvg(const QByteArray& svg, const QPalette& palette) {
         const QRegularExpressionMatch m = it.next();
         out += QStringView(text).mid(last, m.capturedStart() - last);
         QColor c(m.captured());
-        if (RelativeLuminance(c) < DarkInk)
-            c = ReadableOn(window, c, MinimumGraphicContrast);
+        if (RelativeLuminance(c) < DarkInk) c = ReadableOn(window, c, MinimumGraphicContrast);
         out += c.name();
         last = m.capturedEnd();
     }
@@ -36,12 +35,11 @@ QByteArray ThemedSvg(const QByteArray& svg, const QPalette& palette) {
     return out.toUtf8();
 }
 
-QIcon ThemedIcon(const QString& resource, const QPalette& palette, const QSize& size) {
-    if (!IsDarkPalette(palette))
-        return QIcon(resource);  // Qt's SVG engine draws it at any size
+QIcon ThemedIcon(const QString& resource, const QPalette& palette, const QSize& size)
+{
+    if (!IsDarkPalette(palette)) return QIcon(resource);  // Qt's SVG engine draws it at any size
     QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        return QIcon(resource);
+    if (!file.open(QIODevice::ReadOnly)) return QIcon(resource);
     QSvgRenderer renderer(ThemedSvg(file.readAll(), palette));
     QIcon icon;
     for (int scale = 1; scale <= 3; ++scale) {

@@ -1,8 +1,8 @@
 // On the accessibility bus (run by on-bus.sh): the notice of a frequency changed to
 // fit the band reaches a screen reader as an alert while the focus stays in the
 // table, and it is named by its text. Offscreen, Qt hands out no such events.
-#include "support/PagesFixture.h"
 #include "support/GridClicks.h"
+#include "support/PagesFixture.h"
 
 #include "image/Frequency.h"
 #include "pages/CellEditors.h"
@@ -22,7 +22,8 @@ namespace {
 QList<QPair<QAccessible::Event, QObject*>> g_seen;
 QAccessible::UpdateHandler g_platform = nullptr;
 // Notes each event and hands it on to the bus as before.
-void Record(QAccessibleEvent* e) {
+void Record(QAccessibleEvent* e)
+{
     g_seen.append({e->type(), e->object()});
     if (g_platform) g_platform(e);
 }
@@ -31,7 +32,8 @@ void Record(QAccessibleEvent* e) {
 class AnnounceTest : public QObject {
     Q_OBJECT
 private slots:
-    void clampNoticeIsAnnounced() {
+    void clampNoticeIsAnnounced()
+    {
         PageTestEnv env;
         env.Doc().Record(1).SetRxFreq(Frequency::Typed("145.52500").OnGrid(env.Doc().Limits()));
         CChannelPage page(env.Doc(), nullptr);
@@ -53,7 +55,8 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication app(argc, argv);
     // The bridge switches on once it has reached the accessibility bus.
     if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000)) {

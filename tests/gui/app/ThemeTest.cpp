@@ -3,9 +3,9 @@
 // widgets: in each cell, notice and result, the text stands out from its
 // background by the contrast WCAG 2 asks of normal text, 4.5:1, and the toolbar's
 // icons stand out from a dark toolbar by the 3:1 it asks of graphics.
-#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
+#include "channels/ChannelEdit.h"
 #include "common/CommandIds.h"
 #include "common/Contrast.h"
 #include "config/Lang.h"
@@ -13,13 +13,13 @@
 #include "document/VaroDoc.h"
 #include "image/Codecs.h"
 #include "image/Frequency.h"
-#include "channels/ChannelEdit.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"
 #include "pages/ChannelTable.h"
 #include "pages/ChannelTableModel.h"
 #include "support/GridClicks.h"
 #include "support/QtTestMain.h"
+#include "support/ShellFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +41,8 @@ using namespace varo;
 namespace {
 
 // WCAG 2, written out here so that the test does not take the program's word.
-double Luminance(QRgb c) {
+double Luminance(QRgb c)
+{
     const auto lin = [](int v) {
         const double s = v / 255.0;
         return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
@@ -49,7 +50,8 @@ double Luminance(QRgb c) {
     return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
 }
 
-double Ratio(QRgb a, QRgb b) {
+double Ratio(QRgb a, QRgb b)
+{
     const double la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
@@ -63,7 +65,8 @@ struct Measured {
     double ratio = 1;
 };
 
-Measured Measure(const QImage& picture, const QRect& rect) {
+Measured Measure(const QImage& picture, const QRect& rect)
+{
     const QImage img = picture.convertToFormat(QImage::Format_RGB32);
     QHash<QRgb, int> counts;
     const QRect r = rect.intersected(img.rect());
@@ -78,8 +81,7 @@ Measured Measure(const QImage& picture, const QRect& rect) {
             m.back = it.key();
         }
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.key() == m.back)
-            continue;
+        if (it.key() == m.back) continue;
         m.inked += it.value();
         const double ratio = Ratio(it.key(), m.back);
         if (ratio > m.ratio) {
@@ -90,7 +92,8 @@ Measured Measure(const QImage& picture, const QRect& rect) {
     return m;
 }
 
-QString Describe(const Measured& m) {
+QString Describe(const Measured& m)
+{
     return QStringLiteral("text #%1 on #%2: %3:1 (%4 pixels inked)")
         .arg(m.text, 6, 16, QLatin1Char('0'))
         .arg(m.back, 6, 16, QLatin1Char('0'))
@@ -100,7 +103,8 @@ QString Describe(const Measured& m) {
 
 // The dark palette people give Qt's Fusion style, tool tips of white on white
 // included (a slip of that recipe that the program must survive).
-QPalette DarkPalette() {
+QPalette DarkPalette()
+{
     QPalette p;
     const QColor window(53, 53, 53), base(42, 42, 42), disabled(127, 127, 127);
     p.setColor(QPalette::Window, window);
@@ -125,13 +129,15 @@ QPalette DarkPalette() {
 }
 
 // Black, white and yellow, as the high-contrast themes of desktops have them.
-QPalette HighContrastPalette() {
+QPalette HighContrastPalette()
+{
     QPalette p;
     const QColor yellow(255, 255, 0), cyan(26, 235, 255);
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
-                                     QPalette::ToolTipBase})
+    for (QPalette::ColorRole role :
+         {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button, QPalette::ToolTipBase})
         p.setColor(role, Qt::black);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
         p.setColor(role, Qt::white);
     p.setColor(QPalette::ToolTipText, yellow);
     p.setColor(QPalette::Highlight, cyan);
@@ -143,11 +149,10 @@ QPalette HighContrastPalette() {
     return p;
 }
 
-QPalette PaletteNamed(const QString& name) {
-    if (name == QLatin1String("dark"))
-        return DarkPalette();
-    if (name == QLatin1String("high contrast"))
-        return HighContrastPalette();
+QPalette PaletteNamed(const QString& name)
+{
+    if (name == QLatin1String("dark")) return DarkPalette();
+    if (name == QLatin1String("high contrast")) return HighContrastPalette();
     return QApplication::style()->standardPalette();
 }
 
@@ -156,7 +161,8 @@ QPalette PaletteNamed(const QString& name) {
 class ThemeTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         m_palette = QApplication::palette();
     }
@@ -164,7 +170,8 @@ private slots:
 
     // The helper behind every painted colour reaches its contrast from any start,
     // and leaves a colour that is readable already as it is.
-    void readableColoursReachTheirContrast() {
+    void readableColoursReachTheirContrast()
+    {
         int moved = 0;
         for (int r = 0; r < 256; r += 51)
             for (int g = 0; g < 256; g += 51)
@@ -175,7 +182,8 @@ private slots:
                         const QColor text = ReadableOn(back, wanted);
                         QVERIFY2(Ratio(text.rgb(), back.rgb()) >= 4.5, qPrintable(text.name() + back.name()));
                         const QColor behind = BackgroundFor(wanted, back);
-                        QVERIFY2(Ratio(wanted.rgb(), behind.rgb()) >= 4.5, qPrintable(wanted.name() + behind.name()));
+                        QVERIFY2(Ratio(wanted.rgb(), behind.rgb()) >= 4.5,
+                                 qPrintable(wanted.name() + behind.name()));
                         if (Ratio(wanted.rgb(), back.rgb()) >= 4.6)
                             QCOMPARE(text, wanted);
                         else
@@ -185,7 +193,8 @@ private slots:
         QVERIFY(moved > 0);
     }
 
-    void paintedStatesAreReadable_data() {
+    void paintedStatesAreReadable_data()
+    {
         QTest::addColumn<QString>("palette");
         for (const char* name : {"Qt default", "dark", "high contrast"})
             QTest::newRow(name) << QString::fromLatin1(name);
@@ -193,11 +202,14 @@ private slots:
 
     // The channel table's editable, locked and highlighted cells, the notice of a
     // changed frequency and the failed row of several radios, each in a picture.
-    void paintedStatesAreReadable() {
+    void paintedStatesAreReadable()
+    {
         QFETCH(QString, palette);
         QApplication::setPalette(PaletteNamed(palette));
         // "00": the compander column shown and locked; "0": channels 100-128 locked.
-        AppFixture fx(AppStart().Active().Setup(QStringLiteral("compander"), QStringLiteral("00"))
+        AppFixture fx(AppStart()
+                          .Active()
+                          .Setup(QStringLiteral("compander"), QStringLiteral("00"))
                           .Setup(QStringLiteral("channel"), QStringLiteral("0")));
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -238,7 +250,8 @@ private slots:
         const QColor emptyText = model->data(empty, Qt::ForegroundRole).value<QColor>();
         const QColor emptyBack = model->data(empty, Qt::BackgroundRole).value<QColor>();
         QVERIFY(emptyText.isValid() && emptyBack.isValid());
-        QVERIFY2(Ratio(emptyText.rgb(), emptyBack.rgb()) >= 4.5, qPrintable(emptyText.name() + emptyBack.name()));
+        QVERIFY2(Ratio(emptyText.rgb(), emptyBack.rgb()) >= 4.5,
+                 qPrintable(emptyText.name() + emptyBack.name()));
 
         // A frequency above the band: the notice says what was stored instead.
         table->ScrollToCell(1, ChannelTableModel::ColRxFreq);
@@ -283,17 +296,20 @@ private slots:
             fx.app->MainFrame()->ShowStatusMessage(QString());
             fx.app->View()->ChannelPage()->Table()->SetCurrentCell(1, ChannelTableModel::ColRxFreq);
             QApplication::processEvents();
-            QVERIFY(fx.app->MainFrame()->grab().save(QString::fromLocal8Bit(shotDir) + QStringLiteral("/screenshot-dark.png")));
+            QVERIFY(fx.app->MainFrame()->grab().save(QString::fromLocal8Bit(shotDir) +
+                                                     QStringLiteral("/screenshot-dark.png")));
         }
     }
 
     // Every toolbar icon keeps lines that stand out from a dark or black toolbar.
-    void iconsStandOutOfDarkToolbars_data() {
+    void iconsStandOutOfDarkToolbars_data()
+    {
         QTest::addColumn<QString>("palette");
         for (const char* name : {"dark", "high contrast"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
-    void iconsStandOutOfDarkToolbars() {
+    void iconsStandOutOfDarkToolbars()
+    {
         QFETCH(QString, palette);
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
@@ -304,25 +320,26 @@ private slots:
         int buttons = 0;
         for (QAction* a : bar->actions()) {
             auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
-            if (!button || a->isSeparator())
-                continue;
+            if (!button || a->isSeparator()) continue;
             ++buttons;
             const QImage shot = button->grab().toImage();
-            const QImage icon = a->icon().pixmap(bar->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage icon =
+                a->icon().pixmap(bar->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
             const QRgb back = Measure(shot, shot.rect()).back;
             // The icon's opaque pixels that stand out from the toolbar by 3:1.
             int opaque = 0, standing = 0;
             for (int y = 0; y < icon.height(); ++y)
                 for (int x = 0; x < icon.width(); ++x) {
                     const QRgb px = icon.pixel(x, y);
-                    if (qAlpha(px) < 200)
-                        continue;
+                    if (qAlpha(px) < 200) continue;
                     ++opaque;
                     standing += Ratio(px, back) >= 3.0 ? 1 : 0;
                 }
             QVERIFY2(opaque > 0, qPrintable(QStringLiteral("icon %1 is empty").arg(buttons)));
-            QVERIFY2(standing * 2 >= opaque,
-                     qPrintable(QStringLiteral("icon %1: %2 of %3 pixels stand out").arg(buttons).arg(standing).arg(opaque)));
+            QVERIFY2(standing * 2 >= opaque, qPrintable(QStringLiteral("icon %1: %2 of %3 pixels stand out")
+                                                            .arg(buttons)
+                                                            .arg(standing)
+                                                            .arg(opaque)));
         }
         QCOMPARE(buttons, 8);
     }

@@ -3,9 +3,9 @@
 // without a label of their own named by the label laid out before them, in the
 // language chosen. (That the notice of a changed frequency is announced is
 // tested on the accessibility bus, tests/a11y: offscreen, Qt sends no events.)
+#include "support/GridClicks.h"
 #include "support/PagesFixture.h"
 #include "support/QtTestMain.h"
-#include "support/GridClicks.h"
 
 #include "config/Lang.h"
 #include "image/Codecs.h"
@@ -25,25 +25,29 @@ using namespace varo;
 
 namespace {
 
-QString Name(QObject* o) {
+QString Name(QObject* o)
+{
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
     return a ? a->text(QAccessible::Name) : QStringLiteral("(none)");
 }
 
 // The cell at row, col of a table as the accessibility layer has it.
-QAccessibleInterface* CellOf(QWidget* table, int row, int col) {
+QAccessibleInterface* CellOf(QWidget* table, int row, int col)
+{
     QAccessibleInterface* t = QAccessible::queryAccessibleInterface(table);
     return t && t->tableInterface() ? t->tableInterface()->cellAt(row, col) : nullptr;
 }
 
-QString Heading(QAccessibleInterface* cell, bool column) {
+QString Heading(QAccessibleInterface* cell, bool column)
+{
     QAccessibleTableCellInterface* c = cell ? cell->tableCellInterface() : nullptr;
     if (!c) return QStringLiteral("(none)");
     const QList<QAccessibleInterface*> heads = column ? c->columnHeaderCells() : c->rowHeaderCells();
     const QString name = heads.isEmpty() ? QString() : heads.first()->text(QAccessible::Name);
     // Qt 6.4 makes the heading cells anew at each call and keeps none: handed to
     // its cache here, they are deleted with it.
-    for (QAccessibleInterface* h : heads) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(h));
+    for (QAccessibleInterface* h : heads)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(h));
     return name;
 }
 
@@ -55,37 +59,48 @@ class AccessibleTest : public QObject {
     std::unique_ptr<CChannelPage> m_page;
     using C = CChannelPage;
 
-    void Use(int n) {
+    void Use(int n)
+    {
         m_env->Doc().Record(n).SetRxFreq(Frequency::Typed("145.52500").OnGrid(m_env->Doc().Limits()));
     }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_env = std::make_unique<PageTestEnv>();
         // "00": the compander shown and locked; "0": channels 100-128 locked.
         m_env->SetSetting("setup", "compander", "00");
         m_env->SetSetting("setup", "channel", "0");
-        for (int n : {1, 100}) Use(n);
+        for (int n : {1, 100})
+            Use(n);
         m_page = std::make_unique<CChannelPage>(m_env->Doc(), nullptr);
         QVERIFY(ShowActive(m_page.get()));
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_page.reset();
         m_env.reset();
     }
 
-    void cellsSayHeadingChannelAndState_data() {
+    void cellsSayHeadingChannelAndState_data()
+    {
         QTest::addColumn<int>("channel");
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
-        QTest::newRow("editable") << 1 << int(C::ColRxFreq) << "145.52500" << "RX Frequency, channel 1";
-        QTest::newRow("locked column") << 1 << int(C::ColCompander) << "Off" << "Compander, channel 1, locked";
-        QTest::newRow("locked channel") << 100 << int(C::ColPower) << "High" << "Power, channel 100, locked";
-        QTest::newRow("empty, editable") << 2 << int(C::ColRxFreq) << "empty" << "RX Frequency, channel 2";
-        QTest::newRow("empty, read only") << 2 << int(C::ColName) << "empty" << "Name, channel 2, read only";
+        QTest::newRow("editable") << 1 << int(C::ColRxFreq) << "145.52500"
+                                  << "RX Frequency, channel 1";
+        QTest::newRow("locked column") << 1 << int(C::ColCompander) << "Off"
+                                       << "Compander, channel 1, locked";
+        QTest::newRow("locked channel") << 100 << int(C::ColPower) << "High"
+                                        << "Power, channel 100, locked";
+        QTest::newRow("empty, editable") << 2 << int(C::ColRxFreq) << "empty"
+                                         << "RX Frequency, channel 2";
+        QTest::newRow("empty, read only") << 2 << int(C::ColName) << "empty"
+                                          << "Name, channel 2, read only";
     }
-    void cellsSayHeadingChannelAndState() {
+    void cellsSayHeadingChannelAndState()
+    {
         QFETCH(int, channel);
         QFETCH(int, col);
         QFETCH(QString, name);
@@ -99,7 +114,8 @@ private slots:
     }
 
     // The same in Chinese once the language is switched.
-    void cellsFollowTheLanguage() {
+    void cellsFollowTheLanguage()
+    {
         g_languagePath = std::string(g_programFolder) + "/chinese.lang";
         m_page->ReloadFromDocument();
         QAccessibleInterface* cell = CellOf(m_page->Table(), 1, C::ColName);
@@ -111,14 +127,16 @@ private slots:
     }
 
     // Enter opens a cell's editor, named by its cell.
-    void editorIsNamedByItsCell_data() {
+    void editorIsNamedByItsCell_data()
+    {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("name");
         QTest::newRow("frequency") << int(C::ColTxFreq) << "TX Frequency, channel 1";
         QTest::newRow("name") << int(C::ColName) << "Name, channel 1";
         QTest::newRow("option list") << int(C::ColPower) << "Power, channel 1";
     }
-    void editorIsNamedByItsCell() {
+    void editorIsNamedByItsCell()
+    {
         QFETCH(int, col);
         QFETCH(QString, name);
         m_page->Table()->SetCurrentCell(1, col);
@@ -130,12 +148,14 @@ private slots:
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(editor);
         QVERIFY(a);
         // A drop-down list says its entry as its name on Linux; the cell is in its description.
-        QVERIFY2(a->text(QAccessible::Name) == name || a->text(QAccessible::Description) == name,
-                 qPrintable(a->text(QAccessible::Name) + QLatin1Char('|') + a->text(QAccessible::Description)));
+        QVERIFY2(
+            a->text(QAccessible::Name) == name || a->text(QAccessible::Description) == name,
+            qPrintable(a->text(QAccessible::Name) + QLatin1Char('|') + a->text(QAccessible::Description)));
     }
 
     // The band limits sit between "VHF", "-" and "UHF": each has a name of its own.
-    void bandLimitsAreNamed() {
+    void bandLimitsAreNamed()
+    {
         QStringList names;
         for (int id : {C::IDC_VHF_MIN, C::IDC_VHF_MAX, C::IDC_UHF_MIN, C::IDC_UHF_MAX})
             names << Name(FindCtrl(m_page.get(), id));
@@ -145,7 +165,8 @@ private slots:
 
     // An edit laid out after a label that names no buddy is named by that label,
     // and by its Chinese text after a switch.
-    void unlabelledEditTakesTheLabelBeforeIt() {
+    void unlabelledEditTakesTheLabelBeforeIt()
+    {
         CFunctionPage page(m_env->Doc(), nullptr);
         QCOMPARE(Name(page.PttIdCodeEdit()), QStringLiteral("PTT ID code"));
         g_languagePath = std::string(g_programFolder) + "/chinese.lang";
@@ -154,7 +175,8 @@ private slots:
     }
 
     // The FM list's cells as the channel table's.
-    void fmCellsSayHeadingAndChannel() {
+    void fmCellsSayHeadingAndChannel()
+    {
         CFmPage fm(m_env->Doc(), nullptr);
         FmTable* table = fm.findChild<FmTable*>();
         QVERIFY(table);
