@@ -14,6 +14,7 @@
 #include "common/CommandIds.h"
 #include "config/Lang.h"
 #include "app/PrintView.h"
+#include "app/ThemedIcon.h"
 #include "config/ProgramSettings.h"
 #include "config/ViewSettings.h"
 #include "lists/StockLists.h"
@@ -147,10 +148,12 @@ private:
     CMainFrame* m_frame;
 };
 
+QString IconResource(const char* name) { return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)); }
+
 QIcon Icon(const char* name) {
     // SVG through Qt's icon engine: drawn at the screen's pixel ratio, so crisp on
     // high-DPI screens.
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+    return QIcon(IconResource(name));
 }
 }  // namespace
 
@@ -281,12 +284,6 @@ void CMainFrame::SizeToolBarIcons() {
     m_toolBar->setIconSize(QSize(height * 16 / 18, height));
 }
 
-void CMainFrame::changeEvent(QEvent* e) {
-    QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::FontChange && m_toolBar)
-        SizeToolBarIcons();
-}
-
 void CMainFrame::CreateToolBar() {
     m_toolBar = addToolBar(QStringLiteral("Standard"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
@@ -301,7 +298,7 @@ void CMainFrame::CreateToolBar() {
         // menu's relabelled texts never show on the buttons; the language and help
         // commands exist only here.
         QAction* a = m_actions.value(b.id, nullptr);
-        QAction* button = new QAction(Icon(b.icon), QString(), this);
+        QAction* button = new QAction(ThemedIcon(IconResource(b.icon), palette(), m_toolBar->iconSize()), QString(), this);
         SetCommandId(button, b.id);
         connect(button, &QAction::triggered, this, [this, id = b.id] { OnCommand(id); });
         if (!a)
@@ -312,6 +309,19 @@ void CMainFrame::CreateToolBar() {
             w->installEventFilter(this);
         }
     }
+}
+
+void CMainFrame::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::FontChange && m_toolBar)
+        SizeToolBarIcons();
+    // A dark palette gets icons whose dark lines are lightened.
+    if (e->type() != QEvent::PaletteChange || !m_toolBar)
+        return;
+    for (QAction* a : m_toolBar->actions())
+        for (const ToolButton& b : ToolButtons)
+            if (b.id && b.id == CommandId(a))
+                a->setIcon(ThemedIcon(IconResource(b.icon), palette(), m_toolBar->iconSize()));
 }
 
 void CMainFrame::CreateAccelerators() {
@@ -458,6 +468,10 @@ void CMainFrame::RelabelMenus() {
             a->setText(MenuTextWithKey(LangText(c.key), c.id, m_keys));
     m_stockMenu->setTitle(LangText("Menu_File_ImportStock"));
     m_columnsMenu->setTitle(LangText("Menu_View_Columns"));
+    // The icon-only buttons are named by their tool tip's text, in full.
+    for (QAction* a : m_toolBar->actions())
+        if (QWidget* w = m_toolBar->widgetForAction(a); w && CommandId(a))
+            SetSpokenName(w, LangText(("IDS_TIP_" + std::to_string(CommandId(a))).c_str()));
     UpdateUndoItems();
     UpdateTitle();
     // The last line in the new language, where it came from the language file.

@@ -23,6 +23,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QApplication>
 #include <QTabBar>
@@ -44,6 +46,24 @@ CVaroView::CVaroView(CVaroDoc& doc, QWidget* parent) : QWidget(parent), m_doc(do
     layout->addWidget(m_tabs);
     // One rule for the keys of all four pages: the menu shortcuts work on each.
     RouteKeysToAccelerators(this);
+}
+
+namespace {
+// A page's scroll area takes the focus: a screen reader names it by its page.
+void NamePageScroll(PageBase* page, int tab) {
+    if (auto* area = page->findChild<QScrollArea*>(QStringLiteral("PageScroll")))
+        SetSpokenName(area, LangText("IDS_A11Y_PAGE_AREA").arg(LangText(TabKeys[tab])));
+}
+}  // namespace
+
+void CVaroView::NameTabs() {
+    // A screen reader says a page's name without the padding.
+    for (int i = 0; i < m_tabs->count() && i < 4; ++i) {
+        m_tabs->tabBar()->setAccessibleTabName(i, LangText(TabKeys[i]));
+        if (PageBuilt(i))
+            NamePageScroll(Page(i), i);
+    }
+    SetSpokenName(m_tabs, LangText("IDS_A11Y_PAGES"));
 }
 
 QString CVaroView::TabText(int tab) {
@@ -71,6 +91,7 @@ void CVaroView::OnInitialUpdate() {
     }
     m_tabs->setCurrentIndex(0);
     Page(0);
+    NameTabs();
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         PageBase* page = Page(tab);
         // A switch made from a page (Ctrl+Tab, an undo or redo) takes the keys to
@@ -140,6 +161,7 @@ PageBase* CVaroView::Page(int tab) {
     slot->layout()->addWidget(page);
     // A child made after its parent was shown stays hidden unless told.
     page->show();
+    NamePageScroll(page, tab);
     return page;
 }
 
@@ -203,6 +225,7 @@ void CVaroView::OnUpdate() {
         if (m_tabs->tabText(i) != text)
             m_tabs->setTabText(i, text);
     }
+    NameTabs();
     // Undo and redo show what they changed: the page of the step, and on the
     // channel table the changed cell.
     // The keys go there too: to the changed cell or control, else to the page's

@@ -67,6 +67,8 @@ private:
     void SetTitle();
     // The page of tab (0-3), built into its slot when there is none yet.
     PageBase* Page(int tab);
+    // The names a screen reader gives the tabs, the tab control and the pages.
+    void NameTabs();
 
     CVaroDoc& m_doc;
     CPageTabCtrl* m_tabs = nullptr;

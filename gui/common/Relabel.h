@@ -23,8 +23,21 @@ void MarkDialog(QWidget* w, int dialogNumber);
 // Caption from "Resource" key dialogNumber when not empty; then every control of
 // this dialog (through layouts and group boxes, but not inside another embedded
 // dialog or page, i.e. a descendant widget that carries a dialog number of its own)
-// gets the text of its number when not empty.
+// gets the text of its number when not empty. A list, edit or the like without a
+// label of its own becomes the buddy of the label laid out before it, which a
+// screen reader reads as its name.
 void RelabelDialog(QWidget* dialog, int dialogNumber);
+
+// The part of RelabelDialog that gives unlabelled controls their labels, for a
+// dialog whose texts are set otherwise.
+void LabelControls(QWidget* dialog);
+
+// A visible text as a screen reader should say it: mnemonic marks and line
+// breaks taken out.
+QString SpokenText(const QString& text);
+// The name a screen reader gives w, for a control that no visible label names
+// (set again at each relabelling, so that it follows the language).
+void SetSpokenName(QWidget* w, const QString& name);
 
 // UTF-8 bytes from the core to a QString and back.
 inline QString U8(const std::string& s) { return QString::fromUtf8(s.data(), int(s.size())); }

@@ -131,6 +131,7 @@ ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& 
     layout->addWidget(m_lines, 1);
     layout->addWidget(m_saved);
     layout->addLayout(row);
+    LabelControls(this);  // the report's lines are named by the summary above them
     close->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
+#include "common/Contrast.h"
 #include "common/Relabel.h"
 #include "config/ProgramSettings.h"
 #include "configuration/Configuration.h"
@@ -30,11 +31,6 @@
 #include <cstring>
 
 namespace varo {
-
-namespace {
-// The result of a radio that failed, in the colour of errors.
-const QColor FailedColour(190, 0, 0);
-}  // namespace
 
 FleetDlg::FleetDlg(const CVaroDoc& doc, const std::string& settingsPath, ValuesChooser chooseValues,
                    QWidget* parent)
@@ -89,6 +85,7 @@ FleetDlg::FleetDlg(const CVaroDoc& doc, const std::string& settingsPath, ValuesC
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
     RelabelDialog(this, IDD_FLEET);
+    SetSpokenName(m_table, LangText("IDS_A11Y_FLEET_TABLE"));
     m_cancelText = m_cancel->text();
 
     m_timer.setInterval(50);
@@ -272,7 +269,7 @@ void FleetDlg::ShowResults() {
         const bool cancelled = r.Result() < 0;
         m_table->item(row, ColumnPort)->setIcon(
             ok ? QIcon() : style()->standardIcon(cancelled ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxCritical));
-        result->setForeground(ok ? palette().brush(QPalette::Text) : QBrush(FailedColour));
+        result->setForeground(ok ? palette().brush(QPalette::Text) : QBrush(ErrorText(m_table->palette())));
         result->setData(Qt::UserRole, ok);
     }
     m_table->resizeRowsToContents();

@@ -80,6 +80,7 @@ ListImportDlg::ListImportDlg(bool hasLocations, int pastLastChannel, ListPlaceme
     layout->addWidget(ask);
     layout->addLayout(buttons);
     RelabelDialog(this, IDD_LIST_IMPORT);
+    SetSpokenName(m_from, LangText("IDS_A11Y_FIRST_CHANNEL"));
 
     setTabOrder(m_atLocations, m_inOrder);
     setTabOrder(m_inOrder, m_from);

@@ -270,6 +270,13 @@ void CTestModeDlg::FillBandList()
 void CTestModeDlg::ListReload()
 {
     RelabelDialog(this, DialogId);
+    // No visible label names these: a screen reader gets names of their own.
+    SetSpokenName(m_list, LangText("IDS_A11Y_CAL_LIST"));
+    SetSpokenName(m_scroll, LangText("IDS_A11Y_CAL_SCROLL"));
+    SetSpokenName(m_value, LangText("IDS_A11Y_CAL_VALUE"));
+    for (int i = 0; i < 4; ++i)
+        SetSpokenName(m_band[i], LangText(i % 2 ? "IDS_A11Y_BAND_HIGH" : "IDS_A11Y_BAND_LOW")
+                                     .arg(i < 2 ? QStringLiteral("VHF") : QStringLiteral("UHF")));
     m_scroll->setRange(0, ValueMax);
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(16);

@@ -2,6 +2,7 @@
 
 #include "common/Accelerators.h"
 #include "common/CommandIds.h"
+#include "common/Contrast.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
@@ -22,6 +23,7 @@
 #include "pages/ChannelTable.h"
 #include "pages/FilterBar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -31,7 +33,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -214,7 +215,6 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     m_notice->setObjectName(QStringLiteral("AdjustNotice"));
     m_notice->setForegroundRole(QPalette::ToolTipText);
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
-    m_notice->setPalette(QToolTip::palette());
     m_notice->setAutoFillBackground(true);
     m_notice->setFrameShape(QFrame::Box);
     m_notice->setMargin(4);
@@ -266,6 +266,11 @@ void CChannelPage::ReloadFromDocument() {
     const ProgramSettings settings;
     const BandLabel bands[4] = {BandLabel::VhfLow, BandLabel::VhfHigh, BandLabel::UhfLow, BandLabel::UhfHigh};
     for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(settings.Band(bands[i], 30)));
+    // The band limits sit between "VHF", "-" and "UHF": they are named in full.
+    for (int i = 0; i < 4; ++i)
+        SetSpokenName(m_band[i], LangText(i % 2 ? "IDS_A11Y_BAND_HIGH" : "IDS_A11Y_BAND_LOW")
+                                     .arg(i < 2 ? QStringLiteral("VHF") : QStringLiteral("UHF")));
+    SetSpokenName(m_table, LangText("IDS_A11Y_CHANNEL_TABLE"));
     FillToneList(m_rxTone);
     FillToneList(m_txTone);
     m_model->Reload(m_table->fontMetrics(), m_table->horizontalHeader()->fontMetrics(), palette());
@@ -310,6 +315,12 @@ QWidget* CChannelPage::OpenEditor(const QModelIndex& index, const QRect& rect) {
     m_editCol = index.column();
     m_openEditor = EditorOfColumn(m_editCol);
     const QString text = m_model->CellText(m_editRow, m_editCol);
+    // An editor is named by its cell (a drop-down list on Linux says its entry as
+    // its name, so the cell goes into its description too).
+    if (m_openEditor) {
+        SetSpokenName(m_openEditor, m_model->CellName(m_editRow, m_editCol));
+        m_openEditor->setAccessibleDescription(m_model->CellName(m_editRow, m_editCol));
+    }
     switch (m_editCol) {
     case ColRxFreq:
     case ColTxFreq:
@@ -400,11 +411,21 @@ void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const Fre
     const QRect cell = m_table->CellRect(n, col);
     QWidget* vp = m_table->viewport();
     m_notice->setText(m_lastTip);
+    // The tool-tip colours of the window's palette, the text kept readable (some
+    // dark themes give tool tips light text on a light face).
+    QPalette tip = palette();
+    tip.setColor(QPalette::ToolTipText, ReadableOn(tip.color(QPalette::ToolTipBase), tip.color(QPalette::ToolTipText)));
+    m_notice->setPalette(tip);
     m_notice->adjustSize();
     m_notice->move(vp->mapToGlobal(cell.bottomLeft() + QPoint(0, 2)));
     m_notice->show();
     m_notice->raise();
     m_noticeTimer->start();
+    // A screen reader announces the notice: the focus stays in the table.
+    QAccessibleEvent alert(m_notice, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    QAccessibleEvent named(m_notice, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
     emit StatusMessage(lines.join(QStringLiteral("; ")));
 }
 

@@ -1,5 +1,6 @@
 #include "pages/ChannelTable.h"
 
+#include "common/Contrast.h"
 #include "pages/CellPainting.h"
 #include "pages/ChannelFilterModel.h"
 #include "pages/ChannelTableModel.h"
@@ -39,6 +40,15 @@ void ChannelCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                                 const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
+    const bool selected = opt.state & QStyle::State_Selected;
+    if (selected) {
+        // A highlight too light (or too dark) for its text is deepened until the
+        // text stands out on it.
+        const QPalette::ColorGroup cg = (opt.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        opt.palette.setColor(cg, QPalette::Highlight,
+                             BackgroundFor(opt.palette.color(QPalette::Normal, QPalette::HighlightedText),
+                                           opt.palette.color(cg, QPalette::Highlight)));
+    }
     const QString text = opt.text;
     opt.text.clear();
     const QWidget* w = opt.widget;
@@ -46,7 +56,6 @@ void ChannelCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
     if (text.isEmpty()) return;
     painter->save();
-    const bool selected = opt.state & QStyle::State_Selected;
     painter->setPen(opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(opt.font);
     DrawCellText(*painter, opt.rect.adjusted(3, 1, -3, -1), CellDrawFlags(int(opt.displayAlignment)), text);
@@ -301,7 +310,9 @@ int ChannelTable::ChannelRowHeight() const { return Model() ? Model()->ChannelRo
 void ChannelTable::changeEvent(QEvent* e) {
     QTableView::changeEvent(e);
     // A larger or smaller font (a change of the desktop's, say) sizes the columns anew.
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) emit LayoutChanged();
+    // A new palette (a dark or high-contrast theme) gives the cells new colours.
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange)
+        emit LayoutChanged();
 }
 
 void ChannelTable::PrintHeadingRows(QPainter& painter) const {

@@ -1,5 +1,6 @@
 #include "pages/ChannelTableModel.h"
 
+#include "common/Contrast.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
@@ -48,6 +49,10 @@ void ChannelTableModel::ReadTexts() {
     m_texts.wide = LangText("IDS_WIDE");
     m_texts.narrow = LangText("IDS_NARROW");
     m_texts.add = LangText("IDS_ADD");
+    m_texts.cellName = LangText("IDS_A11Y_CELL");
+    m_texts.empty = LangText("IDS_A11Y_EMPTY");
+    m_texts.locked = LangText("IDS_A11Y_LOCKED");
+    m_texts.readOnly = LangText("IDS_A11Y_READ_ONLY");
     // The compander is switched off only by the exact value "0"; the lock of its
     // cells looks only at the first character.
     const ProgramSettings settings;
@@ -57,9 +62,13 @@ void ChannelTableModel::ReadTexts() {
 
 void ChannelTableModel::Reload(const QFontMetrics& fm, const QFontMetrics& headingFm, const QPalette& palette) {
     ReadTexts();
-    m_gray = palette.color(QPalette::Disabled, QPalette::WindowText);
+    // The palette's muted text, darkened or lightened where it would be too faint
+    // on the cell's background.
+    const QColor muted = palette.color(QPalette::Disabled, QPalette::WindowText);
     m_buttonFace = palette.color(QPalette::Button);
     m_readOnlyBack = palette.color(QPalette::Disabled, QPalette::Window);
+    m_lockedText = ReadableOn(m_buttonFace, muted);
+    m_readOnlyText = ReadableOn(m_readOnlyBack, muted);
     // The widest text each column can show.
     const QString freq = QStringLiteral("888.88888");
     if (m_fixedToneWidth < 0 || !(m_toneMetrics == fm)) {
@@ -151,6 +160,17 @@ QString ChannelTableModel::CellText(int n, int col) const {
 
 const uint8_t* ChannelTableModel::Image() const { return m_doc.Image(); }
 
+QString ChannelTableModel::CellName(int n, int col) const {
+    return m_texts.cellName.arg(SpokenText(Heading(col))).arg(n);
+}
+
+QString ChannelTableModel::CellDescription(int n, int col) const {
+    QString text = CellName(n, col);
+    if (IsLocked(n, col)) text += QStringLiteral(", ") + m_texts.locked;
+    else if (IsReadOnly(n, col)) text += QStringLiteral(", ") + m_texts.readOnly;
+    return text;
+}
+
 bool ChannelTableModel::InUse(int n) const { return ChannelInUse(m_doc.Image(), n); }
 
 bool ChannelTableModel::IsLocked(int n, int col) const {
@@ -191,8 +211,16 @@ QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
         return CellText(n, col);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
+    case Qt::AccessibleTextRole: {
+        // An empty cell says so, rather than nothing.
+        const QString text = CellText(n, col);
+        return text.isEmpty() ? m_texts.empty : text;
+    }
+    case Qt::AccessibleDescriptionRole:
+        return CellDescription(n, col);
     case Qt::ForegroundRole:
-        if (IsReadOnly(n, col)) return m_gray;
+        if (IsLocked(n, col)) return m_lockedText;
+        if (IsReadOnly(n, col)) return m_readOnlyText;
         return QVariant();
     case Qt::BackgroundRole:
         if (IsLocked(n, col)) return m_buttonFace;

@@ -39,7 +39,9 @@ public:
     // Reads the language texts and settings again and shows every channel anew.
     // The sizes come from the fonts and the texts: cells measures the widest text
     // a column can show, headings the headings (a heading wraps at its words, and
-    // every word fits its column); palette gives the grey and button-face colours.
+    // every word fits its column); palette gives the colours of locked and read-only
+    // cells (the button face and the disabled window, each with muted text that
+    // stays readable on it).
     void Reload(const QFontMetrics& cells, const QFontMetrics& headings, const QPalette& palette);
     // Space a header section or a cell keeps around its text, each side.
     static constexpr int TextMargin = 6;
@@ -55,6 +57,10 @@ public:
     QString CellText(int n, int col) const;
     // The image the cells are read from (the view's sort compares channels there).
     const uint8_t* Image() const;
+    // What a screen reader says of a cell: its heading and channel ("RX Frequency,
+    // channel 5"), then whether it is locked or cannot be edited.
+    QString CellName(int n, int col) const;
+    QString CellDescription(int n, int col) const;
     // Channel n has a receive frequency: its row shows (and prints) anything at all.
     bool InUse(int n) const;
     // Headings; NumberColumn names the row numbers' own heading (printed, not shown).
@@ -80,6 +86,7 @@ public:
 private:
     struct Texts {
         QString off, on, low, high, wide, narrow, add;
+        QString cellName, empty, locked, readOnly;
         std::string offStd;
         bool companderOff = false;
         ChannelLocks lock;
@@ -98,7 +105,7 @@ private:
     int m_fixedToneWidth = -1;
     int m_headingHeight = 40;
     int m_rowHeight = 21;
-    QColor m_gray, m_buttonFace, m_readOnlyBack;
+    QColor m_lockedText, m_buttonFace, m_readOnlyText, m_readOnlyBack;
 };
 
 }  // namespace varo

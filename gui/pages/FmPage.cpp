@@ -124,6 +124,7 @@ void CFmPage::ReloadFromDocument() {
     CloseCellEditorWithoutCommit();
     RelabelDialog(this, DialogId);
     m_model->Reload();
+    SetSpokenName(m_table, LangText("IDS_A11Y_FM_TABLE"));
     m_table->ApplyHeadings();
     FillHiddenLists();
     m_freqEdit->setText(U8(FmValueToText(FmValue(m_doc.Image(), FmFrequencyBase, 1))));
@@ -159,6 +160,7 @@ void CFmPage::CommitFrequency() {
 
 QWidget* CFmPage::OpenCellEditor(const QModelIndex& index, const QRect& rect) {
     m_editRow = FmTableModel::ChannelOf(index);
+    SetSpokenName(m_cellEdit, m_model->CellName(m_editRow));
     m_cellEdit->ShowOverCell(rect, m_model->CellText(m_editRow));
     return m_cellEdit;
 }

@@ -29,6 +29,8 @@ void FmTableModel::Reload() {
     const std::string freq = GetLangValue("RadiogramText", "IDS_RadiogramText1", "", 30);
     m_numberHeading = U8(number);
     m_freqHeading = U8(freq.empty() ? number : freq);
+    m_cellName = LangText("IDS_A11Y_CELL");
+    m_empty = LangText("IDS_A11Y_EMPTY");
     // Rows never change: the cells are only shown anew, so the focus cell stays.
     emit dataChanged(IndexOf(1), IndexOf(FmChannelCount));
     emit headerDataChanged(Qt::Horizontal, 0, 0);
@@ -48,6 +50,8 @@ QString FmTableModel::Heading(int col) const {
     return col == FreqColumn ? m_freqHeading : QString();
 }
 
+QString FmTableModel::CellName(int n) const { return m_cellName.arg(SpokenText(m_freqHeading)).arg(n); }
+
 QVariant FmTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return QVariant();
     switch (role) {
@@ -56,6 +60,12 @@ QVariant FmTableModel::data(const QModelIndex& index, int role) const {
         return CellText(ChannelOf(index));
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
+    case Qt::AccessibleTextRole: {
+        const QString text = CellText(ChannelOf(index));
+        return text.isEmpty() ? m_empty : text;
+    }
+    case Qt::AccessibleDescriptionRole:
+        return CellName(ChannelOf(index));
     default:
         return QVariant();
     }

@@ -46,10 +46,12 @@ public:
     // The frequency shown for channel n; "" for an empty or invalid value.
     QString CellText(int n) const;
     QString Heading(int col) const;
+    // What a screen reader says of channel n's cell besides its text.
+    QString CellName(int n) const;
 
 private:
     CVaroDoc& m_doc;
-    QString m_numberHeading, m_freqHeading;
+    QString m_numberHeading, m_freqHeading, m_cellName, m_empty;
 };
 
 class FmTable : public CellTable {
