@@ -19,8 +19,9 @@ namespace varo {
 inline bool StartBenchApp(const char* name, const QTemporaryDir& folder, CVaroApp& app)
 {
     const QDir bin(QCoreApplication::applicationDirPath());
-    for (const QString& file : bin.entryList({QStringLiteral("setting.ini"), QStringLiteral("*.lang"),
-                                              QStringLiteral("*.html")}, QDir::Files))
+    for (const QString& file :
+         bin.entryList({QStringLiteral("setting.ini"), QStringLiteral("*.lang"), QStringLiteral("*.html")},
+                       QDir::Files))
         QFile::copy(bin.filePath(file), folder.filePath(file));
     if (!QFile::exists(folder.filePath(QStringLiteral("setting.ini")))) {
         std::fprintf(stderr, "%s: no setting.ini beside %s\n", name, qPrintable(bin.path()));

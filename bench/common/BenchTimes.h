@@ -7,7 +7,10 @@ namespace varo {
 
 using BenchClock = std::chrono::steady_clock;
 
-inline double Micros(BenchClock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+inline double Micros(BenchClock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 struct Figures {
     double best = 1e300, total = 0;

@@ -22,13 +22,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double Micros(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
-void Measure(const char* label) {
-    const std::vector<std::string> keys = {"IDS_ON",  "IDS_OFF", "IDS_HIGH", "IDS_LOW",
-                                           "IDS_WIDE", "IDS_NARROW", "IDS_ADD", "Menu_File_New"};
-    const std::vector<std::string> lists = {"ScanType", "SideKey1Short", "Step", "TxDtr",
-                                            "TestData"};
+void Measure(const char* label)
+{
+    const std::vector<std::string> keys = {"IDS_ON",   "IDS_OFF",    "IDS_HIGH", "IDS_LOW",
+                                           "IDS_WIDE", "IDS_NARROW", "IDS_ADD",  "Menu_File_New"};
+    const std::vector<std::string> lists = {"ScanType", "SideKey1Short", "Step", "TxDtr", "TestData"};
     // Warm up: the first read parses the file.
     auto c0 = Clock::now();
     GetLangText("IDS_ON");
@@ -37,9 +40,11 @@ void Measure(const char* label) {
     size_t sink = 0;
     const uint64_t before = ProfileDiskChecks();
     auto t0 = Clock::now();
-    for (int i = 0; i < 1000; ++i) sink += GetLangText(keys[size_t(i) % keys.size()]).size();
+    for (int i = 0; i < 1000; ++i)
+        sink += GetLangText(keys[size_t(i) % keys.size()]).size();
     auto t1 = Clock::now();
-    for (int i = 0; i < 1000; ++i) sink += LoadOptionList(lists[size_t(i) % lists.size()]).size();
+    for (int i = 0; i < 1000; ++i)
+        sink += LoadOptionList(lists[size_t(i) % lists.size()]).size();
     auto t2 = Clock::now();
     const uint64_t checks = ProfileDiskChecks();
     const int turns = 100;
@@ -54,14 +59,14 @@ void Measure(const char* label) {
                 Micros(t1 - t0) / 1000);
     std::printf("  1000 x LoadOptionList       %9.1f us  (%.2f us each; lists of 3-195 entries)\n",
                 Micros(t2 - t1), Micros(t2 - t1) / 1000);
-    std::printf("  disk checks in those 2000 lookups: %llu\n",
-                (unsigned long long)(checks - before));
+    std::printf("  disk checks in those 2000 lookups: %llu\n", (unsigned long long)(checks - before));
     std::printf("  a new turn (check and one lookup) %9.1f us each (%d turns, %llu checks)\n",
                 Micros(t3 - t2) / turns, turns, (unsigned long long)(ProfileDiskChecks() - checks));
     if (sink == 0) std::printf("(no texts)\n");
 }
 
-bool Copy(const std::string& from, const std::string& to) {
+bool Copy(const std::string& from, const std::string& to)
+{
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
     out << in.rdbuf();
@@ -70,7 +75,8 @@ bool Copy(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const std::string res = argc > 1 ? argv[1] : VARO_RES_DIR;
     char tmpl[] = "/tmp/bench-config-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;

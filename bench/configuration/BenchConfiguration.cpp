@@ -6,10 +6,10 @@
 #include "BenchTimes.h"
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
+#include "document/VaroDoc.h"
+#include "image/Codecs.h"
 #include "lists/ChannelList.h"
 #include "lists/ChannelListRow.h"
-#include "image/Codecs.h"
-#include "document/VaroDoc.h"
 
 #include <cstdio>
 #include <string>
@@ -68,15 +68,14 @@ int main()
     for (int i = 0; i < runs; ++i) {
         target = fresh;
         auto t0 = Clock::now();
-        ConfigResult r = ApplyConfiguration(target.data(), lim, text, ConfigMode::Replace, {}, LoadConfigVocabulary());
+        ConfigResult r =
+            ApplyConfiguration(target.data(), lim, text, ConfigMode::Replace, {}, LoadConfigVocabulary());
         importNew.Add(Micros(Clock::now() - t0));
-        if (r.HasErrors() || target != full)
-            return 1;
+        if (r.HasErrors() || target != full) return 1;
         t0 = Clock::now();
         r = ApplyConfiguration(target.data(), lim, text, ConfigMode::Replace, {}, LoadConfigVocabulary());
         importSame.Add(Micros(Clock::now() - t0));
-        if (r.changed)
-            return 1;
+        if (r.changed) return 1;
         sink += r.notes.size();
     }
     std::printf("configuration of 128 channels, 24 FM channels, every setting: %zu bytes; %d runs each\n",

@@ -61,8 +61,7 @@ int main()
     constexpr int Radios = 8;
     std::vector<std::unique_ptr<RadioSim>> sims;
     char folder[] = "/tmp/benchfleet.XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
+    if (!mkdtemp(folder)) return 1;
     const std::string ini = std::string(folder) + "/setting.ini";
     std::ofstream settings(ini);
     settings << "[setup]\ncom=1\nsearchcom=0\n[ports]\n";

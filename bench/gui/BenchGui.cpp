@@ -6,21 +6,21 @@
 // is given. (The start-up against a bare Qt program, from exec to the first
 // painted frame under a virtual X server, is bench/startup.)
 #include "BenchApp.h"
-#include "common/QtPrompts.h"
-#include "app/VaroApp.h"
 #include "app/MainFrame.h"
+#include "app/VaroApp.h"
 #include "app/VaroView.h"
-#include "document/DocumentChanges.h"
+#include "common/QtPrompts.h"
 #include "config/Profile.h"
 #include "dialogs/ChannelListReportDlg.h"
-#include "lists/ChannelList.h"
+#include "document/DocumentChanges.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
+#include "lists/ChannelList.h"
 
 #include <QApplication>
-#include <QListView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <chrono>
@@ -34,24 +34,24 @@
 using namespace varo;
 
 namespace {
-long VmRssKb() {
+long VmRssKb()
+{
     std::ifstream f("/proc/self/status");
     for (std::string line; std::getline(f, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
 }
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     const auto start = std::chrono::steady_clock::now();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qapp(argc, argv);
     QTemporaryDir folder;
     CVaroApp app;
-    if (!StartBenchApp("bench_gui", folder, app))
-        return 1;
+    if (!StartBenchApp("bench_gui", folder, app)) return 1;
     const double startupMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long rssKb = VmRssKb();
@@ -61,7 +61,9 @@ int main(int argc, char* argv[]) {
     // is read: parse, store in one step, show the pages anew, repaint.
     std::vector<uint8_t> source(ImageSize, 0xFF);
     for (int n = 1; n <= ChannelCount; ++n)
-        ChannelRecord(source.data(), n).SetRxFreq(Frequency::Typed(Frequency(app.m_doc.Limits().Lower + 2500 * n).Text()).OnGrid(app.m_doc.Limits()));
+        ChannelRecord(source.data(), n)
+            .SetRxFreq(Frequency::Typed(Frequency(app.m_doc.Limits().Lower + 2500 * n).Text())
+                           .OnGrid(app.m_doc.Limits()));
     std::vector<int> all;
     for (int n = 1; n <= ChannelCount; ++n)
         all.push_back(n);
@@ -119,7 +121,8 @@ int main(int argc, char* argv[]) {
         t.restart();
         ChannelList big = ParseChannelList(bigList, app.m_doc.Limits(), ListPlacement::InOrder);
         const ListStoreResult result = StoreImportedList(app.m_doc, big, ListMode::Merge, 1);
-        std::unique_ptr<ChannelListReportDlg> dlg = ChannelListReportDlg::ForList(big, result, app.MainFrame());
+        std::unique_ptr<ChannelListReportDlg> dlg =
+            ChannelListReportDlg::ForList(big, result, app.MainFrame());
         dlg->show();
         QCoreApplication::processEvents();
         shownMs = double(t.nsecsElapsed()) / 1e6;
@@ -139,13 +142,15 @@ int main(int argc, char* argv[]) {
     std::printf("RefreshAll:               %.2f ms (mean of %d, with repaint; the channel page built)\n",
                 refreshMs, runs);
     std::printf("RefreshAll, all pages built: %.2f ms\n", refreshAllPagesMs);
-    std::printf("first showing of a page (built, shown, painted): function %.1f ms, VFO %.1f ms, FM %.1f ms\n",
-                firstShowMs[1], firstShowMs[2], firstShowMs[3]);
+    std::printf(
+        "first showing of a page (built, shown, painted): function %.1f ms, VFO %.1f ms, FM %.1f ms\n",
+        firstShowMs[1], firstShowMs[2], firstShowMs[3]);
     std::printf("VmRSS after start-up:     %.1f MB (aim < 60 MB)\n", rssKb / 1024.0);
-    std::printf("import of a list of 100000 rows (%zu bytes) with its report: shown in %.1f ms;\n"
-                "  VmRSS before %.1f MB, report shown %.1f MB, report closed %.1f MB (%+.1f MB; aim within 5 MB)\n",
-                bigList.size(), shownMs, beforeKb / 1024.0, shownKb / 1024.0, afterKb / 1024.0,
-                (afterKb - beforeKb) / 1024.0);
+    std::printf(
+        "import of a list of 100000 rows (%zu bytes) with its report: shown in %.1f ms;\n"
+        "  VmRSS before %.1f MB, report shown %.1f MB, report closed %.1f MB (%+.1f MB; aim within 5 MB)\n",
+        bigList.size(), shownMs, beforeKb / 1024.0, shownKb / 1024.0, afterKb / 1024.0,
+        (afterKb - beforeKb) / 1024.0);
     std::printf("file checks against the disk (settings and language files):\n");
     std::printf("  start-up:               %llu\n", (unsigned long long)startupChecks);
     std::printf("  one import of %d channels (parse, store, pages shown anew): %llu\n", stored,

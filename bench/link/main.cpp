@@ -23,7 +23,7 @@ namespace {
 constexpr double BytesPerSecond = 960.0;  // 9600 baud, 10 bits per byte
 constexpr double OpenWait = 0.100;        // after the port is opened
 constexpr double PauseBeforeSend = 0.001;
-constexpr double WriteEndWait = 1.000;    // after the end byte of a write
+constexpr double WriteEndWait = 1.000;  // after the end byte of a write
 
 double CpuSeconds()
 {
@@ -103,10 +103,10 @@ void Print(const char* name, const Figures& f, const Least& least)
     std::printf("%s (end state %d)\n", name, f.state);
     std::printf("  least time      %6.3f s = %d+%d bytes at 960 B/s (%.3f s) + %d pauses of 1 ms "
                 "before a send (%.3f s) + fixed waits (%.3f s)\n",
-                least.Seconds(), least.pcBytes, least.radioBytes, least.Wire(), least.sends,
-                least.Pauses(), least.fixedWaits);
-    std::printf("  measured wall   %6.3f s   ratio to the least time %.3f (goal at most 1.04)\n",
-                f.wall, f.wall / least.Seconds());
+                least.Seconds(), least.pcBytes, least.radioBytes, least.Wire(), least.sends, least.Pauses(),
+                least.fixedWaits);
+    std::printf("  measured wall   %6.3f s   ratio to the least time %.3f (goal at most 1.04)\n", f.wall,
+                f.wall / least.Seconds());
     std::printf("  processor       %6.3f s   %.2f%% of one core (goal under 1%%)\n", f.cpu,
                 100.0 * f.cpu / f.wall);
 }
@@ -121,8 +121,7 @@ int main()
         return 1;
     }
     char folder[] = "/tmp/benchlink.XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
+    if (!mkdtemp(folder)) return 1;
     const std::string ini = std::string(folder) + "/setting.ini";
     std::ofstream(ini) << "[setup]\ncom=1\nsearchcom=0\n[ports]\n1=" << sim.Device() << "\n";
 

@@ -8,8 +8,8 @@
 // one), with the largest resident size of the process.
 #include "BenchTimes.h"
 #include "channels/ChannelEdit.h"
-#include "lists/ChannelList.h"
 #include "image/Codecs.h"
+#include "lists/ChannelList.h"
 #include "support/HeapCount.h"
 
 #include <algorithm>
@@ -46,7 +46,11 @@ std::vector<uint8_t> FullImage()
         const int32_t rx = (n % 2 ? 14400000 : 43000000) + n * 2500;
         rec.SetRxFreq(Frequency::Typed(Frequency(rx).Text()).OnGrid(Band));
         const std::string r = rec.RxFreqText();
-        const std::string tx = n % 4 == 0 ? "" : n % 4 == 1 ? r : Frequency(int32_t(Frequency::Typed(r).Count()) + (n % 4 == 2 ? 60000 : -60000)).Text();
+        const std::string tx =
+            n % 4 == 0 ? ""
+            : n % 4 == 1
+                ? r
+                : Frequency(int32_t(Frequency::Typed(r).Count()) + (n % 4 == 2 ? 60000 : -60000)).Text();
         SetTransmit(rec, rec.RxFreq(), tx.empty() ? -1 : int32_t(Frequency::Typed(tx).Count()));
         rec.SetRxTone(tones[n % 8]);
         rec.SetTxTone(tones[(n / 8) % 8]);
@@ -78,14 +82,12 @@ double RunSeconds(std::vector<std::string> args, long* maxRssKb = nullptr)
     const auto t0 = std::chrono::steady_clock::now();
     const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
-    if (rc != 0)
-        return -1;
+    if (rc != 0) return -1;
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (maxRssKb)
-        *maxRssKb = usage.ru_maxrss;
+    if (maxRssKb) *maxRssKb = usage.ru_maxrss;
     return seconds;
 }
 
@@ -128,11 +130,12 @@ void WholeProcessImport(const char* argv0)
         long rss = 0, rssInOrder = 0, floorRss = 0, r = 0;
         for (int i = 0; i < 11; ++i) {
             awk = std::min(awk, RunSeconds({"/usr/bin/awk", "-F,", "{n++} END {print n}", file}));
-            byLocation =
-                std::min(byLocation, RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out}, &r));
+            byLocation = std::min(byLocation,
+                                  RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out}, &r));
             rss = std::max(rss, r);
-            inOrder = std::min(inOrder, RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out,
-                                                    "--from", "1"}, &r));
+            inOrder = std::min(
+                inOrder,
+                RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", file, out, "--from", "1"}, &r));
             rssInOrder = std::max(rssInOrder, r);
             RunSeconds({bin + "/qx741-cli", "--folder", bin, "import", small, out}, &r);
             floorRss = std::max(floorRss, r);
@@ -140,13 +143,15 @@ void WholeProcessImport(const char* argv0)
         const double text = double(st.st_size) / 1024.0;
         std::printf("list of 100000 rows (%.0f kB), 90%% left out: awk counts its lines in %.1f ms;\n", text,
                     awk * 1000);
-        std::printf("  qx741-cli import by Location %.1f ms (%.1f x awk), in list order %.1f ms (%.1f x awk)\n",
-                    byLocation * 1000, byLocation / awk, inOrder * 1000, inOrder / awk);
+        std::printf(
+            "  qx741-cli import by Location %.1f ms (%.1f x awk), in list order %.1f ms (%.1f x awk)\n",
+            byLocation * 1000, byLocation / awk, inOrder * 1000, inOrder / awk);
         std::printf("  target: at most 50 ms as a whole process\n");
-        std::printf("  largest resident size: by Location %ld kB (%.1f x the text), in list order %ld kB (%.1f x);\n"
-                    "  the tool's own floor (a list of one row) %ld kB: above it %.1f x and %.1f x the text\n",
-                    rss, double(rss) / text, rssInOrder, double(rssInOrder) / text, floorRss,
-                    double(rss - floorRss) / text, double(rssInOrder - floorRss) / text);
+        std::printf(
+            "  largest resident size: by Location %ld kB (%.1f x the text), in list order %ld kB (%.1f x);\n"
+            "  the tool's own floor (a list of one row) %ld kB: above it %.1f x and %.1f x the text\n",
+            rss, double(rss) / text, rssInOrder, double(rssInOrder) / text, floorRss,
+            double(rss - floorRss) / text, double(rssInOrder - floorRss) / text);
         std::printf("  target: at most 4 x the text\n");
         std::remove(file.c_str());
         std::remove(small.c_str());
@@ -213,7 +218,8 @@ int main(int, char** argv)
             auto t1 = Clock::now();
             sink += list.rows.size();
             std::printf("%s, %zu bytes, read %s: %8.1f ms, heap peak %9.1f kB (%.3f x the text), %zu row\n",
-                        b.what, big.size(), placement == ListPlacement::ByLocation ? "by Location" : "in order",
+                        b.what, big.size(),
+                        placement == ListPlacement::ByLocation ? "by Location" : "in order",
                         Micros(t1 - t0) / 1000.0, double(peak.Held()) / 1e3,
                         double(peak.Held()) / double(big.size()), list.rows.size());
         }

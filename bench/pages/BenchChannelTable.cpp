@@ -2,13 +2,13 @@
 // (parse, store, one undo step, the table shown again) and one undo and redo of
 // that step with the page refresh a view does; the view sorted by a column and
 // filtered by a text over 128 channels in use. Prints averages after a warm-up.
+#include "PageBench.h"
 #include "common/CommandIds.h"
 #include "config/Lang.h"
-#include "PageBench.h"
-#include "lists/ChannelList.h"
 #include "document/VaroDoc.h"
-#include "pages/ChannelPage.h"
+#include "lists/ChannelList.h"
 #include "pages/ChannelFilterModel.h"
+#include "pages/ChannelPage.h"
 #include "pages/ChannelTable.h"
 
 #include <QApplication>
@@ -24,7 +24,8 @@ using namespace varo;
 namespace {
 
 template <class F>
-double AverageMs(int runs, QApplication& app, F&& f) {
+double AverageMs(int runs, QApplication& app, F&& f)
+{
     double sum = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -37,7 +38,8 @@ double AverageMs(int runs, QApplication& app, F&& f) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
@@ -91,15 +93,19 @@ int main(int argc, char** argv) {
     // tone, each way, and back; filtered by a text that most rows hold, and cleared.
     page.OnEditCommand(ID_EDIT_PASTE);
     ChannelTable* table = page.Table();
-    const double sort = AverageMs(runs, app, [&] {
-        table->SortByColumn(CChannelPage::ColRxTone, Qt::AscendingOrder);
-        table->SortByColumn(CChannelPage::ColRxTone, Qt::DescendingOrder);
-        table->SortByColumn(-1);
-    }) / 3;
-    const double filter = AverageMs(runs, app, [&] {
-        table->Filter()->SetFilterText(QStringLiteral("145"));
-        table->Filter()->SetFilterText(QString());
-    }) / 2;
+    const double sort = AverageMs(runs, app,
+                                  [&] {
+                                      table->SortByColumn(CChannelPage::ColRxTone, Qt::AscendingOrder);
+                                      table->SortByColumn(CChannelPage::ColRxTone, Qt::DescendingOrder);
+                                      table->SortByColumn(-1);
+                                  }) /
+                        3;
+    const double filter = AverageMs(runs, app,
+                                    [&] {
+                                        table->Filter()->SetFilterText(QStringLiteral("145"));
+                                        table->Filter()->SetFilterText(QString());
+                                    }) /
+                          2;
     std::printf("Channel table, average of %d runs after warm-up:\n", runs);
     std::printf("  parse and store 128 pasted rows (core)        %8.3f ms\n", core);
     std::printf("  paste of 128 rows on the page (one step)      %8.3f ms\n", paste / runs);

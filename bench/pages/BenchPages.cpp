@@ -1,31 +1,34 @@
 // Time of ReloadFromDocument of the four pages, what a language switch or a read
 // from the radio costs. Prints the average over many runs after a warm-up.
+#include "PageBench.h"
+#include "config/Lang.h"
 #include "document/VaroDoc.h"
 #include "pages/ChannelPage.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
 #include "pages/VfoPage.h"
-#include "config/Lang.h"
-#include "PageBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace varo;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // bench_pages [runs] [--shot FILE]: FILE receives a picture of the channel table.
     int runs = 50;
     QString shot;
     for (int i = 1; i < argc; ++i) {
-        if (QString(argv[i]) == QLatin1String("--shot") && i + 1 < argc) shot = QString::fromLocal8Bit(argv[++i]);
-        else runs = std::max(1, atoi(argv[i]));
+        if (QString(argv[i]) == QLatin1String("--shot") && i + 1 < argc)
+            shot = QString::fromLocal8Bit(argv[++i]);
+        else
+            runs = std::max(1, atoi(argv[i]));
     }
 
     PageBench bench;
@@ -56,7 +59,8 @@ int main(int argc, char** argv) {
     PageBase* pages[4] = {channel, function, vfo, fm};
     const char* names[4] = {"channel", "function", "vfo", "fm"};
     for (int w = 0; w < 5; ++w)
-        for (PageBase* p : pages) p->ReloadFromDocument();
+        for (PageBase* p : pages)
+            p->ReloadFromDocument();
     double perPage[4] = {};
     QElapsedTimer total;
     total.start();

@@ -24,8 +24,7 @@ public:
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 17; }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole)
-            return {};
+        if (role != Qt::DisplayRole) return {};
         return QStringLiteral("%1.%2").arg(index.row() + 1).arg(index.column());
     }
 };

@@ -40,7 +40,8 @@ double CpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 struct Cable {
@@ -49,8 +50,7 @@ struct Cable {
     void Send(const std::string& line) const
     {
         const int fd = open(control.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
+        if (fd < 0) return;
         const std::string text = line + "\n";
         (void)!write(fd, text.data(), text.size());
         close(fd);
@@ -67,10 +67,8 @@ struct Events {
     void On(const StationEvent& e)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (e.kind == StationEvent::Kind::Finished)
-            finished[e.port].push_back(e.record);
-        if (e.kind == StationEvent::Kind::Step)
-            step[e.port] = e.step;
+        if (e.kind == StationEvent::Kind::Finished) finished[e.port].push_back(e.record);
+        if (e.kind == StationEvent::Kind::Step) step[e.port] = e.step;
         changed.notify_all();
     }
     template <class Pred>
@@ -92,21 +90,18 @@ double PlainPass(const std::string& device, const std::vector<uint8_t>& image, d
     for (int direction : {1, 0}) {
         SerialPort port;
         TransferJob job;
-        if (direction == 0)
-            buffer = image;
+        if (direction == 0) buffer = image;
         job.Reset(&port, ports, direction, buffer.data());
         job.m_verify = direction == 0;
         const double t = Now();
-        if (!port.OpenDevice(device, TransferBaud))
-            return -1;
+        if (!port.OpenDevice(device, TransferBaud)) return -1;
         const double cpu = ThreadCpuSeconds();
         RunTransfer(job);
         port.Close();
         cpuSeconds += ThreadCpuSeconds() - cpu;
         total += Now() - t;
         const int want = direction ? TransferReadDone : TransferWriteDone;
-        if (job.m_state.load() != want)
-            return -1;
+        if (job.m_state.load() != want) return -1;
     }
     return total;
 }
@@ -114,9 +109,9 @@ double PlainPass(const std::string& device, const std::vector<uint8_t>& image, d
 struct Phase {
     std::vector<double> stationSeconds;  // per radio, probe to log line
     std::vector<double> plugToLog;       // per radio, plugged to log line
-    double cpu = 0;        // the whole process
-    double workerCpu = 0;  // the station's worker threads
-    double radioCpu = 0;   // of which from each backup to its log line
+    double cpu = 0;                      // the whole process
+    double workerCpu = 0;                // the station's worker threads
+    double radioCpu = 0;                 // of which from each backup to its log line
     int verified = 0, radios = 0;
 };
 
@@ -147,7 +142,8 @@ Phase RunStation(std::vector<std::unique_ptr<Cable>>& cables, const std::string&
             const int port = int(i) + 1;
             for (int k = 0; k < perPort; ++k) {
                 events.WaitUntil([&] { return events.step[port] == StationStep::Waiting; });
-                const std::string file = folder + "/radio" + std::to_string(i) + "-" + std::to_string(k) + ".raw";
+                const std::string file =
+                    folder + "/radio" + std::to_string(i) + "-" + std::to_string(k) + ".raw";
                 std::vector<uint8_t> memory =
                     radioMemory.empty() ? Pattern(seedBase + int(i) * 10 + k) : radioMemory;
                 WriteBytes(file, memory);
@@ -186,13 +182,14 @@ double Median(std::vector<double> v)
 
 void Print(const char* name, const Phase& p)
 {
-    std::printf("%-34s %2d radios, %2d verified; per radio: station %6.2f s median (%.2f-%.2f), "
-                "plug to log %6.2f s median; CPU %.1f ms per radio (workers %.1f ms, backup to log %.1f ms)\n",
-                name, p.radios, p.verified, Median(p.stationSeconds),
-                *std::min_element(p.stationSeconds.begin(), p.stationSeconds.end()),
-                *std::max_element(p.stationSeconds.begin(), p.stationSeconds.end()), Median(p.plugToLog),
-                1000.0 * p.cpu / std::max(1, p.radios), 1000.0 * p.workerCpu / std::max(1, p.radios),
-                1000.0 * p.radioCpu / std::max(1, p.radios));
+    std::printf(
+        "%-34s %2d radios, %2d verified; per radio: station %6.2f s median (%.2f-%.2f), "
+        "plug to log %6.2f s median; CPU %.1f ms per radio (workers %.1f ms, backup to log %.1f ms)\n",
+        name, p.radios, p.verified, Median(p.stationSeconds),
+        *std::min_element(p.stationSeconds.begin(), p.stationSeconds.end()),
+        *std::max_element(p.stationSeconds.begin(), p.stationSeconds.end()), Median(p.plugToLog),
+        1000.0 * p.cpu / std::max(1, p.radios), 1000.0 * p.workerCpu / std::max(1, p.radios),
+        1000.0 * p.radioCpu / std::max(1, p.radios));
 }
 
 }  // namespace
@@ -201,8 +198,7 @@ int main()
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     char folderTemplate[] = "/tmp/benchstation.XXXXXX";
-    if (!mkdtemp(folderTemplate))
-        return 1;
+    if (!mkdtemp(folderTemplate)) return 1;
     const std::string folder = folderTemplate;
     std::vector<std::unique_ptr<Cable>> cables;
     for (int i = 0; i < Ports; ++i) {
@@ -212,8 +208,8 @@ int main()
         c->control = name + ".ctl";
         c->saveDir = name + ".radios";
         mkdir(c->saveDir.c_str(), 0755);
-        if (!c->sim.Start({"--pace-9600", "--link", c->link, "--control", c->control, "--save-dir", c->saveDir,
-                           "--unplugged"})) {
+        if (!c->sim.Start({"--pace-9600", "--link", c->link, "--control", c->control, "--save-dir",
+                           c->saveDir, "--unplugged"})) {
             std::fprintf(stderr, "bench_station: radiosim did not start: %s\n", c->sim.Failure().c_str());
             return 1;
         }
@@ -237,7 +233,9 @@ int main()
         usleep(100000);
         plainCpu = CpuSeconds();
         for (int i = 0; i < Ports; ++i)
-            workers.emplace_back([&, i] { plain[size_t(i)] = PlainPass(cables[size_t(i)]->link, image, plainThreadCpu[size_t(i)]); });
+            workers.emplace_back([&, i] {
+                plain[size_t(i)] = PlainPass(cables[size_t(i)]->link, image, plainThreadCpu[size_t(i)]);
+            });
         for (std::thread& t : workers)
             t.join();
         plainCpu = CpuSeconds() - plainCpu;
@@ -255,10 +253,11 @@ int main()
 
     const Phase full = RunStation(cables, folder, image, false, PerPort, {}, 100);
     Print("station, 16 cables x 3 radios:", full);
-    std::printf("  per radio / least plain pass: %.3f (target <= 1.05); CPU per radio %.1f ms, workers %.1f ms "
-                "(target <= 50)\n",
-                Median(full.stationSeconds) / least, 1000.0 * full.cpu / std::max(1, full.radios),
-                1000.0 * full.workerCpu / std::max(1, full.radios));
+    std::printf(
+        "  per radio / least plain pass: %.3f (target <= 1.05); CPU per radio %.1f ms, workers %.1f ms "
+        "(target <= 50)\n",
+        Median(full.stationSeconds) / least, 1000.0 * full.cpu / std::max(1, full.radios),
+        1000.0 * full.workerCpu / std::max(1, full.radios));
 
     // A radio that differs from the template in one channel (one 16-byte block).
     std::vector<uint8_t> nearly = image;

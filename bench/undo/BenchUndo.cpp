@@ -6,12 +6,12 @@
 #include "app/MainFrame.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
-#include <QTabWidget>
 #include "common/QtPrompts.h"
-#include "image/Codecs.h"
-#include "image/MemoryImage.h"
 #include "document/UndoHistory.h"
 #include "document/VaroDoc.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include <QTabWidget>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,17 +26,20 @@ using namespace varo;
 
 namespace {
 // Bytes the allocator has handed out.
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+std::size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qapp(argc, argv);
     QTemporaryDir folder;
     CVaroApp app;
-    if (!StartBenchApp("bench_undo", folder, app))
-        return 1;
+    if (!StartBenchApp("bench_undo", folder, app)) return 1;
     CVaroDoc& doc = app.m_doc;
 
     // 1000 steps as the pages record them: a named change of one channel field,
@@ -49,8 +52,9 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < steps; ++i) {
         const int channel = 1 + i % shownChannels;
         UndoStep step(doc, LangStepName("IDS_STEP_CHANNEL", {FixedStepName(std::to_string(channel)),
-                                                            FixedStepName("receive frequency")}));
-        doc.Record(channel).SetRxFreq(Frequency::Typed(Frequency(doc.Limits().Lower + 500 * (i + 1)).Text()).OnGrid(doc.Limits()));
+                                                             FixedStepName("receive frequency")}));
+        doc.Record(channel).SetRxFreq(
+            Frequency::Typed(Frequency(doc.Limits().Lower + 500 * (i + 1)).Text()).OnGrid(doc.Limits()));
         doc.SetModifiedFlag();
     }
     const double recordUs = double(t.nsecsElapsed()) / 1e3 / steps;
@@ -93,14 +97,16 @@ int main(int argc, char* argv[]) {
     const double coreUs = double(t.nsecsElapsed()) / 1e3 / runs;
 
     std::printf("platform:                      %s\n", qPrintable(QGuiApplication::platformName()));
-    std::printf("steps held:                    %zu\n", doc.History().UndoCount() + doc.History().RedoCount());
+    std::printf("steps held:                    %zu\n",
+                doc.History().UndoCount() + doc.History().RedoCount());
     std::printf("record one step:               %.1f us\n", recordUs);
     const char* const pages[2] = {"channel page shown ", "function page shown"};
     for (int tab = 0; tab < 2; ++tab) {
         std::printf("undo of a channel edit, %s: %.2f ms (mean of %d, with the repaint; goal at most 2 ms; "
                     "restore and reload %.2f ms)\n",
                     pages[tab], shown[tab].undoMs, runs, shown[tab].reloadMs);
-        std::printf("redo of a channel edit, %s: %.2f ms (goal at most 2 ms)\n", pages[tab], shown[tab].redoMs);
+        std::printf("redo of a channel edit, %s: %.2f ms (goal at most 2 ms)\n", pages[tab],
+                    shown[tab].redoMs);
     }
     std::printf("undo in the document only:     %.1f us\n", coreUs);
     std::printf("heap held by %d single-field edits: %.1f KB (goal at most 200 KB; the history's own count "

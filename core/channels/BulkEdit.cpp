@@ -12,7 +12,8 @@ namespace varo {
 namespace {
 
 // The record and name bytes of channel n, to tell whether an edit changed it.
-std::string ChannelBytes(const uint8_t* image, int n) {
+std::string ChannelBytes(const uint8_t* image, int n)
+{
     std::string bytes(reinterpret_cast<const char*>(image + RecordSize * n), RecordSize);
     bytes.append(reinterpret_cast<const char*>(ChannelNameBytes(image, n)), ChannelNameSize);
     return bytes;
@@ -20,7 +21,8 @@ std::string ChannelBytes(const uint8_t* image, int n) {
 
 // The transmit frequency the shift asks of channel n, as a typed text ("" = off);
 // nothing when the channel's transmit stays as it is.
-std::optional<std::string> WantedTransmit(const ChannelRecord& rec, const BulkEdit& edit) {
+std::optional<std::string> WantedTransmit(const ChannelRecord& rec, const BulkEdit& edit)
+{
     const TransmitFreq now = ChannelTransmit(rec);
     const int64_t rx = rec.RxFreq();
     TransmitShift shift;
@@ -44,14 +46,16 @@ std::optional<std::string> WantedTransmit(const ChannelRecord& rec, const BulkEd
 
 }  // namespace
 
-std::optional<int32_t> ParseOffset(const std::string& text) {
+std::optional<int32_t> ParseOffset(const std::string& text)
+{
     const std::optional<Frequency> f = Frequency::Cell(text);
     if (!f || f->IsNone() || f->Count() < 0 || f->Count() > MaxFreqCount) return std::nullopt;
     return int32_t(f->Count());
 }
 
 BulkEditResult ApplyBulkEdit(uint8_t* image, const std::vector<int>& channels, const BulkEdit& edit,
-                             const BandLimits& limits, const ChannelLocks& lock) {
+                             const BandLimits& limits, const ChannelLocks& lock)
+{
     BulkEditResult out;
     for (int n : channels) {
         if (n < 1 || n > ChannelCount) continue;

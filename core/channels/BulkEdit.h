@@ -5,8 +5,8 @@
 // through CommitTxFreq, so a transmit frequency outside the band is clamped and
 // said as a typed one is. Nothing here marks the document modified.
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "channels/ChannelEdit.h"

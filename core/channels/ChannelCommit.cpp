@@ -13,7 +13,8 @@ namespace {
 
 // Transmit count of a channel in use that transmits (its offset is set); may lie
 // outside 0..MaxFreqCount for a corrupt record.
-int64_t TxCount(const ChannelRecord& rec) {
+int64_t TxCount(const ChannelRecord& rec)
+{
     const int64_t r = rec.RxFreq(), o = rec.TxOffset();
     switch (rec.OffsetDirection()) {
     case 1: return r - o;
@@ -22,21 +23,26 @@ int64_t TxCount(const ChannelRecord& rec) {
     }
 }
 
-bool ValidChannel(int n) { return n >= 1 && n <= ChannelCount; }
+bool ValidChannel(int n)
+{
+    return n >= 1 && n <= ChannelCount;
+}
 
 // The bytes of channel n that a commit may change, its record and its name, to
 // tell whether the commit changed any.
 class ChannelBytes {
 public:
     ChannelBytes(uint8_t* image, int n) : m_image(image), m_n(n) { Take(m_before); }
-    bool Changed() const {
+    bool Changed() const
+    {
         uint8_t now[sizeof m_before];
         Take(now);
         return std::memcmp(now, m_before, sizeof now) != 0;
     }
 
 private:
-    void Take(uint8_t* out) const {
+    void Take(uint8_t* out) const
+    {
         std::memcpy(out, ChannelRecord(m_image, m_n).Bytes(), RecordSize);
         std::memcpy(out + RecordSize, ChannelNameBytes(m_image, m_n), ChannelNameSize);
     }
@@ -47,7 +53,8 @@ private:
 
 }  // namespace
 
-FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits) {
+FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits)
+{
     FreqCommit out;
     if (!ValidChannel(n)) return out;
     ChannelRecord rec(image, n);
@@ -91,7 +98,8 @@ FreqCommit CommitRxFreq(uint8_t* image, int n, const std::string& typed, const B
     return out;
 }
 
-FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits) {
+FreqCommit CommitTxFreq(uint8_t* image, int n, const std::string& typed, const BandLimits& limits)
+{
     FreqCommit out;
     if (!ValidChannel(n)) return out;
     ChannelRecord rec(image, n);

@@ -11,9 +11,9 @@
 namespace varo {
 
 struct FreqCommit {
-    bool modified = false;               // a byte of the channel (record or name) changed
+    bool modified = false;  // a byte of the channel (record or name) changed
     FreqAdjust adjust = FreqAdjust::None;
-    std::string stored;                  // the committed column's text as now shown
+    std::string stored;  // the committed column's text as now shown
     // A receive commit whose transmit frequency, moved with it, would have left the
     // band: where it would have gone, and the transmit text stored instead.
     std::string txWanted;

@@ -39,8 +39,7 @@ std::vector<int> ChannelLocks::Open(const std::vector<int>& channels) const
 {
     std::vector<int> out;
     for (int n : channels)
-        if (!ChannelLocked(n))
-            out.push_back(n);
+        if (!ChannelLocked(n)) out.push_back(n);
     return out;
 }
 
@@ -48,8 +47,7 @@ std::vector<int> ChannelLocks::Kept(const std::vector<int>& channels) const
 {
     std::vector<int> out;
     for (int n : channels)
-        if (ChannelLocked(n))
-            out.push_back(n);
+        if (ChannelLocked(n)) out.push_back(n);
     return out;
 }
 
@@ -62,11 +60,9 @@ std::string ChannelRangesText(std::vector<int> channels)
         std::size_t j = i;
         while (j + 1 < channels.size() && channels[j + 1] == channels[j] + 1)
             ++j;
-        if (!out.empty())
-            out += ", ";
+        if (!out.empty()) out += ", ";
         out += std::to_string(channels[i]);
-        if (j > i)
-            out += "-" + std::to_string(channels[j]);
+        if (j > i) out += "-" + std::to_string(channels[j]);
         i = j + 1;
     }
     return out;
@@ -80,13 +76,11 @@ bool ChannelInUse(const uint8_t* image, int n)
 
 void ClearChannel(uint8_t* image, int n)
 {
-    if (n < 1 || n > ChannelCount)
-        return;
+    if (n < 1 || n > ChannelCount) return;
     ChannelRecord rec(image, n);
     std::memset(rec.RxFreqBytes(), 0xFF, 4);
     std::memset(rec.TxOffsetBytes(), 0xFF, 4);
-    std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, ClearedChannelOptions,
-                sizeof ClearedChannelOptions);
+    std::memcpy(rec.Bytes() + ChannelRecord::FlagsAt, ClearedChannelOptions, sizeof ClearedChannelOptions);
     std::memcpy(ChannelNameBytes(image, n), ClearedChannelName, sizeof ClearedChannelName);
 }
 

@@ -16,8 +16,7 @@ constexpr uint8_t NewChannelOptions[5] = {0x00, 0x00, 0x00, 0x48, 0x00};
 // Bytes 8-12 of a channel the user cleared: as above, but out of the scan list.
 constexpr uint8_t ClearedChannelOptions[5] = {0x00, 0x00, 0x00, 0x08, 0x00};
 // A cleared name: reads as empty text.
-constexpr uint8_t ClearedChannelName[ChannelNameSize] = {0xFF, 0xFF, 0xFF, 0xFF,
-                                                         0xFF, 0x00, 0x00, 0x00};
+constexpr uint8_t ClearedChannelName[ChannelNameSize] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00};
 
 // The options of a channel coming into use (its receive frequency was empty): an
 // erased record (a read of an empty radio, a file made elsewhere) would switch on

@@ -19,37 +19,46 @@ struct ChannelCopy {
     std::array<uint8_t, ChannelNameSize> name;
 };
 
-ChannelCopy Take(const uint8_t* image, int n) {
+ChannelCopy Take(const uint8_t* image, int n)
+{
     ChannelCopy c;
     std::memcpy(c.record.data(), image + RecordSize * n, RecordSize);
     std::memcpy(c.name.data(), ChannelNameBytes(image, n), ChannelNameSize);
     return c;
 }
 
-void Put(uint8_t* image, int n, const ChannelCopy& c) {
+void Put(uint8_t* image, int n, const ChannelCopy& c)
+{
     std::memcpy(image + RecordSize * n, c.record.data(), RecordSize);
     std::memcpy(ChannelNameBytes(image, n), c.name.data(), ChannelNameSize);
 }
 
-bool ValidChannel(int n) { return n >= 1 && n <= ChannelCount; }
+bool ValidChannel(int n)
+{
+    return n >= 1 && n <= ChannelCount;
+}
 
 }  // namespace
 
-bool InsertEmptyChannel(uint8_t* image, int n, int last) {
+bool InsertEmptyChannel(uint8_t* image, int n, int last)
+{
     if (!ValidChannel(n) || !ValidChannel(last) || n > last || ChannelInUse(image, last)) return false;
-    for (int k = last; k > n; --k) Put(image, k, Take(image, k - 1));
+    for (int k = last; k > n; --k)
+        Put(image, k, Take(image, k - 1));
     ClearChannel(image, n);
     return true;
 }
 
-void SwapChannels(uint8_t* image, int a, int b) {
+void SwapChannels(uint8_t* image, int a, int b)
+{
     if (!ValidChannel(a) || !ValidChannel(b) || a == b) return;
     const ChannelCopy ca = Take(image, a);
     Put(image, a, Take(image, b));
     Put(image, b, ca);
 }
 
-std::vector<int> MoveChannels(uint8_t* image, std::vector<int> channels, int delta, int first, int last) {
+std::vector<int> MoveChannels(uint8_t* image, std::vector<int> channels, int delta, int first, int last)
+{
     first = std::max(first, 1);
     last = std::min(last, int(ChannelCount));
     std::sort(channels.begin(), channels.end());
@@ -78,24 +87,30 @@ std::vector<int> MoveChannels(uint8_t* image, std::vector<int> channels, int del
 namespace {
 
 // The name as it sorts: upper case, so that the order ignores case.
-std::string SortName(const uint8_t* image, int n) {
+std::string SortName(const uint8_t* image, int n)
+{
     std::string name = DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize);
-    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }
 
 template <typename T>
-int Compare(const T& x, const T& y) {
+int Compare(const T& x, const T& y)
+{
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
 }  // namespace
 
-int CompareChannels(const uint8_t* image, int a, int b, ChannelSortKey key) {
+int CompareChannels(const uint8_t* image, int a, int b, ChannelSortKey key)
+{
     if (!ValidChannel(a) || !ValidChannel(b)) return 0;
     // The records are only read here.
     const ChannelRecord x(const_cast<uint8_t*>(image), a), y(const_cast<uint8_t*>(image), b);
-    const auto field = [&](ChannelField f) { return Compare(ChannelFieldValue(x, f), ChannelFieldValue(y, f)); };
+    const auto field = [&](ChannelField f) {
+        return Compare(ChannelFieldValue(x, f), ChannelFieldValue(y, f));
+    };
     switch (key) {
     case ChannelSortKey::RxFreq: return Compare(x.RxFreq(), y.RxFreq());
     case ChannelSortKey::Name: {
@@ -126,7 +141,8 @@ int CompareChannels(const uint8_t* image, int a, int b, ChannelSortKey key) {
     return 0;
 }
 
-bool ChannelSortsBefore(const uint8_t* image, int a, int b, ChannelSortKey key, bool descending) {
+bool ChannelSortsBefore(const uint8_t* image, int a, int b, ChannelSortKey key, bool descending)
+{
     const bool emptyA = !ChannelInUse(image, a), emptyB = !ChannelInUse(image, b);
     if (emptyA != emptyB) return emptyB;
     if (emptyA) return false;
@@ -134,7 +150,8 @@ bool ChannelSortsBefore(const uint8_t* image, int a, int b, ChannelSortKey key, 
     return descending ? c > 0 : c < 0;
 }
 
-bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortKey key, bool descending) {
+bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortKey key, bool descending)
+{
     std::vector<int> slots;
     for (int n : channels)
         if (ValidChannel(n)) slots.push_back(n);
@@ -145,7 +162,8 @@ bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortK
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return ChannelSortsBefore(image, a, b, key, descending); });
     std::vector<ChannelCopy> copies;
-    for (int n : order) copies.push_back(Take(image, n));
+    for (int n : order)
+        copies.push_back(Take(image, n));
     bool moved = false;
     for (size_t i = 0; i < slots.size(); ++i) {
         moved = moved || order[i] != slots[i];
@@ -154,7 +172,8 @@ bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortK
     return moved;
 }
 
-int ChannelFieldValue(const ChannelRecord& r, ChannelField f) {
+int ChannelFieldValue(const ChannelRecord& r, ChannelField f)
+{
     switch (f) {
     case ChannelField::RxTone: return r.RxTone();
     case ChannelField::TxTone: return r.TxTone();
@@ -169,7 +188,8 @@ int ChannelFieldValue(const ChannelRecord& r, ChannelField f) {
     return 0;
 }
 
-void SetChannelField(ChannelRecord& r, ChannelField f, int v) {
+void SetChannelField(ChannelRecord& r, ChannelField f, int v)
+{
     switch (f) {
     case ChannelField::RxTone: r.SetRxTone(v); break;
     case ChannelField::TxTone: r.SetTxTone(v); break;
@@ -183,7 +203,8 @@ void SetChannelField(ChannelRecord& r, ChannelField f, int v) {
     }
 }
 
-int FillDown(uint8_t* image, int from, const std::vector<int>& targets, ChannelField field) {
+int FillDown(uint8_t* image, int from, const std::vector<int>& targets, ChannelField field)
+{
     if (!ChannelInUse(image, from)) return 0;
     const int v = ChannelFieldValue(ChannelRecord(image, from), field);
     int changed = 0;
@@ -198,21 +219,25 @@ int FillDown(uint8_t* image, int from, const std::vector<int>& targets, ChannelF
     return changed;
 }
 
-ChannelChange FirstChannelChange(const uint8_t* before, const uint8_t* after) {
-    static constexpr ChannelField Fields[] = {ChannelField::RxTone, ChannelField::TxTone, ChannelField::Power,
-                                              ChannelField::Bcl,    ChannelField::Narrow, ChannelField::ScanAdd,
-                                              ChannelField::Reverse, ChannelField::PttId, ChannelField::Compander};
+ChannelChange FirstChannelChange(const uint8_t* before, const uint8_t* after)
+{
+    static constexpr ChannelField Fields[] = {
+        ChannelField::RxTone,  ChannelField::TxTone, ChannelField::Power,
+        ChannelField::Bcl,     ChannelField::Narrow, ChannelField::ScanAdd,
+        ChannelField::Reverse, ChannelField::PttId,  ChannelField::Compander};
     for (int n = 1; n <= ChannelCount; ++n) {
         const uint8_t* a = before + RecordSize * n;
         const uint8_t* b = after + RecordSize * n;
         const bool recordSame = std::memcmp(a, b, RecordSize) == 0;
-        const bool nameSame = std::memcmp(ChannelNameBytes(before, n), ChannelNameBytes(after, n), ChannelNameSize) == 0;
+        const bool nameSame =
+            std::memcmp(ChannelNameBytes(before, n), ChannelNameBytes(after, n), ChannelNameSize) == 0;
         if (recordSame && nameSame) continue;
         ChannelChange change;
         change.channel = n;
         // The records are only read here.
         const ChannelRecord ra(const_cast<uint8_t*>(before), n), rb(const_cast<uint8_t*>(after), n);
-        if (ra.RxFreqEmpty() != rb.RxFreqEmpty() || std::memcmp(a + ChannelRecord::RxFreqAt, b + ChannelRecord::RxFreqAt, 4) != 0)
+        if (ra.RxFreqEmpty() != rb.RxFreqEmpty() ||
+            std::memcmp(a + ChannelRecord::RxFreqAt, b + ChannelRecord::RxFreqAt, 4) != 0)
             return change;
         if (TransmitFreqText(ra) != TransmitFreqText(rb)) {
             change.part = ChannelPart::TxFreq;

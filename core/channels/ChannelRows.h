@@ -21,7 +21,20 @@ std::vector<int> MoveChannels(uint8_t* image, std::vector<int> channels, int del
                               int last = ChannelCount);
 
 // The keys channels sort by: every column of the channel table.
-enum class ChannelSortKey { RxFreq, Name, RxTone, TxFreq, TxTone, Power, Bcl, Narrow, ScanAdd, Reverse, PttId, Compander };
+enum class ChannelSortKey {
+    RxFreq,
+    Name,
+    RxTone,
+    TxFreq,
+    TxTone,
+    Power,
+    Bcl,
+    Narrow,
+    ScanAdd,
+    Reverse,
+    PttId,
+    Compander
+};
 // Channels a and b (both in use) by key, ascending: negative when a comes first,
 // 0 when the key is equal. Names compare case-insensitively, an unnamed channel
 // after the named; a channel that does not transmit after those that do; tones by
@@ -33,7 +46,8 @@ int CompareChannels(const uint8_t* image, int a, int b, ChannelSortKey key);
 bool ChannelSortsBefore(const uint8_t* image, int a, int b, ChannelSortKey key, bool descending = false);
 // Reorders the given channels among their own positions by key, equal keys in
 // their old order, empty channels last. False when nothing moved.
-bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortKey key, bool descending = false);
+bool SortChannels(uint8_t* image, const std::vector<int>& channels, ChannelSortKey key,
+                  bool descending = false);
 
 // The option and tone columns of the table (a cell commit and a fill down store them).
 enum class ChannelField { RxTone, TxTone, Power, Bcl, Narrow, ScanAdd, Reverse, PttId, Compander };

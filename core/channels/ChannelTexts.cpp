@@ -11,8 +11,7 @@ TransmitFreq ChannelTransmit(const ChannelRecord& rec)
     TransmitFreq t;
     // The two fields' texts are equal exactly when their bytes are (NoTransmit): the
     // text of a field that is not empty tells its four bytes.
-    if (rec.NoTransmit())
-        return t;
+    if (rec.NoTransmit()) return t;
     t.off = false;
     // In 64 bits: a corrupt offset may exceed the receive frequency or push the sum
     // past what the display can hold. An empty offset counts 0.
@@ -30,10 +29,8 @@ TransmitFreq ChannelTransmit(const ChannelRecord& rec)
 std::string TransmitFreqText(const ChannelRecord& rec)
 {
     const TransmitFreq t = ChannelTransmit(rec);
-    if (t.off || !t.valid)
-        return {};
-    if (rec.OffsetDirection() != 1 && rec.OffsetDirection() != 2)
-        return rec.RxFreqText();
+    if (t.off || !t.valid) return {};
+    if (rec.OffsetDirection() != 1 && rec.OffsetDirection() != 2) return rec.RxFreqText();
     return Frequency(t.count).Text();
 }
 

@@ -29,8 +29,8 @@ using FileSync = int (*)(int fd);
 //   folder, which only CreateFileAtomic fills, for the backup writer).
 // On failure (the flush included) returns false; the target is as it was, no
 // temporary file is left, and error is "<path>: <reason>".
-bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t size,
-                     std::string& error, FileSync sync = nullptr);
+bool WriteFileAtomic(const std::string& path, const uint8_t* data, std::size_t size, std::string& error,
+                     FileSync sync = nullptr);
 
 // Makes a new file at path, never replacing or following anything there: a
 // temporary file in the same folder (created with O_EXCL|O_NOFOLLOW), written and

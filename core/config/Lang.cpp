@@ -17,9 +17,11 @@ std::string g_programFolder;
 std::string g_languagePath;
 std::string g_shippedFolder;
 
-void SetProgramFolder(const std::string& folder) {
+void SetProgramFolder(const std::string& folder)
+{
     std::string f = folder;
-    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    while (f.size() > 1 && f.back() == '/')
+        f.pop_back();
     if (f == "/") f.clear();  // root: "/setting.ini" below
     g_programFolder = f;
     g_shippedFolder = f;
@@ -28,7 +30,8 @@ void SetProgramFolder(const std::string& folder) {
 
 namespace {
 
-void ReplacePair(std::string& s, char letter, char with) {
+void ReplacePair(std::string& s, char letter, char with)
+{
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -42,7 +45,8 @@ void ReplacePair(std::string& s, char letter, char with) {
     s.swap(out);
 }
 
-bool EndsWithLang(const std::string& name) {
+bool EndsWithLang(const std::string& name)
+{
     static const char ext[] = ".lang";
     if (name.size() < 5) return false;
     for (size_t i = 0; i < 5; ++i) {
@@ -54,14 +58,16 @@ bool EndsWithLang(const std::string& name) {
 }
 
 // A bare file name: no folder part, nothing that leaves the program folder.
-bool IsBareFileName(const std::string& name) {
+bool IsBareFileName(const std::string& name)
+{
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name)
         if (c == '/' || c == '\\' || c == '\0') return false;
     return true;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
@@ -74,19 +80,22 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string GetLangText(const std::string& key) {
+std::string GetLangText(const std::string& key)
+{
     std::string text = ProfileString("String", key, "Not Found", 1000, g_languagePath);
     ReplacePair(text, 'n', '\n');
     ReplacePair(text, 't', '\t');
     return text;
 }
 
-std::string GetLangTextOr(const std::string& key, const std::string& fallback) {
+std::string GetLangTextOr(const std::string& key, const std::string& fallback)
+{
     const std::string text = GetLangText(key);
     return text == "Not Found" ? fallback : text;
 }
 
-std::string MenuPathText(const std::vector<std::string>& keys) {
+std::string MenuPathText(const std::vector<std::string>& keys)
+{
     std::string path;
     for (const std::string& key : keys) {
         std::string label = GetLangText(key);
@@ -107,14 +116,14 @@ std::string MenuPathText(const std::vector<std::string>& keys) {
     return path;
 }
 
-std::string FillLangArgs(const std::string& text, const std::vector<std::string>& args) {
+std::string FillLangArgs(const std::string& text, const std::vector<std::string>& args)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
             const std::size_t n = std::size_t(text[i + 1] - '1');
-            if (n < args.size())
-                out += args[n];
+            if (n < args.size()) out += args[n];
             ++i;
             continue;
         }
@@ -123,31 +132,33 @@ std::string FillLangArgs(const std::string& text, const std::vector<std::string>
     return out;
 }
 
-std::string LanguageQtLocale() {
+std::string LanguageQtLocale()
+{
     const std::string value = GetLangValue("Face", "qtlocale", "", 16);
     // "ll" or "ll_CC": the value becomes part of a file name, so nothing else passes.
     const auto letters = [](const std::string& s) {
-        return !s.empty() && s.size() <= 3 &&
-               std::all_of(s.begin(), s.end(), [](char c) {
-                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-               });
+        return !s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
     };
     const std::size_t bar = value.find('_');
-    if (bar == std::string::npos)
-        return letters(value) ? value : std::string();
+    if (bar == std::string::npos) return letters(value) ? value : std::string();
     return letters(value.substr(0, bar)) && letters(value.substr(bar + 1)) ? value : std::string();
 }
 
-std::string GetLangResource(int number) {
+std::string GetLangResource(int number)
+{
     return ProfileString("Resource", std::to_string(number), "", 1024, g_languagePath);
 }
 
-std::string GetLangValue(const std::string& section, const std::string& key,
-                         const std::string& def, std::size_t size) {
+std::string GetLangValue(const std::string& section, const std::string& key, const std::string& def,
+                         std::size_t size)
+{
     return ProfileString(section, key, def, size, g_languagePath);
 }
 
-std::vector<std::string> LoadOptionList(const std::string& section) {
+std::vector<std::string> LoadOptionList(const std::string& section)
+{
     // Option texts are read into 30-byte buffers: at most 29 bytes each.
     return ProfileGetList(section, "", -1, 30, g_languagePath);
 }
@@ -158,7 +169,8 @@ std::string LanguageFileIn(const std::string& folder, const std::string& title);
 
 }  // namespace
 
-std::string LocaleLanguageTitle(const std::string& localeName) {
+std::string LocaleLanguageTitle(const std::string& localeName)
+{
     // The language part of "de_DE.UTF-8", "fr_CA@euro" or "ru".
     const std::string language = localeName.substr(0, localeName.find_first_of("_.@"));
     // Chinese only for the mainland's simplified script, which is what the file has;
@@ -168,23 +180,25 @@ std::string LocaleLanguageTitle(const std::string& localeName) {
         const char* country;  // "" = any
         const char* title;
     } shipped[] = {
-        {"zh", "_CN", "chinese"}, {"de", "", "german"},     {"fr", "", "french"},   {"es", "", "spanish"},
-        {"pt", "", "portuguese"}, {"ru", "", "russian"},    {"ja", "", "japanese"},
+        {"zh", "_CN", "chinese"}, {"de", "", "german"},  {"fr", "", "french"},   {"es", "", "spanish"},
+        {"pt", "", "portuguese"}, {"ru", "", "russian"}, {"ja", "", "japanese"},
     };
     for (const auto& s : shipped) {
-        if (language != s.language || localeName.compare(language.size(), std::strlen(s.country), s.country) != 0)
+        if (language != s.language ||
+            localeName.compare(language.size(), std::strlen(s.country), s.country) != 0)
             continue;
-        if (!LanguageFileIn(g_programFolder, s.title).empty() || !LanguageFileIn(g_shippedFolder, s.title).empty())
+        if (!LanguageFileIn(g_programFolder, s.title).empty() ||
+            !LanguageFileIn(g_shippedFolder, s.title).empty())
             return s.title;
     }
     return "english";
 }
 
-std::string ChooseLanguagePath(const std::string& localeName) {
+std::string ChooseLanguagePath(const std::string& localeName)
+{
     std::string name = ProgramSettings().Language();
     // A value with a folder part would pick a file outside the program folder.
-    if (!IsBareFileName(name))
-        name = LocaleLanguageTitle(localeName);
+    if (!IsBareFileName(name)) name = LocaleLanguageTitle(localeName);
     return FindLanguageFile(name);
 }
 
@@ -195,29 +209,29 @@ namespace {
 // by hand, or a file copied from a system that ignores case, must still find its
 // file on one that does not. Of several such files the first by name wins, so the
 // choice does not depend on directory order. "" when there is none.
-std::string LanguageFileIn(const std::string& folder, const std::string& title) {
+std::string LanguageFileIn(const std::string& folder, const std::string& title)
+{
     const std::string exact = folder + "/" + title + ".lang";
     struct stat st {};
-    if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        return exact;
+    if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return exact;
     std::string found;
     for (const LanguageFile& f : ListLanguageFiles(folder))
-        if (SameIgnoringCase(f.title, title) && (found.empty() || f.path < found))
-            found = f.path;
+        if (SameIgnoringCase(f.title, title) && (found.empty() || f.path < found)) found = f.path;
     return found;
 }
 
 }  // namespace
 
-std::string FindLanguageFile(const std::string& title) {
+std::string FindLanguageFile(const std::string& title)
+{
     std::string path = LanguageFileIn(g_programFolder, title);
-    if (path.empty() && g_shippedFolder != g_programFolder)
-        path = LanguageFileIn(g_shippedFolder, title);
+    if (path.empty() && g_shippedFolder != g_programFolder) path = LanguageFileIn(g_shippedFolder, title);
     // Existence is not required: the caller reports a missing file.
     return path.empty() ? g_shippedFolder + "/" + title + ".lang" : path;
 }
 
-std::string SystemLocaleName() {
+std::string SystemLocaleName()
+{
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v) return v;
@@ -225,7 +239,8 @@ std::string SystemLocaleName() {
     return "C";
 }
 
-std::vector<LanguageFile> ListLanguageFiles(const std::string& folder) {
+std::vector<LanguageFile> ListLanguageFiles(const std::string& folder)
+{
     std::vector<LanguageFile> files;
     DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
     if (!dir) return files;
@@ -244,13 +259,15 @@ std::vector<LanguageFile> ListLanguageFiles(const std::string& folder) {
     return files;
 }
 
-std::vector<LanguageFile> ListAllLanguageFiles() {
+std::vector<LanguageFile> ListAllLanguageFiles()
+{
     std::vector<LanguageFile> files = ListLanguageFiles(g_programFolder);
     if (g_shippedFolder == g_programFolder) return files;
     const size_t own = files.size();
     for (LanguageFile& f : ListLanguageFiles(g_shippedFolder)) {
         bool shadowed = false;
-        for (size_t i = 0; i < own && !shadowed; ++i) shadowed = files[i].title == f.title;
+        for (size_t i = 0; i < own && !shadowed; ++i)
+            shadowed = files[i].title == f.title;
         if (!shadowed) files.push_back(std::move(f));
     }
     return files;

@@ -13,7 +13,7 @@ namespace varo {
 // (config/Locations.h).
 extern std::string g_programFolder;
 // g_settingsPath (g_programFolder + "/setting.ini") is declared with the settings.
-extern std::string g_languagePath;   // full path of the current language file
+extern std::string g_languagePath;  // full path of the current language file
 // The shipped language and help files; the same as g_programFolder for a portable copy.
 extern std::string g_shippedFolder;
 
@@ -46,8 +46,8 @@ std::string LanguageQtLocale();
 std::string GetLangResource(int number);
 
 // Any section of the current language file, value cut to size - 1 bytes.
-std::string GetLangValue(const std::string& section, const std::string& key,
-                         const std::string& def, std::size_t size = 1000);
+std::string GetLangValue(const std::string& section, const std::string& key, const std::string& def,
+                         std::size_t size = 1000);
 
 // Entries "0", "1", ... of a section up to the first missing or empty key,
 // each cut to 29 bytes.

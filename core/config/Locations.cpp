@@ -1,8 +1,8 @@
 #include "config/Locations.h"
 
+#include "config/AtomicFile.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
-#include "config/AtomicFile.h"
 #include "config/WriteRefusal.h"
 
 #include <cerrno>
@@ -37,8 +37,7 @@ std::string Trimmed(std::string folder)
 }
 
 // The whole file, at most maxBytes; false with "<path>: <reason>" otherwise.
-bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
-               std::string& error)
+bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -57,8 +56,7 @@ bool ReadWhole(const std::string& path, std::size_t maxBytes, std::vector<uint8_
 std::string FolderPart(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -83,8 +81,7 @@ bool MakeFolders(const std::string& folder, std::string& error)
     while (at != std::string::npos) {
         at = folder.find('/', at + 1);
         path = folder.substr(0, at);
-        if (path.empty() || IsDirectory(path))
-            continue;
+        if (path.empty() || IsDirectory(path)) continue;
         if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
             error = path + ": " + std::strerror(errno);
             return false;
@@ -98,17 +95,14 @@ bool MakeFolders(const std::string& folder, std::string& error)
 Environment Environment::FromProcess()
 {
     Environment env;
-    if (const char* v = std::getenv("XDG_CONFIG_HOME"))
-        env.xdgConfigHome = v;
-    if (const char* v = std::getenv("HOME"))
-        env.home = v;
+    if (const char* v = std::getenv("XDG_CONFIG_HOME")) env.xdgConfigHome = v;
+    if (const char* v = std::getenv("HOME")) env.home = v;
     if (env.home.empty()) {
         // A service or sudo -H without HOME: the account's home folder.
-        passwd entry {};
+        passwd entry{};
         passwd* found = nullptr;
         char buffer[4096];
-        if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
-            found->pw_dir)
+        if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
             env.home = found->pw_dir;
     }
     return env;
@@ -142,20 +136,16 @@ ProgramLocations LocateProgramFiles(const std::string& exeFolder, const std::str
 
 bool PrepareSettingsFolder(const ProgramLocations& where, std::string& error)
 {
-    if (!where.installed)
-        return true;
+    if (!where.installed) return true;
     if (where.settingsFolder.empty()) {
         error = "no folder for the settings: neither XDG_CONFIG_HOME nor HOME is set";
         return false;
     }
     const std::string target = where.settingsFolder + "/setting.ini";
-    if (ProfileFileExists(target))
-        return true;
+    if (ProfileFileExists(target)) return true;
     std::vector<uint8_t> bytes;
-    if (!ReadWhole(where.shippedFolder + "/setting.ini", MaxSettingsBytes, bytes, error))
-        return false;
-    if (!MakeFolders(where.settingsFolder, error))
-        return false;
+    if (!ReadWhole(where.shippedFolder + "/setting.ini", MaxSettingsBytes, bytes, error)) return false;
+    if (!MakeFolders(where.settingsFolder, error)) return false;
     return WriteFileAtomic(target, bytes.data(), bytes.size(), error);
 }
 
@@ -172,8 +162,7 @@ std::string BackupFolder()
     std::string base = xdg && xdg[0] == '/' ? Trimmed(xdg) : std::string();
     if (base.empty()) {
         const std::string home = Environment::FromProcess().home;
-        if (home.empty())
-            return "";
+        if (home.empty()) return "";
         base = Trimmed(home) + "/.local/share";
     }
     return base + "/" + AppFolderName + "/backups";
@@ -191,8 +180,7 @@ bool IsInBackupFolder(const std::string& path)
 {
     // The folder a file would be written into exists, or the write fails anyway;
     // both the name given and the file a link there ends at count.
-    return IsBackupFolderOrBelow(FolderPart(path)) ||
-           IsBackupFolderOrBelow(FolderPart(FollowLinks(path)));
+    return IsBackupFolderOrBelow(FolderPart(path)) || IsBackupFolderOrBelow(FolderPart(FollowLinks(path)));
 }
 
 std::string BackupFolderRefusal(const std::string& path)
@@ -214,8 +202,7 @@ std::string ExecutableFolder(const std::string& argv0)
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string path = n > 0 ? std::string(buf, size_t(n)) : argv0;
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 

@@ -12,6 +12,7 @@
 
 #include "config/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <atomic>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,23 +36,31 @@ constexpr long long RacyWindowNs = 3000000000LL;
 // Files kept parsed per thread; the program reads only a handful.
 constexpr size_t MaxCachedFiles = 64;
 
-bool IsSpace(char c) {
+bool IsSpace(char c)
+{
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-void TrimRange(const char*& b, const char*& e) {
-    while (b < e && IsSpace(*b)) ++b;
-    while (e > b && IsSpace(e[-1])) --e;
+void TrimRange(const char*& b, const char*& e)
+{
+    while (b < e && IsSpace(*b))
+        ++b;
+    while (e > b && IsSpace(e[-1]))
+        --e;
 }
 
-std::string Lower(const char* b, const char* e) {
+std::string Lower(const char* b, const char* e)
+{
     std::string s(b, e);
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
 }
 
-std::string Lower(const std::string& s) { return Lower(s.data(), s.data() + s.size()); }
+std::string Lower(const std::string& s)
+{
+    return Lower(s.data(), s.data() + s.size());
+}
 
 // One line of a profile, classified.
 enum class LineKind { Other, Section, Entry };
@@ -66,7 +74,8 @@ struct LineInfo {
 };
 
 // Classifies the bytes [b, e) of one line without its line ending.
-LineInfo ClassifyLine(const char* b, const char* e) {
+LineInfo ClassifyLine(const char* b, const char* e)
+{
     LineInfo info;
     const char* tb = b;
     const char* te = e;
@@ -105,7 +114,8 @@ LineInfo ClassifyLine(const char* b, const char* e) {
 // Calls fn(lineBegin, lineEnd, nextLineBegin) for every line of text; lineEnd
 // excludes the "\n" or "\r\n" ending.
 template <typename Fn>
-void ForEachLine(const std::string& text, size_t start, Fn fn) {
+void ForEachLine(const std::string& text, size_t start, Fn fn)
+{
     const char* p = text.data() + start;
     const char* end = text.data() + text.size();
     while (p < end) {
@@ -118,7 +128,8 @@ void ForEachLine(const std::string& text, size_t start, Fn fn) {
     }
 }
 
-size_t BomLength(const std::string& text) {
+size_t BomLength(const std::string& text)
+{
     return text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
 }
 
@@ -132,7 +143,8 @@ struct ParsedFile {
 // A section given twice is one section: its keys are read from every part, and of
 // a key given twice the later line wins (a user who appends a section, or a line,
 // to the file sees it count).
-std::shared_ptr<ParsedFile> Parse(std::string raw) {
+std::shared_ptr<ParsedFile> Parse(std::string raw)
+{
     auto file = std::make_shared<ParsedFile>();
     file->raw = std::move(raw);
     Section* current = nullptr;
@@ -147,7 +159,8 @@ std::shared_ptr<ParsedFile> Parse(std::string raw) {
     return file;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, int& err) {
+bool ReadWholeFile(const std::string& path, std::string& out, int& err)
+{
     out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -172,19 +185,22 @@ bool ReadWholeFile(const std::string& path, std::string& out, int& err) {
     return true;
 }
 
-long long NowNs() {
-    timespec ts {};
+long long NowNs()
+{
+    timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-long long MtimeNs(const struct stat& st) {
+long long MtimeNs(const struct stat& st)
+{
     return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
 // The status-change time moves on every write and cannot be set back by tools
 // that restore the mtime.
-long long CtimeNs(const struct stat& st) {
+long long CtimeNs(const struct stat& st)
+{
     return (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
 }
 
@@ -194,7 +210,7 @@ struct CacheEntry {
     off_t size = -1;
     long long mtimeNs = 0;
     long long ctimeNs = 0;
-    bool racy = true;  // mtime too close to the time of reading to trust
+    bool racy = true;                  // mtime too close to the time of reading to trust
     std::shared_ptr<ParsedFile> file;  // nullptr: missing or unreadable
     uint64_t checkedTurn = 0;
 };
@@ -218,8 +234,7 @@ void Check(const std::string& path, CacheEntry& entry, uint64_t turn)
     const bool same = entry.file && entry.dev == st.st_dev && entry.ino == st.st_ino &&
                       entry.size == st.st_size && entry.mtimeNs == MtimeNs(st) &&
                       entry.ctimeNs == CtimeNs(st);
-    if (same && !entry.racy)
-        return;
+    if (same && !entry.racy) return;
 
     const long long readTime = NowNs();
     std::string raw;
@@ -228,8 +243,7 @@ void Check(const std::string& path, CacheEntry& entry, uint64_t turn)
         entry.file = nullptr;
         return;
     }
-    if (!(entry.file && raw == entry.file->raw))
-        entry.file = Parse(std::move(raw));
+    if (!(entry.file && raw == entry.file->raw)) entry.file = Parse(std::move(raw));
     entry.dev = st.st_dev;
     entry.ino = st.st_ino;
     entry.size = st.st_size;
@@ -241,22 +255,21 @@ void Check(const std::string& path, CacheEntry& entry, uint64_t turn)
 
 // The parsed file as it was on disk at this turn's check; nullptr when it could
 // not be read.
-const ParsedFile* LoadProfile(const std::string& path) {
+const ParsedFile* LoadProfile(const std::string& path)
+{
     const uint64_t turn = g_turn.load(std::memory_order_relaxed);
     auto it = t_cache.find(path);
-    if (it != t_cache.end() && it->second.checkedTurn == turn)
-        return it->second.file.get();
+    if (it != t_cache.end() && it->second.checkedTurn == turn) return it->second.file.get();
     if (it == t_cache.end()) {
-        if (t_cache.size() >= MaxCachedFiles)
-            t_cache.clear();
+        if (t_cache.size() >= MaxCachedFiles) t_cache.clear();
         it = t_cache.emplace(path, CacheEntry()).first;
     }
     Check(path, it->second, turn);
     return it->second.file.get();
 }
 
-const std::string* FindValue(const ParsedFile* file, const std::string& section,
-                             const std::string& key) {
+const std::string* FindValue(const ParsedFile* file, const std::string& section, const std::string& key)
+{
     if (!file) return nullptr;
     auto s = file->sections.find(Lower(section));
     if (s == file->sections.end()) return nullptr;
@@ -265,7 +278,8 @@ const std::string* FindValue(const ParsedFile* file, const std::string& section,
     return &k->second;
 }
 
-int CopyCut(const char* text, size_t len, std::string& out, size_t size) {
+int CopyCut(const char* text, size_t len, std::string& out, size_t size)
+{
     if (size == 0) {
         out.clear();
         return 0;
@@ -275,9 +289,11 @@ int CopyCut(const char* text, size_t len, std::string& out, size_t size) {
     return int(n > size_t(INT_MAX) ? INT_MAX : n);
 }
 
-int LeadingInt(const std::string& v) {
+int LeadingInt(const std::string& v)
+{
     size_t i = 0;
-    while (i < v.size() && IsSpace(v[i])) ++i;
+    while (i < v.size() && IsSpace(v[i]))
+        ++i;
     bool neg = false;
     if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
         neg = v[i] == '-';
@@ -292,22 +308,26 @@ int LeadingInt(const std::string& v) {
     return n > INT_MAX ? INT_MAX : int(n);
 }
 
-std::string SystemReason(const std::string& path, int err) {
+std::string SystemReason(const std::string& path, int err)
+{
     return path + ": " + std::strerror(err);
 }
 
-bool HasLineBreak(const std::string& s) {
+bool HasLineBreak(const std::string& s)
+{
     return s.find('\n') != std::string::npos || s.find('\r') != std::string::npos;
 }
 
-bool Fail(std::string* error, const std::string& text) {
+bool Fail(std::string* error, const std::string& text)
+{
     if (error) *error = text;
     return false;
 }
 
 // The new file text with section/key set to value.
 std::string WithKey(const std::string& text, const std::string& section, const std::string& key,
-                    const std::string& value) {
+                    const std::string& value)
+{
     const std::string lsection = Lower(section);
     const std::string lkey = Lower(key);
     // Line ending of the file: the first line's, "\n" for a file without one.
@@ -318,7 +338,7 @@ std::string WithKey(const std::string& text, const std::string& section, const s
     // The line read wins is the one replaced: the key's last line in any part of the
     // section. A new key goes at the end of the section's first part.
     bool seenSection = false;
-    bool inSection = false;   // in a part of the section
+    bool inSection = false;  // in a part of the section
     bool inFirstPart = false;
     size_t insertAt = std::string::npos;  // after the first part's last non-blank line
     size_t replaceBegin = std::string::npos, replaceEnd = 0;
@@ -338,7 +358,8 @@ std::string WithKey(const std::string& text, const std::string& section, const s
         if (li.kind == LineKind::Entry && Lower(li.nameBegin, li.nameEnd) == lkey) {
             // Keep the key as written and the spacing after '='.
             const char* vb = li.afterEquals;
-            while (vb < e && (*vb == ' ' || *vb == '\t')) ++vb;
+            while (vb < e && (*vb == ' ' || *vb == '\t'))
+                ++vb;
             replaceBegin = size_t(vb - text.data());
             replaceEnd = size_t(e - text.data());
         }
@@ -368,16 +389,18 @@ std::string WithKey(const std::string& text, const std::string& section, const s
 
 }  // namespace
 
-int ProfileGetString(const std::string& section, const std::string& key, const char* def,
-                     std::string& out, std::size_t size, const std::string& path) {
+int ProfileGetString(const std::string& section, const std::string& key, const char* def, std::string& out,
+                     std::size_t size, const std::string& path)
+{
     const std::string* v = FindValue(LoadProfile(path), section, key);
     if (v) return CopyCut(v->data(), v->size(), out, size);
     if (!def) def = "";
     return CopyCut(def, std::strlen(def), out, size);
 }
 
-std::string ProfileString(const std::string& section, const std::string& key,
-                          const std::string& def, std::size_t size, const std::string& path) {
+std::string ProfileString(const std::string& section, const std::string& key, const std::string& def,
+                          std::size_t size, const std::string& path)
+{
     std::string out;
     const std::string* v = FindValue(LoadProfile(path), section, key);
     if (v)
@@ -387,8 +410,8 @@ std::string ProfileString(const std::string& section, const std::string& key,
     return out;
 }
 
-int ProfileGetInt(const std::string& section, const std::string& key, int def,
-                  const std::string& path) {
+int ProfileGetInt(const std::string& section, const std::string& key, int def, const std::string& path)
+{
     const std::string* v = FindValue(LoadProfile(path), section, key);
     // An empty value reads as missing, as every numbered-list reader assumes.
     if (!v || v->empty()) return def;
@@ -396,7 +419,8 @@ int ProfileGetInt(const std::string& section, const std::string& key, int def,
 }
 
 std::vector<std::string> ProfileGetList(const std::string& section, const std::string& keyPrefix,
-                                        int maxCount, std::size_t size, const std::string& path) {
+                                        int maxCount, std::size_t size, const std::string& path)
+{
     std::vector<std::string> list;
     const ParsedFile* file = LoadProfile(path);
     if (!file || size <= 1) return list;
@@ -413,7 +437,8 @@ std::vector<std::string> ProfileGetList(const std::string& section, const std::s
     return list;
 }
 
-std::vector<ProfileLine> ProfileLines(const std::string& path, const std::string& section) {
+std::vector<ProfileLine> ProfileLines(const std::string& path, const std::string& section)
+{
     std::vector<ProfileLine> lines;
     const ParsedFile* file = LoadProfile(path);
     if (!file) return lines;
@@ -432,8 +457,9 @@ std::vector<ProfileLine> ProfileLines(const std::string& path, const std::string
     return lines;
 }
 
-bool ProfileWriteString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& pathIn, std::string* error) {
+bool ProfileWriteString(const std::string& section, const std::string& key, const std::string& value,
+                        const std::string& pathIn, std::string* error)
+{
     // Names that would change the file's structure are refused.
     if (section.empty() || HasLineBreak(section) || section.find(']') != std::string::npos)
         return Fail(error, pathIn + ": invalid section name");
@@ -441,8 +467,8 @@ bool ProfileWriteString(const std::string& section, const std::string& key,
         const char* kb = key.data();
         const char* ke = kb + key.size();
         TrimRange(kb, ke);
-        if (kb == ke || HasLineBreak(key) || key.find('=') != std::string::npos || *kb == '[' ||
-            *kb == ';' || *kb == '#')
+        if (kb == ke || HasLineBreak(key) || key.find('=') != std::string::npos || *kb == '[' || *kb == ';' ||
+            *kb == '#')
             return Fail(error, pathIn + ": invalid key name");
     }
     if (HasLineBreak(value)) return Fail(error, pathIn + ": value holds a line break");
@@ -468,13 +494,13 @@ bool ProfileWriteString(const std::string& section, const std::string& key,
     if (exists && updated == text) return true;  // nothing to change
 
     std::string reason;
-    if (!WriteFileAtomic(pathIn, reinterpret_cast<const uint8_t*>(updated.data()), updated.size(),
-                         reason))
+    if (!WriteFileAtomic(pathIn, reinterpret_cast<const uint8_t*>(updated.data()), updated.size(), reason))
         return Fail(error, reason);
     return true;
 }
 
-void NoticeFileChanges() {
+void NoticeFileChanges()
+{
     const uint64_t turn = g_turn.fetch_add(1) + 1;
     // This thread's files are checked now, so that its reads in the turn touch
     // nothing; other threads check theirs at their next read.
@@ -482,11 +508,18 @@ void NoticeFileChanges() {
         Check(path, entry, turn);
 }
 
-void ForgetProfileFile(const std::string& path) { t_cache.erase(path); }
+void ForgetProfileFile(const std::string& path)
+{
+    t_cache.erase(path);
+}
 
-uint64_t ProfileDiskChecks() { return g_diskChecks.load(); }
+uint64_t ProfileDiskChecks()
+{
+    return g_diskChecks.load();
+}
 
-bool ProfileFileExists(const std::string& path) {
+bool ProfileFileExists(const std::string& path)
+{
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }

@@ -19,17 +19,16 @@ namespace varo {
 // Copies the value (or def when the key is missing; nullptr means "") into out,
 // cut to size - 1 bytes, and returns the number of bytes copied. A return of 0
 // means missing or empty: numbered lists end there.
-int ProfileGetString(const std::string& section, const std::string& key, const char* def,
-                     std::string& out, std::size_t size, const std::string& path);
+int ProfileGetString(const std::string& section, const std::string& key, const char* def, std::string& out,
+                     std::size_t size, const std::string& path);
 
 // Convenience form of ProfileGetString returning the text.
-std::string ProfileString(const std::string& section, const std::string& key,
-                          const std::string& def, std::size_t size, const std::string& path);
+std::string ProfileString(const std::string& section, const std::string& key, const std::string& def,
+                          std::size_t size, const std::string& path);
 
 // The leading decimal integer of the value (optional sign), 0 when there is no digit;
 // def when the key is missing or its value is empty.
-int ProfileGetInt(const std::string& section, const std::string& key, int def,
-                  const std::string& path);
+int ProfileGetInt(const std::string& section, const std::string& key, int def, const std::string& path);
 
 // The values of keys keyPrefix + "0", "1", ... of a section, each cut to size - 1
 // bytes, up to the first missing or empty key or maxCount entries (maxCount < 0:
@@ -51,12 +50,11 @@ std::vector<ProfileLine> ProfileLines(const std::string& path, const std::string
 
 // Creates or replaces one key, creating the section if needed; every other line
 // of the file stays as it was. Of a key given more than once the line that is read
-// (the last) is replaced; a new key goes at the end of the section's first part. The file is replaced atomically (temporary file in
-// the same folder, then rename). On failure returns false and, when error is given,
-// sets it to "<path>: <system reason>".
-bool ProfileWriteString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& path,
-                        std::string* error = nullptr);
+// (the last) is replaced; a new key goes at the end of the section's first part. The file is replaced
+// atomically (temporary file in the same folder, then rename). On failure returns false and, when error is
+// given, sets it to "<path>: <system reason>".
+bool ProfileWriteString(const std::string& section, const std::string& key, const std::string& value,
+                        const std::string& path, std::string* error = nullptr);
 
 // Begins a new turn: the files this thread has read are checked against the
 // disk now, those of other threads at their next read.

@@ -35,7 +35,8 @@ constexpr std::size_t LabelSize = 1000;
 // An Argon2id string is under 128 bytes.
 constexpr std::size_t HashSize = 256;
 
-const char* BandKey(BandLabel which) {
+const char* BandKey(BandLabel which)
+{
     switch (which) {
     case BandLabel::VhfLow: return "showVMIN0";
     case BandLabel::VhfHigh: return "showVMAX0";
@@ -45,16 +46,18 @@ const char* BandKey(BandLabel which) {
     return "showUMAX0";
 }
 
-bool BeginsWithZero(const std::string& value) { return !value.empty() && value[0] == '0'; }
+bool BeginsWithZero(const std::string& value)
+{
+    return !value.empty() && value[0] == '0';
+}
 
 // The port number a key of section "ports" names, as PortDevice looks it up
 // (decimal, no leading zero); 0 for any other key.
-int PortKeyNumber(const std::string& key) {
-    if (key.empty() || key.size() > 3 || key[0] == '0')
-        return 0;
+int PortKeyNumber(const std::string& key)
+{
+    if (key.empty() || key.size() > 3 || key[0] == '0') return 0;
     for (char c : key)
-        if (c < '0' || c > '9')
-            return 0;
+        if (c < '0' || c > '9') return 0;
     const int n = std::stoi(key);
     return n <= 255 ? n : 0;
 }
@@ -66,72 +69,95 @@ ProgramSettings::ProgramSettings() : m_path(g_settingsPath) {}
 
 namespace {
 SettingStored Store(const char* section, const std::string& key, const std::string& value,
-                    const std::string& path) {
+                    const std::string& path)
+{
     SettingStored r;
     r.ok = ProfileWriteString(section, key, value, path, &r.error);
-    if (!r.ok && r.error.empty())
-        r.error = path + ": cannot be written";
+    if (!r.ok && r.error.empty()) r.error = path + ": cannot be written";
     return r;
 }
 }  // namespace
 
-int ProgramSettings::Com() const { return ProfileGetInt(Setup, KeyCom, 1, m_path); }
-SettingStored ProgramSettings::SetCom(int port) const {
+int ProgramSettings::Com() const
+{
+    return ProfileGetInt(Setup, KeyCom, 1, m_path);
+}
+SettingStored ProgramSettings::SetCom(int port) const
+{
     return Store(Setup, KeyCom, std::to_string(port), m_path);
 }
 
-bool ProgramSettings::SearchCom() const {
+bool ProgramSettings::SearchCom() const
+{
     return !BeginsWithZero(ProfileString(Setup, KeySearchCom, "1", SwitchSize, m_path));
 }
-SettingStored ProgramSettings::SetSearchCom(bool on) const {
+SettingStored ProgramSettings::SetSearchCom(bool on) const
+{
     return Store(Setup, KeySearchCom, on ? "1" : "0", m_path);
 }
 
-bool ProgramSettings::StandardClipboardKeys() const { return ProfileGetInt(Setup, KeyClipboardKeys, 0, m_path) != 0; }
-SettingStored ProgramSettings::SetStandardClipboardKeys(bool on) const {
+bool ProgramSettings::StandardClipboardKeys() const
+{
+    return ProfileGetInt(Setup, KeyClipboardKeys, 0, m_path) != 0;
+}
+SettingStored ProgramSettings::SetStandardClipboardKeys(bool on) const
+{
     return Store(Setup, KeyClipboardKeys, on ? "1" : "0", m_path);
 }
 
-bool ProgramSettings::Verify() const { return ProfileGetInt(Setup, KeyVerify, 1, m_path) != 0; }
-SettingStored ProgramSettings::SetVerify(bool on) const {
+bool ProgramSettings::Verify() const
+{
+    return ProfileGetInt(Setup, KeyVerify, 1, m_path) != 0;
+}
+SettingStored ProgramSettings::SetVerify(bool on) const
+{
     return Store(Setup, KeyVerify, on ? "1" : "0", m_path);
 }
 
-std::string ProgramSettings::Language() const {
+std::string ProgramSettings::Language() const
+{
     return ProfileString(Setup, KeyLanguage, "", TitleSize, m_path);
 }
-SettingStored ProgramSettings::SetLanguage(const std::string& title) const {
+SettingStored ProgramSettings::SetLanguage(const std::string& title) const
+{
     return Store(Setup, KeyLanguage, title, m_path);
 }
 
-std::string ProgramSettings::Trace() const { return ProfileString(Setup, KeyTrace, "", PathSize, m_path); }
+std::string ProgramSettings::Trace() const
+{
+    return ProfileString(Setup, KeyTrace, "", PathSize, m_path);
+}
 
-bool ProgramSettings::CompanderShown() const {
+bool ProgramSettings::CompanderShown() const
+{
     return ProfileString(Setup, KeyCompander, "1", SwitchSize, m_path) != "0";
 }
-bool ProgramSettings::CompanderLocked() const {
+bool ProgramSettings::CompanderLocked() const
+{
     return BeginsWithZero(ProfileString(Setup, KeyCompander, "1", SwitchSize, m_path));
 }
-bool ProgramSettings::HighChannelsLocked() const {
+bool ProgramSettings::HighChannelsLocked() const
+{
     return BeginsWithZero(ProfileString(Setup, KeyHighChannels, "1", SwitchSize, m_path));
 }
 
-std::string ProgramSettings::PortDevice(int n) const {
+std::string ProgramSettings::PortDevice(int n) const
+{
     return ProfileString(Ports, std::to_string(n), "", PathSize, m_path);
 }
-SettingStored ProgramSettings::SetPortDevice(int n, const std::string& device) const {
+SettingStored ProgramSettings::SetPortDevice(int n, const std::string& device) const
+{
     return Store(Ports, std::to_string(n), device, m_path);
 }
 
-std::vector<PortMapping> ProgramSettings::PortMappings() const {
+std::vector<PortMapping> ProgramSettings::PortMappings() const
+{
     std::map<int, PortMapping> byPort;
     for (const ProfileLine& l : ProfileLines(m_path, Ports)) {
         const int n = PortKeyNumber(l.key);
-        if (n == 0)
-            continue;
+        if (n == 0) continue;
         PortMapping& m = byPort[n];
-        if (m.line > 0)
-            m.overridden.push_back(m.line);
+        if (m.line > 0) m.overridden.push_back(m.line);
         m.port = n;
         m.device = l.value.substr(0, PathSize - 1);
         m.line = l.line;
@@ -143,7 +169,8 @@ std::vector<PortMapping> ProgramSettings::PortMappings() const {
     return mappings;
 }
 
-std::vector<ProfileLine> ProgramSettings::StrayPortLines() const {
+std::vector<ProfileLine> ProgramSettings::StrayPortLines() const
+{
     std::vector<ProfileLine> stray;
     for (const ProfileLine& l : ProfileLines(m_path))
         if (strcasecmp(l.section.c_str(), Ports) != 0 && PortKeyNumber(l.key) > 0 && !l.value.empty() &&
@@ -152,26 +179,33 @@ std::vector<ProfileLine> ProgramSettings::StrayPortLines() const {
     return stray;
 }
 
-std::string ProgramSettings::ModelEntry(int n, std::size_t size) const {
+std::string ProgramSettings::ModelEntry(int n, std::size_t size) const
+{
     return ProfileString(Model, "data" + std::to_string(n), "", size, m_path);
 }
-SettingStored ProgramSettings::SetModelEntry(int n, const std::string& entry) const {
+SettingStored ProgramSettings::SetModelEntry(int n, const std::string& entry) const
+{
     return Store(Model, "data" + std::to_string(n), entry, m_path);
 }
-std::string ProgramSettings::Band(BandLabel which, std::size_t size) const {
+std::string ProgramSettings::Band(BandLabel which, std::size_t size) const
+{
     return ProfileString(Model, BandKey(which), "", size, m_path);
 }
-SettingStored ProgramSettings::SetBand(BandLabel which, const std::string& text) const {
+SettingStored ProgramSettings::SetBand(BandLabel which, const std::string& text) const
+{
     return Store(Model, BandKey(which), text, m_path);
 }
-std::string ProgramSettings::BandChoice(int n) const {
+std::string ProgramSettings::BandChoice(int n) const
+{
     return ProfileString(Model, "Freq" + std::to_string(n), "", LabelSize, m_path);
 }
 
-std::string ProgramSettings::ServiceCodeHash() const {
+std::string ProgramSettings::ServiceCodeHash() const
+{
     return ProfileString(Service, KeyServiceCode, "", HashSize, m_path);
 }
-SettingStored ProgramSettings::SetServiceCodeHash(const std::string& hash) const {
+SettingStored ProgramSettings::SetServiceCodeHash(const std::string& hash) const
+{
     return Store(Service, KeyServiceCode, hash, m_path);
 }
 

@@ -14,21 +14,24 @@ const char* const FilesSection = "Files";
 const char* const KeyLastFolder = "lastFolder";
 constexpr std::size_t PathSize = 4096;
 
-std::string FileKey(int i) { return "File" + std::to_string(i); }
+std::string FileKey(int i)
+{
+    return "File" + std::to_string(i);
+}
 
 // A value Qt's settings class quoted (a path with a comma or semicolon) reads unquoted.
-std::string Unquoted(std::string v) {
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
-        v = v.substr(1, v.size() - 2);
+std::string Unquoted(std::string v)
+{
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     return v;
 }
 
 SettingStored Store(const char* section, const std::string& key, const std::string& value,
-                    const std::string& path) {
+                    const std::string& path)
+{
     SettingStored r;
     r.ok = ProfileWriteString(section, key, value, path, &r.error);
-    if (!r.ok && r.error.empty())
-        r.error = path + ": cannot be written";
+    if (!r.ok && r.error.empty()) r.error = path + ": cannot be written";
     return r;
 }
 
@@ -36,36 +39,36 @@ SettingStored Store(const char* section, const std::string& key, const std::stri
 
 RecentFiles::RecentFiles(const std::string& folder) : m_path(folder + "/recent.ini") {}
 
-std::vector<std::string> RecentFiles::Files() const {
+std::vector<std::string> RecentFiles::Files() const
+{
     std::vector<std::string> files;
     for (int i = 1; i <= Count; ++i) {
         std::string f = Unquoted(ProfileString(ListSection, FileKey(i), "", PathSize, m_path));
-        if (f.empty())
-            f = Unquoted(ProfileString(ListSectionEscaped, FileKey(i), "", PathSize, m_path));
-        if (!f.empty())
-            files.push_back(f);
+        if (f.empty()) f = Unquoted(ProfileString(ListSectionEscaped, FileKey(i), "", PathSize, m_path));
+        if (!f.empty()) files.push_back(f);
     }
     return files;
 }
 
-SettingStored RecentFiles::SetFiles(const std::vector<std::string>& files) const {
+SettingStored RecentFiles::SetFiles(const std::vector<std::string>& files) const
+{
     for (int i = 1; i <= Count; ++i) {
         const std::string value = std::size_t(i) <= files.size() ? files[std::size_t(i) - 1] : "";
-        if (SettingStored r = Store(ListSection, FileKey(i), value, m_path); !r)
-            return r;
+        if (SettingStored r = Store(ListSection, FileKey(i), value, m_path); !r) return r;
         // The escaped section of an earlier version no longer speaks for the list.
         if (!ProfileString(ListSectionEscaped, FileKey(i), "", PathSize, m_path).empty())
-            if (SettingStored r = Store(ListSectionEscaped, FileKey(i), "", m_path); !r)
-                return r;
+            if (SettingStored r = Store(ListSectionEscaped, FileKey(i), "", m_path); !r) return r;
     }
     return {};
 }
 
-std::string RecentFiles::LastFolder() const {
+std::string RecentFiles::LastFolder() const
+{
     return Unquoted(ProfileString(FilesSection, KeyLastFolder, "", PathSize, m_path));
 }
 
-SettingStored RecentFiles::SetLastFolder(const std::string& folder) const {
+SettingStored RecentFiles::SetLastFolder(const std::string& folder) const
+{
     return Store(FilesSection, KeyLastFolder, folder, m_path);
 }
 

@@ -15,8 +15,8 @@ public:
     virtual bool Confirm(const std::string& captionKey, const std::string& textKey,
                          const std::string& suffix = {}) = 0;
     // A box with an OK button only. Text formed as for Confirm.
-    virtual void Notify(const std::string& captionKey, const std::string& textKey,
-                        PromptIcon icon, const std::string& suffix = {}) = 0;
+    virtual void Notify(const std::string& captionKey, const std::string& textKey, PromptIcon icon,
+                        const std::string& suffix = {}) = 0;
     // The error box of an exchange that could not reach the radio; the program's
     // offers the connection check besides OK. Text formed as for Confirm.
     virtual void NotifyNoRadio(const std::string& captionKey, const std::string& textKey,

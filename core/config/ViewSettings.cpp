@@ -15,7 +15,8 @@ const char* const KeyColumns = "columns";
 const char* const KeyHidden = "hidden";
 constexpr std::size_t ValueSize = 256;
 
-SettingStored Store(const char* key, const std::string& value, const std::string& path) {
+SettingStored Store(const char* key, const std::string& value, const std::string& path)
+{
     SettingStored r;
     r.ok = ProfileWriteString(TableSection, key, value, path, &r.error);
     if (!r.ok && r.error.empty()) r.error = path + ": cannot be written";
@@ -23,7 +24,8 @@ SettingStored Store(const char* key, const std::string& value, const std::string
 }
 
 // "3,0,1": numbers below count; false when any part is not one.
-bool ReadNumbers(const std::string& text, int count, std::vector<int>& out) {
+bool ReadNumbers(const std::string& text, int count, std::vector<int>& out)
+{
     out.clear();
     std::stringstream in(text);
     std::string part;
@@ -37,9 +39,11 @@ bool ReadNumbers(const std::string& text, int count, std::vector<int>& out) {
     return true;
 }
 
-std::string Joined(const std::vector<int>& numbers) {
+std::string Joined(const std::vector<int>& numbers)
+{
     std::string text;
-    for (int n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
+    for (int n : numbers)
+        text += (text.empty() ? "" : ",") + std::to_string(n);
     return text;
 }
 
@@ -47,33 +51,40 @@ std::string Joined(const std::vector<int>& numbers) {
 
 ViewSettings::ViewSettings(const std::string& folder) : m_path(folder + "/view.ini") {}
 
-bool ViewSettings::HideEmptyChannels() const {
+bool ViewSettings::HideEmptyChannels() const
+{
     return ProfileString(TableSection, KeyHideEmpty, "0", ValueSize, m_path) == "1";
 }
 
-SettingStored ViewSettings::SetHideEmptyChannels(bool on) const {
+SettingStored ViewSettings::SetHideEmptyChannels(bool on) const
+{
     return Store(KeyHideEmpty, on ? "1" : "0", m_path);
 }
 
-std::vector<int> ViewSettings::ColumnOrder(int count) const {
+std::vector<int> ViewSettings::ColumnOrder(int count) const
+{
     std::vector<int> order;
-    const bool read = ReadNumbers(ProfileString(TableSection, KeyColumns, "", ValueSize, m_path), count, order);
+    const bool read =
+        ReadNumbers(ProfileString(TableSection, KeyColumns, "", ValueSize, m_path), count, order);
     std::vector<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     const bool permutation = read && int(sorted.size()) == count &&
                              std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
     if (!permutation) {
         order.clear();
-        for (int c = 0; c < count; ++c) order.push_back(c);
+        for (int c = 0; c < count; ++c)
+            order.push_back(c);
     }
     return order;
 }
 
-SettingStored ViewSettings::SetColumnOrder(const std::vector<int>& order) const {
+SettingStored ViewSettings::SetColumnOrder(const std::vector<int>& order) const
+{
     return Store(KeyColumns, Joined(order), m_path);
 }
 
-std::vector<int> ViewSettings::HiddenColumns(int count) const {
+std::vector<int> ViewSettings::HiddenColumns(int count) const
+{
     std::vector<int> hidden;
     if (!ReadNumbers(ProfileString(TableSection, KeyHidden, "", ValueSize, m_path), count, hidden)) return {};
     std::sort(hidden.begin(), hidden.end());
@@ -81,7 +92,8 @@ std::vector<int> ViewSettings::HiddenColumns(int count) const {
     return hidden;
 }
 
-SettingStored ViewSettings::SetHiddenColumns(const std::vector<int>& columns) const {
+SettingStored ViewSettings::SetHiddenColumns(const std::vector<int>& columns) const
+{
     return Store(KeyHidden, Joined(columns), m_path);
 }
 

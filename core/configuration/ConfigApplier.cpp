@@ -13,12 +13,14 @@ void Applier::Error(const ConfigNode& at, const std::string& path, ConfigReason 
     notes.push_back({at.line, at.column, path, r, detail, allowed});
 }
 
-void Applier::KeyError(const ConfigNode& at, const std::string& path, ConfigReason r, const std::string& detail)
+void Applier::KeyError(const ConfigNode& at, const std::string& path, ConfigReason r,
+                       const std::string& detail)
 {
     notes.push_back({at.keyLine, at.keyColumn, path, r, detail, {}});
 }
 
-bool Applier::Keys(const ConfigNode& node, const std::string& path, const char* const* known, std::size_t count)
+bool Applier::Keys(const ConfigNode& node, const std::string& path, const char* const* known,
+                   std::size_t count)
 {
     if (!node.IsMap()) {
         Error(node, path, ConfigReason::WantsMap);
@@ -28,8 +30,7 @@ bool Applier::Keys(const ConfigNode& node, const std::string& path, const char* 
         bool found = false;
         for (std::size_t i = 0; i < count && !found; ++i)
             found = c.key == known[i];
-        if (!found)
-            KeyError(c, Join(path, c.key), ConfigReason::UnknownKey, c.key);
+        if (!found) KeyError(c, Join(path, c.key), ConfigReason::UnknownKey, c.key);
     }
     return true;
 }
@@ -41,31 +42,27 @@ std::string Applier::Join(const std::string& path, const std::string& key)
 
 bool Applier::Scalar(const ConfigNode& n, const std::string& path)
 {
-    if (n.IsScalar())
-        return true;
-    if (n.kind == ConfigNode::Kind::Null)
-        return true;  // an empty value reads as ""
+    if (n.IsScalar()) return true;
+    if (n.kind == ConfigNode::Kind::Null) return true;  // an empty value reads as ""
     Error(n, path, ConfigReason::WantsValue);
     return false;
 }
 
-int Applier::Choice(const ConfigNode& n, const std::string& path, const std::vector<std::string>& values, int current)
+int Applier::Choice(const ConfigNode& n, const std::string& path, const std::vector<std::string>& values,
+                    int current)
 {
-    if (!Scalar(n, path))
-        return -1;
+    if (!Scalar(n, path)) return -1;
     if (current >= 0 && current < int(values.size()) && Same(n.text, values[std::size_t(current)]))
         return current;
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (Same(n.text, values[i]))
-            return int(i);
+        if (Same(n.text, values[i])) return int(i);
     Error(n, path, ConfigReason::NotAllowed, n.text, JoinValues(values));
     return -1;
 }
 
 ToneIndex Applier::Tone(const ConfigNode& n, const std::string& path)
 {
-    if (!Scalar(n, path))
-        return -1;
+    if (!Scalar(n, path)) return -1;
     const ToneIndex t = ToneFromLabel(ToneText(n.text), NoTone);
     if (t < 0)
         Error(n, path, ConfigReason::NotAllowed, n.text,
@@ -74,7 +71,8 @@ ToneIndex Applier::Tone(const ConfigNode& n, const std::string& path)
     return t;
 }
 
-void Applier::FrequencyError(const ConfigNode& n, const std::string& path, ListReason r, const std::string& text)
+void Applier::FrequencyError(const ConfigNode& n, const std::string& path, ListReason r,
+                             const std::string& text)
 {
     switch (r) {
     case ListReason::FreqInGap: Error(n, path, ConfigReason::InBandHole, text); break;
@@ -103,15 +101,18 @@ void Applier::NameNotes(const ConfigNode& n, const std::string& path, const std:
                         const std::string& stored)
 {
     for (ListReason r : losses)
-        notes.push_back({n.line, n.column, path,
-                         r == ListReason::NameCut ? ConfigReason::NameCut : ConfigReason::NameEnded, stored, {}});
+        notes.push_back({n.line,
+                         n.column,
+                         path,
+                         r == ListReason::NameCut ? ConfigReason::NameCut : ConfigReason::NameEnded,
+                         stored,
+                         {}});
 }
 
 ConfigNode Applier::Decimals(const ConfigNode& n)
 {
     ConfigNode d = n;
-    if (d.IsScalar())
-        d.text = DecimalText(d.text);
+    if (d.IsScalar()) d.text = DecimalText(d.text);
     for (ConfigNode& c : d.children)
         if (c.IsScalar() && (c.key == "rx" || c.key == "tx" || c.key == "offset"))
             c.text = DecimalText(c.text);
@@ -125,8 +126,7 @@ void Applier::Root(const ConfigNode& root)
         return;
     }
     for (const ConfigNode& c : root.children) {
-        if (c.key == ConfigurationVersionKey)
-            continue;  // checked by the reader of the text
+        if (c.key == ConfigurationVersionKey) continue;  // checked by the reader of the text
         if (c.key == "channels")
             Channels(c);
         else if (c.key == "vfo")
@@ -158,23 +158,20 @@ bool NoteOrder(const ConfigNote& x, const ConfigNote& y)
 }
 
 // Locked channels must come out of the file as they went in.
-void CheckLocks(const uint8_t* before, const uint8_t* after, const ConfigNode& root, const ChannelLocks& locks,
-                std::vector<ConfigNote>& notes)
+void CheckLocks(const uint8_t* before, const uint8_t* after, const ConfigNode& root,
+                const ChannelLocks& locks, std::vector<ConfigNote>& notes)
 {
-    if (!locks.highChannels)
-        return;
+    if (!locks.highChannels) return;
     const ConfigNode* channels = root.Find("channels");
     for (int n = FirstLockableChannel; n <= ChannelCount; ++n) {
         const bool same =
             std::memcmp(before + RecordSize * n, after + RecordSize * n, RecordSize) == 0 &&
             std::memcmp(ChannelNameBytes(before, n), ChannelNameBytes(after, n), ChannelNameSize) == 0;
-        if (same)
-            continue;
+        if (same) continue;
         const ConfigNode* at = channels;
         if (channels)
             for (const ConfigNode& c : channels->children)
-                if (c.key == std::to_string(n))
-                    at = &c;
+                if (c.key == std::to_string(n)) at = &c;
         const int line = at ? at->keyLine : 1, column = at ? at->keyColumn : 1;
         notes.push_back({line, column, "channels." + std::to_string(n), ConfigReason::Locked, {}, {}});
     }
@@ -182,8 +179,8 @@ void CheckLocks(const uint8_t* before, const uint8_t* after, const ConfigNode& r
 
 }  // namespace
 
-ConfigResult ApplyConfigTree(uint8_t* image, const BandLimits& limits, const ConfigNode& root, ConfigMode mode,
-                             const ChannelLocks& locks, const ConfigVocabulary& words)
+ConfigResult ApplyConfigTree(uint8_t* image, const BandLimits& limits, const ConfigNode& root,
+                             ConfigMode mode, const ChannelLocks& locks, const ConfigVocabulary& words)
 {
     ConfigResult result;
     std::vector<uint8_t> work(image, image + ImageSize);
@@ -191,20 +188,18 @@ ConfigResult ApplyConfigTree(uint8_t* image, const BandLimits& limits, const Con
     a.Root(root);
     CheckLocks(image, work.data(), root, locks, result.notes);
     std::stable_sort(result.notes.begin(), result.notes.end(), NoteOrder);
-    if (result.HasErrors())
-        return result;
+    if (result.HasErrors()) return result;
     result.changed = std::memcmp(image, work.data(), ImageSize) != 0;
     std::memcpy(image, work.data(), ImageSize);
     return result;
 }
 
-ConfigResult ApplyConfiguration(uint8_t* image, const BandLimits& limits, std::string_view text, ConfigMode mode,
-                                const ChannelLocks& locks, const ConfigVocabulary& words)
+ConfigResult ApplyConfiguration(uint8_t* image, const BandLimits& limits, std::string_view text,
+                                ConfigMode mode, const ChannelLocks& locks, const ConfigVocabulary& words)
 {
     ConfigResult result;
     ConfigNode root;
-    if (!ReadConfigTree(text, root, result.notes))
-        return result;
+    if (!ReadConfigTree(text, root, result.notes)) return result;
     // Without the version line this is some other YAML file. Exports write it first;
     // YAML tools that sort the keys move it, which changes nothing.
     const ConfigNode* first = root.IsMap() ? root.Find(ConfigurationVersionKey) : nullptr;
@@ -221,11 +216,11 @@ ConfigResult ApplyConfiguration(uint8_t* image, const BandLimits& limits, std::s
         return result;
     }
     if (std::stoi(first->text) > ConfigurationVersion) {
-        result.notes.push_back({first->line, first->column, first->key, ConfigReason::NewerVersion, first->text, {}});
+        result.notes.push_back(
+            {first->line, first->column, first->key, ConfigReason::NewerVersion, first->text, {}});
         return result;
     }
-    if (result.notes.empty())
-        return ApplyConfigTree(image, limits, root, mode, locks, words);
+    if (result.notes.empty()) return ApplyConfigTree(image, limits, root, mode, locks, words);
     // The reader's problems (duplicate keys) refuse the file too: the rest is checked on
     // a copy so that every problem is named, and image stays as it is.
     std::vector<uint8_t> scratch(image, image + ImageSize);

@@ -20,14 +20,16 @@ struct Applier {
     // -------------------------------------------- checks and notes (ConfigApplier.cpp)
     void Error(const ConfigNode& at, const std::string& path, ConfigReason r, const std::string& detail = {},
                const std::string& allowed = {});
-    void KeyError(const ConfigNode& at, const std::string& path, ConfigReason r, const std::string& detail = {});
+    void KeyError(const ConfigNode& at, const std::string& path, ConfigReason r,
+                  const std::string& detail = {});
     // Keys below node must be among known; false (after the errors) when not a map.
     bool Keys(const ConfigNode& node, const std::string& path, const char* const* known, std::size_t count);
     static std::string Join(const std::string& path, const std::string& key);
     bool Scalar(const ConfigNode& n, const std::string& path);
     // A choice among values (case ignored): its position, or -1 after an error. A text
     // equal to current's text gives current.
-    int Choice(const ConfigNode& n, const std::string& path, const std::vector<std::string>& values, int current);
+    int Choice(const ConfigNode& n, const std::string& path, const std::vector<std::string>& values,
+               int current);
     ToneIndex Tone(const ConfigNode& n, const std::string& path);
     void FrequencyError(const ConfigNode& n, const std::string& path, ListReason r, const std::string& text);
     // A text in MHz as a count; false after the error that it is none.
@@ -46,8 +48,7 @@ struct Applier {
     void RecordFields(const ConfigNode& c, const std::string& path, int record, bool isChannel);
     void Channel(const ConfigNode& c, const std::string& path, int n);
     // A key naming a number first..last; 0 after an error.
-    int Number(const ConfigNode& c, const std::string& path, int last,
-               std::map<int, int>& seen);
+    int Number(const ConfigNode& c, const std::string& path, int last, std::map<int, int>& seen);
     void Channels(const ConfigNode& node);
 
     // ------------------- VFOs, FM radio, settings, texts (ConfigApplySettings.cpp)

@@ -5,15 +5,15 @@
 
 namespace varo::configfile {
 
-bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, int n, const ChannelTextsOf& cur)
+bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, int n,
+                                 const ChannelTextsOf& cur)
 {
     const ConfigNode* rxNode = c.Find("rx");
     const ConfigNode* txNode = c.Find("tx");
     const ConfigNode* offNode = c.Find("offset");
     const ConfigNode* dirNode = c.Find("direction");
     for (const ConfigNode* k : {rxNode, txNode, offNode, dirNode})
-        if (k && !Scalar(*k, Join(path, k->key)))
-            return false;
+        if (k && !Scalar(*k, Join(path, k->key))) return false;
     if (txNode && (offNode || dirNode)) {
         Error(*txNode, Join(path, "tx"), ConfigReason::TwoTransmitForms);
         return false;
@@ -32,8 +32,7 @@ bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, i
                       (!txNode || SameFrequency(txNode->text, cur.tx)) &&
                       (!offNode || SameFrequency(offNode->text, curOffset)) &&
                       (!dirNode || Same(dirNode->text, curDirection));
-    if (same)
-        return true;
+    if (same) return true;
 
     int32_t rx = curRx;
     bool moved = false;
@@ -43,8 +42,7 @@ bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, i
             FrequencyError(*rxNode, Join(path, "rx"), r, rxNode->text);
             return false;
         }
-        if (moved)
-            Snapped(*rxNode, Join(path, "rx"), MHz(rx));
+        if (moved) Snapped(*rxNode, Join(path, "rx"), MHz(rx));
     }
 
     std::string duplex, offsetText;
@@ -61,13 +59,13 @@ bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, i
         int dir = inUse ? (curTx < curRx ? 1 : curTx > curRx ? 2 : 0) : 0;
         if (dirNode) {
             dir = Choice(*dirNode, Join(path, "direction"), Directions, dir);
-            if (dir < 0)
-                return false;
+            if (dir < 0) return false;
         }
         // Stored as written or not at all: an offset with no direction, or a direction
         // with no offset, would store a simplex channel.
         const std::optional<Frequency> read = offNode ? Frequency::Cell(offNode->text)
-                                                      : inUse ? Frequency::Cell(curOffset) : std::nullopt;
+                                              : inUse ? Frequency::Cell(curOffset)
+                                                      : std::nullopt;
         const bool offsetRead = read.has_value();
         const int64_t offset = read ? read->Count() : 0;
         if (offNode && dir == 0 && offsetRead && offset != 0) {
@@ -96,8 +94,7 @@ bool Applier::ChannelFrequencies(const ConfigNode& c, const std::string& path, i
         FrequencyError(*txAt, txPath, r, detail.empty() ? offsetText : detail);
         return false;
     }
-    if (moved && txNode)
-        Snapped(*txNode, txPath, MHz(tx));
+    if (moved && txNode) Snapped(*txNode, txPath, MHz(tx));
     StoreListFrequencies(img, n, rx, tx);
     return true;
 }
@@ -114,20 +111,16 @@ void Applier::RecordFields(const ConfigNode& c, const std::string& path, int rec
     for (const ToneKey& k : {ToneKey{"rx_tone", cur.rxTone, ChannelField::RxTone},
                              ToneKey{"tx_tone", cur.txTone, ChannelField::TxTone}}) {
         const ConfigNode* n = c.Find(k.key);
-        if (!n || (n->IsScalar() && Same(ToneText(n->text), k.text)))
-            continue;
+        if (!n || (n->IsScalar() && Same(ToneText(n->text), k.text))) continue;
         const ToneIndex t = Tone(*n, Join(path, k.key));
-        if (t >= 0 && t != ChannelFieldValue(rec, k.field))
-            SetChannelField(rec, k.field, t);
+        if (t >= 0 && t != ChannelFieldValue(rec, k.field)) SetChannelField(rec, k.field, t);
     }
     for (std::size_t i = 0; i < std::size(ChannelOptions); ++i) {
         const ChannelOption& o = ChannelOptions[i];
         const ConfigNode* n = c.Find(o.key);
-        if (!n || (!isChannel && !VfoShows(o.field)))
-            continue;
+        if (!n || (!isChannel && !VfoShows(o.field))) continue;
         const int v = Choice(*n, Join(path, o.key), *o.values, cur.options[i]);
-        if (v < 0 || v == cur.options[i])
-            continue;
+        if (v < 0 || v == cur.options[i]) continue;
         if (o.field == ChannelField::Compander && isChannel && locks.compander) {
             Error(*n, Join(path, o.key), ConfigReason::CompanderLocked);
             continue;
@@ -140,12 +133,10 @@ void Applier::Channel(const ConfigNode& written, const std::string& path, int n)
 {
     const ConfigNode c = Decimals(written);
     if (c.IsScalar() && Same(c.text, NoFrequency)) {
-        if (ChannelInUse(img, n))
-            ClearChannel(img, n);
+        if (ChannelInUse(img, n)) ClearChannel(img, n);
         return;
     }
-    if (!Keys(c, path, ChannelKeys, std::size(ChannelKeys)))
-        return;
+    if (!Keys(c, path, ChannelKeys, std::size(ChannelKeys))) return;
     if (const ConfigNode* rx = c.Find("rx"); rx && rx->IsScalar() && Same(rx->text, NoFrequency)) {
         // An emptied channel keeps nothing the other keys would give it.
         bool alone = true;
@@ -154,31 +145,28 @@ void Applier::Channel(const ConfigNode& written, const std::string& path, int n)
                 KeyError(k, Join(path, k.key), ConfigReason::KeyOfEmptiedChannel);
                 alone = false;
             }
-        if (alone && ChannelInUse(img, n))
-            ClearChannel(img, n);
+        if (alone && ChannelInUse(img, n)) ClearChannel(img, n);
         return;
     }
     const ChannelTextsOf cur = ReadChannel(img, n, true);
     // The other fields are checked too after a bad frequency: every problem is named.
     ChannelFrequencies(c, path, n, cur);
     RecordFields(c, path, n, true);
-    if (const ConfigNode* name = c.Find("name"); name && Scalar(*name, Join(path, "name")) &&
-                                                 name->text != cur.name) {
+    if (const ConfigNode* name = c.Find("name");
+        name && Scalar(*name, Join(path, "name")) && name->text != cur.name) {
         std::string stored;
         NameNotes(*name, Join(path, "name"), CheckListName(name->text, ChannelNameSize, stored), stored);
         StoreListName(img, n, name->text);
     }
 }
 
-int Applier::Number(const ConfigNode& c, const std::string& path, int last,
-                    std::map<int, int>& seen)
+int Applier::Number(const ConfigNode& c, const std::string& path, int last, std::map<int, int>& seen)
 {
     int v = 0;
     bool digits = !c.key.empty() && c.key.size() <= 4;
     for (char ch : c.key)
         digits = digits && ch >= '0' && ch <= '9';
-    if (digits)
-        v = std::stoi(c.key);
+    if (digits) v = std::stoi(c.key);
     if (!digits || v < 1 || v > last) {
         KeyError(c, path, ConfigReason::NoSuchChannel, c.key);
         return 0;
@@ -202,14 +190,12 @@ void Applier::Channels(const ConfigNode& node)
     for (const ConfigNode& c : node.children) {
         const std::string path = "channels." + c.key;
         const int n = Number(c, path, ChannelCount, seen);
-        if (n)
-            Channel(c, path, n);
+        if (n) Channel(c, path, n);
     }
     // As for a channel list, Replace never empties a channel the lock keeps.
     if (mode == ConfigMode::Replace)
         for (int n = 1; n <= ChannelCount; ++n)
-            if (!seen.count(n) && ChannelInUse(img, n) && !locks.ChannelLocked(n))
-                ClearChannel(img, n);
+            if (!seen.count(n) && ChannelInUse(img, n) && !locks.ChannelLocked(n)) ClearChannel(img, n);
 }
 
 }  // namespace varo::configfile

@@ -31,47 +31,47 @@ struct ConfigNode {
 
 // What is wrong with a text or a value, or (from Snapped on) what was changed.
 enum class ConfigReason {
-    Syntax,            // not YAML (detail: the reader's words)
+    Syntax,  // not YAML (detail: the reader's words)
     // Not YAML, found where it began (detail: the character; the note's place is its own):
-    Unclosed,          // a bracket or quote never closed
-    UnclosedOnLine,    // a quote not closed on its line
-    ClosesNothing,     // a closing bracket with none open
-    TabIndent,         // a line indented with a tab
-    NoColon,           // a key without its colon
-    SecondDocument,    // a second YAML document (---)
-    NotText,           // NUL bytes, not UTF-8, or larger than MaxConfigurationBytes
-    NoVersion,         // no version line: not a configuration file
-    NewerVersion,      // made by a newer version of the format (detail: its number)
-    TooDeep,           // maps and lists nested deeper than MaxConfigurationDepth
-    TooMany,           // more than MaxConfigurationValues keys and values (aliases counted where used)
-    UnknownKey,        // (detail: the key)
-    DuplicateKey,      // the key was written before (detail: the line)
-    DuplicateChannel,  // the channel was written before under another key (detail: the line)
-    WantsMap,          // keys are wanted below it
-    WantsValue,        // a single value is wanted
-    NoSuchChannel,     // not a channel number of the list (detail: the key)
-    NotAllowed,        // not one of the allowed values (detail: value, allowed: the list)
-    NotFrequency,      // not a frequency in MHz
-    OutOfBand,         // outside the band of this radio
-    InBandHole,        // between the two bands of a dual-band radio
-    TwoTransmitForms,  // tx and offset/direction both given
+    Unclosed,                // a bracket or quote never closed
+    UnclosedOnLine,          // a quote not closed on its line
+    ClosesNothing,           // a closing bracket with none open
+    TabIndent,               // a line indented with a tab
+    NoColon,                 // a key without its colon
+    SecondDocument,          // a second YAML document (---)
+    NotText,                 // NUL bytes, not UTF-8, or larger than MaxConfigurationBytes
+    NoVersion,               // no version line: not a configuration file
+    NewerVersion,            // made by a newer version of the format (detail: its number)
+    TooDeep,                 // maps and lists nested deeper than MaxConfigurationDepth
+    TooMany,                 // more than MaxConfigurationValues keys and values (aliases counted where used)
+    UnknownKey,              // (detail: the key)
+    DuplicateKey,            // the key was written before (detail: the line)
+    DuplicateChannel,        // the channel was written before under another key (detail: the line)
+    WantsMap,                // keys are wanted below it
+    WantsValue,              // a single value is wanted
+    NoSuchChannel,           // not a channel number of the list (detail: the key)
+    NotAllowed,              // not one of the allowed values (detail: value, allowed: the list)
+    NotFrequency,            // not a frequency in MHz
+    OutOfBand,               // outside the band of this radio
+    InBandHole,              // between the two bands of a dual-band radio
+    TwoTransmitForms,        // tx and offset/direction both given
     OffsetWithoutDirection,  // an offset with direction none (detail: the offset)
     DirectionWithoutOffset,  // direction minus or plus with offset 0 (detail: the direction)
     KeyOfEmptiedChannel,     // another key beside rx: off (detail: the key)
     TxWithoutRx,             // a VFO transmit frequency with rx off (detail: the frequency)
-    NeedsReceive,      // a channel coming into use without rx
-    Locked,            // the channel is locked by setting.ini
-    CompanderLocked,   // the compander is locked by setting.ini
-    NoPort,            // per-radio table: no Port column, or a row without a port number
-    PortNotListed,     // per-radio table: a row for a port not in the list
-    PortWithoutRow,    // per-radio table: a port of the list has no row
-    NotAValue,         // per-radio table: a column that names no value of a radio (the version key)
-    CellBeyondHeader,  // per-radio table: a cell beyond the header's columns (detail: the cell)
+    NeedsReceive,            // a channel coming into use without rx
+    Locked,                  // the channel is locked by setting.ini
+    CompanderLocked,         // the compander is locked by setting.ini
+    NoPort,                  // per-radio table: no Port column, or a row without a port number
+    PortNotListed,           // per-radio table: a row for a port not in the list
+    PortWithoutRow,          // per-radio table: a port of the list has no row
+    NotAValue,               // per-radio table: a column that names no value of a radio (the version key)
+    CellBeyondHeader,        // per-radio table: a cell beyond the header's columns (detail: the cell)
     ErrorEnd,
     // notes: stored with a change
-    Snapped,           // moved onto the grid or the step (detail: the value stored)
-    NameCut,           // longer than the field (detail: stored)
-    NameEnded,         // a character the radio cannot hold ended it (detail: stored)
+    Snapped,    // moved onto the grid or the step (detail: the value stored)
+    NameCut,    // longer than the field (detail: stored)
+    NameEnded,  // a character the radio cannot hold ended it (detail: stored)
 };
 
 struct ConfigNote {

@@ -1,8 +1,8 @@
 #include "configuration/ConfigWords.h"
 
 #include "channels/ChannelTexts.h"
-#include "lists/ChannelListRow.h"
 #include "image/Codecs.h"
+#include "lists/ChannelListRow.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -15,11 +15,13 @@ namespace {
 bool OneOf(const std::string& t, std::initializer_list<const char*> words)
 {
     for (const char* w : words)
-        if (strcasecmp(t.c_str(), w) == 0)
-            return true;
+        if (strcasecmp(t.c_str(), w) == 0) return true;
     return false;
 }
-bool IsOnWord(const std::string& t) { return OneOf(t, {"on", "true", "yes"}); }
+bool IsOnWord(const std::string& t)
+{
+    return OneOf(t, {"on", "true", "yes"});
+}
 bool AllDigits(const std::string& t, std::size_t from)
 {
     return t.size() > from && std::all_of(t.begin() + std::ptrdiff_t(from), t.end(),
@@ -27,27 +29,30 @@ bool AllDigits(const std::string& t, std::size_t from)
 }
 }  // namespace
 
-bool IsOffWord(const std::string& t) { return OneOf(t, {"off", "false", "no"}); }
+bool IsOffWord(const std::string& t)
+{
+    return OneOf(t, {"off", "false", "no"});
+}
 
 bool Same(const std::string& a, const std::string& b)
 {
-    return strcasecmp(a.c_str(), b.c_str()) == 0 || (IsOffWord(a) && IsOffWord(b)) || (IsOnWord(a) && IsOnWord(b));
+    return strcasecmp(a.c_str(), b.c_str()) == 0 || (IsOffWord(a) && IsOffWord(b)) ||
+           (IsOnWord(a) && IsOnWord(b));
 }
 
 bool SameFrequency(const std::string& a, const std::string& b)
 {
-    if (Same(a, b))
-        return true;
+    if (Same(a, b)) return true;
     bool exactX = true, exactY = true;
-    const std::optional<Frequency> x = Frequency::Cell(a, false, &exactX), y = Frequency::Cell(b, false, &exactY);
+    const std::optional<Frequency> x = Frequency::Cell(a, false, &exactX),
+                                   y = Frequency::Cell(b, false, &exactY);
     return x && y && exactX && exactY && x->Count() == y->Count();
 }
 
 std::string DecimalText(const std::string& t)
 {
     const std::size_t e = t.find_first_of("eE");
-    if (e == std::string::npos || e == 0 || e + 1 >= t.size())
-        return t;
+    if (e == std::string::npos || e == 0 || e + 1 >= t.size()) return t;
     std::string digits;
     int point = -1;
     for (std::size_t i = 0; i < e; ++i) {
@@ -58,36 +63,28 @@ std::string DecimalText(const std::string& t)
         else
             return t;
     }
-    if (digits.empty())
-        return t;
-    if (point < 0)
-        point = int(digits.size());
+    if (digits.empty()) return t;
+    if (point < 0) point = int(digits.size());
     // The exponent has its sign, as YAML 1.1 floats have it: a field of hex digits
     // reads as text ("62.709e6"), never as a number.
-    if (t[e + 1] != '-' && t[e + 1] != '+')
-        return t;
+    if (t[e + 1] != '-' && t[e + 1] != '+') return t;
     const std::size_t signAt = e + 2;
-    if (!AllDigits(t, signAt) || t.size() - signAt > 2)
-        return t;  // past any frequency
+    if (!AllDigits(t, signAt) || t.size() - signAt > 2) return t;  // past any frequency
     const int exponent = std::stoi(t.substr(signAt)) * (t[e + 1] == '-' ? -1 : 1);
     point += exponent;
     if (point <= 0) {
         digits.insert(0, std::size_t(1 - point), '0');
         point = 1;
     }
-    if (point >= int(digits.size()))
-        return digits + std::string(std::size_t(point) - digits.size(), '0');
+    if (point >= int(digits.size())) return digits + std::string(std::size_t(point) - digits.size(), '0');
     return digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
 }
 
 std::string ToneText(const std::string& t)
 {
-    if (IsOffWord(t))
-        return NoTone;
-    if (t.size() <= 3 && AllDigits(t, 0))
-        return t + ".0";
-    if (t.size() == 4 && (t[0] == 'D' || t[0] == 'd') && AllDigits(t, 1))
-        return t + "N";
+    if (IsOffWord(t)) return NoTone;
+    if (t.size() <= 3 && AllDigits(t, 0)) return t + ".0";
+    if (t.size() == 4 && (t[0] == 'D' || t[0] == 'd') && AllDigits(t, 1)) return t + "N";
     return t;
 }
 
@@ -116,14 +113,12 @@ ChannelTextsOf ReadChannel(const uint8_t* image, int record, bool isChannel)
     ChannelTextsOf t;
     t.rx = rec.RxFreqText();
     t.tx = TransmitFreqText(rec);
-    if (t.tx.empty())
-        t.tx = NoFrequency;
+    if (t.tx.empty()) t.tx = NoFrequency;
     t.rxTone = ToneLabel(rec.RxTone(), NoTone);
     t.txTone = ToneLabel(rec.TxTone(), NoTone);
     for (std::size_t i = 0; i < std::size(ChannelOptions); ++i)
         t.options[i] = ChannelFieldValue(rec, ChannelOptions[i].field) ? 1 : 0;
-    if (isChannel)
-        t.name = DecodeNameChars(ChannelNameBytes(image, record), ChannelNameSize);
+    if (isChannel) t.name = DecodeNameChars(ChannelNameBytes(image, record), ChannelNameSize);
     return t;
 }
 

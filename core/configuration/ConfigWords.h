@@ -74,21 +74,22 @@ struct ChannelOption {
     const std::vector<std::string>* values;
 };
 inline const ChannelOption ChannelOptions[] = {
-    {"power", ChannelField::Power, &LowHigh},
-    {"bcl", ChannelField::Bcl, &OffOn},
-    {"bandwidth", ChannelField::Narrow, &WideNarrow},
-    {"scan_add", ChannelField::ScanAdd, &OffOn},
-    {"reverse", ChannelField::Reverse, &OffOn},
-    {"ptt_id", ChannelField::PttId, &OffOn},
+    {"power", ChannelField::Power, &LowHigh},         {"bcl", ChannelField::Bcl, &OffOn},
+    {"bandwidth", ChannelField::Narrow, &WideNarrow}, {"scan_add", ChannelField::ScanAdd, &OffOn},
+    {"reverse", ChannelField::Reverse, &OffOn},       {"ptt_id", ChannelField::PttId, &OffOn},
     {"compander", ChannelField::Compander, &OffOn},
 };
 // The VFO page shows the same options but scan add (hidden there), and a step.
-inline bool VfoShows(ChannelField f) { return f != ChannelField::ScanAdd; }
+inline bool VfoShows(ChannelField f)
+{
+    return f != ChannelField::ScanAdd;
+}
 
-inline const char* const ChannelKeys[] = {"rx", "tx", "offset", "direction", "rx_tone", "tx_tone", "power", "bcl",
-                                   "bandwidth", "scan_add", "reverse", "ptt_id", "compander", "name"};
-inline const char* const VfoKeys[] = {"rx", "tx", "rx_tone", "tx_tone", "power", "bcl", "bandwidth",
-                               "reverse", "ptt_id", "compander", "step"};
+inline const char* const ChannelKeys[] = {"rx",      "tx",     "offset",    "direction", "rx_tone",
+                                          "tx_tone", "power",  "bcl",       "bandwidth", "scan_add",
+                                          "reverse", "ptt_id", "compander", "name"};
+inline const char* const VfoKeys[] = {"rx",        "tx",      "rx_tone", "tx_tone",   "power", "bcl",
+                                      "bandwidth", "reverse", "ptt_id",  "compander", "step"};
 
 // Equal texts, case ignored; off and on also match the words YAML 1.1 and 1.2 tools
 // write for them (false, no; true, yes), so a file a YAML library rewrote reads the same.

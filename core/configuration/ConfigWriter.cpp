@@ -4,9 +4,9 @@
 #include "configuration/YamlCpp.h"
 
 #include "config/Version.h"
-#include "lists/ChannelList.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
+#include "lists/ChannelList.h"
 
 namespace varo {
 
@@ -19,8 +19,7 @@ namespace {
 // yaml-cpp's emitter, which quotes and escapes what YAML would read otherwise.
 bool PlainSafe(const std::string& t)
 {
-    if (t.empty() || t.front() == ' ' || t.back() == ' ' || t.front() == '-' || Same(t, "null"))
-        return false;
+    if (t.empty() || t.front() == ' ' || t.back() == ' ' || t.front() == '-' || Same(t, "null")) return false;
     for (char c : t)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
               c == '.' || c == '/' || c == '+' || c == '(' || c == ')' || c == '-'))
@@ -71,7 +70,8 @@ std::string WriteConfiguration(const uint8_t* image, const BandLimits& limits, c
     Writer w;
     w.out.reserve(32768);
     w.out = "# qx741 configuration: every setting of a radio but its calibration, as text.\n"
-            "# Made by qx741 " + std::string(ProgramVersion()) +
+            "# Made by qx741 " +
+            std::string(ProgramVersion()) +
             "; the keys are described in qx741-cli(1).\n"
             "# Band of this radio (set in the service mode, not by this file): " +
             BandComment(limits) + "\n";
@@ -115,8 +115,7 @@ std::string WriteConfiguration(const uint8_t* image, const BandLimits& limits, c
     w.Line(2, "work_mode", Value(ListText(words.fmWorkModes, s.RadiogramWorkMode())));
     std::vector<int> fmInUse;
     for (int n = 1; n <= FmChannelCount; ++n)
-        if (FmValue(image, FmChannelBase, n) <= FmMaxValue)
-            fmInUse.push_back(n);
+        if (FmValue(image, FmChannelBase, n) <= FmMaxValue) fmInUse.push_back(n);
     w.Line(2, "channels", fmInUse.empty() ? "{}" : "");
     for (int n : fmInUse)
         w.Line(4, std::to_string(n), FmValueToText(FmValue(image, FmChannelBase, n)));
@@ -124,17 +123,16 @@ std::string WriteConfiguration(const uint8_t* image, const BandLimits& limits, c
     w.Line(0, "settings", "");
     // The settings the function page shows, then those it keeps without showing them.
     for (const bool hidden : {false, true}) {
-        if (hidden)
-            w.out += "  # not shown on the function page:\n";
+        if (hidden) w.out += "  # not shown on the function page:\n";
         for (int i = 0; i < SettingListCount; ++i) {
             const SettingList& d = SettingLists[i];
             if (d.hidden == hidden)
-                w.Line(2, SettingKey(d.id), Value(ListText(words.settingLists[std::size_t(i)], (s.*d.get)())));
+                w.Line(2, SettingKey(d.id),
+                       Value(ListText(words.settingLists[std::size_t(i)], (s.*d.get)())));
         }
         for (int i = 0; i < SettingCheckCount; ++i) {
             const SettingCheck& d = SettingChecks[i];
-            if (d.hidden != hidden)
-                continue;
+            if (d.hidden != hidden) continue;
             const int bit = (s.*d.get)() ? 1 : 0;
             w.Line(2, SettingKey(d.id), OffOn[std::size_t(d.inverted ? 1 - bit : bit)]);
         }

@@ -1,13 +1,13 @@
 #include "configuration/Configuration.h"
 
-#include "configuration/ConfigWords.h"
+#include "channels/ChannelEdit.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
-#include "channels/ChannelEdit.h"
+#include "configuration/ConfigWords.h"
 #include "document/ImageCompare.h"
-#include "image/SettingFields.h"
 #include "document/UndoHistory.h"
 #include "document/VaroDoc.h"
+#include "image/SettingFields.h"
 
 #include <cstring>
 #include <strings.h>
@@ -20,8 +20,7 @@ bool IsConfigurationPath(const std::string& path)
 {
     for (const char* ext : {".yaml", ".yml"}) {
         const std::size_t n = std::strlen(ext);
-        if (path.size() > n && strcasecmp(path.c_str() + path.size() - n, ext) == 0)
-            return true;
+        if (path.size() > n && strcasecmp(path.c_str() + path.size() - n, ext) == 0) return true;
     }
     return false;
 }
@@ -29,8 +28,7 @@ bool IsConfigurationPath(const std::string& path)
 std::string SettingKey(int controlId)
 {
     for (const KeyOfControl& k : SettingKeys)
-        if (k.id == controlId)
-            return k.key;
+        if (k.id == controlId) return k.key;
     return {};
 }
 
@@ -44,8 +42,7 @@ ConfigVocabulary LoadConfigVocabulary()
         if (d.section) {
             entries = ProfileGetList(d.section, "", -1, 30, english);
         } else {
-            if (d.offFirst)
-                entries.push_back(NoFrequency);
+            if (d.offFirst) entries.push_back(NoFrequency);
             for (int v = d.first; v <= d.last; v += d.step)
                 entries.push_back(std::to_string(v));
         }
@@ -87,16 +84,15 @@ ConfigResult ApplyConfigurationToNew(CVaroDoc& doc, std::string_view text, const
 
 namespace varo {
 
-ConfigResult StoreConfiguration(CVaroDoc& doc, std::string_view text, ConfigMode mode, const ChannelLocks& locks,
-                                const ConfigVocabulary& words)
+ConfigResult StoreConfiguration(CVaroDoc& doc, std::string_view text, ConfigMode mode,
+                                const ChannelLocks& locks, const ConfigVocabulary& words)
 {
     ConfigResult result;
     {
         UndoStep step(doc, LangStepName("IDS_STEP_IMPORT_CONFIG"));
         result = ApplyConfiguration(doc.Image(), doc.Limits(), text, mode, locks, words);
     }
-    if (result.changed)
-        doc.UpdateAllViews();
+    if (result.changed) doc.UpdateAllViews();
     return result;
 }
 
@@ -105,14 +101,12 @@ ConfigResult OpenConfiguration(CVaroDoc& doc, std::string_view text, const Chann
 {
     CVaroDoc built;
     ConfigResult result = ApplyConfigurationToNew(built, text, locks, words);
-    if (result.HasErrors())
-        return result;
+    if (result.HasErrors()) return result;
     SilentPrompts prompts;
     bool noPrompt = true;
     doc.OnNewDocument(prompts, noPrompt);
     std::memcpy(doc.Image(), built.Image(), ImageSize);
-    if (result.changed)
-        doc.SetModifiedFlag(true);
+    if (result.changed) doc.SetModifiedFlag(true);
     doc.UpdateAllViews();
     return result;
 }
@@ -130,11 +124,12 @@ std::string ConfigSummaryText(const ConfigResult& result)
     const int errors = result.ErrorCount();
     const int notes = int(result.notes.size()) - errors;
     if (errors > 0)
-        return FillLangArgs(GetLangTextOr("IDS_CFG_SUMMARY_REFUSED", "Problems found: %1. Nothing was changed."),
-                            {std::to_string(errors)});
-    return FillLangArgs(
-        GetLangTextOr("IDS_CFG_SUMMARY_STORED", "The configuration was stored. Values stored with a change: %1."),
-        {std::to_string(notes)});
+        return FillLangArgs(
+            GetLangTextOr("IDS_CFG_SUMMARY_REFUSED", "Problems found: %1. Nothing was changed."),
+            {std::to_string(errors)});
+    return FillLangArgs(GetLangTextOr("IDS_CFG_SUMMARY_STORED",
+                                      "The configuration was stored. Values stored with a change: %1."),
+                        {std::to_string(notes)});
 }
 
 ConfigChanges CountConfigChanges(const uint8_t* before, const uint8_t* after, ConfigMode mode,
@@ -152,12 +147,10 @@ ConfigChanges CountConfigChanges(const uint8_t* before, const uint8_t* after, Co
             ++c.channelsEmptied;
         else if (is && differs)
             ++c.channelsStored;
-        if (mode == ConfigMode::Replace && locks.ChannelLocked(n) && was && is && !differs)
-            ++c.keptLocked;
+        if (mode == ConfigMode::Replace && locks.ChannelLocked(n) && was && is && !differs) ++c.keptLocked;
     }
     for (const FieldDifference& d : CompareImages(before, after))
-        if (AreaOf(d.address) != AreaChannels)
-            ++c.settingsChanged;
+        if (AreaOf(d.address) != AreaChannels) ++c.settingsChanged;
     return c;
 }
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "configuration/ConfigTree.h"
 #include "channels/ChannelEdit.h"
+#include "configuration/ConfigTree.h"
 #include "image/MemoryImage.h"
 
 namespace varo {
@@ -41,8 +41,7 @@ ConfigVocabulary LoadConfigVocabulary();
 std::string SettingKey(int controlId);
 
 // The text of the whole configuration of image.
-std::string WriteConfiguration(const uint8_t* image, const BandLimits& limits,
-                               const ConfigVocabulary& words);
+std::string WriteConfiguration(const uint8_t* image, const BandLimits& limits, const ConfigVocabulary& words);
 
 enum class ConfigMode {
     Replace,  // a channels key (or fm.channels) empties every channel it does not name
@@ -63,8 +62,7 @@ ConfigResult ApplyConfigTree(uint8_t* image, const BandLimits& limits, const Con
 
 // Reads a YAML text (the version line is required) and applies it as above.
 ConfigResult ApplyConfiguration(uint8_t* image, const BandLimits& limits, std::string_view text,
-                                ConfigMode mode, const ChannelLocks& locks,
-                                const ConfigVocabulary& words);
+                                ConfigMode mode, const ChannelLocks& locks, const ConfigVocabulary& words);
 
 // A new document (model entry 0 and defaults, as File > New makes it) with the
 // configuration applied: what opening or writing a configuration file starts from.
@@ -75,8 +73,8 @@ ConfigResult ApplyConfigurationToNew(CVaroDoc& doc, std::string_view text, const
 // The one way a configuration reaches an open document (File > Import configuration):
 // applied in one undo step (which marks the document modified when a byte changed),
 // the views told. With an error nothing changes.
-ConfigResult StoreConfiguration(CVaroDoc& doc, std::string_view text, ConfigMode mode, const ChannelLocks& locks,
-                                const ConfigVocabulary& words);
+ConfigResult StoreConfiguration(CVaroDoc& doc, std::string_view text, ConfigMode mode,
+                                const ChannelLocks& locks, const ConfigVocabulary& words);
 // File > Open of a configuration: doc becomes an untitled new document with the file
 // applied, modified when the file changed anything, its history empty, the views
 // told. With an error doc stays as it was.

@@ -1,9 +1,9 @@
 #include "configuration/UnitValues.h"
 
 #include "configuration/Configuration.h"
-#include "lists/CsvReader.h"
 #include "document/VaroDoc.h"
 #include "link/Station.h"
+#include "lists/CsvReader.h"
 
 #include <cstring>
 
@@ -18,9 +18,9 @@ namespace {
 int PortNumber(const std::string& cell)
 {
     std::string s = cell;
-    if (s.size() > 3 && EqualNoCase(s.substr(0, 3), "COM"))
-        s = s.substr(3);
-    if (s.empty() || s.size() > 3 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (s.size() > 3 && EqualNoCase(s.substr(0, 3), "COM")) s = s.substr(3);
+    if (s.empty() || s.size() > 3 ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     const int n = std::stoi(s);
     return n >= 1 && n <= 255 ? n : 0;
@@ -33,8 +33,7 @@ std::vector<std::string> SplitPath(const std::string& path)
     for (;;) {
         const std::size_t dot = path.find('.', start);
         parts.push_back(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos)
-            return parts;
+        if (dot == std::string::npos) return parts;
         start = dot + 1;
     }
 }
@@ -44,7 +43,8 @@ std::vector<std::string> SplitPath(const std::string& path)
 UnitTable ReadTable(std::string_view text, const std::vector<int>& ports, bool roster)
 {
     UnitTable table;
-    auto problem = [&](int line, int column, const std::string& path, ConfigReason r, const std::string& detail) {
+    auto problem = [&](int line, int column, const std::string& path, ConfigReason r,
+                       const std::string& detail) {
         table.problems.push_back({line, column, path, r, detail, {}});
     };
     const CsvReader reader(text);
@@ -53,8 +53,9 @@ UnitTable ReadTable(std::string_view text, const std::vector<int>& ports, bool r
         return table;
     }
     std::vector<CsvRecord> records = reader.Records(',');
-    records.erase(std::remove_if(records.begin(), records.end(), [](const CsvRecord& r) { return r.IsBlank(); }),
-                  records.end());
+    records.erase(
+        std::remove_if(records.begin(), records.end(), [](const CsvRecord& r) { return r.IsBlank(); }),
+        records.end());
     int portColumn = -1;
     std::map<std::string, int> columnOf;
     std::vector<int> keyColumns;
@@ -66,8 +67,7 @@ UnitTable ReadTable(std::string_view text, const std::vector<int>& ports, bool r
                 portColumn = int(c);
                 continue;
             }
-            if (name.empty())
-                continue;
+            if (name.empty()) continue;
             // Every file's first key, which no radio holds: a column of it would
             // pass as a value and set nothing.
             if (name == ConfigurationVersionKey) {
@@ -88,8 +88,7 @@ UnitTable ReadTable(std::string_view text, const std::vector<int>& ports, bool r
         problem(records.empty() ? 1 : records.front().line, 1, "Port", ConfigReason::NoPort, {});
         return table;
     }
-    if (records.empty())
-        return table;  // a roster without even a header: no rows
+    if (records.empty()) return table;  // a roster without even a header: no rows
     const CsvRecord& header = records.front();
     std::map<int, int> lineOfPort;
     std::vector<UnitRow> rows;
@@ -108,11 +107,13 @@ UnitTable ReadTable(std::string_view text, const std::vector<int>& ports, bool r
             continue;
         }
         if (port && std::find(ports.begin(), ports.end(), port) == ports.end()) {
-            problem(r.line, portColumn + 1, "Port", ConfigReason::PortNotListed, "COM" + std::to_string(port));
+            problem(r.line, portColumn + 1, "Port", ConfigReason::PortNotListed,
+                    "COM" + std::to_string(port));
             continue;
         }
         if (!roster && lineOfPort.count(port)) {
-            problem(r.line, portColumn + 1, "Port", ConfigReason::DuplicateKey, std::to_string(lineOfPort[port]));
+            problem(r.line, portColumn + 1, "Port", ConfigReason::DuplicateKey,
+                    std::to_string(lineOfPort[port]));
             continue;
         }
         lineOfPort[port] = r.line;
@@ -130,9 +131,9 @@ UnitTable ReadTable(std::string_view text, const std::vector<int>& ports, bool r
         row.values.line = r.line;
         row.values.column = 1;
         for (int c : keyColumns) {
-            const std::string value = std::size_t(c) < r.cells.size() ? TrimCell(r.cells[std::size_t(c)]) : std::string();
-            if (value.empty())
-                continue;
+            const std::string value =
+                std::size_t(c) < r.cells.size() ? TrimCell(r.cells[std::size_t(c)]) : std::string();
+            if (value.empty()) continue;
             const std::string path = TrimCell(header.cells[std::size_t(c)]);
             ConfigNode* node = &row.values;
             for (const std::string& part : SplitPath(path))
@@ -149,12 +150,12 @@ UnitTable ReadTable(std::string_view text, const std::vector<int>& ports, bool r
     }
     for (int port : ports)
         if (!lineOfPort.count(port))
-            problem(header.line, portColumn + 1, "Port", ConfigReason::PortWithoutRow, "COM" + std::to_string(port));
+            problem(header.line, portColumn + 1, "Port", ConfigReason::PortWithoutRow,
+                    "COM" + std::to_string(port));
     // In the order of the ports given.
     for (int port : ports)
         for (UnitRow& row : rows)
-            if (row.port == port)
-                table.rows.push_back(std::move(row));
+            if (row.port == port) table.rows.push_back(std::move(row));
     return table;
 }
 
@@ -182,8 +183,7 @@ std::string UnitValuesText(const UnitRow& row, const uint8_t* image, const BandL
     for (const auto& cell : row.cells) {
         const ConfigNode* node = &stored;
         for (const std::string& part : SplitPath(cell.first))
-            if (node)
-                node = node->Find(part);
+            if (node) node = node->Find(part);
         // A field the file leaves out: a channel (or FM channel) not in use.
         const std::string value = node && node->IsScalar() ? node->text : "(not in use)";
         text += (text.empty() ? "" : ", ") + cell.first + "=" + value;
@@ -200,7 +200,8 @@ bool UnitImages(const CVaroDoc& base, const UnitTable& table, const ChannelLocks
     CVaroDoc doc;
     for (const UnitRow& row : table.rows) {
         std::memcpy(doc.Image(), base.Image(), ImageSize);
-        const ConfigResult r = ApplyConfigTree(doc.Image(), base.Limits(), row.values, ConfigMode::Merge, locks, words);
+        const ConfigResult r =
+            ApplyConfigTree(doc.Image(), base.Limits(), row.values, ConfigMode::Merge, locks, words);
         notes.insert(notes.end(), r.notes.begin(), r.notes.end());
         doc.FixUpImage();
         images.emplace_back(doc.Image(), doc.Image() + ImageSize);
@@ -212,8 +213,7 @@ bool UnitImages(const CVaroDoc& base, const UnitTable& table, const ChannelLocks
 }
 
 bool StationRows(const CVaroDoc& base, const UnitTable* roster, const ChannelLocks& locks,
-                 const ConfigVocabulary& words, std::vector<StationRow>& rows,
-                 std::vector<ConfigNote>& notes)
+                 const ConfigVocabulary& words, std::vector<StationRow>& rows, std::vector<ConfigNote>& notes)
 {
     rows.clear();
     notes.clear();
@@ -225,10 +225,10 @@ bool StationRows(const CVaroDoc& base, const UnitTable* roster, const ChannelLoc
         return true;
     }
     std::vector<std::vector<uint8_t>> images;
-    if (!UnitImages(base, *roster, locks, words, images, notes))
-        return false;
+    if (!UnitImages(base, *roster, locks, words, images, notes)) return false;
     for (size_t i = 0; i < roster->rows.size() && i < images.size(); ++i)
-        rows.push_back({int(i) + 1, roster->rows[i].port, UnitValuesText(roster->rows[i], images[i].data(), base.Limits(), words), images[i]});
+        rows.push_back({int(i) + 1, roster->rows[i].port,
+                        UnitValuesText(roster->rows[i], images[i].data(), base.Limits(), words), images[i]});
     return true;
 }
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace varo {
@@ -39,15 +39,12 @@ bool IsFolder(const std::string& path)
 bool MakeFolders(const std::string& path, std::string& error)
 {
     for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos != path.size() && path[pos] != '/')
-            continue;
+        if (pos != path.size() && path[pos] != '/') continue;
         const std::string part = path.substr(0, pos);
-        if (::mkdir(part.c_str(), 0755) == 0)
-            continue;
+        if (::mkdir(part.c_str(), 0755) == 0) continue;
         const int err = errno;
         // An existing folder may also answer EACCES or EROFS: it is there all the same.
-        if (IsFolder(part))
-            continue;
+        if (IsFolder(part)) continue;
         error = part + ": " + std::strerror(err == EEXIST ? ENOTDIR : err);
         return false;
     }
@@ -59,12 +56,10 @@ bool MakeFolders(const std::string& path, std::string& error)
 bool IsBackupName(const std::string& name)
 {
     static const char Shape[] = "dddd-dd-dd_dd-dd-dd.ddd";
-    if (name.size() < sizeof Shape - 1 + 4 || name.compare(name.size() - 4, 4, ".pgm") != 0)
-        return false;
+    if (name.size() < sizeof Shape - 1 + 4 || name.compare(name.size() - 4, 4, ".pgm") != 0) return false;
     for (size_t i = 0; i + 1 < sizeof Shape; ++i) {
         const bool digit = name[i] >= '0' && name[i] <= '9';
-        if (Shape[i] == 'd' ? !digit : name[i] != Shape[i])
-            return false;
+        if (Shape[i] == 'd' ? !digit : name[i] != Shape[i]) return false;
     }
     return true;
 }
@@ -76,16 +71,14 @@ std::vector<std::string> BackupNames(const std::string& folder)
     std::vector<std::string> names;
     if (DIR* d = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(d)) {
-            if (!IsBackupName(e->d_name))
-                continue;
+            if (!IsBackupName(e->d_name)) continue;
             bool regular = e->d_type == DT_REG;
             if (e->d_type == DT_UNKNOWN) {
                 struct stat st {};
-                regular = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISREG(st.st_mode);
+                regular =
+                    ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
             }
-            if (regular)
-                names.push_back(e->d_name);
+            if (regular) names.push_back(e->d_name);
         }
         ::closedir(d);
     }
@@ -97,10 +90,8 @@ std::string TimeStamp(std::chrono::system_clock::time_point when)
 {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
     long long ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
-        1000;
-    if (ms < 0)
-        ms += 1000;
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+    if (ms < 0) ms += 1000;
     std::tm local{};
     localtime_r(&t, &local);
     char text[40];
@@ -115,8 +106,8 @@ std::string SafeLabel(const std::string& label)
 {
     std::string out;
     for (char c : label) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
         out += ok ? c : '-';
     }
     return out;
@@ -126,8 +117,7 @@ std::string SafeLabel(const std::string& label)
 // keep stay counting it.
 void Prune(const std::string& folder, const std::string& newName, int keep)
 {
-    if (keep < 0)
-        return;
+    if (keep < 0) return;
     std::vector<std::string> others = BackupNames(folder);
     others.erase(std::remove(others.begin(), others.end(), newName), others.end());
     const size_t othersKept = keep > 0 ? size_t(keep - 1) : 0;
@@ -137,14 +127,14 @@ void Prune(const std::string& folder, const std::string& newName, int keep)
 
 }  // namespace
 
-bool SaveBackup(const uint8_t* image, const std::string& label, std::string& path,
-                std::string& error, int keep)
+bool SaveBackup(const uint8_t* image, const std::string& label, std::string& path, std::string& error,
+                int keep)
 {
     return SaveBackupAt(std::chrono::system_clock::now(), image, label, path, error, keep);
 }
 
-bool SaveBackupAt(std::chrono::system_clock::time_point when, const uint8_t* image,
-                  const std::string& label, std::string& path, std::string& error, int keep)
+bool SaveBackupAt(std::chrono::system_clock::time_point when, const uint8_t* image, const std::string& label,
+                  std::string& path, std::string& error, int keep)
 {
     const std::string folder = BackupFolder();
     if (folder.empty()) {
@@ -152,8 +142,7 @@ bool SaveBackupAt(std::chrono::system_clock::time_point when, const uint8_t* ima
         return false;
     }
     std::lock_guard<std::mutex> lock(g_backupMutex);
-    if (!MakeFolders(folder, error))
-        return false;
+    if (!MakeFolders(folder, error)) return false;
     uint8_t header[FileHeaderSize] = {};
     WriteStandardHeader(header);
     const std::vector<uint8_t> bytes = BuildDataFile(header, image);
@@ -165,10 +154,8 @@ bool SaveBackupAt(std::chrono::system_clock::time_point when, const uint8_t* ima
         path = folder + "/" + name;
         result = CreateFileAtomic(path, bytes.data(), bytes.size(), error);
     }
-    if (result == CreateResult::NameTaken)
-        error = path + ": " + std::strerror(EEXIST);
-    if (result != CreateResult::Created)
-        return false;
+    if (result == CreateResult::NameTaken) error = path + ": " + std::strerror(EEXIST);
+    if (result != CreateResult::Created) return false;
     Prune(folder, name, keep);
     // Another process pruning at the same moment may have taken it after all.
     struct stat st {};

@@ -24,12 +24,11 @@ constexpr int BackupsKept = 100;
 // whatever its name says (a clock set back). path receives the file written.
 // False with error "<path>: <reason>" when the folder or the file cannot be
 // written, or the new file is gone after the pruning; nothing is removed then.
-bool SaveBackup(const uint8_t* image, const std::string& label, std::string& path,
-                std::string& error, int keep = BackupsKept);
+bool SaveBackup(const uint8_t* image, const std::string& label, std::string& path, std::string& error,
+                int keep = BackupsKept);
 // The same with the moment that names the file given (a test sets the clock).
-bool SaveBackupAt(std::chrono::system_clock::time_point when, const uint8_t* image,
-                  const std::string& label, std::string& path, std::string& error,
-                  int keep = BackupsKept);
+bool SaveBackupAt(std::chrono::system_clock::time_point when, const uint8_t* image, const std::string& label,
+                  std::string& path, std::string& error, int keep = BackupsKept);
 
 // The backups in the folder, newest first (full paths).
 std::vector<std::string> ListBackups();

@@ -67,7 +67,6 @@ private:
 
 // Whole-file helpers built on ReadFileBytes and WriteFileAtomic (config/AtomicFile.h).
 bool ReadDataFile(const std::string& path, uint8_t* header, uint8_t* image, std::string& error);
-bool WriteDataFile(const std::string& path, const uint8_t* header, const uint8_t* image,
-                   std::string& error);
+bool WriteDataFile(const std::string& path, const uint8_t* header, const uint8_t* image, std::string& error);
 
 }  // namespace varo

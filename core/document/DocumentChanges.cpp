@@ -16,15 +16,13 @@ constexpr int ReadBlockSize = 16;  // a read takes the image in blocks of 16 byt
 ListStoreResult StoreImportedList(CVaroDoc& doc, ChannelList& list, ListMode mode, int listOrderFrom)
 {
     const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
-    if (listOrderFrom > 0)
-        PlaceInListOrder(list, listOrderFrom, locks);
+    if (listOrderFrom > 0) PlaceInListOrder(list, listOrderFrom, locks);
     ListStoreResult result;
     {
         UndoStep step(doc, LangStepName("IDS_STEP_IMPORT"));
         result = ApplyChannelList(doc.Image(), list, mode, locks);
     }
-    if (!result.refused)
-        doc.UpdateAllViews();
+    if (!result.refused) doc.UpdateAllViews();
     return result;
 }
 
@@ -44,11 +42,9 @@ ReadEntered EnterFinishedRead(CVaroDoc& doc, const uint8_t* buffer, const std::v
         if (address >= 0 && address + ReadBlockSize <= ImageSize)
             std::memset(image + address, NotReadByte, ReadBlockSize);
     // The radio's bytes are kept before anything else can fail.
-    if (skippedBlocks.empty())
-        SaveBackup(image, backupLabel, entered.backupPath, entered.backupError);
+    if (skippedBlocks.empty()) SaveBackup(image, backupLabel, entered.backupPath, entered.backupError);
     doc.DeriveBandLimits();
-    if (!skippedBlocks.empty())
-        doc.SetModifiedFlag(true);
+    if (!skippedBlocks.empty()) doc.SetModifiedFlag(true);
     doc.UpdateAllViews();
     return entered;
 }

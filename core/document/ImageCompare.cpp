@@ -73,8 +73,7 @@ std::string SettingText(Getter get, uint8_t* image)
     const Settings s(image);
     const int v = (s.*get)();
     for (int k = 0; k < SettingListCount; ++k) {
-        if (SettingLists[k].get != get)
-            continue;
+        if (SettingLists[k].get != get) continue;
         const std::vector<std::string> entries = SettingListEntries(SettingLists[k]);
         return v >= 0 && v < int(entries.size()) ? entries[size_t(v)] : std::to_string(v);
     }
@@ -116,8 +115,7 @@ class Comparison {
 public:
     Comparison(const uint8_t* before, const uint8_t* after)
         : m_a(before, before + ImageSize), m_b(after, after + ImageSize), m_explained(ImageSize)
-    {
-    }
+    {}
 
     // Reports the field when its text differs; its bytes then count as explained.
     void Field(const std::string& name, int address, int size,
@@ -125,16 +123,14 @@ public:
     {
         std::string a = m_intoUse ? std::string() : text(m_a.data());
         std::string b = text(m_b.data());
-        if (a != b)
-            Report(name, address, size, a, b);
+        if (a != b) Report(name, address, size, a, b);
     }
 
     // A frequency field by its count (-1: empty), shown in the one frequency format.
     void Frequency(const std::string& name, int address, const std::function<int32_t(uint8_t*)>& count)
     {
         const int32_t a = m_intoUse ? -1 : count(m_a.data()), b = count(m_b.data());
-        if (a == b)
-            return;
+        if (a == b) return;
         Report(name, address, 4, FreqShown(a), FreqShown(b));
     }
 
@@ -146,16 +142,14 @@ public:
         auto name = [&](const char* key) { return prefix + " " + GetLangText(key); };
         const bool emptyA = rec(m_a.data()).RxFreqEmpty();
         const bool emptyB = rec(m_b.data()).RxFreqEmpty();
-        if (emptyA && emptyB)
-            return;  // what an unused record holds is listed byte by byte, if at all
+        if (emptyA && emptyB) return;  // what an unused record holds is listed byte by byte, if at all
         Frequency(name("IDS_CMP_RXFREQ"), at, [&](uint8_t* i) { return rec(i).RxFreq(); });
         if (emptyB) {
             // A channel cleared: its frequency says it; the other fields of an unused
             // record are leftovers.
             for (int k = at; k < at + RecordSize; ++k)
                 m_explained[size_t(k)] = true;
-            if (withName)
-                NameField(name("IDS_CMP_NAME"), channel);
+            if (withName) NameField(name("IDS_CMP_NAME"), channel);
             return;
         }
         // A channel taken into use: every field it now has, from empty, since what
@@ -173,19 +167,16 @@ public:
         Field(name("IDS_CMP_OFFSETDIRECTION"), opt, 1,
               [&](uint8_t* i) { return DirectionText(rec(i).OffsetDirection()); });
         Field(name("IDS_CMP_FREQREVERSE"), opt, 1, [&](uint8_t* i) { return OnOff(rec(i).FreqReverse()); });
-        Field(name("IDS_CMP_POWER"), opt, 1, [&](uint8_t* i) {
-            return GetLangText(rec(i).HighPower() ? "IDS_HIGH" : "IDS_LOW");
-        });
+        Field(name("IDS_CMP_POWER"), opt, 1,
+              [&](uint8_t* i) { return GetLangText(rec(i).HighPower() ? "IDS_HIGH" : "IDS_LOW"); });
         Field(name("IDS_CMP_BCL"), opt, 1, [&](uint8_t* i) { return OnOff(rec(i).Bcl()); });
-        Field(name("IDS_CMP_BANDWIDTH"), opt, 1, [&](uint8_t* i) {
-            return GetLangText(rec(i).Narrow() ? "IDS_NARROW" : "IDS_WIDE");
-        });
+        Field(name("IDS_CMP_BANDWIDTH"), opt, 1,
+              [&](uint8_t* i) { return GetLangText(rec(i).Narrow() ? "IDS_NARROW" : "IDS_WIDE"); });
         Field(name("IDS_CMP_SCANADD"), opt, 1, [&](uint8_t* i) { return OnOff(rec(i).ScanAdd()); });
         Field(name("IDS_CMP_CHPTTID"), opt, 1, [&](uint8_t* i) { return OnOff(rec(i).PttIdEnable()); });
         Field(name("IDS_CMP_STEP"), at + ChannelRecord::StepAt, 1,
               [&](uint8_t* i) { return EntryText("Step", rec(i).StepIndex()); });
-        if (withName)
-            NameField(name("IDS_CMP_NAME"), channel);
+        if (withName) NameField(name("IDS_CMP_NAME"), channel);
         m_intoUse = false;
     }
 
@@ -201,8 +192,8 @@ public:
     {
         for (int i = 0; i < ImageSize; ++i) {
             if (m_a[size_t(i)] != m_b[size_t(i)] && !m_explained[size_t(i)])
-                m_out.push_back({i, GetLangText("IDS_CMP_BYTE") + " 0x" + Hex(i, 3),
-                                 Hex(m_a[size_t(i)], 2), Hex(m_b[size_t(i)], 2)});
+                m_out.push_back({i, GetLangText("IDS_CMP_BYTE") + " 0x" + Hex(i, 3), Hex(m_a[size_t(i)], 2),
+                                 Hex(m_b[size_t(i)], 2)});
         }
         return m_out;
     }
@@ -217,12 +208,12 @@ private:
         for (int i = address; i < address + size && i < ImageSize; ++i)
             m_explained[size_t(i)] = true;
     }
-    static std::string FreqShown(int32_t count) { return count < 0 ? std::string() : varo::Frequency(count).Text(); }
-
-    static std::string Shown(const std::string& v)
+    static std::string FreqShown(int32_t count)
     {
-        return v.empty() ? GetLangText("IDS_CMP_EMPTY") : v;
+        return count < 0 ? std::string() : varo::Frequency(count).Text();
     }
+
+    static std::string Shown(const std::string& v) { return v.empty() ? GetLangText("IDS_CMP_EMPTY") : v; }
 
     std::vector<uint8_t> m_a, m_b;
     std::vector<bool> m_explained;

@@ -21,14 +21,14 @@ unsigned AreaOf(int offset)
         {PowerOnNameOffset, PowerOnNameOffset + PowerOnNameSize, AreaSettings},
         {FmChannelBase, FmChannelBase + 2 * FmChannelCount, AreaFm},
         {FmFrequencyBase, FmFrequencyBase + 2, AreaFm},
-        {ChannelNameBase + ChannelNameSize, ChannelNameBase + ChannelNameSize * (ChannelCount + 1), AreaChannels},
+        {ChannelNameBase + ChannelNameSize, ChannelNameBase + ChannelNameSize * (ChannelCount + 1),
+         AreaChannels},
         {SettingsOffset, SettingsOffset + SettingsSize, AreaSettings},
         {PttIdCodeOffset, PttIdCodeOffset + PttIdCodeSize, AreaSettings},
         {ChannelEmptyMapOffset, ChannelEmptyMapOffset + ChannelEmptyMapSize, AreaChannels},
     };
     for (const Range& r : ranges)
-        if (offset >= r.begin && offset < r.end)
-            return r.area;
+        if (offset >= r.begin && offset < r.end) return r.area;
     return AreaOther;
 }
 
@@ -39,8 +39,7 @@ unsigned ChangedAreas(const DocState& a, const DocState& b)
         a.limits.GapLow != b.limits.GapLow || a.limits.GapHigh != b.limits.GapHigh)
         areas |= AreaOther;
     for (int i = 0; i < ImageSize; ++i)
-        if (a.image[std::size_t(i)] != b.image[std::size_t(i)])
-            areas |= AreaOf(i);
+        if (a.image[std::size_t(i)] != b.image[std::size_t(i)]) areas |= AreaOf(i);
     return areas;
 }
 
@@ -62,8 +61,7 @@ void PutText8(std::string& code, const std::string& text)
 
 std::string GetText8(const std::string& code, std::size_t& at)
 {
-    if (at >= code.size())
-        return {};
+    if (at >= code.size()) return {};
     const std::size_t n = std::min<std::size_t>(uint8_t(code[at]), code.size() - at - 1);
     std::string text = code.substr(at + 1, n);
     at += 1 + n;
@@ -73,16 +71,14 @@ std::string GetText8(const std::string& code, std::size_t& at)
 void ToLower(std::string& text)
 {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
 }
 
 std::string ResourceLabel(int number)
 {
     std::string text;
     for (char c : GetLangResource(number))
-        if (c != '&')
-            text += c;
+        if (c != '&') text += c;
     while (!text.empty() && (text.back() == ':' || text.back() == ' '))
         text.pop_back();
     return text;
@@ -91,13 +87,11 @@ std::string ResourceLabel(int number)
 // Renders the name whose code starts at at, and moves at past it.
 std::string Render(const std::string& code, std::size_t& at)
 {
-    if (at >= code.size())
-        return {};
+    if (at >= code.size()) return {};
     const char kind = code[at++];
     switch (kind) {
     case FixedName: {
-        if (at + 2 > code.size())
-            break;
+        if (at + 2 > code.size()) break;
         const std::size_t n = std::min<std::size_t>(
             std::size_t(uint8_t(code[at])) | std::size_t(uint8_t(code[at + 1])) << 8, code.size() - at - 2);
         std::string text = code.substr(at + 2, n);
@@ -105,8 +99,7 @@ std::string Render(const std::string& code, std::size_t& at)
         return text;
     }
     case ResourceName: {
-        if (at + 4 > code.size())
-            break;
+        if (at + 4 > code.size()) break;
         uint32_t n = 0;
         for (int i = 3; i >= 0; --i)
             n = n << 8 | uint8_t(code[at + std::size_t(i)]);
@@ -119,8 +112,7 @@ std::string Render(const std::string& code, std::size_t& at)
         const bool lower = at < code.size() && code[at] != 0;
         ++at;
         std::string text = GetLangValue(section, key, "", 30);
-        if (lower)
-            ToLower(text);
+        if (lower) ToLower(text);
         return text;
     }
     case LangName: {
@@ -132,8 +124,7 @@ std::string Render(const std::string& code, std::size_t& at)
             args.push_back(Render(code, at));
         return FillLangArgs(text, args);
     }
-    default:
-        break;
+    default: break;
     }
     at = code.size();
     return {};
@@ -168,8 +159,7 @@ StepName LangStepName(std::string key, std::vector<StepName> args)
     std::size_t count = 0;
     std::string argCodes;
     for (const StepName& arg : args) {
-        if (count == 255)
-            break;
+        if (count == 255) break;
         // An empty argument renders as nothing, as a missing one does.
         argCodes += arg.m_code.empty() ? StepName(FixedStepName("")).m_code : arg.m_code;
         ++count;
@@ -237,7 +227,10 @@ void PutU16(std::vector<uint8_t>& out, std::size_t v)
     out.push_back(uint8_t(v >> 8));
 }
 
-std::size_t GetU16(const uint8_t* p) { return std::size_t(p[0]) | std::size_t(p[1]) << 8; }
+std::size_t GetU16(const uint8_t* p)
+{
+    return std::size_t(p[0]) | std::size_t(p[1]) << 8;
+}
 
 // The ranges in which before and after differ, encoded as a step keeps them.
 std::vector<uint8_t> Ranges(const StateBytes& before, const StateBytes& after)
@@ -254,8 +247,7 @@ std::vector<uint8_t> Ranges(const StateBytes& before, const StateBytes& after)
         // bytes follow it, or the state ends.
         std::size_t end = i + 1;
         for (std::size_t j = end; j < StateSize && j < end + RangeHead; ++j)
-            if (before[j] != after[j])
-                end = j + 1;
+            if (before[j] != after[j]) end = j + 1;
         PutU16(out, begin);
         PutU16(out, end - begin);
         out.insert(out.end(), before.begin() + long(begin), before.begin() + long(end));
@@ -275,8 +267,7 @@ std::string UndoHistory::Step::Name() const
 void UndoHistory::Push(StepName name, const DocState& before, const DocState& after, uint64_t beforeId)
 {
     m_redo.clear();
-    if (m_undo.size() >= m_limit)
-        m_undo.pop_front();
+    if (m_undo.size() >= m_limit) m_undo.pop_front();
     StateBytes b, a;
     Flatten(before, b);
     Flatten(after, a);
@@ -303,8 +294,7 @@ void UndoHistory::Travel(Step& step, DocState& current, uint64_t& currentId, boo
         for (const uint8_t* p = changes; p + RangeHead <= end;) {
             const std::size_t offset = GetU16(p);
             const std::size_t length = GetU16(p + 2);
-            if (offset + length > StateSize || p + RangeHead + 2 * length > end)
-                break;
+            if (offset + length > StateSize || p + RangeHead + 2 * length > end) break;
             const uint8_t* side = p + RangeHead + (forward ? length : 0);
             std::memcpy(bytes.data() + offset, side, length);
             p += RangeHead + 2 * length;
@@ -326,8 +316,7 @@ std::string UndoHistory::RedoName() const
 
 bool UndoHistory::Undo(DocState& current, uint64_t& currentId)
 {
-    if (m_undo.empty())
-        return false;
+    if (m_undo.empty()) return false;
     Step step = std::move(m_undo.back());
     m_undo.pop_back();
     Travel(step, current, currentId, false);
@@ -337,8 +326,7 @@ bool UndoHistory::Undo(DocState& current, uint64_t& currentId)
 
 bool UndoHistory::Redo(DocState& current, uint64_t& currentId)
 {
-    if (m_redo.empty())
-        return false;
+    if (m_redo.empty()) return false;
     Step step = std::move(m_redo.back());
     m_redo.pop_back();
     Travel(step, current, currentId, true);

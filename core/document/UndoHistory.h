@@ -20,10 +20,7 @@ struct DocState {
     std::array<uint8_t, FileHeaderSize> header;
     BandLimits limits;
 
-    bool SameBytes(const DocState& other) const
-    {
-        return image == other.image && header == other.header;
-    }
+    bool SameBytes(const DocState& other) const { return image == other.image && header == other.header; }
 };
 
 // Parts of the document the pages show, so that a restore reloads only the

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "image/Codecs.h"
-#include "config/ProgramSettings.h"
 #include "config/Lang.h"
 #include "config/Locations.h"
+#include "config/ProgramSettings.h"
+#include "image/Codecs.h"
 
 namespace varo {
 
@@ -18,7 +18,7 @@ const char ModelTag[] = "HQX742";
 constexpr int32_t FallbackLower = 10000000;  // 100 MHz, no model entry
 constexpr int32_t FallbackUpper = 52000000;  // 520 MHz, no model entry
 constexpr int32_t UnitsPerMHz = 100000;
-constexpr int32_t UpperMargin = 500;         // the upper limit is 5 kHz below the table's MHz
+constexpr int32_t UpperMargin = 500;  // the upper limit is 5 kHz below the table's MHz
 
 std::string ModelEntry(int n, std::size_t size)
 {
@@ -33,12 +33,10 @@ long LeadingInt(const std::string& s)
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
         ++i;
     bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     long v = 0;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        if (v < 100000000L)
-            v = v * 10 + (s[i] - '0');
+        if (v < 100000000L) v = v * 10 + (s[i] - '0');
     return negative ? -v : v;
 }
 
@@ -48,8 +46,7 @@ int32_t EntryMHz(const std::string& e, std::size_t a, std::size_t b, std::size_t
 {
     std::string t;
     for (std::size_t i : {a, b, c}) {
-        if (i >= e.size() || e[i] == '\0')
-            break;
+        if (i >= e.size() || e[i] == '\0') break;
         t += e[i];
     }
     return int32_t(LeadingInt(t));
@@ -60,7 +57,10 @@ bool IsDualBandEntry(const std::string& e)
     return e.size() > 8 && LeadingInt(e.substr(8, 8)) != 0;
 }
 
-bool IsUhfEntry(const std::string& e) { return EntryMHz(e, 6, 7, 4) >= 200; }
+bool IsUhfEntry(const std::string& e)
+{
+    return EntryMHz(e, 6, 7, 4) >= 200;
+}
 
 }  // namespace
 
@@ -92,17 +92,14 @@ void CVaroDoc::SetModifiedFlag(bool modified)
 
 void CVaroDoc::SetFlagAndNotify(bool modified)
 {
-    if (m_modified == modified)
-        return;
+    if (m_modified == modified) return;
     m_modified = modified;
-    if (m_onModifiedChanged)
-        m_onModifiedChanged();
+    if (m_onModifiedChanged) m_onModifiedChanged();
 }
 
 void CVaroDoc::HistoryChanged()
 {
-    if (m_onHistoryChanged)
-        m_onHistoryChanged();
+    if (m_onHistoryChanged) m_onHistoryChanged();
 }
 
 DocState CVaroDoc::CurrentState() const
@@ -123,8 +120,7 @@ void CVaroDoc::RestoreState(const DocState& state)
 
 void CVaroDoc::BeginStep(StepName name)
 {
-    if (m_stepDepth++ > 0)
-        return;
+    if (m_stepDepth++ > 0) return;
     m_stepName = std::move(name);
     m_stepBefore = CurrentState();
     m_flagBefore = m_modified;
@@ -132,8 +128,7 @@ void CVaroDoc::BeginStep(StepName name)
 
 void CVaroDoc::EndStep(bool keepFlag)
 {
-    if (m_stepDepth == 0 || --m_stepDepth > 0)
-        return;
+    if (m_stepDepth == 0 || --m_stepDepth > 0) return;
     StepName name = std::move(m_stepName);
     m_stepName = nullptr;
     const DocState now = CurrentState();
@@ -160,26 +155,29 @@ void CVaroDoc::EndStep(bool keepFlag)
         SetFlagAndNotify(savedInStep ? m_stateId != m_savedId : m_flagBefore);
         return;
     }
-    if (!keepFlag)
-        SetFlagAndNotify(m_stateId != m_savedId);
+    if (!keepFlag) SetFlagAndNotify(m_stateId != m_savedId);
     HistoryChanged();
 }
 
-bool CVaroDoc::Undo() { return Travel(false); }
+bool CVaroDoc::Undo()
+{
+    return Travel(false);
+}
 
-bool CVaroDoc::Redo() { return Travel(true); }
+bool CVaroDoc::Redo()
+{
+    return Travel(true);
+}
 
 bool CVaroDoc::Travel(bool forward)
 {
     // Not in the middle of a step: its snapshot would no longer match the image.
-    if (m_stepDepth > 0)
-        return false;
+    if (m_stepDepth > 0) return false;
     // From the state the history ends at: a change made outside any step since
     // then is undone with the step, as it is not part of the redo either.
     const DocState before = CurrentState();
     DocState state = m_settled;
-    if (!(forward ? m_history.Redo(state, m_stateId) : m_history.Undo(state, m_stateId)))
-        return false;
+    if (!(forward ? m_history.Redo(state, m_stateId) : m_history.Undo(state, m_stateId))) return false;
     RestoreState(state);
     m_settled = state;
     SetFlagAndNotify(m_stateId != m_savedId);
@@ -217,25 +215,21 @@ void CVaroDoc::SetPathName(const std::string& path)
         const std::filesystem::path full = std::filesystem::absolute(path, ec);
         name = ec ? path : full.lexically_normal().string();
     }
-    if (name == m_pathName)
-        return;
+    if (name == m_pathName) return;
     m_pathName = std::move(name);
-    if (m_onPathChanged)
-        m_onPathChanged();
+    if (m_onPathChanged) m_onPathChanged();
 }
 
 std::string CVaroDoc::DisplayName() const
 {
-    if (m_pathName.empty())
-        return GetLangText("IDS_UNTITLED");
+    if (m_pathName.empty()) return GetLangText("IDS_UNTITLED");
     return std::filesystem::path(m_pathName).filename().string();
 }
 
 void CVaroDoc::UpdateAllViews(unsigned areas)
 {
     m_updateAreas = areas;
-    if (m_onUpdateAllViews)
-        m_onUpdateAllViews();
+    if (m_onUpdateAllViews) m_onUpdateAllViews();
     m_updateAreas = AreaAll;
 }
 
@@ -272,7 +266,8 @@ bool CVaroDoc::OpenFile(const std::string& path, UserPrompts& prompts)
     return OpenFileBytes(path, bytes.data(), bytes.size(), prompts);
 }
 
-bool CVaroDoc::OpenFileBytes(const std::string& path, const uint8_t* data, std::size_t size, UserPrompts& prompts)
+bool CVaroDoc::OpenFileBytes(const std::string& path, const uint8_t* data, std::size_t size,
+                             UserPrompts& prompts)
 {
     // Nothing changes before the bytes are known to be a data file: a file cut
     // short would load as a partly erased image that Save or a write then makes
@@ -316,8 +311,7 @@ bool CVaroDoc::SaveFile(const std::string& path, UserPrompts& prompts)
 
 bool CVaroDoc::ConfirmSave(UserPrompts& prompts)
 {
-    if (m_pathName.empty())
-        return true;
+    if (m_pathName.empty()) return true;
     return prompts.Confirm("IDS_PROMPT", "IDS_WARN_SAVE", m_pathName);
 }
 
@@ -327,16 +321,13 @@ int CVaroDoc::MatchModelEntry()
     int result = 0;
     for (int i = 0; i < ModelEntryCount; ++i) {
         const std::string e = ModelEntry(i, 32);
-        if (e.empty())
-            break;
+        if (e.empty()) break;
         if (IsDualBandEntry(e)) {
             const auto b = HexTextToBytes(e, 16);
-            if (std::memcmp(b.data(), band, 8) == 0)
-                result = i;
+            if (std::memcmp(b.data(), band, 8) == 0) result = i;
         } else {
             const auto b = HexTextToBytes(e, 8);
-            if (std::memcmp(b.data(), band + (IsUhfEntry(e) ? 4 : 0), 4) == 0)
-                result = i;
+            if (std::memcmp(b.data(), band + (IsUhfEntry(e) ? 4 : 0), 4) == 0) result = i;
         }
     }
     return result;
@@ -387,11 +378,9 @@ void CVaroDoc::ApplyDefaults()
 
     // Bytes 8-12 of the VFOs and channels: no tones, no flags, high power, in the
     // scan list, step 0. Byte 8 starts cleared: bits 0-2 and 6-7 belong to no field.
-    static const uint8_t clearedName[ChannelNameSize] = {0xFF, 0xFF, 0xFF, 0xFF,
-                                                         0xFF, 0x00, 0x00, 0x00};
+    static const uint8_t clearedName[ChannelNameSize] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00};
     for (int r = 0; r <= VfoF2Record; ++r) {
-        if (r == UnusedRecord)
-            continue;
+        if (r == UnusedRecord) continue;
         ChannelRecord rec(m_image, r);
         rec.Bytes()[ChannelRecord::FlagsAt] = 0;
         rec.SetRxTone(0);
@@ -456,8 +445,7 @@ void CVaroDoc::FixUpImage()
             map[byte] = uint8_t(map[byte] | (1u << bit));
         } else {
             map[byte] = uint8_t(map[byte] & ~(1u << bit));
-            if (first == 0)
-                first = n;
+            if (first == 0) first = n;
         }
     }
     Settings s(m_image);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "channels/ChannelRows.h"
-#include "document/DataFile.h"
-#include "image/MemoryImage.h"
-#include "document/UndoHistory.h"
 #include "config/UserPrompts.h"
+#include "document/DataFile.h"
+#include "document/UndoHistory.h"
+#include "image/MemoryImage.h"
 
 namespace varo {
 
@@ -67,7 +67,7 @@ public:
     void ClearHistory();
 
     const std::string& PathName() const { return m_pathName; }  // "" = untitled
-    void SetPathName(const std::string& path);  // stored as an absolute path; "" = untitled
+    void SetPathName(const std::string& path);                  // stored as an absolute path; "" = untitled
     // The document's name for the title and the save question: the file name, or
     // the language file's text for an untitled document.
     std::string DisplayName() const;

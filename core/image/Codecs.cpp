@@ -18,8 +18,7 @@ bool IsBlank(char c)
 
 int NibbleOf(char ch)
 {
-    if (ch <= '9')
-        return (ch - '0') & 0x0F;
+    if (ch <= '9') return (ch - '0') & 0x0F;
     return (ch - 55) & 0x0F;
 }
 
@@ -62,29 +61,23 @@ int DtmfCode(unsigned char ch)
 
 std::string ToneLabel(int i, const std::string& noneText)
 {
-    if (i >= 1 && i <= 50)
-        return CtcssToneLabels[i - 1];
-    if (i >= 51 && i <= 154)
-        return DcsNormalLabels[i - 51];
-    if (i >= 155 && i <= 258)
-        return DcsInvertedLabels[i - 155];
+    if (i >= 1 && i <= 50) return CtcssToneLabels[i - 1];
+    if (i >= 51 && i <= 154) return DcsNormalLabels[i - 51];
+    if (i >= 155 && i <= 258) return DcsInvertedLabels[i - 155];
     return noneText;
 }
 
 ToneIndex ToneFromLabel(const std::string& label, const std::string& noneText)
 {
-    if (strcasecmp(label.c_str(), noneText.c_str()) == 0)
-        return 0;
+    if (strcasecmp(label.c_str(), noneText.c_str()) == 0) return 0;
     for (int i = 1; i < ToneCount; ++i)
-        if (strcasecmp(label.c_str(), ToneLabel(i, noneText).c_str()) == 0)
-            return i;
+        if (strcasecmp(label.c_str(), ToneLabel(i, noneText).c_str()) == 0) return i;
     return -1;
 }
 
 std::string FmValueToText(int v)
 {
-    if (v < 0 || v > FmMaxValue)
-        return {};
+    if (v < 0 || v > FmMaxValue) return {};
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d.%d", v / 10 + 65, v % 10);
     return buf;
@@ -97,8 +90,7 @@ int FmTextToValue(const std::string& text)
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
+    if (i < text.size() && text[i] == '+') ++i;
     double x = 0.0;
     const char* begin = text.data() + i;
     const char* end = text.data() + text.size();
@@ -112,8 +104,7 @@ int FmTextToValue(const std::string& text)
     }
     const double tenths = std::trunc(x * 10.0);
     // Anything not representable (NaN, infinities, huge values) counts as empty.
-    if (!(tenths >= 650.0 && tenths <= 1080.0))
-        return FmEmptyValue;
+    if (!(tenths >= 650.0 && tenths <= 1080.0)) return FmEmptyValue;
     return int(tenths) - 650;
 }
 
@@ -122,8 +113,7 @@ std::string DecodeNameChars(const uint8_t* bytes, int n)
     std::string s;
     for (int i = 0; i < n; ++i) {
         const char c = NameChar(bytes[i]);
-        if (!c)
-            break;
+        if (!c) break;
         s += c;
     }
     return s;
@@ -134,10 +124,8 @@ void EncodeNameChars(const std::string& text, int n, uint8_t* out)
     bool ended = false;
     for (int i = 0; i < n; ++i) {
         int code = -1;
-        if (!ended && std::size_t(i) < text.size())
-            code = NameCode(static_cast<unsigned char>(text[i]));
-        if (code < 0)
-            ended = true;
+        if (!ended && std::size_t(i) < text.size()) code = NameCode(static_cast<unsigned char>(text[i]));
+        if (code < 0) ended = true;
         out[i] = ended ? 0xFF : uint8_t(code);
     }
 }
@@ -146,18 +134,17 @@ namespace {
 
 // Base letters of U+00C0..U+017F (Latin-1 and Latin Extended-A), "" where none.
 const char* const LatinBase[0x180 - 0xC0] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "TH", "SS",
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "TH", "Y",
-    "A", "A", "A", "A", "A", "A", "C", "C", "C", "C", "C", "C", "C", "C", "D", "D",
-    "D", "D", "E", "E", "E", "E", "E", "E", "E", "E", "E", "E", "G", "G", "G", "G",
-    "G", "G", "G", "G", "H", "H", "H", "H", "I", "I", "I", "I", "I", "I", "I", "I",
-    "I", "I", "IJ", "IJ", "J", "J", "K", "K", "K", "L", "L", "L", "L", "L", "L", "L",
-    "L", "L", "L", "N", "N", "N", "N", "N", "N", "N", "N", "N", "O", "O", "O", "O",
-    "O", "O", "OE", "OE", "R", "R", "R", "R", "R", "R", "S", "S", "S", "S", "S", "S",
-    "S", "S", "T", "T", "T", "T", "T", "T", "U", "U", "U", "U", "U", "U", "U", "U",
-    "U", "U", "U", "U", "W", "W", "Y", "Y", "Y", "Z", "Z", "Z", "Z", "Z", "Z", "S",
+    "A", "A", "A",  "A",  "A", "A", "AE", "C",  "E",  "E", "E", "E", "I",  "I",  "I", "I", "D", "N",
+    "O", "O", "O",  "O",  "O", "",  "O",  "U",  "U",  "U", "U", "Y", "TH", "SS", "A", "A", "A", "A",
+    "A", "A", "AE", "C",  "E", "E", "E",  "E",  "I",  "I", "I", "I", "D",  "N",  "O", "O", "O", "O",
+    "O", "",  "O",  "U",  "U", "U", "U",  "Y",  "TH", "Y", "A", "A", "A",  "A",  "A", "A", "C", "C",
+    "C", "C", "C",  "C",  "C", "C", "D",  "D",  "D",  "D", "E", "E", "E",  "E",  "E", "E", "E", "E",
+    "E", "E", "G",  "G",  "G", "G", "G",  "G",  "G",  "G", "H", "H", "H",  "H",  "I", "I", "I", "I",
+    "I", "I", "I",  "I",  "I", "I", "IJ", "IJ", "J",  "J", "K", "K", "K",  "L",  "L", "L", "L", "L",
+    "L", "L", "L",  "L",  "L", "N", "N",  "N",  "N",  "N", "N", "N", "N",  "N",  "O", "O", "O", "O",
+    "O", "O", "OE", "OE", "R", "R", "R",  "R",  "R",  "R", "S", "S", "S",  "S",  "S", "S", "S", "S",
+    "T", "T", "T",  "T",  "T", "T", "U",  "U",  "U",  "U", "U", "U", "U",  "U",  "U", "U", "U", "U",
+    "W", "W", "Y",  "Y",  "Y", "Z", "Z",  "Z",  "Z",  "Z", "Z", "S",
 };
 
 }  // namespace
@@ -170,8 +157,7 @@ FittedName FitName(const std::string& text, int n)
         const unsigned char c = static_cast<unsigned char>(text[i]);
         // One character of UTF-8 (a broken sequence counts byte by byte).
         std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (i + len > text.size())
-            len = 1;
+        if (i + len > text.size()) len = 1;
         uint32_t cp = c;
         if (len > 1) {
             cp = c & (0xFF >> (len + 1));
@@ -201,8 +187,7 @@ FittedName FitName(const std::string& text, int n)
 std::vector<uint8_t> EncodeNameChars(const std::string& text, int n)
 {
     std::vector<uint8_t> out(n > 0 ? std::size_t(n) : 0);
-    if (n > 0)
-        EncodeNameChars(text, n, out.data());
+    if (n > 0) EncodeNameChars(text, n, out.data());
     return out;
 }
 
@@ -220,10 +205,8 @@ void EncodeDtmfDigits(const std::string& text, uint8_t* out)
     bool ended = false;
     for (int i = 0; i < PttIdCodeSize; ++i) {
         int code = -1;
-        if (!ended && std::size_t(i) < text.size())
-            code = DtmfCode(static_cast<unsigned char>(text[i]));
-        if (code < 0)
-            ended = true;
+        if (!ended && std::size_t(i) < text.size()) code = DtmfCode(static_cast<unsigned char>(text[i]));
+        if (code < 0) ended = true;
         out[i] = ended ? 0xFF : uint8_t(code);
     }
 }

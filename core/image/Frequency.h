@@ -2,8 +2,8 @@
 // Frequencies: counts of 10 Hz, their texts, their 4 BCD bytes in the image, the
 // band and the tuning grid. Nothing here fails or shows a message.
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 

@@ -28,11 +28,20 @@ void SetBits(uint8_t* p, int bit, int width, int value)
     *p = uint8_t((*p & ~mask) | ((unsigned(value) << bit) & unsigned(mask)));
 }
 
-int GetFlag(const uint8_t* p, int bit) { return (*p >> bit) & 1; }
-void SetFlag(uint8_t* p, int bit, int value) { SetBits(p, bit, 1, value != 0 ? 1 : 0); }
+int GetFlag(const uint8_t* p, int bit)
+{
+    return (*p >> bit) & 1;
+}
+void SetFlag(uint8_t* p, int bit, int value)
+{
+    SetBits(p, bit, 1, value != 0 ? 1 : 0);
+}
 
 // A value read through a rule: above max reads as `over`.
-int Limited(int v, int max, int over = 0) { return v > max ? over : v; }
+int Limited(int v, int max, int over = 0)
+{
+    return v > max ? over : v;
+}
 
 // Byte 8 bits of the record.
 constexpr int CompanderBit = 3;       // byte 8 bit 3
@@ -49,19 +58,15 @@ constexpr int PttIdEnableBit = 7;      // byte 11 bit 7
 
 ToneIndex ReadTone(int byte, int inverted)
 {
-    if (byte <= 50)
-        return byte;
-    if (byte <= 154)
-        return inverted ? byte + 104 : byte;
-    if (byte == 155)
-        return 155;
+    if (byte <= 50) return byte;
+    if (byte <= 154) return inverted ? byte + 104 : byte;
+    if (byte == 155) return 155;
     return 0;
 }
 
 void WriteTone(uint8_t* toneByte, uint8_t* flags, int invBit, ToneIndex t)
 {
-    if (t < 0 || t >= ToneCount)
-        t = 0;
+    if (t < 0 || t >= ToneCount) t = 0;
     SetFlag(flags, invBit, t > 154);
     *toneByte = uint8_t(t < 155 ? t : t - 104);
 }
@@ -76,9 +81,15 @@ ChannelRecord::ChannelRecord(uint8_t* image, int r)
     m_bytes = m_valid ? image + r * RecordSize : Scratch();
 }
 
-std::string ChannelRecord::RxFreqText() const { return Frequency::StoredText(m_bytes + RxFreqAt); }
+std::string ChannelRecord::RxFreqText() const
+{
+    return Frequency::StoredText(m_bytes + RxFreqAt);
+}
 
-std::string ChannelRecord::TxOffsetText() const { return Frequency::StoredText(m_bytes + TxOffsetAt); }
+std::string ChannelRecord::TxOffsetText() const
+{
+    return Frequency::StoredText(m_bytes + TxOffsetAt);
+}
 
 void ChannelRecord::SetTxOffsetText(const std::string& text)
 {
@@ -86,7 +97,10 @@ void ChannelRecord::SetTxOffsetText(const std::string& text)
     std::memcpy(m_bytes + TxOffsetAt, b.data(), 4);
 }
 
-int32_t ChannelRecord::RxFreq() const { return int32_t(Frequency::FromBcd(m_bytes + RxFreqAt).Count()); }
+int32_t ChannelRecord::RxFreq() const
+{
+    return int32_t(Frequency::FromBcd(m_bytes + RxFreqAt).Count());
+}
 
 void ChannelRecord::SetRxFreq(int32_t count)
 {
@@ -100,7 +114,10 @@ void ChannelRecord::SetRxFreq(Frequency f)
     std::memcpy(m_bytes + RxFreqAt, b.data(), 4);
 }
 
-int32_t ChannelRecord::TxOffset() const { return int32_t(Frequency::FromBcd(m_bytes + TxOffsetAt).Count()); }
+int32_t ChannelRecord::TxOffset() const
+{
+    return int32_t(Frequency::FromBcd(m_bytes + TxOffsetAt).Count());
+}
 
 void ChannelRecord::SetTxOffset(int32_t count)
 {
@@ -108,17 +125,35 @@ void ChannelRecord::SetTxOffset(int32_t count)
     std::memcpy(m_bytes + TxOffsetAt, b.data(), 4);
 }
 
-int ChannelRecord::Compander() const { return GetFlag(m_bytes + FlagsAt, CompanderBit); }
-void ChannelRecord::SetCompander(int v) { SetFlag(m_bytes + FlagsAt, CompanderBit, v); }
-int ChannelRecord::RxToneInverted() const { return GetFlag(m_bytes + FlagsAt, RxToneInvertedBit); }
-int ChannelRecord::TxToneInverted() const { return GetFlag(m_bytes + FlagsAt, TxToneInvertedBit); }
+int ChannelRecord::Compander() const
+{
+    return GetFlag(m_bytes + FlagsAt, CompanderBit);
+}
+void ChannelRecord::SetCompander(int v)
+{
+    SetFlag(m_bytes + FlagsAt, CompanderBit, v);
+}
+int ChannelRecord::RxToneInverted() const
+{
+    return GetFlag(m_bytes + FlagsAt, RxToneInvertedBit);
+}
+int ChannelRecord::TxToneInverted() const
+{
+    return GetFlag(m_bytes + FlagsAt, TxToneInvertedBit);
+}
 
-ToneIndex ChannelRecord::RxTone() const { return ReadTone(m_bytes[RxToneAt], RxToneInverted()); }
+ToneIndex ChannelRecord::RxTone() const
+{
+    return ReadTone(m_bytes[RxToneAt], RxToneInverted());
+}
 void ChannelRecord::SetRxTone(ToneIndex t)
 {
     WriteTone(m_bytes + RxToneAt, m_bytes + FlagsAt, RxToneInvertedBit, t);
 }
-ToneIndex ChannelRecord::TxTone() const { return ReadTone(m_bytes[TxToneAt], TxToneInverted()); }
+ToneIndex ChannelRecord::TxTone() const
+{
+    return ReadTone(m_bytes[TxToneAt], TxToneInverted());
+}
 void ChannelRecord::SetTxTone(ToneIndex t)
 {
     WriteTone(m_bytes + TxToneAt, m_bytes + FlagsAt, TxToneInvertedBit, t);
@@ -128,24 +163,75 @@ int ChannelRecord::OffsetDirection() const
 {
     return Limited(GetBits(m_bytes + OptionsAt, OffsetDirectionBit, 2), 2);
 }
-void ChannelRecord::SetOffsetDirection(int v) { SetBits(m_bytes + OptionsAt, OffsetDirectionBit, 2, v); }
-int ChannelRecord::FreqReverse() const { return GetFlag(m_bytes + OptionsAt, FreqReverseBit); }
-void ChannelRecord::SetFreqReverse(int v) { SetFlag(m_bytes + OptionsAt, FreqReverseBit, v); }
-int ChannelRecord::HighPower() const { return GetFlag(m_bytes + OptionsAt, HighPowerBit); }
-void ChannelRecord::SetHighPower(int v) { SetFlag(m_bytes + OptionsAt, HighPowerBit, v); }
-int ChannelRecord::Bcl() const { return GetFlag(m_bytes + OptionsAt, BclBit); }
-void ChannelRecord::SetBcl(int v) { SetFlag(m_bytes + OptionsAt, BclBit, v); }
-int ChannelRecord::Narrow() const { return GetFlag(m_bytes + OptionsAt, NarrowBit); }
-void ChannelRecord::SetNarrow(int v) { SetFlag(m_bytes + OptionsAt, NarrowBit, v); }
-int ChannelRecord::ScanAdd() const { return GetFlag(m_bytes + OptionsAt, ScanAddBit); }
-void ChannelRecord::SetScanAdd(int v) { SetFlag(m_bytes + OptionsAt, ScanAddBit, v); }
-int ChannelRecord::PttIdEnable() const { return GetFlag(m_bytes + OptionsAt, PttIdEnableBit); }
-void ChannelRecord::SetPttIdEnable(int v) { SetFlag(m_bytes + OptionsAt, PttIdEnableBit, v); }
-int ChannelRecord::StepIndex() const { return Limited(m_bytes[StepAt], 5); }
-void ChannelRecord::SetStepIndex(int v) { SetBits(m_bytes + StepAt, 0, 8, v); }
+void ChannelRecord::SetOffsetDirection(int v)
+{
+    SetBits(m_bytes + OptionsAt, OffsetDirectionBit, 2, v);
+}
+int ChannelRecord::FreqReverse() const
+{
+    return GetFlag(m_bytes + OptionsAt, FreqReverseBit);
+}
+void ChannelRecord::SetFreqReverse(int v)
+{
+    SetFlag(m_bytes + OptionsAt, FreqReverseBit, v);
+}
+int ChannelRecord::HighPower() const
+{
+    return GetFlag(m_bytes + OptionsAt, HighPowerBit);
+}
+void ChannelRecord::SetHighPower(int v)
+{
+    SetFlag(m_bytes + OptionsAt, HighPowerBit, v);
+}
+int ChannelRecord::Bcl() const
+{
+    return GetFlag(m_bytes + OptionsAt, BclBit);
+}
+void ChannelRecord::SetBcl(int v)
+{
+    SetFlag(m_bytes + OptionsAt, BclBit, v);
+}
+int ChannelRecord::Narrow() const
+{
+    return GetFlag(m_bytes + OptionsAt, NarrowBit);
+}
+void ChannelRecord::SetNarrow(int v)
+{
+    SetFlag(m_bytes + OptionsAt, NarrowBit, v);
+}
+int ChannelRecord::ScanAdd() const
+{
+    return GetFlag(m_bytes + OptionsAt, ScanAddBit);
+}
+void ChannelRecord::SetScanAdd(int v)
+{
+    SetFlag(m_bytes + OptionsAt, ScanAddBit, v);
+}
+int ChannelRecord::PttIdEnable() const
+{
+    return GetFlag(m_bytes + OptionsAt, PttIdEnableBit);
+}
+void ChannelRecord::SetPttIdEnable(int v)
+{
+    SetFlag(m_bytes + OptionsAt, PttIdEnableBit, v);
+}
+int ChannelRecord::StepIndex() const
+{
+    return Limited(m_bytes[StepAt], 5);
+}
+void ChannelRecord::SetStepIndex(int v)
+{
+    SetBits(m_bytes + StepAt, 0, 8, v);
+}
 
-bool ChannelRecord::RxFreqEmpty() const { return m_bytes[RxFreqAt + 3] > 0x99; }
-bool ChannelRecord::TxOffsetEmpty() const { return m_bytes[TxOffsetAt + 3] > 0x99; }
+bool ChannelRecord::RxFreqEmpty() const
+{
+    return m_bytes[RxFreqAt + 3] > 0x99;
+}
+bool ChannelRecord::TxOffsetEmpty() const
+{
+    return m_bytes[TxOffsetAt + 3] > 0x99;
+}
 bool ChannelRecord::NoTransmit() const
 {
     return RxFreqEmpty() || std::memcmp(m_bytes + RxFreqAt, m_bytes + TxOffsetAt, 4) == 0;
@@ -155,8 +241,7 @@ bool ChannelRecord::NoTransmit() const
 
 uint8_t* ChannelNameBytes(uint8_t* image, int n)
 {
-    if (!image || n < 1 || n > ChannelCount)
-        return Scratch();
+    if (!image || n < 1 || n > ChannelCount) return Scratch();
     return image + ChannelNameBase + ChannelNameSize * n;
 }
 
@@ -165,19 +250,29 @@ const uint8_t* ChannelNameBytes(const uint8_t* image, int n)
     return ChannelNameBytes(const_cast<uint8_t*>(image), n);
 }
 
-uint8_t* PowerOnNameBytes(uint8_t* image) { return image + PowerOnNameOffset; }
-uint8_t* PttIdCodeBytes(uint8_t* image) { return image + PttIdCodeOffset; }
-uint8_t* BandInfoBytes(uint8_t* image) { return image + BandInfoOffset; }
-const uint8_t* BandInfoBytes(const uint8_t* image) { return image + BandInfoOffset; }
+uint8_t* PowerOnNameBytes(uint8_t* image)
+{
+    return image + PowerOnNameOffset;
+}
+uint8_t* PttIdCodeBytes(uint8_t* image)
+{
+    return image + PttIdCodeOffset;
+}
+uint8_t* BandInfoBytes(uint8_t* image)
+{
+    return image + BandInfoOffset;
+}
+const uint8_t* BandInfoBytes(const uint8_t* image)
+{
+    return image + BandInfoOffset;
+}
 
 namespace {
 // Offset of FM value n at base, or -1 when that is not an FM field.
 int FmOffset(int base, int n)
 {
-    if (base == FmChannelBase && n >= 1 && n <= FmChannelCount)
-        return base + 2 * (n - 1);
-    if (base == FmFrequencyBase && n == 1)
-        return base;
+    if (base == FmChannelBase && n >= 1 && n <= FmChannelCount) return base + 2 * (n - 1);
+    if (base == FmFrequencyBase && n == 1) return base;
     return -1;
 }
 }  // namespace
@@ -185,32 +280,39 @@ int FmOffset(int base, int n)
 int FmValue(const uint8_t* image, int base, int n)
 {
     const int at = FmOffset(base, n);
-    if (at < 0)
-        return FmEmptyValue;
+    if (at < 0) return FmEmptyValue;
     return image[at] << 8 | image[at + 1];
 }
 
 void SetFmValue(uint8_t* image, int base, int n, int v)
 {
     const int at = FmOffset(base, n);
-    if (at < 0)
-        return;
+    if (at < 0) return;
     image[at] = uint8_t((v >> 8) & 0xFF);
     image[at + 1] = uint8_t(v & 0xFF);
 }
 
 // ---------------------------------------------------------------- settings
 
-#define VARO_BITS(Name, byteAt, bit, width, readExpr)                                    \
-    int Settings::Name() const                                                           \
-    {                                                                                    \
-        const int v = GetBits(m_bytes + (byteAt), bit, width);                           \
-        return readExpr;                                                                 \
-    }                                                                                    \
-    void Settings::Set##Name(int v) { SetBits(m_bytes + (byteAt), bit, width, v); }
-#define VARO_FLAG(Name, byteAt, bit)                                                     \
-    int Settings::Name() const { return GetFlag(m_bytes + (byteAt), bit); }              \
-    void Settings::Set##Name(int v) { SetFlag(m_bytes + (byteAt), bit, v); }
+#define VARO_BITS(Name, byteAt, bit, width, readExpr)                                                        \
+    int Settings::Name() const                                                                               \
+    {                                                                                                        \
+        const int v = GetBits(m_bytes + (byteAt), bit, width);                                               \
+        return readExpr;                                                                                     \
+    }                                                                                                        \
+    void Settings::Set##Name(int v)                                                                          \
+    {                                                                                                        \
+        SetBits(m_bytes + (byteAt), bit, width, v);                                                          \
+    }
+#define VARO_FLAG(Name, byteAt, bit)                                                                         \
+    int Settings::Name() const                                                                               \
+    {                                                                                                        \
+        return GetFlag(m_bytes + (byteAt), bit);                                                             \
+    }                                                                                                        \
+    void Settings::Set##Name(int v)                                                                          \
+    {                                                                                                        \
+        SetFlag(m_bytes + (byteAt), bit, v);                                                                 \
+    }
 
 VARO_BITS(SquelchLevel, 0x0, 0, 8, Limited(v, 9))
 VARO_BITS(ScanType, 0x1, 0, 2, Limited(v, 2, 2))
@@ -263,13 +365,15 @@ VARO_BITS(TopKeyLong, 0xF, 4, 4, v)
 
 // From position 195 on, the 0xEED + p rule would reach the bytes of
 // positions 32-37 (0xFB0-0xFB6) and then 0-31, so the list stops there.
-int CalibrationPositionCount() { return 195; }
+int CalibrationPositionCount()
+{
+    return 195;
+}
 
 int CalibrationAddress(int p)
 {
     int at;
-    if (p < 0 || p >= CalibrationPositionCount())
-        return -1;
+    if (p < 0 || p >= CalibrationPositionCount()) return -1;
     if (p <= 31)
         at = 0xFE0 + p;  // 0xFE0-0xFFF
     else if (p <= 34)
@@ -280,8 +384,7 @@ int CalibrationAddress(int p)
         at = 0xEEA + p;  // 0xF10-0xF14
     else
         at = 0xEED + p;  // 0xF18-0xFAF
-    if (at < CalibrationValuesBegin || at >= CalibrationAreaEnd)
-        return -1;
+    if (at < CalibrationValuesBegin || at >= CalibrationAreaEnd) return -1;
     return at;
 }
 
@@ -294,8 +397,7 @@ int CalibrationValue(const uint8_t* image, int p)
 void SetCalibrationValue(uint8_t* image, int p, int v)
 {
     const int at = CalibrationAddress(p);
-    if (at >= 0)
-        image[at] = uint8_t(v & 0xFF);
+    if (at >= 0) image[at] = uint8_t(v & 0xFF);
 }
 
 }  // namespace varo

@@ -28,7 +28,10 @@ namespace varo {
 namespace {
 
 // Where the program maps a port to a device, named as its menus show it.
-std::string DevicesMenuPath() { return MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"}); }
+std::string DevicesMenuPath()
+{
+    return MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"});
+}
 
 std::string T(const char* key, const char* fallback)
 {
@@ -80,15 +83,13 @@ std::vector<GroupEntry> ReadGroups(const std::string& file)
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> fields;
         std::stringstream ss(line);
         std::string field;
         while (std::getline(ss, field, ':'))
             fields.push_back(field);
-        if (fields.size() < 3 || !IsNumber(fields[2]))
-            continue;
+        if (fields.size() < 3 || !IsNumber(fields[2])) continue;
         GroupEntry g;
         g.name = fields[0];
         g.gid = unsigned(std::strtoul(fields[2].c_str(), nullptr, 10));
@@ -96,8 +97,7 @@ std::vector<GroupEntry> ReadGroups(const std::string& file)
             std::stringstream ms(fields[3]);
             std::string m;
             while (std::getline(ms, m, ','))
-                if (!m.empty())
-                    g.members.push_back(m);
+                if (!m.empty()) g.members.push_back(m);
         }
         groups.push_back(std::move(g));
     }
@@ -107,14 +107,13 @@ std::vector<GroupEntry> ReadGroups(const std::string& file)
 const GroupEntry* FindGroup(const std::vector<GroupEntry>& groups, unsigned gid)
 {
     for (const GroupEntry& g : groups)
-        if (g.gid == gid)
-            return &g;
+        if (g.gid == gid) return &g;
     return nullptr;
 }
 
 std::string UserName(unsigned uid)
 {
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     char buffer[4096];
     if (getpwuid_r(uid_t(uid), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
@@ -127,8 +126,7 @@ std::string ModeText(mode_t mode)
     std::string s = "---------";
     const char letters[] = "rwx";
     for (int i = 0; i < 9; ++i)
-        if (mode & (0400 >> i))
-            s[size_t(i)] = letters[i % 3];
+        if (mode & (0400 >> i)) s[size_t(i)] = letters[i % 3];
     return s;
 }
 
@@ -148,8 +146,8 @@ Advice GroupJoinAdvice(const std::string& device, const std::string& group, cons
                 "%1: permission denied. It belongs to %3 and the group \"%2\" (%4), and you are not in "
                 "that group.",
                 {device, group, owner, mode});
-    a.remedies.push_back(T("IDS_CHECK_NOTINGROUP_FIX",
-                           "sudo adduser $USER %1, then log out and log in again", {group}));
+    a.remedies.push_back(
+        T("IDS_CHECK_NOTINGROUP_FIX", "sudo adduser $USER %1, then log out and log in again", {group}));
     return a;
 }
 
@@ -157,10 +155,9 @@ AccessVerdict JudgeAccess(const std::string& device, const struct stat& st, cons
                           const std::vector<GroupEntry>& groups)
 {
     AccessVerdict v;
-    if (user.uid == 0)
-        return v;
-    const bool inGroup = std::find(user.groups.begin(), user.groups.end(), unsigned(st.st_gid)) !=
-                         user.groups.end();
+    if (user.uid == 0) return v;
+    const bool inGroup =
+        std::find(user.groups.begin(), user.groups.end(), unsigned(st.st_gid)) != user.groups.end();
     const mode_t rw = st.st_mode & 0777;
     if (unsigned(st.st_uid) == user.uid)
         v.allowed = (rw & 0600) == 0600;
@@ -168,14 +165,13 @@ AccessVerdict JudgeAccess(const std::string& device, const struct stat& st, cons
         v.allowed = (rw & 0060) == 0060;
     else
         v.allowed = (rw & 0006) == 0006;
-    if (v.allowed)
-        return v;
+    if (v.allowed) return v;
     const GroupEntry* g = FindGroup(groups, unsigned(st.st_gid));
     const std::string groupName = g ? g->name : std::to_string(st.st_gid);
     const bool groupWould = (rw & 0060) == 0060 && unsigned(st.st_uid) != user.uid;
     if (groupWould && !inGroup) {
-        const bool listed = g && std::find(g->members.begin(), g->members.end(), user.name) !=
-                                     g->members.end();
+        const bool listed =
+            g && std::find(g->members.begin(), g->members.end(), user.name) != g->members.end();
         if (listed) {
             v.kind = FindingKind::LoginLacksGroup;
             v.advice.cause = T("IDS_CHECK_RELOGIN",
@@ -189,7 +185,8 @@ AccessVerdict JudgeAccess(const std::string& device, const struct stat& st, cons
                                           {groupName}));
         } else {
             v.kind = FindingKind::NotInGroup;
-            v.advice = GroupJoinAdvice(device, groupName, UserName(unsigned(st.st_uid)), ModeText(st.st_mode));
+            v.advice =
+                GroupJoinAdvice(device, groupName, UserName(unsigned(st.st_uid)), ModeText(st.st_mode));
         }
         return v;
     }
@@ -217,8 +214,7 @@ std::vector<Process> Processes(const SystemRoots& roots)
     std::vector<Process> list;
     const std::string self = std::to_string(::getpid());
     for (const std::string& e : FolderEntries(roots.proc)) {
-        if (!IsNumber(e) || e == self)
-            continue;
+        if (!IsNumber(e) || e == self) continue;
         list.push_back({e, FirstLineOf(roots.proc + "/" + e + "/comm")});
     }
     return list;
@@ -233,8 +229,7 @@ std::string HolderText(const Process& p)
 bool IsPtySlave(const std::string& device)
 {
     struct stat st {};
-    if (::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
+    if (::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
     const unsigned major = unsigned(st.st_rdev >> 8) & 0xFFF;
     return major >= 136 && major <= 143;
 }
@@ -254,8 +249,7 @@ std::vector<Process> Holders(const std::string& device, const SystemRoots& roots
             holds = holds || to == target;
             master = master || (pty && (to == "/dev/ptmx" || to == "/dev/pts/ptmx"));
         }
-        if (holds && !master)
-            holders.push_back(p);
+        if (holds && !master) holders.push_back(p);
     }
     return holders;
 }
@@ -278,10 +272,8 @@ constexpr Chip CommonChips[] = {{0x1a86, 0x7523, "ch341"},
 bool RuleLineNames(const std::string& lineIn, int vendor, int product)
 {
     const std::string line = Lower(lineIn);
-    if (line.empty() || line[0] == '#')
-        return false;
-    if (line.find("\"" + HexShort(vendor) + "/" + HexShort(product) + "/") != std::string::npos)
-        return true;
+    if (line.empty() || line[0] == '#') return false;
+    if (line.find("\"" + HexShort(vendor) + "/" + HexShort(product) + "/") != std::string::npos) return true;
     return line.find("idvendor}==\"" + Hex4(vendor) + "\"") != std::string::npos &&
            line.find("idproduct}==\"" + Hex4(product) + "\"") != std::string::npos;
 }
@@ -305,8 +297,7 @@ std::string RuleClaiming(const std::vector<std::string>& files, int vendor, int 
         std::ifstream in(file);
         std::string line;
         while (std::getline(in, line))
-            if (RuleLineNames(line, vendor, product))
-                return file;
+            if (RuleLineNames(line, vendor, product)) return file;
     }
     return {};
 }
@@ -334,22 +325,17 @@ std::vector<Finding> UnboundChips(const SystemRoots& roots)
     for (const std::string& name : FolderEntries(folder)) {
         const std::string dir = folder + "/" + name;
         const std::string vendorText = FirstLineOf(dir + "/idVendor");
-        if (vendorText.empty())
-            continue;
+        if (vendorText.empty()) continue;
         const int vendor = int(std::strtol(vendorText.c_str(), nullptr, 16));
         const int product = int(std::strtol(FirstLineOf(dir + "/idProduct").c_str(), nullptr, 16));
         const Chip* chip = nullptr;
         for (const Chip& c : CommonChips)
-            if (c.vendor == vendor && c.product == product)
-                chip = &c;
-        if (!chip)
-            continue;
+            if (c.vendor == vendor && c.product == product) chip = &c;
+        if (!chip) continue;
         bool bound = false;
         for (const std::string& sub : FolderEntries(dir))
-            if (sub.find(':') != std::string::npos && PathExists(dir + "/" + sub + "/driver"))
-                bound = true;
-        if (bound)
-            continue;
+            if (sub.find(':') != std::string::npos && PathExists(dir + "/" + sub + "/driver")) bound = true;
+        if (bound) continue;
         std::string productName = FirstLineOf(dir + "/product");
         Finding f;
         f.kind = FindingKind::NoDriver;
@@ -426,10 +412,9 @@ void ProbeDevice(DeviceCheck& check, const CheckRequest& request, const SystemRo
             check.findings.push_back(Fact(T("IDS_CHECK_BYID", "stable name: %1", {alias})));
     if (d.usb) {
         std::string names = d.manufacturer;
-        if (!d.product.empty())
-            names += (names.empty() ? "" : " ") + d.product;
-        check.findings.push_back(Fact(T("IDS_CHECK_USB", "USB device: %1 [%2]",
-                                        {names.empty() ? "?" : names, d.UsbIds()})));
+        if (!d.product.empty()) names += (names.empty() ? "" : " ") + d.product;
+        check.findings.push_back(
+            Fact(T("IDS_CHECK_USB", "USB device: %1 [%2]", {names.empty() ? "?" : names, d.UsbIds()})));
         if (!d.serial.empty())
             check.findings.push_back(Fact(T("IDS_CHECK_SERIALNO", "serial number: %1", {d.serial})));
     }
@@ -437,14 +422,14 @@ void ProbeDevice(DeviceCheck& check, const CheckRequest& request, const SystemRo
         check.findings.push_back(Fact(T("IDS_CHECK_DRIVER", "kernel driver: %1", {d.driver})));
     if (d.vendorId >= 0 && d.productId >= 0) {
         const std::string rule = RuleClaiming(brailleRules, d.vendorId, d.productId);
-        if (!rule.empty())
-            check.findings.push_back(BrailleFinding(rule, d.UsbIds()));
+        if (!rule.empty()) check.findings.push_back(BrailleFinding(rule, d.UsbIds()));
     }
 
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         const int error = errno;
-        check.findings.push_back(Problem(KindOfOpenError(error), OpenFailureAdvice(error, path, roots, user)));
+        check.findings.push_back(
+            Problem(KindOfOpenError(error), OpenFailureAdvice(error, path, roots, user)));
         return;
     }
     const AccessVerdict verdict = JudgeAccess(path, st, user, groups);
@@ -456,7 +441,8 @@ void ProbeDevice(DeviceCheck& check, const CheckRequest& request, const SystemRo
     SerialPort port;
     if (!port.OpenDevice(path, TransferBaud)) {
         const int error = port.OpenError();
-        check.findings.push_back(Problem(KindOfOpenError(error), OpenFailureAdvice(error, path, roots, user)));
+        check.findings.push_back(
+            Problem(KindOfOpenError(error), OpenFailureAdvice(error, path, roots, user)));
         return;
     }
     for (const Process& p : holders) {
@@ -467,12 +453,13 @@ void ProbeDevice(DeviceCheck& check, const CheckRequest& request, const SystemRo
         f.remedies.push_back(T("IDS_CHECK_HELD_FIX", "close %1 (or end it: kill %2)", {p.name, p.pid}));
         check.findings.push_back(std::move(f));
     }
-    if (!request.probe)
-        return;
-    const std::string where = check.portNumbers.empty() ? path : path + " (" + PortsText(check.portNumbers) + ")";
+    if (!request.probe) return;
+    const std::string where =
+        check.portNumbers.empty() ? path : path + " (" + PortsText(check.portNumbers) + ")";
     if (cancel && cancel->load()) {
-        check.findings.push_back(Problem(FindingKind::Cancelled,
-                                         {T("IDS_CHECK_CANCELLED", "%1 was not probed: the check was stopped", {path}), {}}));
+        check.findings.push_back(
+            Problem(FindingKind::Cancelled,
+                    {T("IDS_CHECK_CANCELLED", "%1 was not probed: the check was stopped", {path}), {}}));
         return;
     }
     TransferPorts ports;
@@ -482,19 +469,22 @@ void ProbeDevice(DeviceCheck& check, const CheckRequest& request, const SystemRo
     case ConnectResult::Ok:
         // Out of programming mode again: the radio goes back to normal use.
         SendEnd(port, 50);
-        check.findings.push_back(Problem(FindingKind::RadioAnswers,
-                                         {T("IDS_CHECK_ANSWERS", "radio answers on %1", {where}), {}}));
+        check.findings.push_back(
+            Problem(FindingKind::RadioAnswers, {T("IDS_CHECK_ANSWERS", "radio answers on %1", {where}), {}}));
         break;
     case ConnectResult::ShortIdentification:
         SendEnd(port, 50);
-        check.findings.push_back(Problem(FindingKind::ShortIdentification, TransferFailureAdvice(TransferShortIdent, where)));
+        check.findings.push_back(
+            Problem(FindingKind::ShortIdentification, TransferFailureAdvice(TransferShortIdent, where)));
         break;
     case ConnectResult::NoConnection:
-        check.findings.push_back(Problem(FindingKind::NoAnswer, TransferFailureAdvice(TransferNoConnection, where)));
+        check.findings.push_back(
+            Problem(FindingKind::NoAnswer, TransferFailureAdvice(TransferNoConnection, where)));
         break;
     case ConnectResult::Cancelled:
-        check.findings.push_back(Problem(FindingKind::Cancelled,
-                                         {T("IDS_CHECK_CANCELLED", "%1 was not probed: the check was stopped", {path}), {}}));
+        check.findings.push_back(
+            Problem(FindingKind::Cancelled,
+                    {T("IDS_CHECK_CANCELLED", "%1 was not probed: the check was stopped", {path}), {}}));
         break;
     }
     port.Close();
@@ -532,11 +522,9 @@ bool ConnectionReport::Has(FindingKind kind) const
 {
     for (const DeviceCheck& d : devices)
         for (const Finding& f : d.findings)
-            if (f.kind == kind)
-                return true;
+            if (f.kind == kind) return true;
     for (const Finding& f : system)
-        if (f.kind == kind)
-            return true;
+        if (f.kind == kind) return true;
     return false;
 }
 
@@ -572,17 +560,15 @@ Advice OpenFailureAdvice(int error, const std::string& device, const SystemRoots
         struct stat st {};
         if (::stat(device.c_str(), &st) == 0) {
             const AccessVerdict v = JudgeAccess(device, st, user, ReadGroups(roots.groupFile));
-            if (!v.allowed)
-                return v.advice;
+            if (!v.allowed) return v.advice;
         }
         // Owner, group and mode would let this user in (or cannot be looked at): the
         // group the device belongs to is still the usual way in.
         std::string group = DeviceGroup(device);
-        if (group.empty())
-            group = "dialout";
+        if (group.empty()) group = "dialout";
         a = GroupJoinAdvice(device, group);
-        a.cause = T("IDS_CHECK_DENIED_GROUP", "%1: permission denied. The device belongs to the group \"%2\".",
-                    {device, group});
+        a.cause = T("IDS_CHECK_DENIED_GROUP",
+                    "%1: permission denied. The device belongs to the group \"%2\".", {device, group});
         return a;
     }
     case OpenProblem::Busy: {
@@ -594,7 +580,8 @@ Advice OpenFailureAdvice(int error, const std::string& device, const SystemRoots
                                    "another copy of this program; a braille-display service such as "
                                    "brltty may grab USB-serial cables) and try again"));
         } else {
-            a.cause = T("IDS_CHECK_BUSY_BY", "%1 is busy: %2 holds it.", {device, HolderText(holders.front())});
+            a.cause =
+                T("IDS_CHECK_BUSY_BY", "%1 is busy: %2 holds it.", {device, HolderText(holders.front())});
             a.remedies.push_back(T("IDS_CHECK_HELD_FIX", "close %1 (or end it: kill %2)",
                                    {holders.front().name, holders.front().pid}));
         }
@@ -634,8 +621,10 @@ Advice TransferFailureAdvice(int state, const std::string& device)
         break;
     case TransferReadIncomplete:
     case TransferReadSkipped:
-        a.cause = T("IDS_CHECK_READFAIL", "Reading through %1 failed: the radio's answers to a block "
-                                          "stayed incomplete or wrong after three tries.", {device});
+        a.cause = T("IDS_CHECK_READFAIL",
+                    "Reading through %1 failed: the radio's answers to a block "
+                    "stayed incomplete or wrong after three tries.",
+                    {device});
         a.remedies = {T("IDS_CHECK_BLOCK_FIX",
                         "push the plug fully home, keep the cable still and away from the antenna, "
                         "and try again")};
@@ -643,10 +632,11 @@ Advice TransferFailureAdvice(int state, const std::string& device)
     case TransferWriteFailed:
         a.cause = T("IDS_CHECK_WRITEFAIL",
                     "Writing through %1 failed: the radio did not take a block after three tries.", {device});
-        a.remedies = {T("IDS_CHECK_BLOCK_FIX",
-                        "push the plug fully home, keep the cable still and away from the antenna, "
-                        "and try again"),
-                      T("IDS_CHECK_WRITEFAIL_FIX2", "write the radio again: until then it holds a mix of old and new")};
+        a.remedies = {
+            T("IDS_CHECK_BLOCK_FIX",
+              "push the plug fully home, keep the cable still and away from the antenna, "
+              "and try again"),
+            T("IDS_CHECK_WRITEFAIL_FIX2", "write the radio again: until then it holds a mix of old and new")};
         break;
     default: break;
     }
@@ -666,12 +656,10 @@ ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots&
     std::vector<SerialDevice> examine;
     auto add = [&](const std::string& path) {
         if (const SerialDevice* d = FindSerialDevice(present, path)) {
-            if (!FindSerialDevice(examine, d->path))
-                examine.push_back(*d);
+            if (!FindSerialDevice(examine, d->path)) examine.push_back(*d);
             return;
         }
-        if (FindSerialDevice(examine, path))
-            return;
+        if (FindSerialDevice(examine, path)) return;
         SerialDevice d;
         d.path = path;
         examine.push_back(d);
@@ -688,12 +676,10 @@ ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots&
         if (haveSettings) {
             for (int n : MappedPortNumbers(request.settingsPath)) {
                 const std::string path = PortDevicePath(n, request.settingsPath);
-                if (PathExists(path))
-                    add(path);
+                if (PathExists(path)) add(path);
             }
             const std::string comPath = PortDevicePath(chosen, request.settingsPath);
-            if (PathExists(comPath))
-                add(comPath);
+            if (PathExists(comPath)) add(comPath);
         }
     }
 
@@ -701,12 +687,12 @@ ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots&
         if (haveSettings)
             for (int n : MappedPortNumbers(request.settingsPath)) {
                 const std::string path = PortDevicePath(n, request.settingsPath);
-                if (PathExists(path))
-                    continue;
+                if (PathExists(path)) continue;
                 Finding f;
                 f.kind = FindingKind::MappedAbsent;
-                f.text = T("IDS_CHECK_MAPPED_ABSENT", "COM%1 is mapped in setting.ini to %2, which is not there.",
-                           {std::to_string(n), path});
+                f.text =
+                    T("IDS_CHECK_MAPPED_ABSENT", "COM%1 is mapped in setting.ini to %2, which is not there.",
+                      {std::to_string(n), path});
                 f.remedies.push_back(T("IDS_CHECK_MAPPED_ABSENT_FIX",
                                        "plug that cable in, or map COM%1 to a device that is present (%2)",
                                        {std::to_string(n), DevicesMenuPath()}));
@@ -758,10 +744,10 @@ ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots&
         check.device = d;
         if (haveSettings) {
             check.portNumbers = PortNumbersFor(d, request.settingsPath);
-            if (std::find(check.portNumbers.begin(), check.portNumbers.end(), chosen) != check.portNumbers.end())
+            if (std::find(check.portNumbers.begin(), check.portNumbers.end(), chosen) !=
+                check.portNumbers.end())
                 check.chosenPort = chosen;
-            if (request.port > 0 && check.portNumbers.empty())
-                check.portNumbers.push_back(request.port);
+            if (request.port > 0 && check.portNumbers.empty()) check.portNumbers.push_back(request.port);
         }
         ProbeDevice(check, request, roots, user, groups, brailleRules, cancel);
         report.devices.push_back(std::move(check));
@@ -771,8 +757,7 @@ ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots&
 
 int CheckExitStatus(const ConnectionReport& report)
 {
-    if (report.RadioAnswered())
-        return 0;
+    if (report.RadioAnswered()) return 0;
     // The furthest stage reached tells the most: the radio spoke, a port opened, ...
     const struct {
         FindingKind kind;
@@ -791,8 +776,7 @@ int CheckExitStatus(const ConnectionReport& report)
         {FindingKind::OpenFailed, 74},
     };
     for (const auto& o : order)
-        if (report.Has(o.kind))
-            return o.status;
+        if (report.Has(o.kind)) return o.status;
     return 69;
 }
 
@@ -811,8 +795,7 @@ std::string ConnectionReportText(const ConnectionReport& report)
             head += "  ";
             for (size_t i = 0; i < d.portNumbers.size(); ++i) {
                 head += (i ? ", " : "") + std::string("COM") + std::to_string(d.portNumbers[i]);
-                if (d.portNumbers[i] == d.chosenPort)
-                    head += " " + T("IDS_CHECK_CHOSEN", "(chosen)");
+                if (d.portNumbers[i] == d.chosenPort) head += " " + T("IDS_CHECK_CHOSEN", "(chosen)");
             }
         }
         text += head + "\n";
@@ -826,8 +809,7 @@ std::string ConnectionReportText(const ConnectionReport& report)
             addFinding(f);
         text += "\n";
     }
-    if (!report.RadioAnswered())
-        text += T("IDS_CHECK_NORADIO", "No radio answered.") + "\n";
+    if (!report.RadioAnswered()) text += T("IDS_CHECK_NORADIO", "No radio answered.") + "\n";
     return text;
 }
 

@@ -24,24 +24,24 @@ struct UserIdentity {
 // Each cause the check tells apart. Info kinds describe; the others are problems
 // (or, RadioAnswers, the good news).
 enum class FindingKind {
-    Info,               // a fact about the device (its by-id name, USB maker, driver)
-    NoDevice,           // no serial device at all
-    Absent,             // the named device is not there
-    MappedAbsent,       // setting.ini maps a port number to a device that is not there
-    NoDriver,           // a USB serial chip is plugged in but has no tty (no driver)
-    NotInGroup,         // permission: the user is not in the device's group
-    LoginLacksGroup,    // in the group database, but not in the running login
-    PermissionDenied,   // permission refused otherwise (owner only, or by the system)
-    Busy,               // another program holds the port exclusively
-    HeldOpen,           // another program has it open (its reads would take the answers)
-    ModemManager,       // a modem manager runs and probes new serial ports
-    BrailleDaemon,      // brltty's rule claims this USB chip
-    NotATerminal,       // the path is not a serial device
-    OpenFailed,         // cannot be opened for another reason
-    RadioAnswers,       // the handshake was answered and the radio identified itself
-    NoAnswer,           // the port opened, no radio answered
+    Info,                 // a fact about the device (its by-id name, USB maker, driver)
+    NoDevice,             // no serial device at all
+    Absent,               // the named device is not there
+    MappedAbsent,         // setting.ini maps a port number to a device that is not there
+    NoDriver,             // a USB serial chip is plugged in but has no tty (no driver)
+    NotInGroup,           // permission: the user is not in the device's group
+    LoginLacksGroup,      // in the group database, but not in the running login
+    PermissionDenied,     // permission refused otherwise (owner only, or by the system)
+    Busy,                 // another program holds the port exclusively
+    HeldOpen,             // another program has it open (its reads would take the answers)
+    ModemManager,         // a modem manager runs and probes new serial ports
+    BrailleDaemon,        // brltty's rule claims this USB chip
+    NotATerminal,         // the path is not a serial device
+    OpenFailed,           // cannot be opened for another reason
+    RadioAnswers,         // the handshake was answered and the radio identified itself
+    NoAnswer,             // the port opened, no radio answered
     ShortIdentification,  // a radio answered but its identification was short
-    Cancelled,          // the probe was stopped
+    Cancelled,            // the probe was stopped
 };
 
 struct Finding {
@@ -78,8 +78,7 @@ struct CheckRequest {
 // Runs the check. cancel (may be null) stops the probe between tries; a probe that
 // got an answer ends the radio's programming mode before the port is closed.
 ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots& roots,
-                                 const UserIdentity& user,
-                                 const std::atomic<int>* cancel = nullptr);
+                                 const UserIdentity& user, const std::atomic<int>* cancel = nullptr);
 
 // The exit status of qx741-cli doctor for a report: 0 a radio answered, else the
 // first found of: 130 stopped, 2 short identification, 75 busy or open in another

@@ -20,11 +20,9 @@ namespace {
 
 bool ParsePortNumber(const std::string& text, int& n)
 {
-    if (text.empty() || text.size() > 3)
-        return false;
+    if (text.empty() || text.size() > 3) return false;
     for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
     n = std::atoi(text.c_str());
     return n >= 1 && n <= 255;
 }
@@ -32,8 +30,7 @@ bool ParsePortNumber(const std::string& text, int& n)
 std::string Trimmed(const std::string& s)
 {
     const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return "";
+    if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
@@ -52,18 +49,15 @@ bool ParsePortList(const std::string& text, std::vector<int>& ports, std::string
         const bool ok = dash == std::string::npos
                             ? ParsePortNumber(part, first) && (last = first, true)
                             : ParsePortNumber(Trimmed(part.substr(0, dash)), first) &&
-                                  ParsePortNumber(Trimmed(part.substr(dash + 1)), last) &&
-                                  first <= last;
+                                  ParsePortNumber(Trimmed(part.substr(dash + 1)), last) && first <= last;
         if (!ok) {
             error = "\"" + part + "\"";
             ports.clear();
             return false;
         }
         for (int n = first; n <= last; ++n)
-            if (std::find(ports.begin(), ports.end(), n) == ports.end())
-                ports.push_back(n);
-        if (comma == std::string::npos)
-            return true;
+            if (std::find(ports.begin(), ports.end(), n) == ports.end()) ports.push_back(n);
+        if (comma == std::string::npos) return true;
         pos = comma + 1;
     }
 }
@@ -72,8 +66,7 @@ double ThreadCpuSeconds()
 {
 #ifdef CLOCK_THREAD_CPUTIME_ID
     timespec ts{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
-        return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0) return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 #endif
     return double(std::clock()) / CLOCKS_PER_SEC;
 }
@@ -82,16 +75,13 @@ int FleetRadio::Result() const
 {
     const int state = m_job.m_state.load();
     const bool read = m_job.m_direction != 0;
-    if (read && state == TransferReadDone)
-        return TransferReadDone;
+    if (read && state == TransferReadDone) return TransferReadDone;
     // Blocks answered wrongly three times hold no byte from this radio: a failed
     // read, with the status the single read gives it.
-    if (read && state == TransferReadSkipped)
-        return TransferReadIncomplete;
-    if (!read && state == TransferWriteDone)
-        return TransferWriteDone;
-    if (state == TransferNoConnection || state == TransferShortIdent ||
-        state == TransferReadIncomplete || state == TransferWriteFailed)
+    if (read && state == TransferReadSkipped) return TransferReadIncomplete;
+    if (!read && state == TransferWriteDone) return TransferWriteDone;
+    if (state == TransferNoConnection || state == TransferShortIdent || state == TransferReadIncomplete ||
+        state == TransferWriteFailed)
         return state;
     // Ended on the cancel flag with a progress state left in place.
     return -1;
@@ -122,13 +112,11 @@ FleetTransfer::~FleetTransfer()
 
 void FleetTransfer::Start(int direction, const uint8_t* image, bool verify, FrameTrace* trace)
 {
-    if (Started())
-        return;
+    if (Started()) return;
     m_finishedCount = 0;
     for (auto& r : m_radios) {
         FleetRadio* radio = r.get();
-        if (image)
-            std::memcpy(radio->m_buffer.data(), image, radio->m_buffer.size());
+        if (image) std::memcpy(radio->m_buffer.data(), image, radio->m_buffer.size());
         // Each worker keeps to its own port: no search, which would wander onto another's.
         TransferPorts ports;
         ports.first = {radio->m_portNumber, radio->m_device};
@@ -165,8 +153,7 @@ void FleetTransfer::Cancel()
 void FleetTransfer::Wait()
 {
     for (std::thread& t : m_threads)
-        if (t.joinable())
-            t.join();
+        if (t.joinable()) t.join();
 }
 
 bool FleetTransfer::WaitFor(int ms)
@@ -179,15 +166,13 @@ bool FleetTransfer::WaitFor(int ms)
 bool FleetTransfer::Running() const
 {
     for (const auto& r : m_radios)
-        if (Started() && !r->m_finished.load())
-            return true;
+        if (Started() && !r->m_finished.load()) return true;
     return false;
 }
 
 bool FleetRadio::PartlyWritten() const
 {
-    if (m_job.m_direction != 0 || Succeeded())
-        return false;
+    if (m_job.m_direction != 0 || Succeeded()) return false;
     return m_job.m_progress.load() > 0 || m_job.VerifyFailed();
 }
 
@@ -197,21 +182,19 @@ std::string FleetResultText(const FleetRadio& radio)
     std::string text;
     switch (radio.Result()) {
     case TransferReadDone: return GetLangText("IDS_STATE_READDONE");
-    case TransferWriteDone:
-        return GetLangText(job.m_verify ? "IDS_STATE_VERIFIED" : "IDS_STATE_WRITEDONE");
+    case TransferWriteDone: return GetLangText(job.m_verify ? "IDS_STATE_VERIFIED" : "IDS_STATE_WRITEDONE");
     case TransferNoConnection:
-        if (radio.m_portOpened)
-            return GetLangText("IDS_STATE_NOCONNECTION");
+        if (radio.m_portOpened) return GetLangText("IDS_STATE_NOCONNECTION");
         // Nothing reached a radio: the reason is the whole story.
         if (radio.m_openError != 0)
             return OpenFailureAdvice(radio.m_openError, radio.m_device, SystemRoots{},
-                                     UserIdentity::OfProcess()).cause;
+                                     UserIdentity::OfProcess())
+                .cause;
         return GetLangText("IDS_STATE_CANNOTOPEN");
     case TransferShortIdent: return GetLangText("IDS_STATE_WRONGIDENT");
     case TransferReadIncomplete: text = GetLangText("IDS_STATE_READFAILED"); break;
     case TransferWriteFailed:
-        if (job.VerifyFailed())
-            return VerifyFailureText(job);
+        if (job.VerifyFailed()) return VerifyFailureText(job);
         text = GetLangText("IDS_STATE_WRITEFAILED");
         if (const int at = job.m_failedAt.load(); at >= 0)
             text += "; " + GetLangText("IDS_STATE_FAILEDBLOCK") + " " + BlockListText({at});
@@ -219,8 +202,7 @@ std::string FleetResultText(const FleetRadio& radio)
     default: return GetLangText("IDS_STATE_CANCELLED");
     }
     const std::vector<int> skipped = job.SkippedBlocks();
-    if (!skipped.empty())
-        text += "; " + GetLangText("IDS_STATE_SKIPPED") + " " + BlockListText(skipped);
+    if (!skipped.empty()) text += "; " + GetLangText("IDS_STATE_SKIPPED") + " " + BlockListText(skipped);
     return text;
 }
 
@@ -229,7 +211,8 @@ std::string FleetRemedyText(const FleetRadio& radio)
     const int result = radio.Result();
     Advice advice;
     if (result == TransferNoConnection && !radio.m_portOpened && radio.m_openError != 0)
-        advice = OpenFailureAdvice(radio.m_openError, radio.m_device, SystemRoots{}, UserIdentity::OfProcess());
+        advice =
+            OpenFailureAdvice(radio.m_openError, radio.m_device, SystemRoots{}, UserIdentity::OfProcess());
     else if (result == TransferNoConnection && !radio.m_portOpened)
         return {};
     else if (result == TransferWriteFailed && radio.m_job.VerifyFailed())
@@ -246,8 +229,7 @@ int FleetTransfer::ExitStatus() const
 {
     int worst = 0;
     for (const auto& r : m_radios) {
-        if (r->Succeeded())
-            continue;
+        if (r->Succeeded()) continue;
         worst = std::max(worst == 0 ? -1 : worst, r->Result());
     }
     return worst;

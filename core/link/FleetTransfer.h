@@ -26,8 +26,8 @@ bool ParsePortList(const std::string& text, std::vector<int>& ports, std::string
 // everything else only after Wait().
 struct FleetRadio {
     int m_portNumber = 0;
-    std::string m_device;           // the device the port number maps to
-    SerialPort m_port;              // the worker's own; closed when the worker ends
+    std::string m_device;  // the device the port number maps to
+    SerialPort m_port;     // the worker's own; closed when the worker ends
     TransferJob m_job;
     std::vector<uint8_t> m_buffer;  // 4096 bytes: what was read, or what is written
     bool m_portOpened = false;      // false: the port could not be opened (state 1)

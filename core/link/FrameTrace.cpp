@@ -16,8 +16,7 @@ namespace varo {
 
 FrameTrace::~FrameTrace()
 {
-    if (m_file)
-        std::fclose(m_file);
+    if (m_file) std::fclose(m_file);
 }
 
 const char* const FrameTrace::Heading = "# qx741 trace ";
@@ -26,7 +25,8 @@ namespace {
 
 std::string NotRegularText()
 {
-    return GetLangTextOr("IDS_TRACE_NOTFILE", "not a regular file (a link, a pipe or a device is never traced into)");
+    return GetLangTextOr("IDS_TRACE_NOTFILE",
+                         "not a regular file (a link, a pipe or a device is never traced into)");
 }
 
 }  // namespace
@@ -34,8 +34,7 @@ std::string NotRegularText()
 bool FrameTrace::Open(const std::string& path, std::string& error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_file)
-        std::fclose(m_file);
+    if (m_file) std::fclose(m_file);
     m_file = nullptr;
     m_failure.clear();
     // Only the backup writer writes into the backup folder.
@@ -54,8 +53,7 @@ bool FrameTrace::Open(const std::string& path, std::string& error)
     // O_NOFOLLOW refuses a link, O_NONBLOCK keeps a FIFO from blocking, O_NOCTTY
     // keeps a terminal from becoming ours.
     const int fd = ::open(path.c_str(),
-                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          0644);
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = path + ": " + (errno == ELOOP ? NotRegularText() : std::strerror(errno));
         return false;
@@ -72,7 +70,7 @@ bool FrameTrace::Open(const std::string& path, std::string& error)
             ::close(fd);
             error = path + ": " +
                     GetLangTextOr("IDS_TRACE_NOTTRACE",
-                           "exists and is not a trace; a trace is only added to a trace file");
+                                  "exists and is not a trace; a trace is only added to a trace file");
             return false;
         }
     }
@@ -115,8 +113,7 @@ std::string FrameTrace::FormatLine(long long ms, const std::string& port, Direct
                                    const uint8_t* bytes, int n)
 {
     char head[64];
-    std::snprintf(head, sizeof head, "%8lld %s %c", ms, port.c_str(),
-                  direction == Sent ? '>' : '<');
+    std::snprintf(head, sizeof head, "%8lld %s %c", ms, port.c_str(), direction == Sent ? '>' : '<');
     std::string line = head;
     for (int i = 0; i < n; ++i) {
         char hex[4];
@@ -128,14 +125,12 @@ std::string FrameTrace::FormatLine(long long ms, const std::string& port, Direct
 
 void FrameTrace::Record(const std::string& port, Direction direction, const uint8_t* bytes, int n)
 {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_file || !m_failure.empty())
-        return;
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - m_start)
-                             .count();
+    if (!m_file || !m_failure.empty()) return;
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start)
+            .count();
     // Flushed line by line: a trace is read when something went wrong, perhaps
     // after the program itself went down.
     if (std::fprintf(m_file, "%s\n", FormatLine(ms, port, direction, bytes, n).c_str()) < 0 ||
@@ -147,19 +142,16 @@ void FrameTrace::Record(const std::string& port, Direction direction, const uint
     }
 }
 
-SettingsTrace::SettingsTrace(SerialPort& port, const std::string& settingsPath,
-                             const std::string& label)
+SettingsTrace::SettingsTrace(SerialPort& port, const std::string& settingsPath, const std::string& label)
     : m_port(port)
 {
     const std::string path = TraceSettingPath(settingsPath);
-    if (!path.empty() && m_trace.Open(path, m_error))
-        m_port.SetTrace(&m_trace, label);
+    if (!path.empty() && m_trace.Open(path, m_error)) m_port.SetTrace(&m_trace, label);
 }
 
 SettingsTrace::~SettingsTrace()
 {
-    if (m_port.Trace() == &m_trace)
-        m_port.SetTrace(nullptr, "");
+    if (m_port.Trace() == &m_trace) m_port.SetTrace(nullptr, "");
 }
 
 std::string TraceSettingPath(const std::string& settingsPath)
@@ -170,7 +162,7 @@ std::string TraceSettingPath(const std::string& settingsPath)
 std::string TraceWriteFailureText(const std::string& failure)
 {
     return GetLangTextOr("IDS_ERROR_TRACEWRITE",
-                  "The trace could not be written; the transfer went on without it:") +
+                         "The trace could not be written; the transfer went on without it:") +
            " " + failure;
 }
 

@@ -19,9 +19,15 @@ OpenProblem ClassifyOpenError(int error)
     switch (error) {
     case 0: return OpenProblem::None;
     // ENXIO and ENODEV: the device node is there but its hardware has gone.
-    case ENOENT: case ENXIO: case ENODEV: case ENOTDIR: return OpenProblem::Absent;
-    case EACCES: case EPERM: case EROFS: return OpenProblem::PermissionDenied;
-    case EBUSY: case EWOULDBLOCK: return OpenProblem::Busy;
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR: return OpenProblem::Absent;
+    case EACCES:
+    case EPERM:
+    case EROFS: return OpenProblem::PermissionDenied;
+    case EBUSY:
+    case EWOULDBLOCK: return OpenProblem::Busy;
     case ENOTTY: return OpenProblem::NotATerminal;
     default: return OpenProblem::Other;
     }
@@ -34,14 +40,12 @@ std::string DeviceGroup(const std::string& device)
     return {};
 #else
     struct stat st {};
-    if (::stat(device.c_str(), &st) != 0)
-        return {};
+    if (::stat(device.c_str(), &st) != 0) return {};
     // getgrgid_r: the program may look up groups from more than one thread.
-    group entry {};
+    group entry{};
     group* found = nullptr;
     char buffer[4096];
-    if (getgrgid_r(st.st_gid, &entry, buffer, sizeof buffer, &found) == 0 && found &&
-        found->gr_name)
+    if (getgrgid_r(st.st_gid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->gr_name)
         return found->gr_name;
     return std::to_string(st.st_gid);
 #endif

@@ -13,8 +13,7 @@ std::string PortDevicePath(int n, const std::string& settingsPath)
     return (n < 10 ? "COM" : "\\\\.\\COM") + std::to_string(n);
 #else
     std::string path = ProgramSettings(settingsPath).PortDevice(n);
-    if (!path.empty())
-        return path;
+    if (!path.empty()) return path;
     return "/dev/ttyUSB" + std::to_string(n - 1);
 #endif
 }

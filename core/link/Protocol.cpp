@@ -1,9 +1,9 @@
 #include "link/Protocol.h"
 
-#include "link/PortMap.h"
-#include "link/SerialPort.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
+#include "link/PortMap.h"
+#include "link/SerialPort.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,8 +55,7 @@ bool Cancelled(const std::atomic<int>* cancel)
 // busy machine does not decide.
 void NoteAnswerTime(SerialPort& port, std::chrono::steady_clock::time_point asked, int bytes)
 {
-    if (std::chrono::steady_clock::now() - asked < port.LineTime(bytes - 1))
-        port.MarkWithoutWire();
+    if (std::chrono::steady_clock::now() - asked < port.LineTime(bytes - 1)) port.MarkWithoutWire();
 }
 
 // One entry handshake on the open port: up to 10 tries, each with the input
@@ -65,8 +64,7 @@ enum class Handshake { Acknowledged, Silent, Cancelled };
 Handshake TryHandshake(SerialPort& port, const std::atomic<int>* cancel)
 {
     for (int t = 0; t < HandshakeTries; ++t) {
-        if (Cancelled(cancel))
-            return Handshake::Cancelled;
+        if (Cancelled(cancel)) return Handshake::Cancelled;
         DrainInput(port, 0);
         port.Write(reinterpret_cast<const uint8_t*>(EntryRequest), 7, PausePerSendMs);
         const auto asked = std::chrono::steady_clock::now();
@@ -90,10 +88,8 @@ void DrainInput(SerialPort& port, int quietMs)
     const auto deadline = Clock::now() + std::chrono::milliseconds(DrainTimeLimitMs);
     uint8_t sink[256];
     for (int total = 0; total < DrainLimit;) {
-        int got = port.Read(sink, int(std::min<size_t>(sizeof sink, size_t(DrainLimit - total))),
-                            quietMs);
-        if (got <= 0 || (quietMs > 0 && Clock::now() >= deadline))
-            break;
+        int got = port.Read(sink, int(std::min<size_t>(sizeof sink, size_t(DrainLimit - total))), quietMs);
+        if (got <= 0 || (quietMs > 0 && Clock::now() >= deadline)) break;
         total += got;
     }
 }
@@ -109,11 +105,9 @@ std::string NoAnswerText(const TransferPorts& ports)
 
 std::string TransferPorts::DeviceOf(int n) const
 {
-    if (first.number == n)
-        return first.device;
+    if (first.number == n) return first.device;
     for (const TransferPort& p : search)
-        if (p.number == n)
-            return p.device;
+        if (p.number == n) return p.device;
     return {};
 }
 
@@ -131,8 +125,7 @@ SettingStored StoreFoundPort(const TransferJob& job, const ProgramSettings& sett
                              ComStoreFailure* failure)
 {
     const int found = job.m_radioFoundOn.load();
-    if (found <= 0)
-        return {};
+    if (found <= 0) return {};
     SettingStored stored = settings.SetCom(found);
     if (!stored && failure) {
         failure->port = found;
@@ -170,25 +163,32 @@ std::vector<int> BlockAddresses(const std::atomic<uint64_t> (&bits)[TransferRead
 {
     std::vector<int> out;
     for (int k = 0; k < TransferReadBlocks; ++k) {
-        if (bits[k / 64].load() & (uint64_t(1) << (k % 64)))
-            out.push_back(k * TransferBlockSize);
+        if (bits[k / 64].load() & (uint64_t(1) << (k % 64))) out.push_back(k * TransferBlockSize);
     }
     return out;
 }
 
 }  // namespace
 
-std::vector<int> TransferJob::SkippedBlocks() const { return BlockAddresses(m_skipped); }
+std::vector<int> TransferJob::SkippedBlocks() const
+{
+    return BlockAddresses(m_skipped);
+}
 
-std::vector<int> TransferJob::DifferingBlocks() const { return BlockAddresses(m_differing); }
+std::vector<int> TransferJob::DifferingBlocks() const
+{
+    return BlockAddresses(m_differing);
+}
 
-std::vector<int> TransferJob::UnreadableBlocks() const { return BlockAddresses(m_unreadable); }
+std::vector<int> TransferJob::UnreadableBlocks() const
+{
+    return BlockAddresses(m_unreadable);
+}
 
 bool TransferJob::VerifyFailed() const
 {
     for (int w = 0; w < TransferReadBlocks / 64; ++w)
-        if (m_differing[w].load() != 0 || m_unreadable[w].load() != 0)
-            return true;
+        if (m_differing[w].load() != 0 || m_unreadable[w].load() != 0) return true;
     return false;
 }
 
@@ -200,8 +200,7 @@ std::string BlockListText(const std::vector<int>& addresses, size_t maxShown)
         std::snprintf(text, sizeof text, "%s0x%03X", list.empty() ? "" : " ", addresses[i]);
         list += text;
     }
-    if (addresses.size() > maxShown)
-        list += " \xE2\x80\xA6";
+    if (addresses.size() > maxShown) list += " \xE2\x80\xA6";
     return list;
 }
 
@@ -209,19 +208,18 @@ std::string VerifyFailureText(const TransferJob& job, size_t maxShown)
 {
     const std::vector<int> differing = job.DifferingBlocks();
     const std::vector<int> unreadable = job.UnreadableBlocks();
-    if (differing.empty() && unreadable.empty())
-        return {};
+    if (differing.empty() && unreadable.empty()) return {};
     std::string text = GetLangTextOr("IDS_VERIFY_FAILED", "Verify failed:");
     if (!differing.empty()) {
         const std::string found =
             differing.size() == 1
                 ? GetLangTextOr("IDS_VERIFY_DIFFER_ONE", "the read-back found 1 block that differs:")
                 : GetLangTextOr("IDS_VERIFY_DIFFER", "the read-back found %1 blocks that differ:");
-        text += " " + FillLangArgs(found, {std::to_string(differing.size())}) + " " + BlockListText(differing, maxShown);
+        text += " " + FillLangArgs(found, {std::to_string(differing.size())}) + " " +
+                BlockListText(differing, maxShown);
     }
     if (!unreadable.empty()) {
-        if (!differing.empty())
-            text += ";";
+        if (!differing.empty()) text += ";";
         text += " " + GetLangTextOr("IDS_VERIFY_UNREADABLE", "these blocks could not be read back:") + " " +
                 BlockListText(unreadable, maxShown);
     }
@@ -230,8 +228,9 @@ std::string VerifyFailureText(const TransferJob& job, size_t maxShown)
 
 std::string ComStoreFailureText(const ComStoreFailure& failure)
 {
-    const std::string text = GetLangTextOr("IDS_WARN_COMNOTSTORED",
-                                           "The radio answered on COM%1, but the port could not be stored in setting.ini:");
+    const std::string text =
+        GetLangTextOr("IDS_WARN_COMNOTSTORED",
+                      "The radio answered on COM%1, but the port could not be stored in setting.ini:");
     return FillLangArgs(text, {std::to_string(failure.port)}) + " " + failure.reason;
 }
 
@@ -243,8 +242,7 @@ void BuildReadRequest(int address, uint8_t out4[4])
     out4[3] = 0x10;
 }
 
-void BuildWriteRequest(int address, const uint8_t* data16, uint8_t lengthByte,
-                       uint8_t out20[20])
+void BuildWriteRequest(int address, const uint8_t* data16, uint8_t lengthByte, uint8_t out20[20])
 {
     out20[0] = 'W';
     out20[1] = uint8_t(address >> 8);
@@ -264,8 +262,8 @@ BlockReply ReadBlock(SerialPort& port, int address, uint8_t* out16, int timeoutM
     result.received = port.Read(reply, 20, timeoutMs);
     if (result.received == 20) {
         std::memcpy(out16, reply + 4, TransferBlockSize);
-        result.headerValid = reply[0] == 'W' && reply[1] == uint8_t(address >> 8) &&
-                             reply[2] == uint8_t(address);
+        result.headerValid =
+            reply[0] == 'W' && reply[1] == uint8_t(address >> 8) && reply[2] == uint8_t(address);
     }
     return result;
 }
@@ -276,8 +274,7 @@ void SendAck(SerialPort& port, int waitMs)
     port.ReadByte(waitMs);
 }
 
-bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t lengthByte,
-                int waitMs)
+bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t lengthByte, int waitMs)
 {
     uint8_t frame[20];
     BuildWriteRequest(address, data16, lengthByte, frame);
@@ -288,55 +285,43 @@ bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t le
     // answer) belongs to an earlier frame, and would accept one the radio refused or
     // never got. Waiting for the frame costs nothing: the radio answers only after it.
     // A line without wire has nothing on its way, and its answer may be there already.
-    if (port.WaitSent())
-        DrainInput(port, 0);
+    if (port.WaitSent()) DrainInput(port, 0);
     return port.ReadByte(waitMs) == Ack;
 }
 
 void SendEnd(SerialPort& port, int waitMs)
 {
     port.WriteByte(EndByte, PausePerSendMs);
-    if (waitMs >= 0)
-        port.ReadByte(waitMs);
+    if (waitMs >= 0) port.ReadByte(waitMs);
 }
 
-ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports,
-                           const std::atomic<int>* cancel, std::atomic<int>* state,
-                           std::atomic<int>* progress, std::atomic<int>* foundPort, int* foundOn)
+ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports, const std::atomic<int>* cancel,
+                           std::atomic<int>* state, std::atomic<int>* progress, std::atomic<int>* foundPort,
+                           int* foundOn)
 {
-    if (foundOn)
-        *foundOn = -1;
+    if (foundOn) *foundOn = -1;
     const bool search = !ports.search.empty();
-    if (!port.IsOpen())
-        port.OpenDevice(ports.first.device, TransferBaud);
+    if (!port.IsOpen()) port.OpenDevice(ports.first.device, TransferBaud);
     SleepMs(100);
 
     int found = -1;
     for (std::size_t next = 0;; ++next) {
         if (port.IsOpen()) {
             Handshake h = TryHandshake(port, cancel);
-            if (h == Handshake::Cancelled)
-                return ConnectResult::Cancelled;
-            if (h == Handshake::Acknowledged)
-                break;
+            if (h == Handshake::Cancelled) return ConnectResult::Cancelled;
+            if (h == Handshake::Acknowledged) break;
         }
-        if (!search)
-            return ConnectResult::NoConnection;
+        if (!search) return ConnectResult::NoConnection;
         port.Close();
-        if (next >= ports.search.size())
-            return ConnectResult::NoConnection;
-        if (Cancelled(cancel))
-            return ConnectResult::Cancelled;
+        if (next >= ports.search.size()) return ConnectResult::NoConnection;
+        if (Cancelled(cancel)) return ConnectResult::Cancelled;
         const int i = ports.search[next].number;
         if (port.OpenDevice(ports.search[next].device, TransferBaud)) {
             SleepMs(100);
             found = i;
-            if (foundPort)
-                foundPort->store(i);
-            if (progress)
-                progress->store(i);
-            if (state)
-                state->store(TransferSearching);
+            if (foundPort) foundPort->store(i);
+            if (progress) progress->store(i);
+            if (state) state->store(TransferSearching);
         }
     }
 
@@ -344,19 +329,15 @@ ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports,
     const auto asked = std::chrono::steady_clock::now();
     uint8_t ident[8];
     int got = port.Read(ident, 8, 500);
-    if (got == 0)
-        return ConnectResult::NoConnection;
-    if (got < 8)
-        return ConnectResult::ShortIdentification;  // the 8 bytes are not examined
+    if (got == 0) return ConnectResult::NoConnection;
+    if (got < 8) return ConnectResult::ShortIdentification;  // the 8 bytes are not examined
     NoteAnswerTime(port, asked, 1 + 8);
 
     SendAck(port, 50);
 
     if (found > 0) {
-        if (foundOn)
-            *foundOn = found;
-        if (foundPort)
-            foundPort->store(-1);
+        if (foundOn) *foundOn = found;
+        if (foundPort) foundPort->store(-1);
     }
     return ConnectResult::Ok;
 }
@@ -365,8 +346,7 @@ BlockReply ReadBlockRetrying(SerialPort& port, int address, uint8_t* out16, int 
 {
     BlockReply reply;
     for (int t = 0; t < BlockTries && !reply.headerValid; ++t) {
-        if (t > 0)
-            DrainInput(port, RetryQuietMs);
+        if (t > 0) DrainInput(port, RetryQuietMs);
         reply = ReadBlock(port, address, out16, timeoutMs);
     }
     return reply;
@@ -399,15 +379,12 @@ bool VerifyWrite(SerialPort& port, TransferJob& job, int blocks, int steps)
             job.m_state.store(TransferWriteFailed);
             return false;
         }
-        if (reply.headerValid)
-            SendAck(port, 50);
+        if (reply.headerValid) SendAck(port, 50);
         job.m_progress.store(100 * (blocks + k + 1) / steps);
         job.m_state.store(TransferBlockVerified);
-        if (job.m_cancel.load() != 0)
-            return false;
+        if (job.m_cancel.load() != 0) return false;
     }
-    if (same)
-        return true;
+    if (same) return true;
     SendEnd(port, 50);
     job.m_state.store(TransferWriteFailed);
     return false;
@@ -424,16 +401,10 @@ void RunTransfer(TransferJob& job)
     // Set before any later state, so whoever sees the transfer end sees the port too.
     job.m_radioFoundOn.store(foundOn);
     switch (connected) {
-    case ConnectResult::Ok:
-        break;
-    case ConnectResult::NoConnection:
-        job.m_state.store(TransferNoConnection);
-        return;
-    case ConnectResult::ShortIdentification:
-        job.m_state.store(TransferShortIdent);
-        return;
-    case ConnectResult::Cancelled:
-        return;
+    case ConnectResult::Ok: break;
+    case ConnectResult::NoConnection: job.m_state.store(TransferNoConnection); return;
+    case ConnectResult::ShortIdentification: job.m_state.store(TransferShortIdent); return;
+    case ConnectResult::Cancelled: return;
     }
 
     if (job.m_direction != 0) {
@@ -457,8 +428,7 @@ void RunTransfer(TransferJob& job)
                 job.m_progress.store(100 * (address + TransferBlockSize) / TransferReadEnd);
                 job.m_state.store(TransferBlockRead);
             }
-            if (job.m_cancel.load() != 0)
-                return;
+            if (job.m_cancel.load() != 0) return;
         }
         SendEnd(port, 50);
         job.m_state.store(job.SkippedBlocks().empty() ? TransferReadDone : TransferReadSkipped);
@@ -472,22 +442,18 @@ void RunTransfer(TransferJob& job)
                                         [](uint64_t word) { return word != 0; });
     for (int k = 0; k < blocks; ++k) {
         const int address = k * TransferBlockSize;
-        if (someBlocks && !(job.m_writeOnly[k / 64] & (uint64_t(1) << (k % 64))))
-            continue;
+        if (someBlocks && !(job.m_writeOnly[k / 64] & (uint64_t(1) << (k % 64)))) continue;
         bool accepted = false;
         int t = 0;
         for (; t < BlockTries && !accepted; ++t) {
             // A late acknowledge of the failed try must not accept the next one.
-            if (t > 0)
-                DrainInput(port, WriteReplyMs);
-            accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal,
-                                  WriteReplyMs);
+            if (t > 0) DrainInput(port, WriteReplyMs);
+            accepted = WriteBlock(port, address, job.m_buffer + address, WriteLengthNormal, WriteReplyMs);
         }
         // Accepted on a retry: the answer to an earlier try may still be on its way,
         // and would otherwise pass for the acknowledge of the next block. The normal
         // path (first try) keeps its wire speed.
-        if (accepted && t > 1)
-            DrainInput(port, WriteReplyMs);
+        if (accepted && t > 1) DrainInput(port, WriteReplyMs);
         if (!accepted) {
             job.m_failedAt.store(address);
             job.m_state.store(TransferWriteFailed);
@@ -495,15 +461,13 @@ void RunTransfer(TransferJob& job)
         }
         job.m_progress.store(100 * (k + 1) / steps);
         job.m_state.store(TransferBlockWritten);
-        if (job.m_cancel.load() != 0)
-            return;
+        if (job.m_cancel.load() != 0) return;
     }
     if (job.m_verify)
         job.m_verifyStartedNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count());
-    if (job.m_verify && !VerifyWrite(port, job, blocks, steps))
-        return;
+    if (job.m_verify && !VerifyWrite(port, job, blocks, steps)) return;
     SendEnd(port, -1);
     SleepMs(1000);
     job.m_state.store(TransferWriteDone);

@@ -17,20 +17,20 @@ class SerialPort;
 
 // Values of TransferJob::m_state. 3 and 10 are never set.
 enum TransferState : int {
-    TransferIdle = 0,             // set by the starter before the worker runs
-    TransferNoConnection = 1,     // no entry acknowledge, or no identification byte
-    TransferShortIdent = 2,       // identification shorter than 8 bytes
-    TransferBlockRead = 4,        // a block was read (progress updated)
-    TransferReadIncomplete = 5,   // a read reply stayed incomplete after 3 tries
-    TransferReadDone = 6,         // the whole image was read
-    TransferWriteFailed = 7,      // a write was not acknowledged after 3 tries
-    TransferBlockWritten = 8,     // a block was written (progress updated)
-    TransferWriteDone = 9,        // the whole writable image was written
-    TransferSearching = 11,       // the search opened another port (progress = port)
+    TransferIdle = 0,            // set by the starter before the worker runs
+    TransferNoConnection = 1,    // no entry acknowledge, or no identification byte
+    TransferShortIdent = 2,      // identification shorter than 8 bytes
+    TransferBlockRead = 4,       // a block was read (progress updated)
+    TransferReadIncomplete = 5,  // a read reply stayed incomplete after 3 tries
+    TransferReadDone = 6,        // the whole image was read
+    TransferWriteFailed = 7,     // a write was not acknowledged after 3 tries
+    TransferBlockWritten = 8,    // a block was written (progress updated)
+    TransferWriteDone = 9,       // the whole writable image was written
+    TransferSearching = 11,      // the search opened another port (progress = port)
     // Every block was asked for, but some were answered with a wrong header three
     // times and skipped (SkippedBlocks): a failed read, although the rest arrived.
     TransferReadSkipped = 12,
-    TransferBlockVerified = 13,   // a written block was read back (progress updated)
+    TransferBlockVerified = 13,  // a written block was read back (progress updated)
 };
 
 constexpr int TransferBaud = 9600;
@@ -71,14 +71,14 @@ std::string NoAnswerText(const TransferPorts& ports);
 // Shared by the starter (UI thread) and the worker without locks: everything the
 // two touch while the worker runs is atomic; the rest is set before it starts.
 struct TransferJob {
-    SerialPort* m_port = nullptr;   // the application's one port
-    TransferPorts m_ports;          // where to look for the radio
-    int m_direction = 1;            // non-zero = read the radio, 0 = write it
-    uint8_t* m_buffer = nullptr;    // ImageSize bytes; the worker's until it has ended
+    SerialPort* m_port = nullptr;  // the application's one port
+    TransferPorts m_ports;         // where to look for the radio
+    int m_direction = 1;           // non-zero = read the radio, 0 = write it
+    uint8_t* m_buffer = nullptr;   // ImageSize bytes; the worker's until it has ended
     std::atomic<int> m_state{TransferIdle};
-    std::atomic<int> m_progress{0};   // percent, or the port number while searching
-    std::atomic<int> m_cancel{0};     // 1 asks the worker to stop
-    std::atomic<int> m_foundPort{-1}; // port the search opened, until the radio identified itself
+    std::atomic<int> m_progress{0};    // percent, or the port number while searching
+    std::atomic<int> m_cancel{0};      // 1 asks the worker to stop
+    std::atomic<int> m_foundPort{-1};  // port the search opened, until the radio identified itself
     // The result of a search: the port the radio was found on, for the caller to
     // store as "com" (StoreFoundPort). -1: no search found it.
     std::atomic<int> m_radioFoundOn{-1};
@@ -144,10 +144,8 @@ enum class ConnectResult { Ok, NoConnection, ShortIdentification, Cancelled };
 // when none did). An empty search keeps to the one port
 // (several radios at once: a worker must never wander onto another's port). The port
 // is left as it is on return (open or not); the caller closes it.
-ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports,
-                           const std::atomic<int>* cancel,
-                           std::atomic<int>* state = nullptr,
-                           std::atomic<int>* progress = nullptr,
+ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports, const std::atomic<int>* cancel,
+                           std::atomic<int>* state = nullptr, std::atomic<int>* progress = nullptr,
                            std::atomic<int>* foundPort = nullptr, int* foundOn = nullptr);
 
 // After a transfer: the port a search found the radio on becomes "com". Nothing to
@@ -182,16 +180,15 @@ void SendAck(SerialPort& port, int waitMs = 50);
 // 0x08 service), waits until it has left the port (SerialPort::WaitSent) and, on a
 // line with a wire, discards what arrived until then (a stale 0x06 must not
 // acknowledge this frame); then waits up to waitMs for one byte; true when it was 0x06.
-bool WriteBlock(SerialPort& port, int address, const uint8_t* data16,
-                uint8_t lengthByte = WriteLengthNormal, int waitMs = 50);
+bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t lengthByte = WriteLengthNormal,
+                int waitMs = 50);
 // Sends the end byte "b"; waitMs >= 0 then waits up to waitMs for one byte
 // (discarded); waitMs < 0 sends only.
 void SendEnd(SerialPort& port, int waitMs = 50);
 
 // Frame builders (also used by the virtual radio and the tests).
 void BuildReadRequest(int address, uint8_t out4[4]);
-void BuildWriteRequest(int address, const uint8_t* data16, uint8_t lengthByte,
-                       uint8_t out20[20]);
+void BuildWriteRequest(int address, const uint8_t* data16, uint8_t lengthByte, uint8_t out20[20]);
 extern const char EntryRequest[8];  // "VQR-240" (7 bytes sent, no terminator)
 
 }  // namespace varo

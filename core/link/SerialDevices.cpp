@@ -44,25 +44,20 @@ void FillFromSysfs(SerialDevice& d, const std::string& sysRoot)
     for (int up = 0; up < 4 && dir.size() > 1; ++up) {
         if (PathExists(dir + "/idVendor")) {
             d.usb = true;
-            if (d.manufacturer.empty())
-                d.manufacturer = FirstLineOf(dir + "/manufacturer");
-            if (d.product.empty())
-                d.product = FirstLineOf(dir + "/product");
-            if (d.serial.empty())
-                d.serial = FirstLineOf(dir + "/serial");
+            if (d.manufacturer.empty()) d.manufacturer = FirstLineOf(dir + "/manufacturer");
+            if (d.product.empty()) d.product = FirstLineOf(dir + "/product");
+            if (d.serial.empty()) d.serial = FirstLineOf(dir + "/serial");
             if (d.vendorId < 0)
                 d.vendorId = int(std::strtol(FirstLineOf(dir + "/idVendor").c_str(), nullptr, 16));
             if (d.productId < 0)
                 d.productId = int(std::strtol(FirstLineOf(dir + "/idProduct").c_str(), nullptr, 16));
-            if (d.driver.empty() && !below.empty())
-                d.driver = LinkTargetName(below + "/driver");
+            if (d.driver.empty() && !below.empty()) d.driver = LinkTargetName(below + "/driver");
             break;
         }
         below = dir;
         dir = dir.substr(0, dir.rfind('/'));
     }
-    if (d.driver.empty())
-        d.driver = LinkTargetName(sysRoot + "/class/tty/" + name + "/device/driver");
+    if (d.driver.empty()) d.driver = LinkTargetName(sysRoot + "/class/tty/" + name + "/device/driver");
 }
 
 // DEV/serial/by-id holds one link per USB-serial interface, named after maker,
@@ -74,8 +69,7 @@ void AddByIdAliases(std::vector<SerialDevice>& devices, const std::string& devRo
         const std::string link = folder + "/" + n;
         const std::string target = CanonicalPath(link);
         for (SerialDevice& d : devices)
-            if (CanonicalPath(d.path) == target)
-                d.aliases.push_back(link);
+            if (CanonicalPath(d.path) == target) d.aliases.push_back(link);
     }
 }
 
@@ -96,11 +90,9 @@ void SortAndName(std::vector<SerialDevice>& devices, const std::string& devRoot)
 
 std::string SerialDevice::UsbIds() const
 {
-    if (vendorId < 0 || productId < 0)
-        return {};
+    if (vendorId < 0 || productId < 0) return {};
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04x:%04x", unsigned(vendorId) & 0xFFFF,
-                  unsigned(productId) & 0xFFFF);
+    std::snprintf(buf, sizeof buf, "%04x:%04x", unsigned(vendorId) & 0xFFFF, unsigned(productId) & 0xFFFF);
     return buf;
 }
 
@@ -146,49 +138,40 @@ std::vector<SerialDevice> ListSerialDevicesIn(const SystemRoots& roots)
     const std::string classTty = roots.sys + "/class/tty";
     for (const std::string& name : FolderEntries(classTty)) {
         // Virtual terminals have no device behind them.
-        if (!PathExists(classTty + "/" + name + "/device"))
-            continue;
+        if (!PathExists(classTty + "/" + name + "/device")) continue;
         SerialDevice d;
         d.path = roots.dev + "/" + name;
         FillFromSysfs(d, roots.sys);
-        if (!d.usb && !IsCableName(d.path))
-            continue;  // built-in ports: not a programming cable
+        if (!d.usb && !IsCableName(d.path)) continue;  // built-in ports: not a programming cable
         devices.push_back(std::move(d));
     }
     SortAndName(devices, roots.dev);
     return devices;
 }
 
-const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices,
-                                     const std::string& path)
+const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices, const std::string& path)
 {
     const std::string target = CanonicalPath(path);
     for (const SerialDevice& d : devices)
-        if (d.path == path || CanonicalPath(d.path) == target)
-            return &d;
+        if (d.path == path || CanonicalPath(d.path) == target) return &d;
     return nullptr;
 }
 
 std::string DeviceLine(const std::string& device, const std::vector<SerialDevice>& devices)
 {
     const SerialDevice* d = FindSerialDevice(devices, device);
-    if (!d || d->product.empty())
-        return device;
+    if (!d || d->product.empty()) return device;
     return device + " \u00b7 " + d->product;
 }
 
 std::string DeviceListEntry(const SerialDevice& device)
 {
     std::string entry = device.StableName();
-    if (entry != device.path)
-        entry += " (" + device.path + ")";
+    if (entry != device.path) entry += " (" + device.path + ")";
     std::string names = device.manufacturer;
-    if (!device.product.empty())
-        names += (names.empty() ? "" : " ") + device.product;
-    if (names.empty())
-        names = device.description;
-    if (!names.empty())
-        entry += "\n    " + names;
+    if (!device.product.empty()) names += (names.empty() ? "" : " ") + device.product;
+    if (names.empty()) names = device.description;
+    if (!names.empty()) entry += "\n    " + names;
     if (!device.UsbIds().empty())
         entry += (names.empty() ? "\n    " : " ") + std::string("[") + device.UsbIds() + "]";
     return entry;
@@ -198,8 +181,7 @@ std::vector<int> MappedPortNumbers(const std::string& settingsPath)
 {
     std::vector<int> numbers;
     for (int n = 1; n <= MaxPortNumber; ++n)
-        if (!ProgramSettings(settingsPath).PortDevice(n).empty())
-            numbers.push_back(n);
+        if (!ProgramSettings(settingsPath).PortDevice(n).empty()) numbers.push_back(n);
     return numbers;
 }
 
@@ -209,18 +191,15 @@ std::vector<int> PortNumbersFor(const SerialDevice& device, const std::string& s
     const std::string target = CanonicalPath(device.path);
     for (int n = 1; n <= MaxPortNumber; ++n) {
         const std::string mapped = PortDevicePath(n, settingsPath);
-        if (mapped == device.path || CanonicalPath(mapped) == target)
-            numbers.push_back(n);
+        if (mapped == device.path || CanonicalPath(mapped) == target) numbers.push_back(n);
     }
     return numbers;
 }
 
-bool MapPortNumber(int n, const std::string& device, const std::string& settingsPath,
-                   std::string* error)
+bool MapPortNumber(int n, const std::string& device, const std::string& settingsPath, std::string* error)
 {
     const SettingStored stored = ProgramSettings(settingsPath).SetPortDevice(n, device);
-    if (!stored && error)
-        *error = stored.error;
+    if (!stored && error) *error = stored.error;
     return stored.ok;
 }
 

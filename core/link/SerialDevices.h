@@ -14,8 +14,8 @@ struct SystemRoots {
     std::string sys = "/sys";
     std::string dev = "/dev";
     std::string proc = "/proc";
-    std::vector<std::string> udevRules = {"/etc/udev/rules.d", "/run/udev/rules.d",
-                                          "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
+    std::vector<std::string> udevRules = {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d",
+                                          "/lib/udev/rules.d"};
     std::string groupFile = "/etc/group";
 };
 
@@ -23,13 +23,13 @@ struct SerialDevice {
     std::string path;                  // "/dev/ttyUSB0"
     std::vector<std::string> aliases;  // its /dev/serial/by-id names, stable across plugs
     bool usb = false;
-    std::string manufacturer;          // USB maker, e.g. "Prolific Technology Inc."
-    std::string product;               // USB product, e.g. "USB-Serial Controller"
-    std::string serial;                // USB serial number, may be empty
-    int vendorId = -1;                 // USB IDs, -1 when not USB
+    std::string manufacturer;  // USB maker, e.g. "Prolific Technology Inc."
+    std::string product;       // USB product, e.g. "USB-Serial Controller"
+    std::string serial;        // USB serial number, may be empty
+    int vendorId = -1;         // USB IDs, -1 when not USB
     int productId = -1;
-    std::string description;           // the system's one-line description
-    std::string driver;                // kernel driver, e.g. "ch341", "cdc_acm"; may be empty
+    std::string description;  // the system's one-line description
+    std::string driver;       // kernel driver, e.g. "ch341", "cdc_acm"; may be empty
 
     // "067b:2303" or "" when not USB.
     std::string UsbIds() const;
@@ -48,8 +48,7 @@ std::vector<SerialDevice> ListSerialDevicesIn(const SystemRoots& roots);
 
 // The device that path names (directly or through a link such as a by-id name);
 // nullptr when none of the list.
-const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices,
-                                     const std::string& path);
+const SerialDevice* FindSerialDevice(const std::vector<SerialDevice>& devices, const std::string& path);
 
 // One line about a device: "/dev/ttyUSB0 · USB-Serial Controller" (the product name
 // only when the device is among devices and has one), e.g. under a port's button.

@@ -32,16 +32,14 @@ SerialPort::~SerialPort()
 int SerialPort::Write(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
 {
     int written = WritePlatform(bytes, n, pauseMs, oneAtATime);
-    if (m_trace)
-        m_trace->Record(m_traceLabel, FrameTrace::Sent, bytes, written);
+    if (m_trace) m_trace->Record(m_traceLabel, FrameTrace::Sent, bytes, written);
     return written;
 }
 
 int SerialPort::Read(uint8_t* buffer, int n, int timeoutMs)
 {
     int received = ReadPlatform(buffer, n, timeoutMs);
-    if (m_trace)
-        m_trace->Record(m_traceLabel, FrameTrace::Received, buffer, received);
+    if (m_trace) m_trace->Record(m_traceLabel, FrameTrace::Received, buffer, received);
     return received;
 }
 
@@ -93,13 +91,11 @@ bool SerialPort::WaitSent()
     // wire speed behind it, a network bridge, a UART's FIFO and a USB adapter's
     // buffer are all unseen. On a real line this costs nothing: no answer can come
     // sooner.
-    const auto limit = Clock::now() + LineTime(std::max(QueuedOutput(), 0)) +
-                       std::chrono::milliseconds(250);
+    const auto limit = Clock::now() + LineTime(std::max(QueuedOutput(), 0)) + std::chrono::milliseconds(250);
     for (int queued = QueuedOutput(); queued > 0 && Clock::now() < limit; queued = QueuedOutput())
-        std::this_thread::sleep_for(std::max<std::chrono::microseconds>(
-            LineTime(queued), std::chrono::milliseconds(1)));
-    if (m_wire)
-        std::this_thread::sleep_until(m_sentBy);
+        std::this_thread::sleep_for(
+            std::max<std::chrono::microseconds>(LineTime(queued), std::chrono::milliseconds(1)));
+    if (m_wire) std::this_thread::sleep_until(m_sentBy);
     return m_wire;
 }
 
@@ -116,15 +112,17 @@ int64_t NowMs()
 
 void SleepMs(int64_t ms)
 {
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 bool BaudToSpeed(int baud, speed_t& speed)
 {
-    static const struct { int baud; speed_t speed; } table[] = {
-        {1200, B1200},   {2400, B2400},   {4800, B4800},     {9600, B9600},
-        {19200, B19200}, {38400, B38400}, {57600, B57600},   {115200, B115200},
+    static const struct {
+        int baud;
+        speed_t speed;
+    } table[] = {
+        {1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
+        {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
     };
     for (const auto& row : table) {
         if (row.baud == baud) {
@@ -141,10 +139,8 @@ bool WaitReadable(int fd, int64_t timeoutMs)
 {
     pollfd p{fd, POLLIN, 0};
     int r = poll(&p, 1, int(timeoutMs));
-    if (r < 0)
-        return errno == EINTR;
-    if (r > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        return false;
+    if (r < 0) return errno == EINTR;
+    if (r > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
     return true;
 }
 
@@ -155,28 +151,23 @@ int OpenExclusive(const std::string& devicePath)
     // O_NOCTTY: the cable must never become our controlling terminal.
     // O_NONBLOCK: open must not wait for carrier, and reads only take what is there.
     int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     int error = 0;
-    if (isatty(fd) == 0)
-        error = ENOTTY;
+    if (isatty(fd) == 0) error = ENOTTY;
 #ifdef TIOCGEXCL
     // TIOCEXCL does not stop root: a tty another program holds exclusively stays
     // theirs, and we must not clear their flag on our Close.
     int exclusive = 0;
-    if (!error && ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
-        error = EBUSY;
+    if (!error && ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) error = EBUSY;
 #endif
     // The advisory lock also stops a second program running as root, so two programs
     // never share the cable and interleave frames. It is taken before the tty's
     // exclusive flag is set: that flag outlives this descriptor, and must not be left
     // on a device whose lock another program holds. (A lock held elsewhere reads as
     // EWOULDBLOCK, which to the user is "busy".)
-    if (!error && flock(fd, LOCK_EX | LOCK_NB) != 0)
-        error = errno == EWOULDBLOCK ? EBUSY : errno;
+    if (!error && flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno == EWOULDBLOCK ? EBUSY : errno;
     // TIOCEXCL refuses further opens of the tty (except by root).
-    if (!error && ioctl(fd, TIOCEXCL) != 0)
-        error = errno;
+    if (!error && ioctl(fd, TIOCEXCL) != 0) error = errno;
     if (error) {
         ::close(fd);
         errno = error;
@@ -243,14 +234,12 @@ bool SerialPort::SetBaud(int baud)
     int fd = m_fd.load();
     speed_t speed;
     termios tio{};
-    if (fd < 0 || !BaudToSpeed(baud, speed) || tcgetattr(fd, &tio) != 0)
-        return false;
+    if (fd < 0 || !BaudToSpeed(baud, speed) || tcgetattr(fd, &tio) != 0) return false;
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
     m_lineKnown = tcsetattr(fd, TCSANOW, &tio) == 0;
     m_line = tio;
-    if (m_lineKnown)
-        m_baud = baud;
+    if (m_lineKnown) m_baud = baud;
     return m_lineKnown;
 }
 
@@ -264,8 +253,7 @@ int SerialPort::QueuedOutput() const
 int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
 {
     int fd = m_fd.load();
-    if (fd < 0 || n <= 0)
-        return 0;
+    if (fd < 0 || n <= 0) return 0;
     // Writes to a busy device may be partial; the rest waits for room (bounded, so
     // a wedged device cannot hold the caller for ever).
     auto writeAll = [fd](const uint8_t* p, int count) {
@@ -277,13 +265,11 @@ int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool one
                 done += int(w);
                 continue;
             }
-            if (w < 0 && errno == EINTR)
-                continue;
+            if (w < 0 && errno == EINTR) continue;
             if (w < 0 && errno == EAGAIN) {
                 int64_t left = deadline - NowMs();
                 pollfd pf{fd, POLLOUT, 0};
-                if (left > 0 && poll(&pf, 1, int(left)) > 0 && (pf.revents & POLLOUT))
-                    continue;
+                if (left > 0 && poll(&pf, 1, int(left)) > 0 && (pf.revents & POLLOUT)) continue;
             }
             break;
         }
@@ -298,8 +284,7 @@ int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool one
     for (int i = 0; i < n; ++i) {
         SleepMs(pauseMs);
         NoteSending(1);
-        if (writeAll(bytes + i, 1) != 1)
-            break;
+        if (writeAll(bytes + i, 1) != 1) break;
         ++written;
     }
     return written;
@@ -312,11 +297,9 @@ void SerialPort::SetWakeCount(int fd, int count)
     // gathers a frame and wakes the reader once. Only VMIN changes: the line's
     // speed and format stay as they are.
     count = std::clamp(count, 1, 255);
-    if (count == m_wakeCount)
-        return;
+    if (count == m_wakeCount) return;
     termios tio = m_line;
-    if (!m_lineKnown && tcgetattr(fd, &tio) != 0)
-        return;
+    if (!m_lineKnown && tcgetattr(fd, &tio) != 0) return;
     tio.c_cc[VMIN] = cc_t(count);
     tio.c_cc[VTIME] = 0;
     // On failure the old count stays: poll then wakes sooner, which costs only time.
@@ -330,8 +313,7 @@ void SerialPort::SetWakeCount(int fd, int count)
 int SerialPort::ReadPlatform(uint8_t* buffer, int n, int timeoutMs)
 {
     int fd = m_fd.load();
-    if (fd < 0 || n <= 0)
-        return 0;
+    if (fd < 0 || n <= 0) return 0;
     const int64_t start = NowMs();
     int received = 0;
     for (;;) {
@@ -339,12 +321,10 @@ int SerialPort::ReadPlatform(uint8_t* buffer, int n, int timeoutMs)
         bool gone = r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR);
         if (r > 0) {
             received += int(r);
-            if (received == n)
-                return n;
+            if (received == n) return n;
         }
         int64_t left = timeoutMs - (NowMs() - start);
-        if (left <= 0)
-            return received;
+        if (left <= 0) return received;
         // poll wakes once the rest is there, so a frame is returned the moment it
         // is complete, however fast its pieces come, and without a wake-up for each
         // byte of a frame that arrives at wire speed. A device that has hung up
@@ -367,8 +347,7 @@ int SerialPort::ReadByte(int timeoutMs)
 void SerialPort::Close()
 {
     int fd = m_fd.exchange(-1);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     // The exclusive flag lives on the tty, not on this descriptor: if someone else
     // still holds the device open (a pseudo-terminal's owner does), the flag would
     // outlive us and lock the next open out.
@@ -394,13 +373,12 @@ HANDLE ToHandle(void* h)
 
 bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
 {
-    HANDLE h = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD e = GetLastError();
         // A COM port another program holds reads as "access denied".
-        m_openError.store(e == ERROR_ACCESS_DENIED ? EBUSY
-                          : e == ERROR_FILE_NOT_FOUND ? ENOENT : EIO);
+        m_openError.store(e == ERROR_ACCESS_DENIED ? EBUSY : e == ERROR_FILE_NOT_FOUND ? ENOENT : EIO);
         Close();  // a failed open leaves the object closed, without leaking the old handle
         return false;
     }
@@ -438,15 +416,12 @@ bool SerialPort::OpenDevice(const std::string& devicePath, int baud)
 bool SerialPort::SetBaud(int baud)
 {
     HANDLE h = ToHandle(m_handle.load());
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
+    if (h == INVALID_HANDLE_VALUE) return false;
     DCB dcb{};
     dcb.DCBlength = sizeof(dcb);
-    if (!GetCommState(h, &dcb))
-        return false;
+    if (!GetCommState(h, &dcb)) return false;
     dcb.BaudRate = DWORD(baud);
-    if (!SetCommState(h, &dcb))
-        return false;
+    if (!SetCommState(h, &dcb)) return false;
     m_baud = baud;
     return true;
 }
@@ -456,16 +431,14 @@ int SerialPort::QueuedOutput() const
     HANDLE h = ToHandle(m_handle.load());
     DWORD errors = 0;
     COMSTAT status{};
-    if (h == INVALID_HANDLE_VALUE || !ClearCommError(h, &errors, &status))
-        return 0;
+    if (h == INVALID_HANDLE_VALUE || !ClearCommError(h, &errors, &status)) return 0;
     return int(status.cbOutQue);
 }
 
 int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool oneAtATime)
 {
     HANDLE h = ToHandle(m_handle.load());
-    if (h == INVALID_HANDLE_VALUE || n <= 0)
-        return 0;
+    if (h == INVALID_HANDLE_VALUE || n <= 0) return 0;
     if (!oneAtATime) {
         Sleep(DWORD(pauseMs));
         NoteSending(n);
@@ -478,8 +451,7 @@ int SerialPort::WritePlatform(const uint8_t* bytes, int n, int pauseMs, bool one
         Sleep(DWORD(pauseMs));
         NoteSending(1);
         DWORD written = 0;
-        if (!WriteFile(h, bytes + i, 1, &written, nullptr) || written != 1)
-            break;
+        if (!WriteFile(h, bytes + i, 1, &written, nullptr) || written != 1) break;
         ++count;
     }
     return count;
@@ -507,8 +479,7 @@ void SetReadWait(HANDLE h, DWORD waitMs)
 int SerialPort::ReadPlatform(uint8_t* buffer, int n, int timeoutMs)
 {
     HANDLE h = ToHandle(m_handle.load());
-    if (h == INVALID_HANDLE_VALUE || n <= 0)
-        return 0;
+    if (h == INVALID_HANDLE_VALUE || n <= 0) return 0;
     const DWORD start = GetTickCount();
     int received = 0;
     DWORD wait = 0;  // the first try is one look, as the reads promise
@@ -520,11 +491,9 @@ int SerialPort::ReadPlatform(uint8_t* buffer, int n, int timeoutMs)
         if (!ReadFile(h, buffer + received, DWORD(n - received), &got, nullptr) && wait > 0)
             Sleep(wait);  // a failing device must not turn the loop into a spin
         received += int(got);
-        if (received == n)
-            return n;
+        if (received == n) return n;
         DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= DWORD(timeoutMs))
-            return received;
+        if (elapsed >= DWORD(timeoutMs)) return received;
         wait = DWORD(timeoutMs) - elapsed;
     }
 }
@@ -538,8 +507,7 @@ int SerialPort::ReadByte(int timeoutMs)
 void SerialPort::Close()
 {
     HANDLE h = ToHandle(m_handle.exchange(INVALID_HANDLE_VALUE));
-    if (h != INVALID_HANDLE_VALUE)
-        CloseHandle(h);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
 }
 
 bool SerialPort::IsOpen() const

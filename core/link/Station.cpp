@@ -2,10 +2,10 @@
 
 #include "config/Lang.h"
 #include "document/Backups.h"
-#include "lists/CsvReader.h"
 #include "document/DataFile.h"
 #include "link/PortAccess.h"
 #include "link/SerialDevices.h"
+#include "lists/CsvReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,8 +39,7 @@ std::string LocalTime()
 
 std::string CsvCell(const std::string& text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
     for (char c : text)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -67,9 +66,9 @@ std::string UsbSerialOf(const std::string& device)
     return d ? d->serial : std::string();
 }
 
-const char* const LogColumns[] = {"time", "port", "device", "usb_serial", "row", "values", "result",
-                                  "cause", "backup", "blocks_written", "probe_s", "backup_s",
-                                  "write_s", "verify_s"};
+const char* const LogColumns[] = {"time",    "port",     "device",  "usb_serial", "row",
+                                  "values",  "result",   "cause",   "backup",     "blocks_written",
+                                  "probe_s", "backup_s", "write_s", "verify_s"};
 
 }  // namespace
 
@@ -111,11 +110,20 @@ std::string StationLogHeader()
 
 std::string StationLogLine(const StationRecord& r)
 {
-    const std::string cells[] = {
-        r.time, "COM" + std::to_string(r.port), r.device, r.usbSerial,
-        r.row > 0 ? std::to_string(r.row) : std::string(), r.values, StationResultWord(r.result),
-        r.cause, r.backup, std::to_string(r.blocksWritten), SecondsCell(r.probeSeconds),
-        SecondsCell(r.backupSeconds), SecondsCell(r.writeSeconds), SecondsCell(r.verifySeconds)};
+    const std::string cells[] = {r.time,
+                                 "COM" + std::to_string(r.port),
+                                 r.device,
+                                 r.usbSerial,
+                                 r.row > 0 ? std::to_string(r.row) : std::string(),
+                                 r.values,
+                                 StationResultWord(r.result),
+                                 r.cause,
+                                 r.backup,
+                                 std::to_string(r.blocksWritten),
+                                 SecondsCell(r.probeSeconds),
+                                 SecondsCell(r.backupSeconds),
+                                 SecondsCell(r.writeSeconds),
+                                 SecondsCell(r.verifySeconds)};
     std::string line;
     for (const std::string& c : cells)
         line += (line.empty() ? "" : ",") + CsvCell(c);
@@ -123,7 +131,7 @@ std::string StationLogLine(const StationRecord& r)
 }
 
 struct Station::Worker {
-    FleetRadio radio;                    // port, device, serial port, job, the image written
+    FleetRadio radio;  // port, device, serial port, job, the image written
     std::vector<uint8_t> backup = std::vector<uint8_t>(ImageSize, 0xFF);
     std::atomic<int> step{int(StationStep::Idle)};
     mutable std::mutex textMutex;
@@ -150,30 +158,25 @@ Station::~Station()
 {
     Stop();
     Wait();
-    if (m_logFd >= 0)
-        ::close(m_logFd);
+    if (m_logFd >= 0) ::close(m_logFd);
 }
 
 bool Station::Open(std::string& error)
 {
-    if (m_setup.logPath.empty())
-        return true;
+    if (m_setup.logPath.empty()) return true;
     const std::string& path = m_setup.logPath;
     struct stat st {};
     bool fresh = true;
     if (::stat(path.c_str(), &st) == 0) {
         std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(path, MaxLogBytes, bytes, error))
-            return false;
+        if (!ReadFileBytes(path, MaxLogBytes, bytes, error)) return false;
         fresh = bytes.empty();
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         const std::vector<CsvRecord> records = CsvReader(text).Records(',');
         int rowColumn = -1, resultColumn = -1;
         for (size_t i = 0; !records.empty() && i < records[0].cells.size(); ++i) {
-            if (records[0].cells[i] == "row")
-                rowColumn = int(i);
-            if (records[0].cells[i] == "result")
-                resultColumn = int(i);
+            if (records[0].cells[i] == "row") rowColumn = int(i);
+            if (records[0].cells[i] == "result") resultColumn = int(i);
         }
         if (!fresh && (rowColumn < 0 || resultColumn < 0)) {
             error = path + ": " + GetLangTextOr("IDS_STATION_NOTALOG", "not a station log");
@@ -211,8 +214,7 @@ bool Station::Open(std::string& error)
 
 void Station::Start(Listener listener)
 {
-    if (!m_threads.empty())
-        return;
+    if (!m_threads.empty()) return;
     m_listener = std::move(listener);
     m_running = int(m_workers.size());
     for (auto& w : m_workers) {
@@ -238,8 +240,7 @@ void Station::Stop()
 void Station::Wait()
 {
     for (std::thread& t : m_threads)
-        if (t.joinable())
-            t.join();
+        if (t.joinable()) t.join();
 }
 
 bool Station::WaitFor(int ms)
@@ -280,8 +281,7 @@ double Station::CpuSeconds() const
 
 int Station::RowsLeft() const
 {
-    if (!m_setup.roster)
-        return 0;
+    if (!m_setup.roster) return 0;
     std::lock_guard<std::mutex> lock(m_mutex);
     return int(std::count_if(m_rowState.begin(), m_rowState.end(), [](RowState s) { return s != RowDone; }));
 }
@@ -289,16 +289,14 @@ int Station::RowsLeft() const
 void Station::Emit(const StationEvent& e)
 {
     std::lock_guard<std::mutex> lock(m_listenerMutex);
-    if (m_listener)
-        m_listener(e);
+    if (m_listener) m_listener(e);
 }
 
 void Station::SetStep(Worker& w, StationStep step, const std::string& text)
 {
     {
         std::lock_guard<std::mutex> lock(w.textMutex);
-        if (StationStep(w.step.load()) == step && w.text == text)
-            return;
+        if (StationStep(w.step.load()) == step && w.text == text) return;
         w.text = text;
     }
     w.step.store(int(step));
@@ -323,11 +321,9 @@ bool Station::Pause(int ms)
 
 bool Station::TakingRadios() const
 {
-    if (m_stop.load())
-        return false;
+    if (m_stop.load()) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_setup.count > 0 && m_taken >= m_setup.count)
-        return false;
+    if (m_setup.count > 0 && m_taken >= m_setup.count) return false;
     return !m_setup.roster ||
            std::any_of(m_rowState.begin(), m_rowState.end(), [](RowState s) { return s != RowDone; });
 }
@@ -348,8 +344,7 @@ int Station::TakeRow(int port)
         const int wanted = m_setup.rows[k].port;
         if (m_rowState[k] == RowFree && (wanted == 0 || wanted == port)) {
             // Without a roster the one row serves every radio at once.
-            if (m_setup.roster)
-                m_rowState[k] = RowInUse;
+            if (m_setup.roster) m_rowState[k] = RowInUse;
             return int(k);
         }
     }
@@ -361,8 +356,7 @@ void Station::ReleaseRow(int index, bool done)
     bool usedUp = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (index < 0 || !m_setup.roster)
-            return;
+        if (index < 0 || !m_setup.roster) return;
         m_rowState[size_t(index)] = done ? RowDone : RowFree;
         usedUp = std::all_of(m_rowState.begin(), m_rowState.end(), [](RowState s) { return s == RowDone; }) &&
                  !m_usedUpSaid;
@@ -378,8 +372,7 @@ void Station::ReleaseRow(int index, bool done)
 
 bool Station::Log(const StationRecord& record)
 {
-    if (m_logFd < 0)
-        return true;
+    if (m_logFd < 0) return true;
     const std::string line = StationLogLine(record);
     std::lock_guard<std::mutex> lock(m_mutex);
     // Flushed to the disk at once: a station killed at any moment keeps the line
@@ -393,11 +386,9 @@ bool Station::Probe(Worker& w, ConnectResult& result)
     ports.first = {w.radio.m_portNumber, w.radio.m_device};
     SerialPort& port = w.radio.m_port;
     result = ConnectRadio(port, ports, &w.radio.m_job.m_cancel);
-    if (result == ConnectResult::Cancelled)
-        return false;
+    if (result == ConnectResult::Cancelled) return false;
     // The radio answered: the end byte takes it out of programming mode again.
-    if (result != ConnectResult::NoConnection)
-        SendEnd(port, 50);
+    if (result != ConnectResult::NoConnection) SendEnd(port, 50);
     return true;
 }
 
@@ -410,8 +401,7 @@ void Station::Run(Worker& w)
             port.Close();
             w.usbSerialKnown = false;
             SetStep(w, StationStep::Absent);
-            if (!Pause(m_setup.absentGapMs))
-                break;
+            if (!Pause(m_setup.absentGapMs)) break;
             continue;
         }
         if (!port.IsOpen() && !port.OpenDevice(device, TransferBaud)) {
@@ -420,34 +410,29 @@ void Station::Run(Worker& w)
                 SetStep(w, StationStep::Absent);
             else
                 SetStep(w, StationStep::CannotOpen, OpenFailureText(error, device));
-            if (!Pause(m_setup.absentGapMs))
-                break;
+            if (!Pause(m_setup.absentGapMs)) break;
             continue;
         }
         if (!HasRowFor(w.radio.m_portNumber)) {
             // Rows are left, but each for another port or in another's hands.
             port.Close();
             SetStep(w, StationStep::NoRow);
-            if (!Pause(m_setup.probeGapMs))
-                break;
+            if (!Pause(m_setup.probeGapMs)) break;
             continue;
         }
         SetStep(w, StationStep::Waiting);
         const double t0 = Seconds();
         ConnectResult answer = ConnectResult::NoConnection;
-        if (!Probe(w, answer))
-            break;
+        if (!Probe(w, answer)) break;
         if (answer == ConnectResult::NoConnection) {
             // Closed between looks: a device that vanishes is then seen as absent.
             port.Close();
-            if (!Pause(m_setup.probeGapMs))
-                break;
+            if (!Pause(m_setup.probeGapMs)) break;
             continue;
         }
         // The row goes to the port whose radio answered first.
         const int row = TakeRow(w.radio.m_portNumber);
-        if (row < 0)
-            continue;  // another port's radio took the last one meanwhile
+        if (row < 0) continue;  // another port's radio took the last one meanwhile
         bool taken = false;
         bool countReached = false;
         {
@@ -469,23 +454,20 @@ void Station::Run(Worker& w)
             break;
         }
         const bool keepOn = HandleRadio(w, row, answer, Seconds() - t0);
-        if (!keepOn)
-            break;
+        if (!keepOn) break;
         WaitUntilGone(w);
     }
     port.Close();
     w.radio.m_cpuSeconds = ThreadCpuSeconds();
     const StationStep last = StationStep(w.step.load());
-    if (last != StationStep::Done && last != StationStep::Failed)
-        SetStep(w, StationStep::Idle);
+    if (last != StationStep::Done && last != StationStep::Failed) SetStep(w, StationStep::Idle);
 }
 
 void Station::WaitUntilGone(Worker& w)
 {
     SerialPort& port = w.radio.m_port;
     for (;;) {
-        if (!Pause(m_setup.probeGapMs) || !TakingRadios())
-            return;
+        if (!Pause(m_setup.probeGapMs) || !TakingRadios()) return;
         if (!DeviceThere(w.radio.m_device)) {
             port.Close();
             w.usbSerialKnown = false;
@@ -494,8 +476,7 @@ void Station::WaitUntilGone(Worker& w)
         if (!port.IsOpen() && !port.OpenDevice(w.radio.m_device, TransferBaud))
             return;  // the main loop says why it cannot be opened
         ConnectResult answer = ConnectResult::NoConnection;
-        if (!Probe(w, answer))
-            return;
+        if (!Probe(w, answer)) return;
         if (answer == ConnectResult::NoConnection) {
             port.Close();
             return;
@@ -556,8 +537,7 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
     auto resetJob = [&](int direction, uint8_t* buffer) {
         job.Reset(&port, ports, direction, buffer);
         job.m_progress.store(0);
-        if (m_stop.load())
-            job.m_cancel.store(1);
+        if (m_stop.load()) job.m_cancel.store(1);
     };
 
     if (answer == ConnectResult::ShortIdentification)
@@ -660,8 +640,7 @@ bool Station::HandleRadio(Worker& w, int row, ConnectResult answer, double probe
         verifyNs > 0 ? std::chrono::duration<double>(std::chrono::nanoseconds(verifyNs)).count() : end;
     rec.writeSeconds = verifyAt - t;
     rec.verifySeconds = end - verifyAt;
-    if (radio.Succeeded())
-        return finish(StationResult::Verified, {});
+    if (radio.Succeeded()) return finish(StationResult::Verified, {});
     const std::string cause = FleetResultText(radio);
     // Any write frame sent may have been stored: the radio holds a mix.
     if (job.m_progress.load() > 0 || job.m_failedAt.load() >= 0 || job.VerifyFailed())

@@ -52,8 +52,8 @@ enum class StationStep : int {
     Reading,     // reading the backup
     Writing,
     Verifying,
-    Done,        // written and verified (or found already written): remove the radio
-    Failed,      // failed, partly written or cancelled (the text says why): remove it
+    Done,    // written and verified (or found already written): remove the radio
+    Failed,  // failed, partly written or cancelled (the text says why): remove it
 };
 
 // The step as a tile or a line shows it, in the current language ("waiting for a
@@ -88,12 +88,12 @@ std::string StationLogLine(const StationRecord& record);
 
 struct StationEvent {
     enum class Kind {
-        Step,         // a port's step changed (port, step, text)
-        Finished,     // a radio is finished and logged (record)
-        AlreadyDone,  // a radio that already holds what it would get: not written (text)
-        RosterUsedUp, // no row is left: no new radio is taken
-        CountReached, // as many radios as asked for were taken: no new radio is taken
-        LogFailed,    // the log could not be written (text): the station stops
+        Step,          // a port's step changed (port, step, text)
+        Finished,      // a radio is finished and logged (record)
+        AlreadyDone,   // a radio that already holds what it would get: not written (text)
+        RosterUsedUp,  // no row is left: no new radio is taken
+        CountReached,  // as many radios as asked for were taken: no new radio is taken
+        LogFailed,     // the log could not be written (text): the station stops
     };
     Kind kind = Kind::Step;
     int port = 0;

@@ -37,8 +37,7 @@ std::vector<std::string> FolderEntries(const std::string& folder)
     std::vector<std::string> names;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (dirent* ent = ::readdir(dir))
-            if (ent->d_name[0] != '.')
-                names.push_back(ent->d_name);
+            if (ent->d_name[0] != '.') names.push_back(ent->d_name);
         ::closedir(dir);
     }
     std::sort(names.begin(), names.end());
@@ -49,8 +48,7 @@ std::string LinkTargetName(const std::string& link)
 {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     const std::string target(buf, size_t(n));
     return target.substr(target.rfind('/') + 1);
 }

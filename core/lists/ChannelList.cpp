@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "channels/ChannelEdit.h"
-#include "lists/ChannelListColumns.h"
-#include "lists/ChannelListRow.h"
 #include "channels/ChannelTexts.h"
 #include "image/Codecs.h"
+#include "lists/ChannelListColumns.h"
+#include "lists/ChannelListRow.h"
 #include "lists/CsvReader.h"
 
 namespace varo {
@@ -17,12 +17,10 @@ namespace {
 
 std::string Quoted(const std::string& cell, char sep)
 {
-    if (cell.find_first_of(std::string(1, sep) + "\"\r\n") == std::string::npos)
-        return cell;
+    if (cell.find_first_of(std::string(1, sep) + "\"\r\n") == std::string::npos) return cell;
     std::string out = "\"";
     for (char c : cell) {
-        if (c == '"')
-            out += '"';
+        if (c == '"') out += '"';
         out += c;
     }
     return out + "\"";
@@ -59,8 +57,7 @@ struct RowLeftOut {
 };
 void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
 {
-    if (out.empty())
-        return;
+    if (out.empty()) return;
     std::vector<int> lines;  // ascending: rows are in text order
     ListNotes added;
     for (const RowLeftOut& o : out) {
@@ -84,7 +81,8 @@ void LeaveOutRows(ChannelList& list, const std::vector<RowLeftOut>& out)
     list.notes.clear();
     std::merge(std::make_move_iterator(notes.begin()), std::make_move_iterator(notes.end()),
                std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-               std::back_inserter(list.notes), [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
+               std::back_inserter(list.notes),
+               [](const ListNote& a, const ListNote& b) { return a.line < b.line; });
 }
 
 ChannelList Refused(ListProblem problem)
@@ -103,10 +101,8 @@ bool IsCommentRecord(const CsvRecord& rec)
 
 ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, ListPlacement placement)
 {
-    if (text.size() > MaxChannelListBytes)
-        return Refused(ListProblem::TooLarge);
-    if (!CsvReader(text).IsText())
-        return Refused(ListProblem::NotText);
+    if (text.size() > MaxChannelListBytes) return Refused(ListProblem::TooLarge);
+    if (!CsvReader(text).IsText()) return Refused(ListProblem::NotText);
     // The separator is the one with which the first non-blank record names the
     // required columns: a comma for CSV, a semicolon for the CSV of spreadsheets where
     // the comma is the decimal mark, a tab for the clipboard's rows.
@@ -120,10 +116,8 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, Li
         bool any = false;
         // Lines before the header that begin with "#" say what the list is (as the
         // stock lists do): no record of it.
-        while ((any = reader.Next(rec)) && (rec.IsBlank() || IsCommentRecord(rec))) {
-        }
-        if (!any)
-            break;
+        while ((any = reader.Next(rec)) && (rec.IsBlank() || IsCommentRecord(rec))) {}
+        if (!any) break;
         pos = HeaderColumns(rec);
         if (pos[ColFrequency] >= 0 && (placement == ListPlacement::InOrder || pos[ColLocation] >= 0)) {
             list.separator = sep;
@@ -131,8 +125,7 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, Li
             break;
         }
     }
-    if (!found)
-        return Refused(ListProblem::NoHeader);
+    if (!found) return Refused(ListProblem::NoHeader);
     list.problem = ListProblem::None;
 
     // A list whose smallest Location is 0 counts from 0, which is known only at its
@@ -146,11 +139,9 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, Li
     std::vector<int> linesAt128;
     int storedLine[ChannelCount + 2] = {};
     for (int k = 0; reader.Next(rec);) {
-        if (rec.IsBlank())
-            continue;
+        if (rec.IsBlank()) continue;
         list.dataRows = ++k;
-        if (list.separator == ';')
-            PointDecimalCommas(rec, pos);
+        if (list.separator == ';') PointDecimalCommas(rec, pos);
         const ListCells cells{rec, pos};
         const std::string location(cells[ColLocation]);
         auto leaveOut = [&](ListReason r, std::string_view detail, int channel) {
@@ -175,8 +166,7 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, Li
                 continue;
             }
             channel = v + 1;
-            if (v == ChannelCount)
-                linesAt128.push_back(rec.line);
+            if (v == ChannelCount) linesAt128.push_back(rec.line);
         }
         ListRow row;
         row.line = rec.line;
@@ -208,16 +198,14 @@ ChannelList ParseChannelList(std::string_view text, const BandLimits& limits, Li
         }
         list.rows.push_back(std::move(row));
     }
-    if (!byLocation)
-        return list;
+    if (!byLocation) return list;
 
     list.zeroBased = sawZero;
     if (!list.zeroBased) {
         for (ListRow& row : list.rows)
             --row.channel;
         for (ListNote& note : list.notes)
-            if (note.channel > 0)
-                --note.channel;
+            if (note.channel > 0) --note.channel;
     } else if (!linesAt128.empty()) {
         // Beyond the last channel after all: a row left out keeps its one note, with
         // that reason; a row stored leaves the rows as rows left out after reading do.
@@ -243,8 +231,7 @@ ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mod
 {
     ListStoreResult result;
     result.replace = mode == ListMode::Replace;
-    if (!list.IsList())
-        return result;
+    if (!list.IsList()) return result;
     // With no row to go by, Replace would only empty every channel.
     if (result.replace && list.dataRows == 0) {
         result.refused = true;
@@ -261,29 +248,25 @@ ListStoreResult ApplyChannelList(uint8_t* image, ChannelList& list, ListMode mod
         wasInUse[n] = ChannelInUse(image, n);
     bool named[ChannelCount + 1] = {};
     for (const ListRow& row : list.rows) {
-        if (row.channel < 1 || row.channel > ChannelCount)
-            continue;
+        if (row.channel < 1 || row.channel > ChannelCount) continue;
         StoreListRow(image, row.channel, row);
         named[row.channel] = true;
         ++result.stored;
     }
     // A row left out loses nothing: its channel keeps what it held.
     for (const ListNote& note : list.notes)
-        if (note.LeftOut() && note.channel >= 1 && note.channel <= ChannelCount)
-            named[note.channel] = true;
+        if (note.LeftOut() && note.channel >= 1 && note.channel <= ChannelCount) named[note.channel] = true;
     // A channel already empty stays as it is; a locked one keeps what it holds.
     if (result.replace)
         for (int n = 1; n <= ChannelCount; ++n) {
-            if (named[n] || !wasInUse[n])
-                continue;
+            if (named[n] || !wasInUse[n]) continue;
             if (lock.ChannelLocked(n))
                 ++result.keptLocked;
             else
                 ClearChannel(image, n);
         }
     for (int n = 1; n <= ChannelCount; ++n)
-        if (wasInUse[n] && !ChannelInUse(image, n))
-            ++result.emptied;
+        if (wasInUse[n] && !ChannelInUse(image, n)) ++result.emptied;
     return result;
 }
 
@@ -305,8 +288,7 @@ void PlaceInListOrder(ChannelList& list, int firstChannel, const ChannelLocks& l
 
 int PasteChannelList(uint8_t* image, ChannelList& list, int firstChannel, const ChannelLocks& lock)
 {
-    if (!list.IsList() || firstChannel < 1 || firstChannel > ChannelCount)
-        return 0;
+    if (!list.IsList() || firstChannel < 1 || firstChannel > ChannelCount) return 0;
     std::vector<RowLeftOut> out;
     for (std::size_t i = 0; i < list.rows.size(); ++i) {
         const int n = firstChannel + list.rows[i].ordinal;
@@ -328,8 +310,7 @@ std::vector<int> ChannelsInUse(const uint8_t* image)
 {
     std::vector<int> out;
     for (int n = 1; n <= ChannelCount; ++n)
-        if (ChannelInUse(image, n))
-            out.push_back(n);
+        if (ChannelInUse(image, n)) out.push_back(n);
     return out;
 }
 
@@ -349,8 +330,7 @@ std::string WriteChannelList(const uint8_t* image, const std::vector<int>& chann
     out.reserve(96 * (channels.size() + 1));
     auto line = [&](const std::array<std::string, ListColumnCount>& cells) {
         for (int c = 0; c < ListColumnCount; ++c) {
-            if (c)
-                out += separator;
+            if (c) out += separator;
             out += Quoted(cells[std::size_t(c)], separator);
         }
         out += eol;
@@ -362,8 +342,7 @@ std::string WriteChannelList(const uint8_t* image, const std::vector<int>& chann
 
     uint8_t* bytes = const_cast<uint8_t*>(image);  // read only
     for (int n : channels) {
-        if (n < 1 || n > ChannelCount)
-            continue;
+        if (n < 1 || n > ChannelCount) continue;
         cells.fill(std::string());
         cells[ColLocation] = std::to_string(n);
         const ChannelRecord rec(bytes, n);
@@ -426,8 +405,8 @@ std::string WriteChannelList(const uint8_t* image, const std::vector<int>& chann
                 cells[ColRxDtcsCode] = DcsCodeText(r);
             }
             cells[ColCrossMode] = cross;
-            cells[ColDtcsPolarity] = std::string{IsDcs(t) ? PolarityLetter(t) : 'N',
-                                                 IsDcs(r) ? PolarityLetter(r) : 'N'};
+            cells[ColDtcsPolarity] =
+                std::string{IsDcs(t) ? PolarityLetter(t) : 'N', IsDcs(r) ? PolarityLetter(r) : 'N'};
         }
         cells[ColMode] = rec.Narrow() ? "NFM" : "FM";
         cells[ColTStep] = "5.00";

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "channels/ChannelEdit.h"
+#include "image/MemoryImage.h"
 #include "lists/ChannelListRow.h"
 #include "lists/CsvReader.h"
-#include "image/MemoryImage.h"
 
 namespace varo {
 
@@ -50,11 +50,11 @@ struct ListRowCounts {
 
 struct ChannelList {
     ListProblem problem = ListProblem::NoHeader;
-    char separator = ',';        // the separator the header was found with
-    bool zeroBased = false;      // Locations count from 0 (channel = Location + 1)
-    int dataRows = 0;            // rows read after the header (blank records not counted)
-    std::vector<ListRow> rows;   // rows that can be stored, in text order
-    ListNotes notes;             // rows left out or changed, in text order
+    char separator = ',';       // the separator the header was found with
+    bool zeroBased = false;     // Locations count from 0 (channel = Location + 1)
+    int dataRows = 0;           // rows read after the header (blank records not counted)
+    std::vector<ListRow> rows;  // rows that can be stored, in text order
+    ListNotes notes;            // rows left out or changed, in text order
 
     bool IsList() const { return problem == ListProblem::None; }
     ListRowCounts RowCounts() const;
@@ -116,7 +116,6 @@ std::vector<int> ChannelsInUse(const uint8_t* image);
 // gives a row with only its Location. separator ',' (CSV, CRLF line ends) or '\t'
 // (clipboard, LF line ends). Cells holding the separator, a quote or a line end are
 // quoted.
-std::string WriteChannelList(const uint8_t* image, const std::vector<int>& channels,
-                             char separator = ',');
+std::string WriteChannelList(const uint8_t* image, const std::vector<int>& channels, char separator = ',');
 
 }  // namespace varo

@@ -10,13 +10,13 @@
 namespace varo {
 
 const char* const ListColumnNames[ListColumnCount] = {
-    "Location", "Name",     "Frequency", "Duplex",      "Offset",   "Tone",     "rToneFreq",
-    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep",
-    "Skip",     "Power",    "Comment",   "URCALL",      "RPT1CALL", "RPT2CALL", "DVCODE",
+    "Location",  "Name",     "Frequency",    "Duplex",     "Offset",    "Tone",     "rToneFreq",
+    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode",     "TStep",
+    "Skip",      "Power",    "Comment",      "URCALL",     "RPT1CALL",  "RPT2CALL", "DVCODE",
 };
-const ListColumn CarriedColumns[14] = {ColName,     ColFrequency,    ColDuplex,     ColOffset, ColTone,
-                                      ColRTone,    ColCTone,        ColDtcsCode,   ColDtcsPolarity,
-                                      ColRxDtcsCode, ColCrossMode,  ColMode,       ColSkip,   ColPower};
+const ListColumn CarriedColumns[14] = {
+    ColName,     ColFrequency,    ColDuplex,     ColOffset,    ColTone, ColRTone, ColCTone,
+    ColDtcsCode, ColDtcsPolarity, ColRxDtcsCode, ColCrossMode, ColMode, ColSkip,  ColPower};
 
 const char DefaultCtcss[] = "88.5";
 const char DefaultDcs[] = "023";
@@ -71,11 +71,9 @@ ToneIndex CtcssIndex(std::string_view cell)
     const std::string_view s = cell.empty() ? std::string_view(DefaultCtcss) : cell;
     int64_t tenths = 0;
     bool exact = true;
-    if (!ParseDecimal(s, 1, tenths, exact) || !exact)
-        return 0;
+    if (!ParseDecimal(s, 1, tenths, exact) || !exact) return 0;
     for (int i = 0; i < CtcssToneCount; ++i)
-        if (CtcssTenths(CtcssToneLabels[i]) == tenths)
-            return i + 1;
+        if (CtcssTenths(CtcssToneLabels[i]) == tenths) return i + 1;
     return 0;
 }
 
@@ -83,23 +81,33 @@ ToneIndex DcsIndex(std::string_view cell, char polarity)
 {
     const std::string_view s = cell.empty() ? std::string_view(DefaultDcs) : cell;
     int code = 0;
-    if (!ParseWhole(s, code) || code > 777)
-        return 0;
+    if (!ParseWhole(s, code) || code > 777) return 0;
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03d", code);
     for (int i = 0; i < DcsCodeCount; ++i)
-        if (std::strncmp(DcsNormalLabels[i] + 1, digits, 3) == 0)
-            return (polarity == 'R' ? 155 : 51) + i;
+        if (std::strncmp(DcsNormalLabels[i] + 1, digits, 3) == 0) return (polarity == 'R' ? 155 : 51) + i;
     return 0;
 }
 
-bool IsCtcss(ToneIndex t) { return t >= 1 && t <= 50; }
-bool IsDcs(ToneIndex t) { return t >= 51 && t <= 258; }
-std::string CtcssText(ToneIndex t) { return CtcssToneLabels[t - 1]; }
+bool IsCtcss(ToneIndex t)
+{
+    return t >= 1 && t <= 50;
+}
+bool IsDcs(ToneIndex t)
+{
+    return t >= 51 && t <= 258;
+}
+std::string CtcssText(ToneIndex t)
+{
+    return CtcssToneLabels[t - 1];
+}
 std::string DcsCodeText(ToneIndex t)
 {
     return std::string(t >= 155 ? DcsInvertedLabels[t - 155] + 1 : DcsNormalLabels[t - 51] + 1, 3);
 }
-char PolarityLetter(ToneIndex t) { return t >= 155 ? 'R' : 'N'; }
+char PolarityLetter(ToneIndex t)
+{
+    return t >= 155 ? 'R' : 'N';
+}
 
 }  // namespace varo

@@ -8,15 +8,34 @@
 #include <string_view>
 #include <vector>
 
-#include "lists/CsvReader.h"
 #include "image/MemoryImage.h"
+#include "lists/CsvReader.h"
 
 namespace varo {
 
 enum ListColumn {
-    ColLocation, ColName, ColFrequency, ColDuplex, ColOffset, ColTone, ColRTone, ColCTone,
-    ColDtcsCode, ColDtcsPolarity, ColRxDtcsCode, ColCrossMode, ColMode, ColTStep, ColSkip,
-    ColPower, ColComment, ColUrCall, ColRpt1Call, ColRpt2Call, ColDvCode, ListColumnCount
+    ColLocation,
+    ColName,
+    ColFrequency,
+    ColDuplex,
+    ColOffset,
+    ColTone,
+    ColRTone,
+    ColCTone,
+    ColDtcsCode,
+    ColDtcsPolarity,
+    ColRxDtcsCode,
+    ColCrossMode,
+    ColMode,
+    ColTStep,
+    ColSkip,
+    ColPower,
+    ColComment,
+    ColUrCall,
+    ColRpt1Call,
+    ColRpt2Call,
+    ColDvCode,
+    ListColumnCount
 };
 extern const char* const ListColumnNames[ListColumnCount];
 // The columns that carry a field of the radio: a row blank in all of them but
@@ -53,12 +72,10 @@ void PointDecimalCommas(CsvRecord& rec, const ListColumnPositions& pos);
 // A whole number of digits only (at most nine); false otherwise.
 inline bool ParseWhole(std::string_view s, int& out)
 {
-    if (s.empty() || s.size() > 9)
-        return false;
+    if (s.empty() || s.size() > 9) return false;
     int v = 0;
     for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
         v = v * 10 + (c - '0');
     }
     out = v;

@@ -15,17 +15,27 @@ namespace {
 // texts that go on with the row's detail ("stored as", "from line"), a shorter one
 // for the count of rows.
 const char* const ReasonKeys[][2] = {
-    {"IDS_LIST_NO_LOCATION", nullptr},         {"IDS_LIST_LOCATION_RANGE", nullptr},
+    {"IDS_LIST_NO_LOCATION", nullptr},
+    {"IDS_LIST_LOCATION_RANGE", nullptr},
     {"IDS_LIST_LOCATION_TWICE", "IDS_LIST_SUM_LOCATION_TWICE"},
-    {"IDS_LIST_NO_CHANNEL_LEFT", nullptr},     {"IDS_LIST_BAD_FREQUENCY", nullptr},
-    {"IDS_LIST_FREQ_OUT_OF_BAND", nullptr},    {"IDS_LIST_FREQ_IN_GAP", nullptr},
-    {"IDS_LIST_BAD_DUPLEX", nullptr},          {"IDS_LIST_BAD_OFFSET", nullptr},
-    {"IDS_LIST_TX_OUT_OF_BAND", nullptr},      {"IDS_LIST_BAD_TONE_MODE", nullptr},
-    {"IDS_LIST_BAD_CROSS_MODE", nullptr},      {"IDS_LIST_BAD_CTCSS", nullptr},
-    {"IDS_LIST_BAD_DCS", nullptr},             {"IDS_LIST_BAD_POLARITY", nullptr},
-    {"IDS_LIST_BAD_MODE", nullptr},            {"IDS_LIST_BAD_SKIP", nullptr},
-    {"IDS_LIST_BAD_POWER", nullptr},           {"IDS_LIST_OPEN_QUOTE", nullptr},
-    {"IDS_LIST_CHANNEL_LOCKED", nullptr},      {nullptr, nullptr},  // LeftOutEnd
+    {"IDS_LIST_NO_CHANNEL_LEFT", nullptr},
+    {"IDS_LIST_BAD_FREQUENCY", nullptr},
+    {"IDS_LIST_FREQ_OUT_OF_BAND", nullptr},
+    {"IDS_LIST_FREQ_IN_GAP", nullptr},
+    {"IDS_LIST_BAD_DUPLEX", nullptr},
+    {"IDS_LIST_BAD_OFFSET", nullptr},
+    {"IDS_LIST_TX_OUT_OF_BAND", nullptr},
+    {"IDS_LIST_BAD_TONE_MODE", nullptr},
+    {"IDS_LIST_BAD_CROSS_MODE", nullptr},
+    {"IDS_LIST_BAD_CTCSS", nullptr},
+    {"IDS_LIST_BAD_DCS", nullptr},
+    {"IDS_LIST_BAD_POLARITY", nullptr},
+    {"IDS_LIST_BAD_MODE", nullptr},
+    {"IDS_LIST_BAD_SKIP", nullptr},
+    {"IDS_LIST_BAD_POWER", nullptr},
+    {"IDS_LIST_OPEN_QUOTE", nullptr},
+    {"IDS_LIST_CHANNEL_LOCKED", nullptr},
+    {nullptr, nullptr},  // LeftOutEnd
     {"IDS_LIST_NAME_CUT", "IDS_LIST_SUM_NAME_CUT"},
     {"IDS_LIST_NAME_ENDED", "IDS_LIST_SUM_NAME_ENDED"},
     {"IDS_LIST_FREQ_SNAPPED", "IDS_LIST_SUM_FREQ_SNAPPED"},
@@ -59,9 +69,15 @@ std::string RangeText(bool zeroBased)
 }
 
 // The detail of these follows as it is; of the others in quotes.
-bool Unquoted(ListReason r) { return r == ListReason::LocationTwice || r == ListReason::ColumnIgnored; }
+bool Unquoted(ListReason r)
+{
+    return r == ListReason::LocationTwice || r == ListReason::ColumnIgnored;
+}
 // A name note shows the name stored even when it is empty.
-bool QuotedAlways(ListReason r) { return r == ListReason::NameCut || r == ListReason::NameEnded; }
+bool QuotedAlways(ListReason r)
+{
+    return r == ListReason::NameCut || r == ListReason::NameEnded;
+}
 
 }  // namespace
 
@@ -87,7 +103,8 @@ struct ListReport::NoteWords {
             after = at.substr(two + 2);
         }
         for (std::size_t r = 0; r < reasons.size(); ++r)
-            reasons[r] = ListReason(r) == ListReason::LocationRange ? RangeText(zeroBased) : ListReasonText(ListReason(r));
+            reasons[r] = ListReason(r) == ListReason::LocationRange ? RangeText(zeroBased)
+                                                                    : ListReasonText(ListReason(r));
     }
 };
 
@@ -96,10 +113,17 @@ namespace {
 void PutNoteLine(const ListNote& n, const ListReport::NoteWords& w, std::string& line)
 {
     if (w.split)
-        line.append(w.head).append(std::to_string(n.line)).append(w.middle).append(n.location).append(w.after);
+        line.append(w.head)
+            .append(std::to_string(n.line))
+            .append(w.middle)
+            .append(n.location)
+            .append(w.after);
     else
         line += FillLangArgs(w.at, {std::to_string(n.line), n.location});
-    line.append(" ").append(n.LeftOut() ? w.leftOut : w.changed).append(" ").append(w.reasons[std::size_t(n.reason)]);
+    line.append(" ")
+        .append(n.LeftOut() ? w.leftOut : w.changed)
+        .append(" ")
+        .append(w.reasons[std::size_t(n.reason)]);
     if (Unquoted(n.reason))
         line.append(" ").append(n.detail);
     else if (!n.detail.empty() || QuotedAlways(n.reason))
@@ -122,8 +146,7 @@ ListReport::ListReport(const ChannelList& list, Lines lines)
         m_head.push_back(ListProblemText(list.problem));
         return;
     }
-    if (list.zeroBased)
-        m_head.push_back(GetLangText("IDS_LIST_ZERO_BASED"));
+    if (list.zeroBased) m_head.push_back(GetLangText("IDS_LIST_ZERO_BASED"));
     // A summary by reason first, with counts, in the order each reason first shows;
     // rows whose Location lies past the last channel first of all, as they can still
     // be placed in list order.
@@ -133,12 +156,10 @@ ListReport::ListReport(const ChannelList& list, Lines lines)
     bool many = false;
     for (const ListNote& n : list.notes) {
         const std::size_t r = PastLastChannel(n) ? Past : std::size_t(n.reason);
-        if (perReason[r]++ == 0 && r != Past)
-            order.push_back(r);
+        if (perReason[r]++ == 0 && r != Past) order.push_back(r);
         many = many || perReason[r] > ShownRowsPerReason;
     }
-    if (perReason[Past] > 0)
-        order.insert(order.begin(), Past);
+    if (perReason[Past] > 0) order.insert(order.begin(), Past);
     auto count = [](std::size_t rows, const std::string& what) {
         return FillLangArgs(GetLangText(rows == 1 ? "IDS_LIST_COUNT_ONE" : "IDS_LIST_COUNT_MANY"),
                             {std::to_string(rows), what});
@@ -149,8 +170,7 @@ ListReport::ListReport(const ChannelList& list, Lines lines)
     for (std::size_t r : order)
         m_head.push_back(count(perReason[r], what(r)));
     m_notes = list.notes.size();
-    if (lines == Every || !many)
-        return;
+    if (lines == Every || !many) return;
     std::array<std::size_t, std::size_t(ListReason::DcsDefaulted) + 1> shown{};
     for (std::size_t i = 0; i < list.notes.size(); ++i) {
         const ListNote& n = list.notes[i];
@@ -178,7 +198,8 @@ void ListReport::AppendLine(std::size_t i, std::string& out) const
     if (i < m_head.size())
         out += m_head[i];
     else if (i - m_head.size() < m_notes)
-        PutNoteLine(m_list.notes[m_shown.empty() ? i - m_head.size() : m_shown[i - m_head.size()]], *m_words, out);
+        PutNoteLine(m_list.notes[m_shown.empty() ? i - m_head.size() : m_shown[i - m_head.size()]], *m_words,
+                    out);
     else
         out += m_more[i - m_head.size() - m_notes];
 }
@@ -196,8 +217,9 @@ std::vector<std::string> ListReportLines(const ChannelList& list, ListReport::Li
 std::string ListSummaryText(const ChannelList& list, int stored)
 {
     const ListRowCounts counts = list.RowCounts();
-    return FillLangArgs(GetLangText("IDS_LIST_SUMMARY"), {std::to_string(stored), std::to_string(counts.leftOut),
-                                                          std::to_string(counts.changed)});
+    return FillLangArgs(
+        GetLangText("IDS_LIST_SUMMARY"),
+        {std::to_string(stored), std::to_string(counts.leftOut), std::to_string(counts.changed)});
 }
 
 std::string ListSummaryText(const ChannelList& list, const ListStoreResult& result)
@@ -205,9 +227,9 @@ std::string ListSummaryText(const ChannelList& list, const ListStoreResult& resu
     std::string s;
     if (result.pasted) {
         const ListRowCounts counts = list.RowCounts();
-        s = FillLangArgs(GetLangText("IDS_LIST_SUMMARY_PASTE"), {std::to_string(result.stored),
-                                                                std::to_string(counts.leftOut),
-                                                                std::to_string(counts.changed)});
+        s = FillLangArgs(
+            GetLangText("IDS_LIST_SUMMARY_PASTE"),
+            {std::to_string(result.stored), std::to_string(counts.leftOut), std::to_string(counts.changed)});
     } else {
         s = ListSummaryText(list, result.stored);
     }
@@ -218,14 +240,19 @@ std::string ListSummaryText(const ChannelList& list, const ListStoreResult& resu
     return s;
 }
 
-std::string ListRefusedText() { return GetLangText("IDS_LIST_NO_ROWS_REPLACE"); }
+std::string ListRefusedText()
+{
+    return GetLangText("IDS_LIST_NO_ROWS_REPLACE");
+}
 
 std::string ListProblemText(ListProblem problem, bool clipboard)
 {
     switch (problem) {
     case ListProblem::NotText: return GetLangText(clipboard ? "IDS_LIST_CLIP_NOT_TEXT" : "IDS_LIST_NOT_TEXT");
-    case ListProblem::NoHeader: return GetLangText(clipboard ? "IDS_LIST_CLIP_NO_HEADER" : "IDS_LIST_NO_HEADER");
-    case ListProblem::TooLarge: return GetLangText(clipboard ? "IDS_LIST_CLIP_TOO_LARGE" : "IDS_LIST_TOO_LARGE");
+    case ListProblem::NoHeader:
+        return GetLangText(clipboard ? "IDS_LIST_CLIP_NO_HEADER" : "IDS_LIST_NO_HEADER");
+    case ListProblem::TooLarge:
+        return GetLangText(clipboard ? "IDS_LIST_CLIP_TOO_LARGE" : "IDS_LIST_TOO_LARGE");
     case ListProblem::None: break;
     }
     return {};

@@ -37,14 +37,15 @@ public:
 
 private:
     const ChannelList& m_list;
-    std::vector<std::string> m_head;  // the lines before the notes
-    std::size_t m_notes = 0;          // lines of notes after them
-    std::vector<uint32_t> m_shown;    // the notes shown, when not all are
-    std::vector<std::string> m_more;  // after the notes: how many more rows of a reason
+    std::vector<std::string> m_head;           // the lines before the notes
+    std::size_t m_notes = 0;                   // lines of notes after them
+    std::vector<uint32_t> m_shown;             // the notes shown, when not all are
+    std::vector<std::string> m_more;           // after the notes: how many more rows of a reason
     std::shared_ptr<const NoteWords> m_words;  // the texts of the notes' lines
 };
 // The lines of the report.
-std::vector<std::string> ListReportLines(const ChannelList& list, ListReport::Lines lines = ListReport::Shown);
+std::vector<std::string> ListReportLines(const ChannelList& list,
+                                         ListReport::Lines lines = ListReport::Shown);
 // How many channels were stored, rows left out and rows stored with a change.
 std::string ListSummaryText(const ChannelList& list, int stored);
 // The same for an import; a Replace also says how many channels it emptied, and

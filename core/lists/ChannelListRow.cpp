@@ -13,7 +13,10 @@ namespace varo {
 
 namespace {
 
-bool InBand(int64_t v, const BandLimits& lim) { return v >= lim.Lower && v <= lim.Upper; }
+bool InBand(int64_t v, const BandLimits& lim)
+{
+    return v >= lim.Lower && v <= lim.Upper;
+}
 
 // What every column's check works on.
 struct RowCheck {
@@ -40,10 +43,8 @@ ListReason CheckFrequency(RowCheck& c)
     const std::string_view freq = c.cells[ColFrequency];
     bool moved = false;
     const ListReason r = CheckListReceive(freq, c.lim, c.row.rxCount, moved);
-    if (r != Passed)
-        return c.Fail(r, freq);
-    if (moved)
-        c.Changed(ListReason::FreqSnapped, MHzText(c.row.rxCount));
+    if (r != Passed) return c.Fail(r, freq);
+    if (moved) c.Changed(ListReason::FreqSnapped, MHzText(c.row.rxCount));
     return Passed;
 }
 
@@ -56,23 +57,22 @@ ListReason CheckTransmit(RowCheck& c)
     std::string_view offset = c.cells[ColOffset];
     const bool shifted = duplex == "+" || duplex == "-";
     if (!shifted && !EqualNoCase(duplex, "split") && !offset.empty() && !Frequency::Cell(offset)) {
-        c.Changed(ListReason::ColumnIgnored, std::string(ListColumnNames[ColOffset]) + " \"" + std::string(offset) + "\"");
+        c.Changed(ListReason::ColumnIgnored,
+                  std::string(ListColumnNames[ColOffset]) + " \"" + std::string(offset) + "\"");
         offset = {};
     }
     const bool signedOffset = shifted && !offset.empty() && (offset[0] == '-' || offset[0] == '+');
-    if (signedOffset)
-        offset = TrimView(offset.substr(1));
+    if (signedOffset) offset = TrimView(offset.substr(1));
     bool moved = false;
-    const ListReason r = CheckListTransmit(c.row.rxCount, duplex, offset, c.lim, c.row.txCount, moved, c.detail);
+    const ListReason r =
+        CheckListTransmit(c.row.rxCount, duplex, offset, c.lim, c.row.txCount, moved, c.detail);
     if (r != Passed) {
-        if (r == ListReason::BadOffset)
-            c.detail.assign(c.cells[ColOffset]);
+        if (r == ListReason::BadOffset) c.detail.assign(c.cells[ColOffset]);
         return r;
     }
     if (signedOffset)
         c.Changed(ListReason::OffsetSigned, MHzText(std::abs(int64_t(c.row.txCount) - c.row.rxCount)));
-    if (moved)
-        c.Changed(ListReason::TxSnapped, MHzText(c.row.txCount));
+    if (moved) c.Changed(ListReason::TxSnapped, MHzText(c.row.txCount));
     return Passed;
 }
 
@@ -82,10 +82,14 @@ ListReason CheckTones(RowCheck& c)
     const ListCells& cells = c.cells;
     enum Side { None, Ctcss, Dcs };
     auto sideOf = [](std::string_view s, Side& out) {
-        if (s.empty()) out = None;
-        else if (EqualNoCase(s, "Tone")) out = Ctcss;
-        else if (EqualNoCase(s, "DTCS")) out = Dcs;
-        else return false;
+        if (s.empty())
+            out = None;
+        else if (EqualNoCase(s, "Tone"))
+            out = Ctcss;
+        else if (EqualNoCase(s, "DTCS"))
+            out = Dcs;
+        else
+            return false;
         return true;
     };
     const std::string_view toneMode = cells[ColTone];
@@ -100,8 +104,8 @@ ListReason CheckTones(RowCheck& c)
     } else if (EqualNoCase(toneMode, "DTCS")) {
         txSide = rxSide = Dcs;
     } else if (EqualNoCase(toneMode, "Cross")) {
-        const std::string_view cross = cells[ColCrossMode].empty() ? std::string_view(DefaultCrossMode)
-                                                                   : cells[ColCrossMode];
+        const std::string_view cross =
+            cells[ColCrossMode].empty() ? std::string_view(DefaultCrossMode) : cells[ColCrossMode];
         const std::size_t arrow = cross.find("->");
         if (arrow == std::string_view::npos || !sideOf(TrimView(cross.substr(0, arrow)), txSide) ||
             !sideOf(TrimView(cross.substr(arrow + 2)), rxSide))
@@ -115,14 +119,13 @@ ListReason CheckTones(RowCheck& c)
     const std::string_view polarity = cells[ColDtcsPolarity];
     std::string pol(polarity.empty() ? std::string_view(DefaultPolarity) : polarity);
     for (char& ch : pol)
-        if (ch >= 'a' && ch <= 'z')
-            ch = char(ch - 'a' + 'A');
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
     const bool polarityValid =
         pol.size() == 2 && (pol[0] == 'N' || pol[0] == 'R') && (pol[1] == 'N' || pol[1] == 'R');
     if (!polarityValid) {
-        if (txSide == Dcs || rxSide == Dcs)
-            return c.Fail(ListReason::BadPolarity, polarity);
-        c.Changed(ListReason::ColumnIgnored, std::string(ListColumnNames[ColDtcsPolarity]) + " \"" + std::string(polarity) + "\"");
+        if (txSide == Dcs || rxSide == Dcs) return c.Fail(ListReason::BadPolarity, polarity);
+        c.Changed(ListReason::ColumnIgnored,
+                  std::string(ListColumnNames[ColDtcsPolarity]) + " \"" + std::string(polarity) + "\"");
         pol = DefaultPolarity;
     }
     bool defaultNoted = false;  // both sides of DTCS read one code column: one note
@@ -130,12 +133,10 @@ ListReason CheckTones(RowCheck& c)
         out = 0;
         if (side == Ctcss) {
             out = CtcssIndex(cells[ctcss]);
-            if (!out)
-                return c.Fail(ListReason::BadCtcss, cells[ctcss]);
+            if (!out) return c.Fail(ListReason::BadCtcss, cells[ctcss]);
         } else if (side == Dcs) {
             out = DcsIndex(cells[dcs], letter);
-            if (!out)
-                return c.Fail(ListReason::BadDcs, cells[dcs]);
+            if (!out) return c.Fail(ListReason::BadDcs, cells[dcs]);
             // A blank code is read as the default one: say which was stored.
             if (cells[dcs].empty() && !(defaultNoted && dcs == ColDtcsCode)) {
                 c.Changed(ListReason::DcsDefaulted, ToneLabel(out, ""));
@@ -145,8 +146,7 @@ ListReason CheckTones(RowCheck& c)
         return Passed;
     };
     const ListReason r = tone(txSide, txCtcss, txDcs, pol[0], c.row.txTone);
-    if (r != Passed)
-        return r;
+    if (r != Passed) return r;
     return tone(rxSide, rxCtcss, rxDcs, pol[1], c.row.rxTone);
 }
 
@@ -187,8 +187,7 @@ ListReason CheckPower(RowCheck& c)
             watts = TrimView(watts.substr(0, watts.size() - 1));
         int64_t tenths = 0;
         bool ignored = true;
-        if (!ParseDecimal(watts, 1, tenths, ignored))
-            return c.Fail(ListReason::BadPower, power);
+        if (!ParseDecimal(watts, 1, tenths, ignored)) return c.Fail(ListReason::BadPower, power);
         c.row.highPower = tenths >= 20;  // 2 W and above
     }
     return Passed;
@@ -205,11 +204,10 @@ ListReason CheckName(RowCheck& c)
     return Passed;
 }
 
-
 }  // namespace
 
-ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRow& row,
-                        ListNotes& changes, std::string& detail, bool stored)
+ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRow& row, ListNotes& changes,
+                        std::string& detail, bool stored)
 {
     bool allBlank = true;
     for (ListColumn col : CarriedColumns)
@@ -222,10 +220,10 @@ ListReason CheckListRow(const ListCells& cells, const BandLimits& limits, ListRo
         return Passed;
     }
     RowCheck check{cells, limits, row, changes, detail, std::string(cells[ColLocation])};
-    for (ListReason (*column)(RowCheck&) : {CheckFrequency, CheckTransmit, CheckTones, CheckMode, CheckSkip, CheckPower}) {
+    for (ListReason (*column)(RowCheck&) :
+         {CheckFrequency, CheckTransmit, CheckTones, CheckMode, CheckSkip, CheckPower}) {
         const ListReason r = column(check);
-        if (r != Passed)
-            return r;
+        if (r != Passed) return r;
     }
     return stored ? CheckName(check) : Passed;
 }
@@ -250,16 +248,12 @@ ListReason CheckListReceive(std::string_view text, const BandLimits& lim, int32_
 {
     bool exact = true;
     const std::optional<Frequency> cell = Frequency::Cell(text, false, &exact);
-    if (!cell)
-        return ListReason::BadFrequency;
+    if (!cell) return ListReason::BadFrequency;
     const int64_t rx = cell->Count();
-    if (!InBand(rx, lim))
-        return ListReason::FreqOutOfBand;
-    if (InBandHole(rx, lim))
-        return ListReason::FreqInGap;
+    if (!InBand(rx, lim)) return ListReason::FreqOutOfBand;
+    if (InBandHole(rx, lim)) return ListReason::FreqInGap;
     const int32_t snapped = SnapToGrid(int32_t(rx), lim);
-    if (!InBand(snapped, lim) || InBandHole(snapped, lim))
-        return ListReason::FreqOutOfBand;
+    if (!InBand(snapped, lim) || InBandHole(snapped, lim)) return ListReason::FreqOutOfBand;
     moved = snapped != rx || !exact;
     count = snapped;
     return Passed;
@@ -275,12 +269,10 @@ ListReason CheckListTransmit(int32_t rxCount, std::string_view duplex, std::stri
     const bool split = EqualNoCase(duplex, "split");
     if (!offsetText.empty()) {
         const std::optional<Frequency> cell = Frequency::Cell(offsetText, false, &offsetExact);
-        if (!cell)
-            return ListReason::BadOffset;
+        if (!cell) return ListReason::BadOffset;
         offset = cell->Count();
     }
-    if (split && offsetText.empty())
-        return ListReason::BadOffset;
+    if (split && offsetText.empty()) return ListReason::BadOffset;
     int64_t tx = rxCount;
     if (duplex.empty()) {
         tx = rxCount;
@@ -294,11 +286,9 @@ ListReason CheckListTransmit(int32_t rxCount, std::string_view duplex, std::stri
         moved = !offsetExact;
     } else if (split) {
         // As a typed transmit frequency: on the grid, then direction and offset derived.
-        if (!InBand(offset, lim) || InBandHole(offset, lim))
-            return ListReason::TxOutOfBand;
+        if (!InBand(offset, lim) || InBandHole(offset, lim)) return ListReason::TxOutOfBand;
         tx = SnapToGrid(int32_t(offset), lim);
-        if (!InBand(tx, lim) || InBandHole(tx, lim))
-            return ListReason::TxOutOfBand;
+        if (!InBand(tx, lim) || InBandHole(tx, lim)) return ListReason::TxOutOfBand;
         moved = tx != offset || !offsetExact;
     } else if (EqualNoCase(duplex, "off")) {
         tx = -1;
@@ -317,20 +307,16 @@ std::vector<ListReason> CheckListName(const std::string& name, int size, std::st
     // "cut" only when it was cut.
     const FittedName fitted = FitName(name, size);
     stored = fitted.text;
-    if (fitted.cut)
-        return {ListReason::NameCut};
-    if (fitted.changed)
-        return {ListReason::NameEnded};
+    if (fitted.cut) return {ListReason::NameCut};
+    if (fitted.changed) return {ListReason::NameEnded};
     return {};
 }
 
 void StoreListFrequencies(uint8_t* image, int n, int32_t rxCount, int32_t txCount)
 {
-    if (n < 1 || n > ChannelCount)
-        return;
+    if (n < 1 || n > ChannelCount) return;
     ChannelRecord rec(image, n);
-    if (rec.RxFreqEmpty())
-        StartChannel(rec);
+    if (rec.RxFreqEmpty()) StartChannel(rec);
     // The counts are on the grid already: packed as they are.
     rec.SetRxFreq(rxCount);
     SetTransmit(rec, rxCount, txCount);
@@ -338,8 +324,7 @@ void StoreListFrequencies(uint8_t* image, int n, int32_t rxCount, int32_t txCoun
 
 void StoreListName(uint8_t* image, int n, const std::string& text)
 {
-    if (n < 1 || n > ChannelCount)
-        return;
+    if (n < 1 || n > ChannelCount) return;
     uint8_t* name = ChannelNameBytes(image, n);
     uint8_t bytes[ChannelNameSize];
     EncodeNameChars(FitName(text, ChannelNameSize).text, ChannelNameSize, bytes);

@@ -4,7 +4,8 @@
 
 namespace varo {
 
-ListPlacementChoice DefaultListPlacement(const ChannelList& list, const uint8_t* image, const ChannelLocks& locks)
+ListPlacementChoice DefaultListPlacement(const ChannelList& list, const uint8_t* image,
+                                         const ChannelLocks& locks)
 {
     ListPlacementChoice choice;
     const std::vector<int> inUse = ChannelsInUse(image);

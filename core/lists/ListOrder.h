@@ -13,7 +13,10 @@ namespace varo {
 // (beyond 128; beyond 127 in a list that counts from 0). The reader leaves a row out
 // as naming no channel only so: a Location that is no number has a reason of its
 // own, and a list with a Location 0 counts from 0.
-inline bool PastLastChannel(const ListNote& note) { return note.reason == ListReason::LocationRange; }
+inline bool PastLastChannel(const ListNote& note)
+{
+    return note.reason == ListReason::LocationRange;
+}
 // How many rows of a list read ByLocation were left out so.
 inline int RowsPastLastChannel(const ChannelList& list)
 {
@@ -27,6 +30,7 @@ struct ListPlacementChoice {
     bool inOrder = false;
     int firstChannel = 1;  // the first channel the lock leaves open and nothing uses, else 1
 };
-ListPlacementChoice DefaultListPlacement(const ChannelList& list, const uint8_t* image, const ChannelLocks& locks);
+ListPlacementChoice DefaultListPlacement(const ChannelList& list, const uint8_t* image,
+                                         const ChannelLocks& locks);
 
 }  // namespace varo

@@ -27,15 +27,12 @@ void SplitComments(const std::string& all, std::string& description, std::string
     description.clear();
     while (at < all.size() && all[at] == CommentMark) {
         std::size_t end = all.find('\n', at);
-        if (end == std::string::npos)
-            end = all.size();
+        if (end == std::string::npos) end = all.size();
         std::string line = all.substr(at + 1, end - at - 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::size_t first = line.find_first_not_of(' ');
         line = first == std::string::npos ? std::string() : line.substr(first);
-        if (!line.empty())
-            description += (description.empty() ? "" : " ") + line;
+        if (!line.empty()) description += (description.empty() ? "" : " ") + line;
         at = end == all.size() ? end : end + 1;
     }
     rest = all.substr(at);
@@ -61,18 +58,15 @@ std::vector<StockList> ShippedStockLists(const std::string& shippedFolder)
     std::vector<StockList> lists;
     const std::string folder = shippedFolder + "/stock";
     DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return lists;
+    if (!dir) return lists;
     while (const dirent* e = readdir(dir)) {
         const std::string file = e->d_name;
-        if (!EndsWith(file, Extension))
-            continue;
+        if (!EndsWith(file, Extension)) continue;
         StockList l;
         l.name = file.substr(0, file.size() - std::strlen(Extension));
         l.path = folder + "/" + file;
         std::string all, rest, error;
-        if (ReadWhole(l.path, all, error))
-            SplitComments(all, l.description, rest);
+        if (ReadWhole(l.path, all, error)) SplitComments(all, l.description, rest);
         lists.push_back(l);
     }
     closedir(dir);
@@ -92,14 +86,12 @@ bool ReadStockList(const std::string& shippedFolder, const std::string& name, St
         error = "no stock list " + name + "; the stock lists are:";
         for (const StockList& l : lists)
             error += " " + l.name;
-        if (lists.empty())
-            error += " none (" + shippedFolder + "/stock has none)";
+        if (lists.empty()) error += " none (" + shippedFolder + "/stock has none)";
         return false;
     }
     list = *found;
     std::string all;
-    if (!ReadWhole(list.path, all, error))
-        return false;
+    if (!ReadWhole(list.path, all, error)) return false;
     SplitComments(all, list.description, text);
     return true;
 }

@@ -18,9 +18,8 @@ namespace {
 // (the value setting.ini ships with), so a damaged or old setting.ini still opens
 // the service mode with the documented default rather than locking the dealer out.
 // Only the hash is kept here, never the code itself.
-const char* const DefaultCodeHash =
-    "$argon2id$v=19$m=65536,t=2,p=1$7Mhck2R2TTVdkoF4a+SjLg$"
-    "TAj+vTkPFvQFxvKGK1YSCsGvAosFih66d/T+nJAtvHE";
+const char* const DefaultCodeHash = "$argon2id$v=19$m=65536,t=2,p=1$7Mhck2R2TTVdkoF4a+SjLg$"
+                                    "TAj+vTkPFvQFxvKGK1YSCsGvAosFih66d/T+nJAtvHE";
 
 bool SodiumReady()
 {
@@ -38,13 +37,11 @@ int HexDigit(char c)
 
 bool HexToBytes(const std::string& hex, std::string& out)
 {
-    if (hex.size() % 2)
-        return false;
+    if (hex.size() % 2) return false;
     out.clear();
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
+        if (hi < 0 || lo < 0) return false;
         out += char(hi * 16 + lo);
     }
     return true;
@@ -53,8 +50,7 @@ bool HexToBytes(const std::string& hex, std::string& out)
 std::string Lower(std::string s)
 {
     for (char& c : s)
-        if (c >= 'A' && c <= 'F')
-            c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'F') c = char(c - 'A' + 'a');
     return s;
 }
 
@@ -62,12 +58,10 @@ std::string Lower(std::string s)
 bool ParseLegacy(const std::string& stored, std::string& salt, std::string& hash)
 {
     auto colon = stored.find(':');
-    if (colon == std::string::npos || colon == 0)
-        return false;
+    if (colon == std::string::npos || colon == 0) return false;
     std::string saltHex = stored.substr(0, colon), hashHex = Lower(stored.substr(colon + 1));
     std::string bytes;
-    if (!HexToBytes(saltHex, salt) || hashHex.size() != 64 || !HexToBytes(hashHex, bytes))
-        return false;
+    if (!HexToBytes(saltHex, salt) || hashHex.size() != 64 || !HexToBytes(hashHex, bytes)) return false;
     hash = hashHex;
     return true;
 }
@@ -82,19 +76,16 @@ constexpr unsigned long long MaxLanes = 1;
 
 // Reads "<name>=<decimal>" at text[at]; false for anything else or a number of
 // more than nine digits (far above any ceiling, and no overflow).
-bool ReadParameter(const std::string& text, std::size_t& at, const char* name,
-                   unsigned long long& value)
+bool ReadParameter(const std::string& text, std::size_t& at, const char* name, unsigned long long& value)
 {
     const std::size_t nameSize = std::strlen(name);
-    if (text.compare(at, nameSize, name) != 0 || at + nameSize >= text.size() ||
-        text[at + nameSize] != '=')
+    if (text.compare(at, nameSize, name) != 0 || at + nameSize >= text.size() || text[at + nameSize] != '=')
         return false;
     at += nameSize + 1;
     value = 0;
     std::size_t digits = 0;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
-        if (digits == 9)
-            return false;
+        if (digits == 9) return false;
         value = value * 10 + unsigned(text[at] - '0');
     }
     return digits > 0;
@@ -114,8 +105,8 @@ bool CostWithinCeiling(const std::string& stored)
     auto separator = [&](char c) { return at < stored.size() && stored[at++] == c; };
     return ReadParameter(stored, at, "m", memory) && separator(',') &&
            ReadParameter(stored, at, "t", passes) && separator(',') &&
-           ReadParameter(stored, at, "p", lanes) && separator('$') &&
-           memory <= MaxMemoryKiB && passes <= MaxPasses && lanes <= MaxLanes;
+           ReadParameter(stored, at, "p", lanes) && separator('$') && memory <= MaxMemoryKiB &&
+           passes <= MaxPasses && lanes <= MaxLanes;
 }
 
 // An encoded Argon2id string that libsodium can read (its parameters parse) and
@@ -123,8 +114,8 @@ bool CostWithinCeiling(const std::string& stored)
 bool IsArgon2id(const std::string& stored)
 {
     if (stored.size() >= crypto_pwhash_STRBYTES ||
-        stored.compare(0, std::strlen(crypto_pwhash_argon2id_STRPREFIX),
-                       crypto_pwhash_argon2id_STRPREFIX) != 0 ||
+        stored.compare(0, std::strlen(crypto_pwhash_argon2id_STRPREFIX), crypto_pwhash_argon2id_STRPREFIX) !=
+            0 ||
         !CostWithinCeiling(stored))
         return false;
     // Returns -1 for a string it cannot parse, 0 or 1 otherwise.
@@ -134,8 +125,7 @@ bool IsArgon2id(const std::string& stored)
 
 bool CheckArgon2id(const std::string& typed, const std::string& stored)
 {
-    return SodiumReady() &&
-           crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
+    return SodiumReady() && crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
 }
 
 bool CheckLegacy(const std::string& typed, const std::string& salt, const std::string& hash)
@@ -165,9 +155,8 @@ ServiceCodeCost ServiceCodeCost::Minimum()
 std::string ServiceCodeHash(const std::string& code, const ServiceCodeCost& cost)
 {
     char out[crypto_pwhash_STRBYTES];
-    if (!SodiumReady() ||
-        crypto_pwhash_str_alg(out, code.data(), code.size(), cost.opsLimit, cost.memLimit,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (!SodiumReady() || crypto_pwhash_str_alg(out, code.data(), code.size(), cost.opsLimit, cost.memLimit,
+                                                crypto_pwhash_ALG_ARGON2ID13) != 0)
         return {};
     return out;
 }
@@ -182,11 +171,9 @@ std::string LegacyServiceCodeHash(const std::string& code, const std::string& sa
 bool CheckServiceCode(const std::string& typed, const std::string& settingsPath)
 {
     std::string stored = ProgramSettings(PathOr(settingsPath)).ServiceCodeHash();
-    if (IsArgon2id(stored))
-        return CheckArgon2id(typed, stored);
+    if (IsArgon2id(stored)) return CheckArgon2id(typed, stored);
     std::string salt, hash;
-    if (ParseLegacy(stored, salt, hash))
-        return CheckLegacy(typed, salt, hash);
+    if (ParseLegacy(stored, salt, hash)) return CheckLegacy(typed, salt, hash);
     return CheckArgon2id(typed, DefaultCodeHash);
 }
 
@@ -197,29 +184,26 @@ bool SetServiceCode(const std::string& code, const std::string& settingsPath, st
     SetCodeFailure& why = failure ? *failure : ignored;
     why = SetCodeFailure::None;
     if (code.empty()) {
-        if (error)
-            *error = "the service code must not be empty";
+        if (error) *error = "the service code must not be empty";
         why = SetCodeFailure::Empty;
         return false;
     }
     std::string hash = ServiceCodeHash(code, cost);
     if (hash.empty()) {
-        if (error)
-            *error = "the service code could not be hashed (not enough memory)";
+        if (error) *error = "the service code could not be hashed (not enough memory)";
         why = SetCodeFailure::NotHashed;
         return false;
     }
     SettingStored stored = ProgramSettings(PathOr(settingsPath)).SetServiceCodeHash(hash);
     if (!stored) {
-        if (error)
-            *error = stored.error;
+        if (error) *error = stored.error;
         why = SetCodeFailure::NotWritten;
     }
     return stored.ok;
 }
 
-int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream& in,
-                             std::ostream& out, std::ostream& err, const std::string& settingsPath)
+int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                             std::ostream& err, const std::string& settingsPath)
 {
     // The exit statuses of the tool (BSD sysexits): usage 64, cannot write 73.
     constexpr int ExitUsage = 64, ExitOsErr = 71, ExitCantCreate = 73;
@@ -232,8 +216,7 @@ int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream&
         code = args[0];
     } else {
         std::getline(in, code);
-        if (!code.empty() && code.back() == '\r')
-            code.pop_back();
+        if (!code.empty() && code.back() == '\r') code.pop_back();
     }
     std::string error;
     SetCodeFailure failure = SetCodeFailure::None;

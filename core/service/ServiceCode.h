@@ -41,8 +41,7 @@ bool CheckServiceCode(const std::string& typed, const std::string& settingsPath 
 // reason, and leaves the file as it was.
 // failure (may be null) tells which step failed.
 enum class SetCodeFailure { None, Empty, NotHashed, NotWritten };
-bool SetServiceCode(const std::string& code, const std::string& settingsPath,
-                    std::string* error = nullptr,
+bool SetServiceCode(const std::string& code, const std::string& settingsPath, std::string* error = nullptr,
                     const ServiceCodeCost& cost = ServiceCodeCost::Interactive(),
                     SetCodeFailure* failure = nullptr);
 
@@ -51,8 +50,7 @@ bool SetServiceCode(const std::string& code, const std::string& settingsPath,
 // err (the caller's streams); returns the process exit code: 0, 64 for a wrong
 // request or an empty code, 71 when the code could not be hashed, 73 when the
 // settings file could not be written.
-int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream& in,
-                             std::ostream& out, std::ostream& err,
-                             const std::string& settingsPath = {});
+int RunSetServiceCodeCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                             std::ostream& err, const std::string& settingsPath = {});
 
 }  // namespace varo

@@ -1,15 +1,15 @@
 #include "service/ServiceTransfer.h"
 
+#include "config/Lang.h"
+#include "config/ProgramSettings.h"
+#include "config/UserPrompts.h"
 #include "document/Backups.h"
-#include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
+#include "image/MemoryImage.h"
 #include "link/ConnectionCheck.h"
 #include "link/PortAccess.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
-#include "config/Lang.h"
-#include "config/ProgramSettings.h"
-#include "config/UserPrompts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,6 @@ constexpr int AnswerWaitMs = 50;
 constexpr int SendPauseMs = 1;
 constexpr std::size_t ItemNameMax = 29;
 
-
 std::string PathOr(const std::string& settingsPath)
 {
     return settingsPath.empty() ? g_settingsPath : settingsPath;
@@ -36,8 +35,7 @@ std::string PathOr(const std::string& settingsPath)
 // Cuts to at most max bytes without splitting a UTF-8 sequence.
 std::string CutUtf8(const std::string& s, std::size_t max)
 {
-    if (s.size() <= max)
-        return s;
+    if (s.size() <= max) return s;
     std::size_t n = max;
     while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
         --n;
@@ -77,12 +75,11 @@ void PlaceLimit(std::string& entry, std::size_t k, const std::string& text)
     entry[k + 3] = l[1];
 }
 
-} // namespace
+}  // namespace
 
 bool BuildTuningFrame(int p, uint8_t value, uint8_t out[20])
 {
-    if (p < 0 || p >= TuningPositionCount)
-        return false;
+    if (p < 0 || p >= TuningPositionCount) return false;
     out[0] = 0x67;  // "g"
     out[1] = 0x0F;
     out[2] = p < 16 ? 0xE0 : p < 32 ? 0xF0 : 0xB0;
@@ -96,10 +93,9 @@ bool BuildTuningFrame(int p, uint8_t value, uint8_t out[20])
 }
 
 ServiceTransfer::ServiceTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
-                                           const std::string& settingsPath)
+                                 const std::string& settingsPath)
     : m_doc(doc), m_port(port), m_prompts(prompts), m_settingsPath(PathOr(settingsPath))
-{
-}
+{}
 
 bool ServiceTransfer::ServiceConnect()
 {
@@ -138,11 +134,9 @@ bool ServiceTransfer::ServiceConnect()
 
 void ServiceTransfer::SendTuningValue(int p)
 {
-    if (p < 0 || p >= CalibrationPositionCount())
-        return;
+    if (p < 0 || p >= CalibrationPositionCount()) return;
     uint8_t frame[20];
-    if (!BuildTuningFrame(p, uint8_t(CalibrationValue(m_doc.Image(), p)), frame))
-        return;
+    if (!BuildTuningFrame(p, uint8_t(CalibrationValue(m_doc.Image(), p)), frame)) return;
     m_port.Write(frame, 20, SendPauseMs);
     m_port.ReadByte(AnswerWaitMs);
 }
@@ -154,8 +148,7 @@ int ServiceTransfer::ReadChecked(int from, int to, uint8_t* out)
 {
     for (int a = from; a < to; a += TransferBlockSize) {
         const BlockReply reply = ReadBlockRetrying(m_port, a, out + a, ReadReplyTimeoutMs);
-        if (!reply.headerValid)
-            return a;
+        if (!reply.headerValid) return a;
         SendAck(m_port, AnswerWaitMs);
     }
     return -1;
@@ -195,8 +188,7 @@ bool ServiceTransfer::WriteRange(int from, int to)
 // and New, Open or Exit would drop the values without asking.
 void ServiceTransfer::AfterReadChanged(const std::vector<uint8_t>& before)
 {
-    if (std::memcmp(before.data(), m_doc.Image(), ImageSize) == 0)
-        return;
+    if (std::memcmp(before.data(), m_doc.Image(), ImageSize) == 0) return;
     m_doc.DeriveBandLimits();
     m_doc.SetModifiedFlag(true);
     m_doc.UpdateAllViews();
@@ -213,13 +205,11 @@ void ServiceTransfer::StopLiveTuningBeforeWrite()
 bool ServiceTransfer::StartLiveTuning(int selected)
 {
     m_liveTuning = true;  // stays set even when the connection fails
-    if (!ServiceConnect())
-        return false;
+    if (!ServiceConnect()) return false;
     std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
     bool ok = ReadRange(CalibrationAreaBegin, ImageSize);
     AfterReadChanged(before);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     KeepReadBackup("calibration");
     // The radio stays in programming mode (no end byte) so it takes tuning frames.
     SendTuningValue(selected);
@@ -230,8 +220,7 @@ bool ServiceTransfer::StartLiveTuning(int selected)
 // ends the radio's programming mode and closes the port.
 bool ServiceTransfer::ReadSession(int from)
 {
-    if (!ServiceConnect())
-        return false;
+    if (!ServiceConnect()) return false;
     std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
     bool ok = ReadRange(from, ImageSize);
     if (ok) {
@@ -285,12 +274,9 @@ bool ServiceTransfer::BackupCalibrationArea()
 bool ServiceTransfer::WriteSession(int from)
 {
     StopLiveTuningBeforeWrite();
-    if (!ServiceConnect())
-        return false;
-    if (!BackupCalibrationArea())
-        return false;
-    if (!WriteRange(from, ImageSize))
-        return false;
+    if (!ServiceConnect()) return false;
+    if (!BackupCalibrationArea()) return false;
+    if (!WriteRange(from, ImageSize)) return false;
     SendEnd(m_port, AnswerWaitMs);
     m_port.Close();
     m_prompts.Notify("IDS_PROMPT", "IDS_PROMPT_WRITESUCC", PromptIcon::Information);
@@ -319,8 +305,7 @@ bool ServiceTransfer::WriteCalibrationAndBand()
 
 void ServiceTransfer::EndLiveTuning()
 {
-    if (!m_liveTuning)
-        return;
+    if (!m_liveTuning) return;
     m_liveTuning = false;
     SendEnd(m_port, AnswerWaitMs);
     m_port.Close();
@@ -332,8 +317,7 @@ std::vector<std::string> CalibrationItemNames()
 {
     std::vector<std::string> names = LoadOptionList("TestData");
     std::size_t limit = std::size_t(CalibrationPositionCount());
-    if (names.size() > limit)
-        names.resize(limit);
+    if (names.size() > limit) names.resize(limit);
     for (auto& n : names)
         n = CutUtf8(n, ItemNameMax);
     return names;
@@ -348,12 +332,10 @@ std::string CalibrationLine(const std::string& name, int value)
 
 void CommitCalibrationValue(CVaroDoc& doc, int position, int value)
 {
-    if (position < 0 || position >= CalibrationPositionCount())
-        return;
+    if (position < 0 || position >= CalibrationPositionCount()) return;
     // A scroll that ends where it began (a page step, a click on the thumb) stores
     // the same byte: no edit, so no save question for it.
-    if (CalibrationValue(doc.Image(), position) == (value & 0xFF))
-        return;
+    if (CalibrationValue(doc.Image(), position) == (value & 0xFF)) return;
     SetCalibrationValue(doc.Image(), position, uint8_t(value & 0xFF));
     doc.SetModifiedFlag(true);
 }
@@ -421,8 +403,7 @@ bool WriteBandSettings(const BandTexts& t, const std::string& settingsPath, std:
     const auto failed = [&](std::size_t written, const SettingStored& stored) {
         for (std::size_t j = 0; j < written; ++j)
             (void)settings.SetBand(labels[j].first, old[j]);
-        if (error)
-            *error = stored.error;
+        if (error) *error = stored.error;
         return false;
     };
     for (std::size_t i = 0; i < 4; ++i)
@@ -431,8 +412,7 @@ bool WriteBandSettings(const BandTexts& t, const std::string& settingsPath, std:
     // The model entry (when the limits make one) is written last, after the labels.
     std::string entry;
     if (BuildModelEntry(t, entry))
-        if (const SettingStored stored = settings.SetModelEntry(0, entry); !stored)
-            return failed(4, stored);
+        if (const SettingStored stored = settings.SetModelEntry(0, entry); !stored) return failed(4, stored);
     return true;
 }
 
@@ -450,8 +430,7 @@ BandTexts ReadBandSettings(const std::string& settingsPath)
 BandStoreResult StoreBandLimits(CVaroDoc& doc, const BandTexts& texts, UserPrompts& prompts,
                                 const std::string& settingsPath)
 {
-    if (!prompts.Confirm("IDS_CONFIRM", "IDS_CONFIRM_FREQ"))
-        return BandStoreResult::Cancelled;
+    if (!prompts.Confirm("IDS_CONFIRM", "IDS_CONFIRM_FREQ")) return BandStoreResult::Cancelled;
     // The settings first: clearing the image for a band that could not be stored
     // would lose every channel and leave the band as it was.
     std::string error;

@@ -23,7 +23,7 @@ class ServiceTransfer {
 public:
     // settingsPath empty = g_settingsPath (the "com"/"searchcom" keys and the port map).
     ServiceTransfer(CVaroDoc& doc, SerialPort& port, UserPrompts& prompts,
-                         const std::string& settingsPath = {});
+                    const std::string& settingsPath = {});
 
     // Handshake, port search and identification; on failure closes the port and
     // shows IDS_ERROR_PORTCONN or IDS_ERROR_TYPE.
@@ -102,8 +102,7 @@ BandTexts BandTextsFromImage(const uint8_t* image);
 // Writes "showVMIN0" ... "showUMAX0" and (when it can be built) "data0" to the
 // settings file. All or nothing: when a write fails, the keys already written get
 // their old values back and error holds "<path>: <reason>".
-bool WriteBandSettings(const BandTexts& texts, const std::string& settingsPath,
-                       std::string* error);
+bool WriteBandSettings(const BandTexts& texts, const std::string& settingsPath, std::string* error);
 
 // Reads the four texts back from the settings file ("" when missing).
 BandTexts ReadBandSettings(const std::string& settingsPath);
@@ -121,7 +120,6 @@ BandStoreResult StoreBandLimits(CVaroDoc& doc, const BandTexts& texts, UserPromp
 // into the settings file ("data0" too); then the document derives its band limits
 // from the new entry and updates the views. A failed write is reported and changes
 // nothing.
-bool StoreBandLimitsFromImage(CVaroDoc& doc, UserPrompts& prompts,
-                              const std::string& settingsPath = {});
+bool StoreBandLimitsFromImage(CVaroDoc& doc, UserPrompts& prompts, const std::string& settingsPath = {});
 
 }  // namespace varo

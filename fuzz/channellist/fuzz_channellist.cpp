@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "channels/ChannelEdit.h"
+#include "image/Codecs.h"
 #include "lists/ChannelList.h"
 #include "lists/ChannelListReport.h"
-#include "image/Codecs.h"
 #include "lists/CsvReader.h"
 
 using namespace varo;
@@ -45,10 +45,8 @@ bool OnlyChannelsChanged(const std::vector<uint8_t>& a, const std::vector<uint8_
     const int first = FirstChannelRecord * RecordSize, end = (ChannelCount + 1) * RecordSize;
     const int names = ChannelNameBase + ChannelNameSize, namesEnd = names + ChannelCount * ChannelNameSize;
     for (int i = 0; i < ImageSize; ++i) {
-        if ((i >= first && i < end) || (i >= names && i < namesEnd))
-            continue;
-        if (a[size_t(i)] != b[size_t(i)])
-            return false;
+        if ((i >= first && i < end) || (i >= names && i < namesEnd)) continue;
+        if (a[size_t(i)] != b[size_t(i)]) return false;
     }
     return true;
 }
@@ -66,8 +64,7 @@ bool LockedChannelsKept(const std::vector<uint8_t>& a, const std::vector<uint8_t
 
 void Check(bool ok)
 {
-    if (!ok)
-        std::abort();
+    if (!ok) std::abort();
 }
 
 // Read one at a time, the records are those of the whole text, and a record that is
@@ -122,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (ListMode mode : {ListMode::Merge, ListMode::Replace}) {
                 img = base;
                 ChannelList locked = list;
-                const ListStoreResult kept = ApplyChannelList(img.data(), locked, mode, ChannelLocks{true, false});
+                const ListStoreResult kept =
+                    ApplyChannelList(img.data(), locked, mode, ChannelLocks{true, false});
                 Check(LockedChannelsKept(base, img));
                 Check(kept.refused == (mode == ListMode::Replace && list.dataRows == 0));
                 img = base;

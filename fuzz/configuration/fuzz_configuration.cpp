@@ -12,10 +12,10 @@
 
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
+#include "document/VaroDoc.h"
+#include "image/Codecs.h"
 #include "lists/ChannelList.h"
 #include "lists/ChannelListRow.h"
-#include "image/Codecs.h"
-#include "document/VaroDoc.h"
 
 using namespace varo;
 
@@ -47,7 +47,8 @@ const Bases& TheBases()
         b.limits = doc.Limits();
         b.images.emplace_back(doc.Image(), doc.Image() + ImageSize);
         for (int n = 1; n <= ChannelCount; ++n) {
-            StoreListFrequencies(doc.Image(), n, SnapToGrid(14400000 + 1250 * n, b.limits), n % 3 ? 14400000 : -1);
+            StoreListFrequencies(doc.Image(), n, SnapToGrid(14400000 + 1250 * n, b.limits),
+                                 n % 3 ? 14400000 : -1);
             StoreListName(doc.Image(), n, "CH" + std::to_string(n));
         }
         b.images.emplace_back(doc.Image(), doc.Image() + ImageSize);
@@ -58,8 +59,7 @@ const Bases& TheBases()
 
 void Check(bool ok)
 {
-    if (!ok)
-        std::abort();
+    if (!ok) std::abort();
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "image/Codecs.h"
+#include "config/Lang.h"
 #include "document/DataFile.h"
 #include "document/VaroDoc.h"
-#include "config/Lang.h"
+#include "image/Codecs.h"
 
 using namespace varo;
 
@@ -21,8 +21,7 @@ namespace {
 class SilentPrompts : public UserPrompts {
 public:
     bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string& textKey, PromptIcon,
-                const std::string&) override
+    void Notify(const std::string&, const std::string& textKey, PromptIcon, const std::string&) override
     {
         lastText = textKey;
     }
@@ -43,8 +42,7 @@ std::string TempFolder()
     static std::string folder = [] {
         char templ[] = "/tmp/fuzz_datafile_XXXXXX";
         const char* p = ::mkdtemp(templ);
-        if (!p)
-            std::abort();
+        if (!p) std::abort();
         // A model table, so loading also walks the table matching.
         const std::string ini = std::string(p) + "/setting.ini";
         if (FILE* f = std::fopen(ini.c_str(), "wb")) {
@@ -68,22 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memset(header, 0xAB, sizeof header);
     const bool parsed = ParseDataFile(data, size, header, image);
     // Only a whole file with the signature is a data file.
-    if (parsed != (size >= size_t(DataFileSize) && HasDataFileSignature(data, size)))
-        std::abort();
+    if (parsed != (size >= size_t(DataFileSize) && HasDataFileSignature(data, size))) std::abort();
 
     const std::string path = TempFolder() + "/input.pgm";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (size)
-            std::fwrite(data, 1, size, f);
+        if (size) std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
     CVaroDoc doc;
     SilentPrompts prompts;
     const bool opened = doc.OpenFile(path, prompts);
-    if (opened != parsed)
-        std::abort();
-    if (!opened && !doc.PathName().empty())
-        std::abort();
+    if (opened != parsed) std::abort();
+    if (!opened && !doc.PathName().empty()) std::abort();
     // Every view over the loaded bytes must stay in bounds.
     for (int r = 0; r < RecordCount; ++r) {
         ChannelRecord rec(doc.Image(), r);

@@ -18,7 +18,8 @@ namespace {
 std::string g_folder;
 std::string g_path;
 
-void WriteInput(const uint8_t* data, size_t size) {
+void WriteInput(const uint8_t* data, size_t size)
+{
     FILE* f = std::fopen(g_path.c_str(), "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);
@@ -26,7 +27,8 @@ void WriteInput(const uint8_t* data, size_t size) {
 }
 
 // A plain name taken from the input, so reads and writes hit its sections.
-std::string NameFrom(const uint8_t* data, size_t size, size_t at, size_t len) {
+std::string NameFrom(const uint8_t* data, size_t size, size_t at, size_t len)
+{
     std::string s;
     for (size_t i = at; i < size && s.size() < len; ++i) {
         char c = char(data[i]);
@@ -35,14 +37,16 @@ std::string NameFrom(const uint8_t* data, size_t size, size_t at, size_t len) {
     return s.empty() ? "s" : s;
 }
 
-void RemoveFolder() {
+void RemoveFolder()
+{
     unlink(g_path.c_str());
     rmdir(g_folder.c_str());
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     char tmpl[] = "/tmp/fuzz-ini-XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
     g_folder = tmpl;
@@ -53,7 +57,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     WriteInput(data, size);
     // Each input is a file changed between two commands: read it anew.
     NoticeFileChanges();
@@ -61,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string key = NameFrom(data, size, size / 2, 8);
 
     std::string out;
-    for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(30),
-                            std::size_t(1000)}) {
+    for (std::size_t cut :
+         {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(30), std::size_t(1000)}) {
         int n = ProfileGetString(section, key, "def", out, cut, g_path);
         if (n < 0 || std::size_t(n) != out.size() || (cut > 0 && out.size() > cut - 1)) std::abort();
         (void)ProfileGetString("setup", "com", nullptr, out, cut, g_path);

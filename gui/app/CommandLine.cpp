@@ -17,17 +17,16 @@ bool LooksLikeSwitch(const std::string& a)
 int QtOptionValues(const std::string& a)
 {
     static const char* const withValue[] = {
-        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
-        "-qwindowicon", "-qwindowtitle", "-style", "-stylesheet", "-session", "-display",
-        "-geometry", "-title", "-name", "-visual", "-qmljsdebugger"};
-    static const char* const plain[] = {"-reverse", "-widgetcount", "-nograb", "-dograb",
-                                        "-sync", "-testability"};
+        "-platform",     "-platformpluginpath", "-platformtheme", "-plugin",     "-qwindowgeometry",
+        "-qwindowicon",  "-qwindowtitle",       "-style",         "-stylesheet", "-session",
+        "-display",      "-geometry",           "-title",         "-name",       "-visual",
+        "-qmljsdebugger"};
+    static const char* const plain[] = {"-reverse", "-widgetcount", "-nograb",
+                                        "-dograb",  "-sync",        "-testability"};
     for (const char* o : withValue)
-        if (a == o || (a.size() > 1 && a[1] == '-' && a.substr(1) == o))
-            return 1;
+        if (a == o || (a.size() > 1 && a[1] == '-' && a.substr(1) == o)) return 1;
     for (const char* o : plain)
-        if (a == o)
-            return 0;
+        if (a == o) return 0;
     return -1;
 }
 
@@ -53,8 +52,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args)
             return o;
         }
         if (a == "--folder" || a == "--screenshot") {
-            if (left < 1)
-                return fail(a + " needs a value");
+            if (left < 1) return fail(a + " needs a value");
             (a == "--folder" ? o.folder : o.screenshot) = args[++i];
         } else if (a == "/p" || a == "-p" || a == "/pt" || a == "-pt") {
             const bool withPrinter = a.back() == 't';
@@ -64,14 +62,11 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args)
                 return fail("only one data file can be given");
             o.action = ProgramOptions::Action::Print;
             o.file = args[++i];
-            if (withPrinter)
-                o.printer = args[++i];
+            if (withPrinter) o.printer = args[++i];
         } else if (a == "--") {
             // Everything after is a file name, even when it begins with '-'.
-            if (left > 1 || (left == 1 && !o.file.empty()))
-                return fail("only one data file can be given");
-            if (left == 1)
-                o.file = args[++i];
+            if (left > 1 || (left == 1 && !o.file.empty())) return fail("only one data file can be given");
+            if (left == 1) o.file = args[++i];
         } else if (int values = QtOptionValues(a); values >= 0) {
             i += std::size_t(values);
         } else if (LooksLikeSwitch(a)) {

@@ -42,8 +42,7 @@ QString FileDialogFilter(FilePurpose purpose)
     }
 }
 
-QString DialogFileChooser::OpenFileName(QWidget* parent, const QString& startFolder,
-                                        FilePurpose purpose)
+QString DialogFileChooser::OpenFileName(QWidget* parent, const QString& startFolder, FilePurpose purpose)
 {
     return QFileDialog::getOpenFileName(parent, FileDialogTitle(purpose), startFolder,
                                         FileDialogFilter(purpose));
@@ -53,8 +52,7 @@ QString DialogFileChooser::SaveFileName(QWidget* parent, const QString& start)
 {
     QString path = QFileDialog::getSaveFileName(parent, FileDialogTitle(FilePurpose::SaveAs), start,
                                                 FileDialogFilter(FilePurpose::SaveAs));
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pgm");
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pgm");
     return path;
 }
 
@@ -73,9 +71,9 @@ QString SaveBeside(QWidget* parent, const QString& start, FilePurpose purpose, c
         const QFileInfo info(start);
         suggested = info.dir().filePath(info.completeBaseName() + suffix);
     }
-    QString path = QFileDialog::getSaveFileName(parent, FileDialogTitle(purpose), suggested, FileDialogFilter(purpose));
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += suffix;
+    QString path =
+        QFileDialog::getSaveFileName(parent, FileDialogTitle(purpose), suggested, FileDialogFilter(purpose));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += suffix;
     return path;
 }
 

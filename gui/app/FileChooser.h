@@ -10,7 +10,15 @@ namespace varo {
 // What a file dialog is asked for: its title and its filter say so, in the current
 // language.
 enum class FilePurpose {
-    Open, OpenBackup, Compare, SaveAs, ImportChannels, ExportChannels, ImportConfig, ExportConfig, SaveReport,
+    Open,
+    OpenBackup,
+    Compare,
+    SaveAs,
+    ImportChannels,
+    ExportChannels,
+    ImportConfig,
+    ExportConfig,
+    SaveReport,
     ValuesPerRadio
 };
 QString FileDialogTitle(FilePurpose purpose);
@@ -35,20 +43,29 @@ public:
     {
         return OpenFileName(parent, QString(), FilePurpose::ImportChannels);
     }
-    virtual QString SaveListName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
+    virtual QString SaveListName(QWidget* parent, const QString& start)
+    {
+        return SaveFileName(parent, start);
+    }
     // Configuration files (YAML), as above.
     virtual QString OpenConfigName(QWidget* parent)
     {
         return OpenFileName(parent, QString(), FilePurpose::ImportConfig);
     }
-    virtual QString SaveConfigName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
+    virtual QString SaveConfigName(QWidget* parent, const QString& start)
+    {
+        return SaveFileName(parent, start);
+    }
     // The table of values per radio (CSV), from startFolder.
     virtual QString OpenValuesName(QWidget* parent, const QString& startFolder)
     {
         return OpenFileName(parent, startFolder, FilePurpose::ValuesPerRadio);
     }
     // The text file a report is saved as (start: the file the report is about).
-    virtual QString SaveReportName(QWidget* parent, const QString& start) { return SaveFileName(parent, start); }
+    virtual QString SaveReportName(QWidget* parent, const QString& start)
+    {
+        return SaveFileName(parent, start);
+    }
 };
 
 // The desktop's open and save dialogs for data files (Open also offers

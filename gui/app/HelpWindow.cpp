@@ -3,8 +3,6 @@
 #include "common/Relabel.h"
 
 #include <QApplication>
-#include <QTextCursor>
-#include <algorithm>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -13,15 +11,18 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace varo {
 
 namespace {
 QPointer<HelpWindow> g_helpWindow;
 
-QToolButton* NavigationButton(QWidget* parent, QStyle::StandardPixmap icon) {
+QToolButton* NavigationButton(QWidget* parent, QStyle::StandardPixmap icon)
+{
     auto* b = new QToolButton(parent);
     b->setIcon(parent->style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -30,7 +31,8 @@ QToolButton* NavigationButton(QWidget* parent, QStyle::StandardPixmap icon) {
 }
 }  // namespace
 
-HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
     setObjectName(QStringLiteral("HelpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     // A help window left open must not keep the program running after the main window.
@@ -50,9 +52,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(m_home, &QToolButton::clicked, m_browser, &QTextBrowser::home);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QToolButton::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QToolButton::setEnabled);
-    connect(m_find, &QLineEdit::returnPressed, this, [this] {
-        FindNext(QApplication::keyboardModifiers() & Qt::ShiftModifier);
-    });
+    connect(m_find, &QLineEdit::returnPressed, this,
+            [this] { FindNext(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
         m_find->setFocus(Qt::ShortcutFocusReason);
@@ -79,7 +80,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(760, 600);
 }
 
-void HelpWindow::Relabel() {
+void HelpWindow::Relabel()
+{
     m_back->setText(LangText("IDS_HELP_BACK"));
     m_forward->setText(LangText("IDS_HELP_FORWARD"));
     m_home->setText(LangText("IDS_HELP_HOME"));
@@ -88,27 +90,26 @@ void HelpWindow::Relabel() {
     m_find->setPlaceholderText(LangText("IDS_HELP_FIND"));
 }
 
-bool HelpWindow::FindNext(bool backward) {
+bool HelpWindow::FindNext(bool backward)
+{
     const QString text = m_find->text();
-    if (text.isEmpty())
-        return false;
-    const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    if (m_browser->find(text, flags))
-        return true;
+    if (text.isEmpty()) return false;
+    const QTextDocument::FindFlags flags =
+        backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    if (m_browser->find(text, flags)) return true;
     // Round once from the other end.
     QTextCursor from = m_browser->textCursor();
     from.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
     m_browser->setTextCursor(from);
-    if (m_browser->find(text, flags))
-        return true;
+    if (m_browser->find(text, flags)) return true;
     QApplication::beep();
     return false;
 }
 
-void HelpWindow::PlaceBeside(QWidget* main) {
+void HelpWindow::PlaceBeside(QWidget* main)
+{
     QScreen* screen = main->screen();
-    if (!screen)
-        return;
+    if (!screen) return;
     const QRect free = screen->availableGeometry();
     const QRect frame = main->frameGeometry();
     // The title bar and borders this window gets, as the main window has them.
@@ -133,29 +134,29 @@ void HelpWindow::PlaceBeside(QWidget* main) {
     move(at);
 }
 
-HelpWindow* HelpWindow::Instance() { return g_helpWindow.data(); }
+HelpWindow* HelpWindow::Instance()
+{
+    return g_helpWindow.data();
+}
 
-HelpWindow* HelpWindow::ShowHelpFile(const QString& path, const QString& title, QWidget* beside) {
-    if (!QFileInfo(path).isFile())
-        return nullptr;
+HelpWindow* HelpWindow::ShowHelpFile(const QString& path, const QString& title, QWidget* beside)
+{
+    if (!QFileInfo(path).isFile()) return nullptr;
     const bool first = !g_helpWindow;
-    if (first)
-        g_helpWindow = new HelpWindow;
+    if (first) g_helpWindow = new HelpWindow;
     g_helpWindow->m_browser->setSource(QUrl::fromLocalFile(path));
     g_helpWindow->setWindowTitle(title);
-    if (first && beside)
-        g_helpWindow->PlaceBeside(beside->window());
+    if (first && beside) g_helpWindow->PlaceBeside(beside->window());
     g_helpWindow->show();
     g_helpWindow->raise();
     g_helpWindow->activateWindow();
     return g_helpWindow;
 }
 
-void HelpWindow::FollowLanguage(const QString& path, const QString& title) {
-    if (!g_helpWindow || !g_helpWindow->isVisible())
-        return;
-    if (QFileInfo(path).isFile())
-        g_helpWindow->m_browser->setSource(QUrl::fromLocalFile(path));
+void HelpWindow::FollowLanguage(const QString& path, const QString& title)
+{
+    if (!g_helpWindow || !g_helpWindow->isVisible()) return;
+    if (QFileInfo(path).isFile()) g_helpWindow->m_browser->setSource(QUrl::fromLocalFile(path));
     g_helpWindow->setWindowTitle(title);
     g_helpWindow->Relabel();
 }

@@ -2,25 +2,25 @@
 
 #include "pages/ChannelPage.h"
 
-#include "document/DocumentChanges.h"
-#include "document/VaroDoc.h"
-#include "dialogs/FleetDlg.h"
-#include "dialogs/StationDlg.h"
-#include "dialogs/ProgressDlg.h"
-#include "link/FrameTrace.h"
-#include "common/QtPrompts.h"
-#include "app/ServiceMode.h"
-#include "common/Accelerators.h"
-#include "common/CommandIds.h"
-#include "config/Lang.h"
 #include "app/PrintView.h"
+#include "app/ServiceMode.h"
 #include "app/ThemedIcon.h"
-#include "config/ProgramSettings.h"
-#include "config/ViewSettings.h"
-#include "lists/StockLists.h"
-#include "common/Relabel.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
+#include "common/Accelerators.h"
+#include "common/CommandIds.h"
+#include "common/QtPrompts.h"
+#include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/ProgramSettings.h"
+#include "config/ViewSettings.h"
+#include "dialogs/FleetDlg.h"
+#include "dialogs/ProgressDlg.h"
+#include "dialogs/StationDlg.h"
+#include "document/DocumentChanges.h"
+#include "document/VaroDoc.h"
+#include "link/FrameTrace.h"
+#include "lists/StockLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,30 +35,33 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
-#include <algorithm>
-#include <memory>
-#include <iterator>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
-#include <QScreen>
-#include <QSignalBlocker>
-#include <QTabWidget>
+#include <algorithm>
+#include <iterator>
+#include <memory>
 
 // Q_INIT_RESOURCE declares the resource function, which lives outside any namespace.
-static void InitIconResources() { Q_INIT_RESOURCE(icons); }
+static void InitIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace varo {
 
-void SetCommandId(QAction* action, int id) {
-    if (action)
-        action->setProperty("varoCommand", id);
+void SetCommandId(QAction* action, int id)
+{
+    if (action) action->setProperty("varoCommand", id);
 }
 
-int CommandId(const QAction* action) {
-    if (!action)
-        return 0;
+int CommandId(const QAction* action)
+{
+    if (!action) return 0;
     const QVariant v = action->property("varoCommand");
     return v.isValid() ? v.toInt() : 0;
 }
@@ -96,7 +99,8 @@ const MenuKey MenuItemKeys[] = {
     {ID_HELP_HELP, "Menu_Help_Contents"},
     {ID_APP_ABOUT, "Menu_App_About"},
 };
-const char* const TopMenuKeys[] = {"Menu_File", "Menu_Edit", "Menu_View", "Menu_Program", "Menu_Setting", "Menu_Help"};
+const char* const TopMenuKeys[] = {"Menu_File",    "Menu_Edit",    "Menu_View",
+                                   "Menu_Program", "Menu_Setting", "Menu_Help"};
 
 // Toolbar 128 in order; 0 is a separator.
 struct ToolButton {
@@ -104,19 +108,26 @@ struct ToolButton {
     const char* icon;
 };
 const ToolButton ToolButtons[] = {
-    {ID_FILE_NEW, "new"},          {ID_FILE_OPEN, "open"},      {ID_FILE_SAVE, "save"},
-    {0, nullptr},                  {ID_PROGRAM_READDATA, "read"}, {ID_PROGRAM_WRITEDATA, "write"},
-    {0, nullptr},                  {ID_FILE_PRINT, "print"},    {0, nullptr},
-    {ID_NEXT_LANGUAGE, "language"}, {ID_HELP_HELP, "help"},
+    {ID_FILE_NEW, "new"},
+    {ID_FILE_OPEN, "open"},
+    {ID_FILE_SAVE, "save"},
+    {0, nullptr},
+    {ID_PROGRAM_READDATA, "read"},
+    {ID_PROGRAM_WRITEDATA, "write"},
+    {0, nullptr},
+    {ID_FILE_PRINT, "print"},
+    {0, nullptr},
+    {ID_NEXT_LANGUAGE, "language"},
+    {ID_HELP_HELP, "help"},
 };
 
 // Local files among the dragged data; empty when there are none.
-QStringList LocalFiles(const QMimeData* mime) {
+QStringList LocalFiles(const QMimeData* mime)
+{
     QStringList files;
     if (mime && mime->hasUrls())
         for (const QUrl& u : mime->urls())
-            if (u.isLocalFile())
-                files << u.toLocalFile();
+            if (u.isLocalFile()) files << u.toLocalFile();
     return files;
 }
 
@@ -127,20 +138,17 @@ class FileDropFilter : public QObject {
 public:
     explicit FileDropFilter(CMainFrame* frame) : QObject(frame), m_frame(frame) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         const QEvent::Type t = event->type();
-        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop)
-            return false;
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || w->window() != m_frame)
-            return false;
+        if (!w || w->window() != m_frame) return false;
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList files = LocalFiles(drop->mimeData());
-        if (files.isEmpty())
-            return false;
+        if (files.isEmpty()) return false;
         drop->acceptProposedAction();
-        if (t == QEvent::Drop)
-            m_frame->OpenDroppedFiles(files);
+        if (t == QEvent::Drop) m_frame->OpenDroppedFiles(files);
         return true;
     }
 
@@ -148,9 +156,13 @@ private:
     CMainFrame* m_frame;
 };
 
-QString IconResource(const char* name) { return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)); }
+QString IconResource(const char* name)
+{
+    return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name));
+}
 
-QIcon Icon(const char* name) {
+QIcon Icon(const char* name)
+{
     // SVG through Qt's icon engine: drawn at the screen's pixel ratio, so crisp on
     // high-DPI screens.
     return QIcon(IconResource(name));
@@ -160,7 +172,8 @@ QIcon Icon(const char* name) {
 // The icons sit in the static GUI library, whose resource initialiser the
 // linker would drop without this call.
 
-CMainFrame::CMainFrame(CVaroApp& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
+CMainFrame::CMainFrame(CVaroApp& app, QWidget* parent) : QMainWindow(parent), m_app(app)
+{
     InitIconResources();
     setObjectName(QStringLiteral("MainFrame"));
     setWindowIcon(Icon("app"));
@@ -174,15 +187,15 @@ CMainFrame::CMainFrame(CVaroApp& app, QWidget* parent) : QMainWindow(parent), m_
     // at 1200 x 800 (less on a smaller screen) and centred; the view's first update
     // may shrink it.
     QSize size(1200, 800);
-    if (const QScreen* s = screen())
-        size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
     resize(size);
     SetStandardClipboardKeys(ProgramSettings().StandardClipboardKeys());
     UpdateTitle();
     ShowComPort(ProgramSettings().Com());
 }
 
-CMainFrame::~CMainFrame() {
+CMainFrame::~CMainFrame()
+{
     if (m_view) {
         CVaroDoc& doc = m_view->Document();
         doc.m_onHistoryChanged = nullptr;
@@ -191,7 +204,8 @@ CMainFrame::~CMainFrame() {
     }
 }
 
-QAction* CMainFrame::AddItem(QMenu* menu, int id, const char* text) {
+QAction* CMainFrame::AddItem(QMenu* menu, int id, const char* text)
+{
     QAction* a = menu->addAction(QString::fromUtf8(text));
     SetCommandId(a, id);
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
@@ -199,7 +213,8 @@ QAction* CMainFrame::AddItem(QMenu* menu, int id, const char* text) {
     return a;
 }
 
-void CMainFrame::CreateMenus() {
+void CMainFrame::CreateMenus()
+{
     QMenuBar* bar = menuBar();
     QMenu* file = m_topMenus[0] = bar->addMenu(QStringLiteral("&File"));
     AddItem(file, ID_FILE_NEW, "&New\tCtrl+N");
@@ -278,13 +293,15 @@ void CMainFrame::CreateMenus() {
     AddItem(help, ID_APP_ABOUT, "&About...");
 }
 
-void CMainFrame::SizeToolBarIcons() {
+void CMainFrame::SizeToolBarIcons()
+{
     // 16 x 18 at the usual fonts, larger with a larger one.
     const int height = std::max(18, fontMetrics().height());
     m_toolBar->setIconSize(QSize(height * 16 / 18, height));
 }
 
-void CMainFrame::CreateToolBar() {
+void CMainFrame::CreateToolBar()
+{
     m_toolBar = addToolBar(QStringLiteral("Standard"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
     SizeToolBarIcons();
@@ -298,11 +315,11 @@ void CMainFrame::CreateToolBar() {
         // menu's relabelled texts never show on the buttons; the language and help
         // commands exist only here.
         QAction* a = m_actions.value(b.id, nullptr);
-        QAction* button = new QAction(ThemedIcon(IconResource(b.icon), palette(), m_toolBar->iconSize()), QString(), this);
+        QAction* button =
+            new QAction(ThemedIcon(IconResource(b.icon), palette(), m_toolBar->iconSize()), QString(), this);
         SetCommandId(button, b.id);
         connect(button, &QAction::triggered, this, [this, id = b.id] { OnCommand(id); });
-        if (!a)
-            m_actions.insert(b.id, button);
+        if (!a) m_actions.insert(b.id, button);
         m_toolBar->addAction(button);
         if (QWidget* w = m_toolBar->widgetForAction(button)) {
             w->setProperty("varoCommand", b.id);
@@ -311,20 +328,20 @@ void CMainFrame::CreateToolBar() {
     }
 }
 
-void CMainFrame::changeEvent(QEvent* e) {
+void CMainFrame::changeEvent(QEvent* e)
+{
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::FontChange && m_toolBar)
-        SizeToolBarIcons();
+    if (e->type() == QEvent::FontChange && m_toolBar) SizeToolBarIcons();
     // A dark palette gets icons whose dark lines are lightened.
-    if (e->type() != QEvent::PaletteChange || !m_toolBar)
-        return;
+    if (e->type() != QEvent::PaletteChange || !m_toolBar) return;
     for (QAction* a : m_toolBar->actions())
         for (const ToolButton& b : ToolButtons)
             if (b.id && b.id == CommandId(a))
                 a->setIcon(ThemedIcon(IconResource(b.icon), palette(), m_toolBar->iconSize()));
 }
 
-void CMainFrame::CreateAccelerators() {
+void CMainFrame::CreateAccelerators()
+{
     qDeleteAll(m_accelerators);
     m_accelerators.clear();
     for (const AcceleratorEntry& e : AcceleratorTable(m_keys)) {
@@ -341,7 +358,8 @@ void CMainFrame::CreateAccelerators() {
     }
 }
 
-void CMainFrame::SetStandardClipboardKeys(bool on) {
+void CMainFrame::SetStandardClipboardKeys(bool on)
+{
     m_keys.standardClipboard = on;
     setProperty(StandardClipboardKeysProperty, on);
     if (QAction* a = m_actions.value(ID_SETTING_STANDARD_KEYS, nullptr)) {
@@ -352,7 +370,8 @@ void CMainFrame::SetStandardClipboardKeys(bool on) {
     RelabelMenus();
 }
 
-void CMainFrame::OnStandardKeysToggled(bool on) {
+void CMainFrame::OnStandardKeysToggled(bool on)
+{
     if (!QtPrompts(this).Stored(ProgramSettings().SetStandardClipboardKeys(on))) {
         // Not stored: the keys stay as the settings file has them.
         SetStandardClipboardKeys(!on);
@@ -361,7 +380,8 @@ void CMainFrame::OnStandardKeysToggled(bool on) {
     SetStandardClipboardKeys(on);
 }
 
-void CMainFrame::OnPortKey() {
+void CMainFrame::OnPortKey()
+{
     // Users of other programs press Ctrl+C to copy rows; once a session the status
     // bar says where copy is, before the port dialog opens.
     CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
@@ -369,15 +389,16 @@ void CMainFrame::OnPortKey() {
         page->HasRowSelection()) {
         m_copyHintShown = true;
         ShowStatus([] {
-            return LangText("IDS_COPY_KEY_HINT").arg(U8(MenuPathText({"Menu_Setting", "Menu_Setting_StandardKeys"})));
+            return LangText("IDS_COPY_KEY_HINT")
+                .arg(U8(MenuPathText({"Menu_Setting", "Menu_Setting_StandardKeys"})));
         });
     }
     OnCommand(ID_SETTING_PORT);
 }
 
-void CMainFrame::PlaceOn(QScreen* target) {
-    if (!target)
-        return;
+void CMainFrame::PlaceOn(QScreen* target)
+{
+    if (!target) return;
     setScreen(target);
     const QRect free = target->availableGeometry();
     // The title bar and borders the window system adds stay on the screen too.
@@ -392,14 +413,15 @@ void CMainFrame::PlaceOn(QScreen* target) {
     move(r.topLeft());
 }
 
-void CMainFrame::SwitchPage(int delta) {
+void CMainFrame::SwitchPage(int delta)
+{
     QTabWidget* tabs = m_view ? m_view->Tabs() : nullptr;
-    if (!tabs || tabs->count() == 0)
-        return;
+    if (!tabs || tabs->count() == 0) return;
     tabs->setCurrentIndex((tabs->currentIndex() + delta + tabs->count()) % tabs->count());
 }
 
-void CMainFrame::UpdateTitle() {
+void CMainFrame::UpdateTitle()
+{
     const CVaroDoc* doc = m_view ? &m_view->Document() : nullptr;
     QString name = doc ? U8(doc->DisplayName()) : LangText("IDS_UNTITLED");
     // "[*]" is the modified mark's place; a file name holding it shows it as text.
@@ -408,7 +430,8 @@ void CMainFrame::UpdateTitle() {
     setWindowModified(doc && doc->IsModified());
 }
 
-void CMainFrame::CreateStatusBar() {
+void CMainFrame::CreateStatusBar()
+{
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
     // A message stays until the next one: a label of the bar, which the menus'
@@ -425,13 +448,15 @@ void CMainFrame::CreateStatusBar() {
     // Qt cannot tell the Num Lock state; the pane stays empty rather than guess.
     m_numLockPane = new QLabel(QString(), bar);
     m_numLockPane->setObjectName(QStringLiteral("NumLockPane"));
-    m_numLockPane->setMinimumWidth(m_numLockPane->fontMetrics().horizontalAdvance(QStringLiteral("NUM")) + 16);
+    m_numLockPane->setMinimumWidth(m_numLockPane->fontMetrics().horizontalAdvance(QStringLiteral("NUM")) +
+                                   16);
     m_numLockPane->setFrameShape(QFrame::StyledPanel);
     bar->addPermanentWidget(m_portPane);
     bar->addPermanentWidget(m_numLockPane);
 }
 
-void CMainFrame::SetView(CVaroView* view) {
+void CMainFrame::SetView(CVaroView* view)
+{
     m_view = view;
     setCentralWidget(view);
     if (view) {
@@ -444,19 +469,31 @@ void CMainFrame::SetView(CVaroView* view) {
     UpdateTitle();
 }
 
-void CMainFrame::ShowComPort(int n) { m_portPane->setText(QStringLiteral("COM%1").arg(n)); }
-QString CMainFrame::PortPaneText() const { return m_portPane->text(); }
-void CMainFrame::ShowStatusMessage(const QString& text) {
+void CMainFrame::ShowComPort(int n)
+{
+    m_portPane->setText(QStringLiteral("COM%1").arg(n));
+}
+QString CMainFrame::PortPaneText() const
+{
+    return m_portPane->text();
+}
+void CMainFrame::ShowStatusMessage(const QString& text)
+{
     ShowStatus([text] { return text; });
 }
-void CMainFrame::ShowStatus(std::function<QString()> render) {
+void CMainFrame::ShowStatus(std::function<QString()> render)
+{
     statusBar()->clearMessage();
     m_status = std::move(render);
     m_message->setText(m_status());
 }
-QString CMainFrame::StatusMessage() const { return m_message->text(); }
+QString CMainFrame::StatusMessage() const
+{
+    return m_message->text();
+}
 
-void CMainFrame::RelabelMenus() {
+void CMainFrame::RelabelMenus()
+{
     static_assert(std::size(TopMenuKeys) == TopMenuCount, "one key per top-level menu");
     for (int i = 0; i < TopMenuCount; ++i)
         m_topMenus[i]->setTitle(LangText(TopMenuKeys[i]));
@@ -475,12 +512,12 @@ void CMainFrame::RelabelMenus() {
     UpdateUndoItems();
     UpdateTitle();
     // The last line in the new language, where it came from the language file.
-    if (m_status)
-        m_message->setText(m_status());
+    if (m_status) m_message->setText(m_status());
     menuBar()->update();
 }
 
-void CMainFrame::UpdateChannelItems() {
+void CMainFrame::UpdateChannelItems()
+{
     // The channel commands can run only on the channel page, and each only on a
     // selection it applies to.
     CChannelPage* page = m_view ? m_view->ChannelPage() : nullptr;
@@ -497,7 +534,8 @@ void CMainFrame::UpdateChannelItems() {
         many->setText(page->CommandText(ID_EDIT_EDIT_CHANNELS));
 }
 
-void CMainFrame::FillStockMenu() {
+void CMainFrame::FillStockMenu()
+{
     m_stockMenu->clear();
     const std::vector<StockList> lists = ShippedStockLists(g_shippedFolder);
     for (const StockList& l : lists) {
@@ -515,7 +553,8 @@ void CMainFrame::FillStockMenu() {
     m_stockMenu->setToolTipsVisible(true);
 }
 
-void CMainFrame::UpdateUndoItems() {
+void CMainFrame::UpdateUndoItems()
+{
     const CVaroDoc* doc = m_view ? &m_view->Document() : nullptr;
     const struct {
         int id;
@@ -531,8 +570,7 @@ void CMainFrame::UpdateUndoItems() {
     };
     for (const auto& item : items) {
         QAction* a = m_actions.value(item.id, nullptr);
-        if (!a)
-            continue;
+        if (!a) continue;
         QString name = U8(item.name);
         // A name is shown as it is, never as a mnemonic.
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -542,9 +580,9 @@ void CMainFrame::UpdateUndoItems() {
     }
 }
 
-void CMainFrame::OnEditUndo(bool redo) {
-    if (!m_view)
-        return;
+void CMainFrame::OnEditUndo(bool redo)
+{
+    if (!m_view) return;
     // A value typed but not yet stored is stored first, so that it is the step
     // taken back and no later focus loss writes it over the restored state.
     QPointer<QWidget> focus = QApplication::focusWidget();
@@ -565,9 +603,9 @@ void CMainFrame::OnEditUndo(bool redo) {
         m_view->ShownPage()->FocusCurrentControl();
 }
 
-QString CMainFrame::ToolTipText(int id) {
-    if (id == 0)
-        return QString();
+QString CMainFrame::ToolTipText(int id)
+{
+    if (id == 0) return QString();
     QByteArray text = QByteArray::fromStdString(GetLangText("IDS_TIP_" + std::to_string(id)));
     if (text.size() > 19) {
         // The buffer held 19 bytes; the files are UTF-8, so a cut must not split a
@@ -580,7 +618,8 @@ QString CMainFrame::ToolTipText(int id) {
     return QString::fromUtf8(text);
 }
 
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() == QEvent::ToolTip) {
         auto* w = qobject_cast<QWidget*>(watched);
         const int id = w ? w->property("varoCommand").toInt() : 0;
@@ -598,7 +637,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
+void CMainFrame::UpdateRecentFileMenu(const QStringList& files)
+{
     for (int i = 0; i < ID_FILE_MRU_COUNT; ++i) {
         QAction* a = m_recentActions[i];
         if (i < files.size()) {
@@ -614,13 +654,15 @@ void CMainFrame::UpdateRecentFileMenu(const QStringList& files) {
 }
 
 template <class Dialog>
-void CMainFrame::StoreVerifyChoice(Dialog* dlg) {
+void CMainFrame::StoreVerifyChoice(Dialog* dlg)
+{
     // Remembered at once, as every setting is.
     connect(dlg, &Dialog::verifyChosen, this,
             [dlg](bool on) { QtPrompts(dlg).Stored(ProgramSettings().SetVerify(on)); });
 }
 
-std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
+std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read)
+{
     auto dlg = std::make_unique<CProgressDlg>(read, m_app.m_doc, m_app.m_port, this);
     connect(dlg.get(), &CProgressDlg::portTried, this, &CMainFrame::ShowComPort);
     // The port a search found becomes the cable's; when setting.ini will not take it,
@@ -657,31 +699,36 @@ std::unique_ptr<CProgressDlg> CMainFrame::MakeProgressDlg(bool read) {
     return dlg;
 }
 
-void CMainFrame::OnProgramTransfer(bool read) {
+void CMainFrame::OnProgramTransfer(bool read)
+{
     MakeProgressDlg(read)->exec();
 }
 
-std::unique_ptr<FleetDlg> CMainFrame::MakeFleetDlg() {
+std::unique_ptr<FleetDlg> CMainFrame::MakeFleetDlg()
+{
     // Fixed up as a single write is, so every radio gets what one would.
     m_app.m_doc.FixUpImage();
-    auto dlg = std::make_unique<FleetDlg>(m_app.m_doc, g_settingsPath,
-                                          [this] { return m_app.ChooseValuesTable(this); }, this);
+    auto dlg = std::make_unique<FleetDlg>(
+        m_app.m_doc, g_settingsPath, [this] { return m_app.ChooseValuesTable(this); }, this);
     StoreVerifyChoice(dlg.get());
     return dlg;
 }
 
-void CMainFrame::OnProgramWriteSeveral() {
+void CMainFrame::OnProgramWriteSeveral()
+{
     MakeFleetDlg()->exec();
 }
 
-std::unique_ptr<StationDlg> CMainFrame::MakeStationDlg() {
+std::unique_ptr<StationDlg> CMainFrame::MakeStationDlg()
+{
     // Fixed up as a single write is, so every radio gets what one would.
     m_app.m_doc.FixUpImage();
-    return std::make_unique<StationDlg>(m_app.m_doc, g_settingsPath,
-                                        [this] { return m_app.ChooseValuesTable(this); }, this);
+    return std::make_unique<StationDlg>(
+        m_app.m_doc, g_settingsPath, [this] { return m_app.ChooseValuesTable(this); }, this);
 }
 
-void CMainFrame::OnCommand(int id) {
+void CMainFrame::OnCommand(int id)
+{
     CVaroApp* app = &m_app;
     if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) {
         app->OpenRecentFile(id - ID_FILE_MRU_FILE1);
@@ -701,12 +748,10 @@ void CMainFrame::OnCommand(int id) {
     case ID_PROGRAM_WRITE_SEVERAL: OnProgramWriteSeveral(); break;
     case ID_PROGRAM_STATION: MakeStationDlg()->exec(); break;
     case ID_FILE_PRINT:
-        if (m_view)
-            OnFilePrint(*m_view);
+        if (m_view) OnFilePrint(*m_view);
         break;
     case ID_FILE_PRINT_PREVIEW:
-        if (m_view)
-            OnFilePrintPreview(*m_view);
+        if (m_view) OnFilePrintPreview(*m_view);
         break;
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(this); break;
     case ID_APP_EXIT: close(); break;
@@ -728,8 +773,7 @@ void CMainFrame::OnCommand(int id) {
         // file dialog, recent-file list).
         {
             // The service exchanges are traced like the transfers when asked.
-            SettingsTrace trace(app->m_port, g_settingsPath,
-                                "COM" + std::to_string(ProgramSettings().Com()));
+            SettingsTrace trace(app->m_port, g_settingsPath, "COM" + std::to_string(ProgramSettings().Com()));
             if (!trace.Ok()) {
                 QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_TRACE", PromptIcon::Error,
                                        "\n" + trace.Error());
@@ -737,8 +781,7 @@ void CMainFrame::OnCommand(int id) {
             }
             RunServiceMode(this, app->m_doc, app->m_port,
                            {[app] { app->OnFileOpen(); }, [app] { app->OnFileSave(); }});
-            if (trace.WriteFailed())
-                ShowStatusMessage(U8(TraceWriteFailureText(trace.WriteFailure())));
+            if (trace.WriteFailed()) ShowStatusMessage(U8(TraceWriteFailureText(trace.WriteFailure())));
         }
         break;
     }
@@ -766,13 +809,13 @@ void CMainFrame::OnCommand(int id) {
     case ID_PREV_PANE: break;  // no handler: the keys are swallowed
     default:
         // Copy, cut, paste and the row commands belong to the page shown.
-        if (m_view)
-            m_view->OnEditCommand(id);
+        if (m_view) m_view->OnEditCommand(id);
         break;
     }
 }
 
-void CMainFrame::closeEvent(QCloseEvent* e) {
+void CMainFrame::closeEvent(QCloseEvent* e)
+{
     if (!m_app.SaveModified()) {
         e->ignore();
         return;
@@ -781,20 +824,21 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
-    if (!LocalFiles(e->mimeData()).isEmpty())
-        e->acceptProposedAction();
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!LocalFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
 }
 
-void CMainFrame::dropEvent(QDropEvent* e) {
+void CMainFrame::dropEvent(QDropEvent* e)
+{
     const QStringList files = LocalFiles(e->mimeData());
-    if (files.isEmpty())
-        return;
+    if (files.isEmpty()) return;
     e->acceptProposedAction();
     OpenDroppedFiles(files);
 }
 
-void CMainFrame::OpenDroppedFiles(const QStringList& files) {
+void CMainFrame::OpenDroppedFiles(const QStringList& files)
+{
     activateWindow();
     for (const QString& f : files)
         m_app.OpenDocumentFile(f);

@@ -130,7 +130,7 @@ private:
     QMenu* m_stockMenu = nullptr;
     QMenu* m_columnsMenu = nullptr;
     QToolBar* m_toolBar = nullptr;
-    QLabel* m_message = nullptr;  // the message that stays; status tips cover it for a while
+    QLabel* m_message = nullptr;        // the message that stays; status tips cover it for a while
     std::function<QString()> m_status;  // renders m_message's text
     QLabel* m_portPane = nullptr;
     QLabel* m_numLockPane = nullptr;

@@ -1,15 +1,15 @@
 #include "app/PrintView.h"
 
-#include "pages/ChannelPage.h"
-#include "pages/FmPage.h"
-#include "pages/FunctionPage.h"
-#include "pages/ChannelTable.h"
-#include "pages/ChannelTableModel.h"
-#include "config/Lang.h"
+#include "app/VaroView.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
-#include "app/VaroView.h"
+#include "config/Lang.h"
 #include "document/VaroDoc.h"
+#include "pages/ChannelPage.h"
+#include "pages/ChannelTable.h"
+#include "pages/ChannelTableModel.h"
+#include "pages/FmPage.h"
+#include "pages/FunctionPage.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,10 +35,10 @@ namespace varo {
 namespace {
 
 constexpr int MaxChannelRows = 128;
-constexpr int Margin = 4;            // left and right margin, in characters of width cx
+constexpr int Margin = 4;  // left and right margin, in characters of width cx
 constexpr int MeasureFontHeight = 9;
 constexpr int PageFontHeight = 11;
-constexpr int ColumnStep = 200;      // x of the settings columns: 0, 200, 400
+constexpr int ColumnStep = 200;  // x of the settings columns: 0, 200, 400
 constexpr int FirstPageChannels = 20;
 constexpr int ChannelsPerPage = 30;
 constexpr int MaxPages = 5;
@@ -65,14 +65,10 @@ QPrinter& SharedPrinter()
 
 QString WidgetText(QWidget* w)
 {
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     return QString();
 }
 
@@ -96,19 +92,16 @@ const Entry SettingsLines[8][3] = {
 
 QString EntryText(const PrintSources& src, const Entry& e)
 {
-    if (e.label == 0)
-        return QString();
+    if (e.label == 0) return QString();
     QWidget* page = e.fm ? static_cast<QWidget*>(src.fm) : static_cast<QWidget*>(src.functions);
-    if (!page)
-        return QString();
+    if (!page) return QString();
     QWidget* labelCtrl = FindCtrl(page, e.label);
     if (e.value == 0) {
         // A check box prints its own text and the state the page holds (not the
         // stored bit, which some boxes keep inverted).
         auto* box = qobject_cast<QAbstractButton*>(labelCtrl);
         if (box)
-            return box->text() + QStringLiteral(" : ") +
-                   LangText(box->isChecked() ? "IDS_YES" : "IDS_NO");
+            return box->text() + QStringLiteral(" : ") + LangText(box->isChecked() ? "IDS_YES" : "IDS_NO");
         if (!e.fm && src.functions)
             return src.functions->ControlLabel(e.label) + QStringLiteral(" : ") +
                    src.functions->ControlValue(e.label);
@@ -149,45 +142,40 @@ void PageRange(int page, int& first, int& last)
 
 // The date line's right part: "Page N of M" at the right edge of rect, the file name
 // before it, both after the date (which ends at dateRight) with gap units between.
-void PrintPageName(QPainter& painter, const QRect& rect, int dateRight, int gap,
-                   const QString& fileName, int page, int pageCount)
+void PrintPageName(QPainter& painter, const QRect& rect, int dateRight, int gap, const QString& fileName,
+                   int page, int pageCount)
 {
     const int flags = Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine;
     const QString number = LangText("IDS_PRINT_PAGE").arg(page).arg(pageCount);
     QRect numberBox;
     painter.drawText(rect, flags, number, &numberBox);
     const int room = numberBox.left() - gap - (dateRight + gap);
-    if (fileName.isEmpty() || room <= 0)
-        return;
+    if (fileName.isEmpty() || room <= 0) return;
     const QString name =
         QFontMetrics(painter.font(), painter.device()).elidedText(fileName, Qt::ElideMiddle, room);
     painter.drawText(QRect(dateRight + gap, rect.top(), room, rect.height()), flags, name);
 }
 
-} // namespace
+}  // namespace
 
 PrintSources SourcesOf(CVaroView& view)
 {
-    return {view.ChannelPage(), view.FunctionPage(), view.FmPage(),
-            U8(view.Document().DisplayName())};
+    return {view.ChannelPage(), view.FunctionPage(), view.FmPage(), U8(view.Document().DisplayName())};
 }
 
 int CountChannelsInUse(const CChannelPage& page)
 {
     const ChannelTableModel* model = page.Model();
-    if (!model)
-        return 0;
+    if (!model) return 0;
     int n = 0;
     for (int r = 1; r <= MaxChannelRows && r <= model->rowCount(); ++r)
-        if (model->InUse(r))
-            ++n;
+        if (model->InUse(r)) ++n;
     return n;
 }
 
 int PrintPageCount(int n)
 {
-    if (n <= FirstPageChannels)
-        return 1;
+    if (n <= FirstPageChannels) return 1;
     int pages = 1 + (n - FirstPageChannels + ChannelsPerPage - 1) / ChannelsPerPage;
     return pages > MaxPages ? MaxPages : pages;
 }
@@ -195,7 +183,7 @@ int PrintPageCount(int n)
 QString PrintDateLine()
 {
     // English weekday names whatever the process locale says.
-    static const char* const Weekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+    static const char* const Weekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                             "Thursday", "Friday", "Saturday"};
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -203,8 +191,8 @@ QString PrintDateLine()
     char date[16], time[8];
     std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
     std::strftime(time, sizeof time, "%H:%M", &tm);
-    return QStringLiteral("%1 %2 %3").arg(QLatin1String(date), QLatin1String(Weekdays[tm.tm_wday % 7]),
-                                          QLatin1String(time));
+    return QStringLiteral("%1 %2 %3")
+        .arg(QLatin1String(date), QLatin1String(Weekdays[tm.tm_wday % 7]), QLatin1String(time));
 }
 
 void PrintSettings(QPainter& painter, const PrintSources& src, const QRect& rect, int lineStep)
@@ -212,12 +200,10 @@ void PrintSettings(QPainter& painter, const PrintSources& src, const QRect& rect
     for (const auto& line : SettingsLines) {
         for (int c = 0; c < 3; ++c) {
             QString text = EntryText(src, line[c]);
-            if (text.isEmpty())
-                continue;
+            if (text.isEmpty()) continue;
             QRect r = rect.translated(c * ColumnStep, 0);
             // Not cut: a long entry runs into the next column.
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                             text);
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
         MoveDown(painter, lineStep);
     }
@@ -227,8 +213,7 @@ void PrintChannels(QPainter& painter, const CChannelPage& page, int pageNumber, 
 {
     const ChannelTable* table = page.Table();
     const ChannelTableModel* model = page.Model();
-    if (!table || !model)
-        return;
+    if (!table || !model) return;
     int F = table->HeadingHeight();
     table->PrintHeadingRows(painter);
     MoveDown(painter, pageNumber <= 3 ? F - 20 : F);
@@ -237,13 +222,10 @@ void PrintChannels(QPainter& painter, const CChannelPage& page, int pageNumber, 
     int k = 0;
     bool firstOfLastPage = pageNumber >= MaxPages;
     for (int r = 1; r <= MaxChannelRows && r <= model->rowCount(); ++r) {
-        if (!model->InUse(r))
-            continue;
+        if (!model->InUse(r)) continue;
         ++k;
-        if (k < first)
-            continue;
-        if (k > last)
-            break;
+        if (k < first) continue;
+        if (k > last) break;
         // The last page starts its rows right under the heading.
         if (firstOfLastPage)
             firstOfLastPage = false;
@@ -253,8 +235,7 @@ void PrintChannels(QPainter& painter, const CChannelPage& page, int pageNumber, 
     }
 }
 
-bool PrintToPrinter(QPrinter& printer, const PrintSources& src, int fromPage, int toPage,
-                    QString* error)
+bool PrintToPrinter(QPrinter& printer, const PrintSources& src, int fromPage, int toPage, QString* error)
 {
     int pageCount = src.channels ? PrintPageCount(CountChannelsInUse(*src.channels)) : 1;
     if (fromPage <= 0 && toPage <= 0) {
@@ -290,8 +271,7 @@ bool PrintToPrinter(QPrinter& printer, const PrintSources& src, int fromPage, in
     int h = grid ? grid->ChannelRowHeight() : 21;
 
     for (int p = fromPage; p <= toPage; ++p) {
-        if (p > fromPage)
-            printer.newPage();
+        if (p > fromPage) printer.newPage();
         painter.save();
         painter.setFont(PrintFont(PageFontHeight));
         painter.setPen(Qt::black);
@@ -304,10 +284,8 @@ bool PrintToPrinter(QPrinter& printer, const PrintSources& src, int fromPage, in
                          PrintDateLine(), &date);
         PrintPageName(painter, rect, date.right(), 2 * cx, src.fileName, p, pageCount);
         MoveDown(painter, F);
-        if (p == 1)
-            PrintSettings(painter, src, rect, h);
-        if (src.channels)
-            PrintChannels(painter, *src.channels, p, h);
+        if (p == 1) PrintSettings(painter, src, rect, h);
+        if (src.channels) PrintChannels(painter, *src.channels, p, h);
         painter.restore();
     }
     painter.end();
@@ -324,8 +302,7 @@ void OnFilePrint(CVaroView& view)
     dlg.setMinMax(1, pages);
     dlg.setFromTo(1, pages);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
+    if (dlg.exec() != QDialog::Accepted) return;
     int from = 0, to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
         from = printer.fromPage();
@@ -338,8 +315,7 @@ void OnFilePrintPreview(CVaroView& view)
 {
     PrintSources src = SourcesOf(view);
     QPrintPreviewDialog dlg(&SharedPrinter(), &view);
-    if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
-        w->setViewMode(QPrintPreviewWidget::SinglePageView);
+    if (auto* w = dlg.findChild<QPrintPreviewWidget*>()) w->setViewMode(QPrintPreviewWidget::SinglePageView);
     // Large enough to read: most of the screen's height, a page's width across.
     if (QScreen* screen = view.window()->screen()) {
         const QRect avail = screen->availableGeometry();
@@ -372,14 +348,12 @@ bool PrintDocumentDirect(CVaroView& view, const QString& printerName, QString* e
     } else if (!printerName.isEmpty()) {
         QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
         if (info.isNull()) {
-            if (error)
-                *error = QStringLiteral("%1: no such printer").arg(printerName);
+            if (error) *error = QStringLiteral("%1: no such printer").arg(printerName);
             return false;
         }
         printer.reset(new QPrinter(info, QPrinter::HighResolution));
     } else if (QPrinterInfo::defaultPrinter().isNull()) {
-        if (error)
-            *error = QStringLiteral("no default printer is installed");
+        if (error) *error = QStringLiteral("no default printer is installed");
         return false;
     }
     return PrintToPrinter(*printer, SourcesOf(view), 0, 0, error);

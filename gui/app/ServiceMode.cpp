@@ -6,8 +6,7 @@
 
 namespace varo {
 
-void RunServiceMode(QWidget* parent, CVaroDoc& doc, SerialPort& port,
-                    DataFileCommands dataCommands)
+void RunServiceMode(QWidget* parent, CVaroDoc& doc, SerialPort& port, DataFileCommands dataCommands)
 {
     CPasswordDlg dlg(doc, port, parent, std::move(dataCommands));
     dlg.exec();

@@ -11,7 +11,6 @@ class SerialPort;
 
 // Runs the password dialog modally; the right service code opens the service
 // dialog on doc and the application's port, with Open and Save data run as given.
-void RunServiceMode(QWidget* parent, CVaroDoc& doc, SerialPort& port,
-                    DataFileCommands dataCommands);
+void RunServiceMode(QWidget* parent, CVaroDoc& doc, SerialPort& port, DataFileCommands dataCommands);
 
 }  // namespace varo

@@ -9,7 +9,8 @@
 
 namespace varo {
 
-void CVaroApp::OnFileImportStock(const std::string& name) {
+void CVaroApp::OnFileImportStock(const std::string& name)
+{
     StockList stock;
     std::string text, error;
     if (!ReadStockList(g_shippedFolder, name, stock, text, error)) {
@@ -17,13 +18,11 @@ void CVaroApp::OnFileImportStock(const std::string& name) {
         return;
     }
     ListStoreResult result;
-    if (!ImportListText(text, U8(stock.path), &result))
-        return;
+    if (!ImportListText(text, U8(stock.path), &result)) return;
     // What was stored receive only is said, as the list's description says it.
     const int receiveOnly = ReceiveOnlyRows(ParseChannelList(text, m_doc.Limits()));
     QString line = LangText("IDS_STOCK_IMPORTED").arg(U8(stock.name)).arg(result.stored);
-    if (receiveOnly > 0)
-        line += QStringLiteral("; ") + LangText("IDS_STOCK_RECEIVE_ONLY").arg(receiveOnly);
+    if (receiveOnly > 0) line += QStringLiteral("; ") + LangText("IDS_STOCK_RECEIVE_ONLY").arg(receiveOnly);
     m_frame->ShowStatusMessage(line);
 }
 

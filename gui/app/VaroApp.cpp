@@ -1,35 +1,34 @@
 #include "app/VaroApp.h"
 
 #include "app/CommandLine.h"
-#include "config/Locations.h"
-#include "config/Version.h"
-#include "configuration/Configuration.h"
-#include "channels/ChannelEdit.h"
-#include "dialogs/ComPortDlg.h"
-#include "dialogs/ChannelListReportDlg.h"
-#include "dialogs/CompareDlg.h"
-#include "dialogs/ListImportDlg.h"
-#include "lists/ChannelListReport.h"
-#include "document/DataFile.h"
-#include "document/DocumentChanges.h"
-#include "document/Backups.h"
-#include "document/ImageCompare.h"
-#include "lists/ListOrder.h"
-#include "dialogs/AboutDlg.h"
 #include "app/HelpWindow.h"
-#include "common/FontSizedStyle.h"
-#include "dialogs/LanguageDlg.h"
-#include "config/Lang.h"
 #include "app/MainFrame.h"
 #include "app/PrintView.h"
+#include "app/VaroView.h"
+#include "channels/ChannelEdit.h"
+#include "common/FontSizedStyle.h"
+#include "common/QtPrompts.h"
+#include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/Locations.h"
 #include "config/Profile.h"
 #include "config/ProgramSettings.h"
 #include "config/RecentFiles.h"
-#include "common/QtPrompts.h"
-#include "common/Relabel.h"
-#include "app/VaroView.h"
+#include "config/Version.h"
+#include "configuration/Configuration.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/ChannelListReportDlg.h"
+#include "dialogs/ComPortDlg.h"
+#include "dialogs/CompareDlg.h"
+#include "dialogs/LanguageDlg.h"
+#include "dialogs/ListImportDlg.h"
+#include "document/Backups.h"
+#include "document/DataFile.h"
+#include "document/DocumentChanges.h"
+#include "document/ImageCompare.h"
+#include "lists/ChannelListReport.h"
+#include "lists/ListOrder.h"
 
-#include <QTime>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
@@ -37,28 +36,35 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTime>
 #include <cstdio>
 
 namespace varo {
 
 namespace {
 
-RecentFiles AppRecentFiles() { return RecentFiles(g_programFolder); }
+RecentFiles AppRecentFiles()
+{
+    return RecentFiles(g_programFolder);
+}
 }  // namespace
 
 CVaroApp::CVaroApp() = default;
 
-CVaroApp::~CVaroApp() {
+CVaroApp::~CVaroApp()
+{
     delete HelpWindow::Instance();
     m_port.Close();
     m_frame.reset();
 }
 
-void CVaroApp::SetFileChooser(FileChooser* chooser) {
+void CVaroApp::SetFileChooser(FileChooser* chooser)
+{
     m_fileChooser = chooser ? chooser : &m_fileDialogs;
 }
 
-bool CVaroApp::InitInstance(const QStringList& args) {
+bool CVaroApp::InitInstance(const QStringList& args)
+{
     std::vector<std::string> words;
     for (int i = 1; i < args.size(); ++i)
         words.push_back(U8(args[i]));
@@ -78,33 +84,29 @@ bool CVaroApp::InitInstance(const QStringList& args) {
         m_exitCode = ExitUsageError;
         return false;
     case ProgramOptions::Action::Run:
-    case ProgramOptions::Action::Print:
-        break;
+    case ProgramOptions::Action::Print: break;
     }
     const bool print = options.action == ProgramOptions::Action::Print;
     const QString fileArg = print ? QString() : U8(options.file);
     const QString printFile = print ? U8(options.file) : QString();
     const QString printerName = U8(options.printer);
-    const QString folder = options.folder.empty()
-                               ? QString()
-                               : QFileInfo(U8(options.folder)).absoluteFilePath();
-    const ProgramLocations where =
-        LocateProgramFiles(U8(QCoreApplication::applicationDirPath()), U8(folder),
-                           Environment::FromProcess());
+    const QString folder =
+        options.folder.empty() ? QString() : QFileInfo(U8(options.folder)).absoluteFilePath();
+    const ProgramLocations where = LocateProgramFiles(U8(QCoreApplication::applicationDirPath()), U8(folder),
+                                                      Environment::FromProcess());
     std::string setupError;
     if (!PrepareSettingsFolder(where, setupError)) {
         QtPrompts::ShowBox(nullptr, {QStringLiteral("qx741"),
-                                     QStringLiteral("Can not find the file setting.ini!\n") +
-                                         U8(setupError),
+                                     QStringLiteral("Can not find the file setting.ini!\n") + U8(setupError),
                                      PromptIcon::Error, QMessageBox::Ok});
         m_exitCode = 1;
         return false;
     }
     UseProgramLocations(where);
     if (!ProfileFileExists(g_settingsPath)) {
-        QtPrompts::ShowBox(nullptr, {QStringLiteral("qx741"),
-                                     QStringLiteral("Can not find the file setting.ini!"),
-                                     PromptIcon::Error, QMessageBox::Ok});
+        QtPrompts::ShowBox(nullptr,
+                           {QStringLiteral("qx741"), QStringLiteral("Can not find the file setting.ini!"),
+                            PromptIcon::Error, QMessageBox::Ok});
         m_exitCode = 1;
         return false;
     }
@@ -123,8 +125,7 @@ bool CVaroApp::InitInstance(const QStringList& args) {
     m_view->SetReportNameChooser(ReportNameChooser(QString()));
     m_frame->SetView(m_view);
     m_doc.m_onUpdateAllViews = [this] {
-        if (m_view)
-            m_view->OnUpdate();
+        if (m_view) m_view->OnUpdate();
     };
     m_frame->UpdateRecentFileMenu(RecentFiles());
 
@@ -156,14 +157,16 @@ bool CVaroApp::InitInstance(const QStringList& args) {
     return true;
 }
 
-QStringList CVaroApp::RecentFiles() const {
+QStringList CVaroApp::RecentFiles() const
+{
     QStringList files;
     for (const std::string& f : AppRecentFiles().Files())
         files << U8(f);
     return files;
 }
 
-void CVaroApp::AddToRecentFileList(const QString& path) {
+void CVaroApp::AddToRecentFileList(const QString& path)
+{
     const QString full = QFileInfo(path).absoluteFilePath();
     QStringList files = RecentFiles();
     files.removeAll(full);
@@ -176,50 +179,46 @@ void CVaroApp::AddToRecentFileList(const QString& path) {
     // The list is a convenience: a settings folder that cannot be written costs only it.
     (void)AppRecentFiles().SetFiles(kept);
     RememberFolder(full);
-    if (m_frame)
-        m_frame->UpdateRecentFileMenu(files);
+    if (m_frame) m_frame->UpdateRecentFileMenu(files);
 }
 
-QString CVaroApp::AskFileName(FilePurpose purpose) {
+QString CVaroApp::AskFileName(FilePurpose purpose)
+{
     QWidget* parent = m_frame.get();
-    if (purpose != FilePurpose::SaveAs)
-        return m_fileChooser->OpenFileName(parent, StartFolder(), purpose);
+    if (purpose != FilePurpose::SaveAs) return m_fileChooser->OpenFileName(parent, StartFolder(), purpose);
     // Save As proposes the document's own name in the folder last used.
     QString start = StartFolder();
-    if (!m_doc.PathName().empty())
-        start += QLatin1Char('/') + QFileInfo(U8(m_doc.PathName())).fileName();
+    if (!m_doc.PathName().empty()) start += QLatin1Char('/') + QFileInfo(U8(m_doc.PathName())).fileName();
     return m_fileChooser->SaveFileName(parent, start);
 }
 
-QString CVaroApp::StartFolder() const {
+QString CVaroApp::StartFolder() const
+{
     const QString last = U8(AppRecentFiles().LastFolder());
     // The backup folder is never where the user's own files are asked for.
-    if (!last.isEmpty() && QFileInfo(last).isDir() && !IsBackupFolderOrBelow(U8(last)))
-        return last;
+    if (!last.isEmpty() && QFileInfo(last).isDir() && !IsBackupFolderOrBelow(U8(last))) return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
-        return documents;
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
     return QDir::homePath();
 }
 
-void CVaroApp::RememberFolder(const QString& file) {
+void CVaroApp::RememberFolder(const QString& file)
+{
     // Opening a backup does not make its folder the one the next dialog starts in.
-    if (IsInBackupFolder(U8(file)))
-        return;
+    if (IsInBackupFolder(U8(file))) return;
     (void)AppRecentFiles().SetLastFolder(U8(QFileInfo(file).absolutePath()));
 }
 
-bool CVaroApp::SaveModified() {
-    if (!m_doc.IsModified())
-        return true;
+bool CVaroApp::SaveModified()
+{
+    if (!m_doc.IsModified()) return true;
     QtPrompts prompts(m_frame.get());
     switch (prompts.AskSaveChanges(U8(m_doc.DisplayName()))) {
     case QtPrompts::SaveAnswer::Yes: {
         std::string path = m_doc.PathName();
         if (path.empty()) {
             const QString chosen = AskFileName(FilePurpose::SaveAs);
-            if (chosen.isEmpty())
-                return false;
+            if (chosen.isEmpty()) return false;
             path = U8(chosen);
         }
         m_doc.FixUpImage();
@@ -231,104 +230,101 @@ bool CVaroApp::SaveModified() {
     return false;
 }
 
-bool CVaroApp::DoSave(const std::string& path) {
+bool CVaroApp::DoSave(const std::string& path)
+{
     QtPrompts prompts(m_frame.get());
-    if (!m_doc.SaveFile(path, prompts))
-        return false;
+    if (!m_doc.SaveFile(path, prompts)) return false;
     AddToRecentFileList(U8(path));
     return true;
 }
 
-void CVaroApp::OnFileNew() {
-    if (!SaveModified())
-        return;
+void CVaroApp::OnFileNew()
+{
+    if (!SaveModified()) return;
     QtPrompts prompts(m_frame.get());
     // Cancel at the clear question leaves image, name and modified flag as they were.
-    if (!m_doc.OnNewDocument(prompts, m_bNoClearPrompt))
-        return;
-    if (m_frame)
-        m_frame->RelabelMenus();
+    if (!m_doc.OnNewDocument(prompts, m_bNoClearPrompt)) return;
+    if (m_frame) m_frame->RelabelMenus();
 }
 
-void CVaroApp::OnFileOpen() {
+void CVaroApp::OnFileOpen()
+{
     const QString path = AskFileName(FilePurpose::Open);
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
+    if (!path.isEmpty()) OpenDocumentFile(path);
 }
 
-void CVaroApp::OnFileOpenBackup() {
+void CVaroApp::OnFileOpenBackup()
+{
     QtPrompts prompts(m_frame.get());
     if (ListBackups().empty()) {
         prompts.Notify("IDS_PROMPT", "IDS_BACKUP_NONE", PromptIcon::Information);
         return;
     }
-    const QString path = m_fileChooser->OpenFileName(m_frame.get(), U8(BackupFolder()), FilePurpose::OpenBackup);
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
+    const QString path =
+        m_fileChooser->OpenFileName(m_frame.get(), U8(BackupFolder()), FilePurpose::OpenBackup);
+    if (!path.isEmpty()) OpenDocumentFile(path);
 }
 
-void CVaroApp::OnFileCompare() {
+void CVaroApp::OnFileCompare()
+{
     const QString path = AskFileName(FilePurpose::Compare);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     // The file is read as the tool's diff reads it; the open document stays as it is.
     CVaroDoc other;
     QtPrompts prompts(m_frame.get());
-    if (!other.OpenFile(U8(QFileInfo(path).absoluteFilePath()), prompts))
-        return;
+    if (!other.OpenFile(U8(QFileInfo(path).absoluteFilePath()), prompts)) return;
     CompareDlg dlg(CompareImages(m_doc.Image(), other.Image()), path, m_frame.get());
     dlg.exec();
 }
 
-bool CVaroApp::OpenDocumentFile(const QString& path) {
-    if (!SaveModified())
-        return false;
-    if (IsConfigurationPath(U8(path)))
-        return OpenConfigurationFile(path);
+bool CVaroApp::OpenDocumentFile(const QString& path)
+{
+    if (!SaveModified()) return false;
+    if (IsConfigurationPath(U8(path))) return OpenConfigurationFile(path);
     // The document reads the file before it changes anything, so the reset to a
     // new document happens inside the open; the flag is kept for its meaning.
     m_bNoClearPrompt = true;
     QtPrompts prompts(m_frame.get());
     const bool ok = m_doc.OpenFile(U8(QFileInfo(path).absoluteFilePath()), prompts);
     m_bNoClearPrompt = false;
-    if (m_frame)
-        m_frame->RelabelMenus();
-    if (ok)
-        AddToRecentFileList(path);
+    if (m_frame) m_frame->RelabelMenus();
+    if (ok) AddToRecentFileList(path);
     return ok;
 }
 
-void CVaroApp::OpenRecentFile(int index) {
+void CVaroApp::OpenRecentFile(int index)
+{
     const QStringList files = RecentFiles();
-    if (index >= 0 && index < files.size())
-        OpenDocumentFile(files[index]);
+    if (index >= 0 && index < files.size()) OpenDocumentFile(files[index]);
 }
 
-bool CVaroApp::OnFileSave() {
+bool CVaroApp::OnFileSave()
+{
     QtPrompts prompts(m_frame.get());
-    if (!m_doc.ConfirmSave(prompts))
-        return false;
+    if (!m_doc.ConfirmSave(prompts)) return false;
     m_doc.FixUpImage();
     if (m_doc.PathName().empty()) {
         const QString path = AskFileName(FilePurpose::SaveAs);
-        if (path.isEmpty())
-            return false;
+        if (path.isEmpty()) return false;
         return DoSave(U8(path));
     }
     return DoSave(m_doc.PathName());
 }
 
-bool CVaroApp::OnFileSaveAs() {
+bool CVaroApp::OnFileSaveAs()
+{
     const QString path = AskFileName(FilePurpose::SaveAs);
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) return false;
     return DoSave(U8(path));
 }
 
-ChannelListReportDlg::NameChooser CVaroApp::ReportNameChooser(const QString& about) {
+ChannelListReportDlg::NameChooser CVaroApp::ReportNameChooser(const QString& about)
+{
     return [this, about](QWidget* dialog) {
         // A report without a file of its own (a paste) is named after the document.
-        const QString start = !about.isEmpty() ? about : m_doc.PathName().empty() ? QString() : U8(m_doc.PathName());
+        const QString start = !about.isEmpty()           ? about
+                              : m_doc.PathName().empty() ? QString()
+                                                         : U8(m_doc.PathName());
         return m_fileChooser->SaveReportName(dialog, start);
     };
 }
@@ -336,11 +332,11 @@ ChannelListReportDlg::NameChooser CVaroApp::ReportNameChooser(const QString& abo
 // The core reads, checks and writes the lists; the commands only choose the file,
 // ask where the rows go and whether the list replaces all channels, and show the
 // report.
-void CVaroApp::OnFileImportChannels() {
+void CVaroApp::OnFileImportChannels()
+{
     QWidget* parent = m_frame.get();
     const QString path = m_fileChooser->OpenListName(parent);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     QtPrompts prompts(parent);
     std::vector<uint8_t> bytes;
     std::string error;
@@ -351,7 +347,8 @@ void CVaroApp::OnFileImportChannels() {
     ImportListText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
 
-bool CVaroApp::ImportListText(std::string_view text, const QString& path, ListStoreResult* stored) {
+bool CVaroApp::ImportListText(std::string_view text, const QString& path, ListStoreResult* stored)
+{
     QWidget* parent = m_frame.get();
     QtPrompts prompts(parent);
     ChannelList list = ParseChannelList(text, m_doc.Limits());
@@ -395,14 +392,13 @@ bool CVaroApp::ImportListText(std::string_view text, const QString& path, ListSt
     return true;
 }
 
-void CVaroApp::OnFileExportChannels() {
+void CVaroApp::OnFileExportChannels()
+{
     QWidget* parent = m_frame.get();
     QString start;
-    if (!m_doc.PathName().empty())
-        start = U8(m_doc.PathName());
+    if (!m_doc.PathName().empty()) start = U8(m_doc.PathName());
     const QString path = m_fileChooser->SaveListName(parent, start);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     const std::string text = WriteChannelList(m_doc.Image(), ChannelsInUse(m_doc.Image()));
     std::string error;
     if (!WriteFileAtomic(U8(path), reinterpret_cast<const uint8_t*>(text.data()), text.size(), error)) {
@@ -414,7 +410,8 @@ void CVaroApp::OnFileExportChannels() {
 namespace {
 
 // The text of a configuration file; false after the error was shown.
-bool ReadConfigText(const QString& path, QWidget* parent, std::string& text) {
+bool ReadConfigText(const QString& path, QWidget* parent, std::string& text)
+{
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadFileBytes(U8(path), MaxConfigurationBytes + 1, bytes, error)) {
@@ -427,56 +424,53 @@ bool ReadConfigText(const QString& path, QWidget* parent, std::string& text) {
 
 }  // namespace
 
-void CVaroApp::ShowConfigReport(const QString& path, const ConfigResult& result, const QString& changes) {
-    if (result.notes.empty() && changes.isEmpty())
-        return;
+void CVaroApp::ShowConfigReport(const QString& path, const ConfigResult& result, const QString& changes)
+{
+    if (result.notes.empty() && changes.isEmpty()) return;
     QStringList lines;
     for (const std::string& line : ConfigReportLines(U8(path), result))
         lines << U8(line);
     QString summary = U8(ConfigSummaryText(result));
-    if (!changes.isEmpty())
-        summary += QLatin1Char(' ') + changes;
-    ChannelListReportDlg dlg(LangText("IDS_CFG_REPORT"), summary, lines, ReportNameChooser(path), m_frame.get());
+    if (!changes.isEmpty()) summary += QLatin1Char(' ') + changes;
+    ChannelListReportDlg dlg(LangText("IDS_CFG_REPORT"), summary, lines, ReportNameChooser(path),
+                             m_frame.get());
     dlg.exec();
 }
 
-bool CVaroApp::OpenConfigurationFile(const QString& path) {
+bool CVaroApp::OpenConfigurationFile(const QString& path)
+{
     std::string text;
-    if (!ReadConfigText(path, m_frame.get(), text))
-        return false;
+    if (!ReadConfigText(path, m_frame.get(), text)) return false;
     const ConfigResult result =
         OpenConfiguration(m_doc, text, ReadChannelLocks(ProgramSettings()), LoadConfigVocabulary());
-    if (m_frame)
-        m_frame->RelabelMenus();
+    if (m_frame) m_frame->RelabelMenus();
     ShowConfigReport(path, result);
-    if (result.HasErrors())
-        return false;
+    if (result.HasErrors()) return false;
     AddToRecentFileList(path);
     return true;
 }
 
-void CVaroApp::SayImportEnded(const char* key, const QString& path) {
-    if (!m_frame)
-        return;
+void CVaroApp::SayImportEnded(const char* key, const QString& path)
+{
+    if (!m_frame) return;
     const QString name = QFileInfo(path).fileName();
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm"));
     m_frame->ShowStatus([key, name, time] { return LangText(key).arg(name, time); });
 }
 
-void CVaroApp::OnFileImportConfiguration() {
+void CVaroApp::OnFileImportConfiguration()
+{
     QWidget* parent = m_frame.get();
     const QString path = m_fileChooser->OpenConfigName(parent);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     std::string text;
-    if (!ReadConfigText(path, parent, text))
-        return;
+    if (!ReadConfigText(path, parent, text)) return;
     const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
     const auto said = [this, &path](const char* key) { SayImportEnded(key, path); };
     // A file with problems is refused as it is, before any question.
     std::vector<uint8_t> trial(m_doc.Image(), m_doc.Image() + ImageSize);
-    const ConfigResult checked =
-        ApplyConfiguration(trial.data(), m_doc.Limits(), text, ConfigMode::Replace, locks, LoadConfigVocabulary());
+    const ConfigResult checked = ApplyConfiguration(trial.data(), m_doc.Limits(), text, ConfigMode::Replace,
+                                                    locks, LoadConfigVocabulary());
     if (checked.HasErrors()) {
         ShowConfigReport(path, checked);
         said("IDS_CFG_IMPORT_REFUSED");
@@ -488,10 +482,13 @@ void CVaroApp::OnFileImportConfiguration() {
     ApplyConfiguration(merged.data(), m_doc.Limits(), text, ConfigMode::Merge, locks, LoadConfigVocabulary());
     ConfigMode mode = ConfigMode::Merge;
     if (merged != trial) {
-        QtPrompts::Box ask{LangText("IDS_CFG_IMPORT_TITLE"), LangText("IDS_CFG_ASK_MODE"), PromptIcon::None,
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                           {{QMessageBox::Yes, LangText("IDS_LIST_REPLACE")}, {QMessageBox::No, LangText("IDS_LIST_MERGE")}},
-                           QMessageBox::Yes};
+        QtPrompts::Box ask{
+            LangText("IDS_CFG_IMPORT_TITLE"),
+            LangText("IDS_CFG_ASK_MODE"),
+            PromptIcon::None,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+            {{QMessageBox::Yes, LangText("IDS_LIST_REPLACE")}, {QMessageBox::No, LangText("IDS_LIST_MERGE")}},
+            QMessageBox::Yes};
         const QMessageBox::StandardButton answer = QtPrompts::ShowBox(parent, ask);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
             said("IDS_IMPORT_CANCELLED");
@@ -502,32 +499,34 @@ void CVaroApp::OnFileImportConfiguration() {
     const std::vector<uint8_t> before(m_doc.Image(), m_doc.Image() + ImageSize);
     const ConfigResult result = StoreConfiguration(m_doc, text, mode, locks, LoadConfigVocabulary());
     const QString changes =
-        result.HasErrors() ? QString()
-                           : U8(ConfigChangesText(CountConfigChanges(before.data(), m_doc.Image(), mode, locks)));
+        result.HasErrors()
+            ? QString()
+            : U8(ConfigChangesText(CountConfigChanges(before.data(), m_doc.Image(), mode, locks)));
     ShowConfigReport(path, result, changes);
     said(result.HasErrors() ? "IDS_CFG_IMPORT_REFUSED" : "IDS_CFG_IMPORTED");
 }
 
-void CVaroApp::OnFileExportConfiguration() {
+void CVaroApp::OnFileExportConfiguration()
+{
     QWidget* parent = m_frame.get();
     const QString path =
         m_fileChooser->SaveConfigName(parent, m_doc.PathName().empty() ? QString() : U8(m_doc.PathName()));
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     const std::string text = WriteConfiguration(m_doc.Image(), m_doc.Limits(), LoadConfigVocabulary());
     std::string error;
     if (!WriteFileAtomic(U8(path), reinterpret_cast<const uint8_t*>(text.data()), text.size(), error))
         QtPrompts(parent).Notify("IDS_ERROR", "", PromptIcon::Error, error);
 }
 
-QString CVaroApp::ChooseValuesTable(QWidget* parent) {
+QString CVaroApp::ChooseValuesTable(QWidget* parent)
+{
     const QString path = m_fileChooser->OpenValuesName(parent, StartFolder());
-    if (!path.isEmpty())
-        RememberFolder(path);
+    if (!path.isEmpty()) RememberFolder(path);
     return path;
 }
 
-void CVaroApp::OnAppAbout() {
+void CVaroApp::OnAppAbout()
+{
     CAboutDlg dlg(m_frame.get());
     dlg.exec();
 }
@@ -537,30 +536,32 @@ namespace {
 // The current language's help file: the language file's name with ".html", beside
 // it, else among the shipped files (a language file of the user's own may come
 // without its help file).
-QString HelpFilePath() {
+QString HelpFilePath()
+{
     std::string path = g_languagePath;
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.find_last_of("/\\");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        path.resize(dot);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
     path += ".html";
-    if (!QFileInfo::exists(U8(path)))
-        path = g_shippedFolder + "/" + U8(QFileInfo(U8(path)).fileName());
+    if (!QFileInfo::exists(U8(path))) path = g_shippedFolder + "/" + U8(QFileInfo(U8(path)).fileName());
     return U8(path);
 }
 
 // Named as the main window is, so the two are told apart and belong together.
-QString HelpTitle() {
+QString HelpTitle()
+{
     return LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME");
 }
 
 }  // namespace
 
-void CVaroApp::OnHelp() {
+void CVaroApp::OnHelp()
+{
     HelpWindow::ShowHelpFile(HelpFilePath(), HelpTitle(), m_frame.get());
 }
 
-std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg(DeviceLister devices) {
+std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg(DeviceLister devices)
+{
     auto dlg = std::make_unique<CComPortDlg>(m_port, m_frame.get(), std::move(devices));
     CComPortDlg* shown = dlg.get();
     connect(shown, &CComPortDlg::portChosen, this, [this, shown](int port) {
@@ -581,34 +582,40 @@ std::unique_ptr<CComPortDlg> CVaroApp::MakeComPortDlg(DeviceLister devices) {
     return dlg;
 }
 
-std::unique_ptr<CLanguageDlg> CVaroApp::MakeLanguageDlg() {
+std::unique_ptr<CLanguageDlg> CVaroApp::MakeLanguageDlg()
+{
     auto dlg = std::make_unique<CLanguageDlg>(m_frame.get());
     CLanguageDlg* shown = dlg.get();
     connect(shown, &CLanguageDlg::languageChosen, this,
-            [this, shown](const std::string& title, const std::string& path) { UseLanguage(title, path, shown); });
+            [this, shown](const std::string& title, const std::string& path) {
+                UseLanguage(title, path, shown);
+            });
     return dlg;
 }
 
-void CVaroApp::UseLanguage(const std::string& title, const std::string& path, QWidget* parent) {
+void CVaroApp::UseLanguage(const std::string& title, const std::string& path, QWidget* parent)
+{
     g_languagePath = path;
     // Not stored: reported, and the language still changes for this run.
     QtPrompts(parent).Stored(ProgramSettings().SetLanguage(title));
     RefreshAll();
 }
 
-void CVaroApp::OnSettingComPort() {
+void CVaroApp::OnSettingComPort()
+{
     MakeComPortDlg()->exec();
 }
 
-void CVaroApp::OnSettingLanguage() {
+void CVaroApp::OnSettingLanguage()
+{
     MakeLanguageDlg()->exec();
 }
 
-void CVaroApp::NextLanguage() {
+void CVaroApp::NextLanguage()
+{
     const std::vector<LanguageFile> files = ListAllLanguageFiles();
     // No language file at all: the language stays as it is.
-    if (files.empty())
-        return;
+    if (files.empty()) return;
     std::size_t next = 0;
     const QString current = U8(g_languagePath);
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -620,11 +627,11 @@ void CVaroApp::NextLanguage() {
     UseLanguage(files[next].title, files[next].path, m_frame.get());
 }
 
-void CVaroApp::RefreshAll() {
+void CVaroApp::RefreshAll()
+{
     m_qtTranslations.Apply();
     HelpWindow::FollowLanguage(HelpFilePath(), HelpTitle());
-    if (m_frame)
-        m_frame->RelabelMenus();
+    if (m_frame) m_frame->RelabelMenus();
     m_doc.DeriveBandLimits();
     m_doc.UpdateAllViews();
 }

@@ -127,7 +127,8 @@ private:
     // nothing when there is nothing to say.
     // The status line of an import that ended: key with the file's name and the time.
     void SayImportEnded(const char* key, const QString& path);
-    void ShowConfigReport(const QString& path, const ConfigResult& result, const QString& changes = QString());
+    void ShowConfigReport(const QString& path, const ConfigResult& result,
+                          const QString& changes = QString());
 
     QtTranslations m_qtTranslations;  // follow the language file
     DialogFileChooser m_fileDialogs;

@@ -19,7 +19,8 @@ class CPageTabCtrl : public QTabWidget {
 public:
     using QTabWidget::QTabWidget;
     // Adds a tab at the end showing page; the first page added is the one shown.
-    void AddPage(QWidget* page, const QString& label) {
+    void AddPage(QWidget* page, const QString& label)
+    {
         addTab(page, label);
         ++m_pageCount;
     }
@@ -61,7 +62,10 @@ public:
     static QString TabText(int tab);
 
     // Where the report of a paste is saved (its Save…); without one it offers none.
-    void SetReportNameChooser(std::function<QString(QWidget* dialog)> choose) { m_chooseReportName = std::move(choose); }
+    void SetReportNameChooser(std::function<QString(QWidget* dialog)> choose)
+    {
+        m_chooseReportName = std::move(choose);
+    }
 
 private:
     void SetTitle();

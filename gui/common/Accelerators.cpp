@@ -50,49 +50,51 @@ const AcceleratorEntry g_accelerators[AcceleratorCount] = {
 
 const char* const StandardClipboardKeysProperty = "varoStandardClipboardKeys";
 
-std::vector<AcceleratorEntry> AcceleratorTable(AcceleratorKeys keys) {
+std::vector<AcceleratorEntry> AcceleratorTable(AcceleratorKeys keys)
+{
     std::vector<AcceleratorEntry> table(std::begin(g_accelerators), std::end(g_accelerators));
     if (keys.standardClipboard) {
         for (AcceleratorEntry& e : table)
-            if (e.key == (Qt::CTRL | Qt::Key_C))
-                e.command = ID_EDIT_COPY;
+            if (e.key == (Qt::CTRL | Qt::Key_C)) e.command = ID_EDIT_COPY;
         table.push_back({Qt::CTRL | Qt::SHIFT | Qt::Key_C, ID_SETTING_PORT});
     }
     return table;
 }
 
-int AcceleratorCommand(QKeyCombination key, AcceleratorKeys keys) {
+int AcceleratorCommand(QKeyCombination key, AcceleratorKeys keys)
+{
     // The keypad flag does not make a different key (Insert and Delete on the keypad).
     const QKeyCombination plain(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key());
     for (const AcceleratorEntry& e : AcceleratorTable(keys))
-        if (e.key == plain)
-            return e.command;
+        if (e.key == plain) return e.command;
     return 0;
 }
 
-QKeySequence CommandKey(int command, AcceleratorKeys keys) {
+QKeySequence CommandKey(int command, AcceleratorKeys keys)
+{
     for (const AcceleratorEntry& e : AcceleratorTable(keys))
-        if (e.command == command)
-            return QKeySequence(e.key);
+        if (e.command == command) return QKeySequence(e.key);
     return QKeySequence();
 }
 
-QString MenuTextWithKey(const QString& text, int command, AcceleratorKeys keys) {
-    if (!keys.standardClipboard || (command != ID_EDIT_COPY && command != ID_SETTING_PORT))
-        return text;
+QString MenuTextWithKey(const QString& text, int command, AcceleratorKeys keys)
+{
+    if (!keys.standardClipboard || (command != ID_EDIT_COPY && command != ID_SETTING_PORT)) return text;
     const QKeySequence key = CommandKey(command, keys);
     const int tab = text.indexOf(QLatin1Char('\t'));
     return (tab < 0 ? text : text.left(tab)) + QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
 }
 
-AcceleratorKeys KeysOfWindow(const QWidget* w) {
+AcceleratorKeys KeysOfWindow(const QWidget* w)
+{
     AcceleratorKeys keys;
     if (const QWidget* top = w ? w->window() : nullptr)
         keys.standardClipboard = top->property(StandardClipboardKeysProperty).toBool();
     return keys;
 }
 
-bool IsEditingCommand(int command) {
+bool IsEditingCommand(int command)
+{
     switch (command) {
     case ID_EDIT_COPY:
     case ID_EDIT_CUT:
@@ -103,17 +105,13 @@ bool IsEditingCommand(int command) {
     }
 }
 
-bool IsOpenEditor(const QWidget* w) {
-    if (!w || !w->isEnabled())
-        return false;
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return !e->isReadOnly();
-    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w))
-        return !e->isReadOnly();
-    if (auto* e = qobject_cast<const QTextEdit*>(w))
-        return !e->isReadOnly();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
-        return !e->isReadOnly();
+bool IsOpenEditor(const QWidget* w)
+{
+    if (!w || !w->isEnabled()) return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
     return false;
 }
 
@@ -130,27 +128,23 @@ class PageKeyFilter : public QObject {
 public:
     explicit PageKeyFilter(QWidget* page) : QObject(page), m_page(page) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         const bool override = event->type() == QEvent::ShortcutOverride;
-        if ((!override && event->type() != QEvent::KeyPress) || !m_page)
-            return false;
+        if ((!override && event->type() != QEvent::KeyPress) || !m_page) return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || (w != m_page && !m_page->isAncestorOf(w)))
-            return false;
+        if (!w || (w != m_page && !m_page->isAncestorOf(w))) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int command = AcceleratorCommand(key->keyCombination(), KeysOfWindow(m_page));
-        if (command == 0)
-            return false;
+        if (command == 0) return false;
         if (IsEditingCommand(command) && IsOpenEditor(w)) {
             // The editor's own keys: let it have them.
-            if (override)
-                event->accept();
+            if (override) event->accept();
             return false;
         }
         // Offered to the window's accelerators; a key none of them took (the
         // window was not active, say) is swallowed rather than given to the widget.
-        if (override)
-            event->ignore();
+        if (override) event->ignore();
         return true;
     }
 
@@ -158,17 +152,17 @@ private:
     QPointer<QWidget> m_page;
 };
 
-bool HasFilter(const QWidget* w) {
+bool HasFilter(const QWidget* w)
+{
     for (; w; w = w->parentWidget())
-        if (w->property(FilterProperty).isValid())
-            return true;
+        if (w->property(FilterProperty).isValid()) return true;
     return false;
 }
 }  // namespace
 
-void RouteKeysToAccelerators(QWidget* page) {
-    if (!page || HasFilter(page))
-        return;
+void RouteKeysToAccelerators(QWidget* page)
+{
+    if (!page || HasFilter(page)) return;
     page->setProperty(FilterProperty, true);
     qApp->installEventFilter(new PageKeyFilter(page));
 }

@@ -22,8 +22,8 @@ constexpr int ID_EDIT_PASTE = 57637;
 constexpr int ID_EDIT_UNDO = 57643;
 constexpr int ID_EDIT_REDO = 57644;
 // The channel table's row commands (Edit menu and the table's context menu).
-constexpr int ID_EDIT_CLEAR = 57632;            // delete the selected channels
-constexpr int ID_EDIT_INSERT_CHANNEL = 32840;   // an empty channel above the focused one
+constexpr int ID_EDIT_CLEAR = 57632;           // delete the selected channels
+constexpr int ID_EDIT_INSERT_CHANNEL = 32840;  // an empty channel above the focused one
 constexpr int ID_EDIT_MOVE_UP = 32841;
 constexpr int ID_EDIT_MOVE_DOWN = 32842;
 constexpr int ID_EDIT_SORT_BY_FREQ = 32843;
@@ -69,7 +69,7 @@ constexpr int ID_SETTING_STANDARD_KEYS = 32822;
 // Standard buttons.
 constexpr int IDC_OK = 1;
 constexpr int IDC_CANCEL = 2;
-constexpr int IDC_STATIC = 65535;        // controls without a number of their own
+constexpr int IDC_STATIC = 65535;  // controls without a number of their own
 
 // About box.
 constexpr int IDD_ABOUTBOX = 100;
@@ -81,7 +81,7 @@ constexpr int IDC_TAB_PAGES = 1016;
 
 // Communication port dialog.
 constexpr int IDD_COMPORT = 130;
-constexpr int IDC_COM1 = 1001;           // 1000 + i is COM i, i = 1..8
+constexpr int IDC_COM1 = 1001;  // 1000 + i is COM i, i = 1..8
 constexpr int IDC_PORT_GROUP = 1011;
 constexpr int IDC_SEARCHCOM = 1012;
 

@@ -9,7 +9,8 @@
 
 namespace varo {
 
-QHBoxLayout* OkCancelRow(QDialog* dialog) {
+QHBoxLayout* OkCancelRow(QDialog* dialog)
+{
     auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
     SetCtrlId(ok, IDC_OK);
     ok->setDefault(true);

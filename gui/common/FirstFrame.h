@@ -19,8 +19,7 @@ class FirstFrameExit : public QObject {
 public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (m_seen || event->type() != QEvent::Paint)
-            return false;
+        if (m_seen || event->type() != QEvent::Paint) return false;
         auto* widget = qobject_cast<QWidget*>(object);
         // A paint before the window is exposed reaches no screen.
         if (!widget || !widget->isWindow() || !widget->windowHandle() || !widget->windowHandle()->isExposed())
@@ -43,8 +42,7 @@ private:
 // Installs the filter on app when QX741_FIRST_FRAME is set.
 inline void EndAtFirstFrameWhenAsked(QCoreApplication& app)
 {
-    if (!std::getenv("QX741_FIRST_FRAME"))
-        return;
+    if (!std::getenv("QX741_FIRST_FRAME")) return;
     static FirstFrameExit filter;
     app.installEventFilter(&filter);
 }

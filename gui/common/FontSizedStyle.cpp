@@ -7,7 +7,8 @@
 
 namespace varo {
 
-int FontSizedStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+int FontSizedStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
     const int base = QProxyStyle::pixelMetric(metric, option, widget);
     const int text = widget ? widget->fontMetrics().height() : QFontMetrics(QApplication::font()).height();
     switch (metric) {
@@ -17,14 +18,13 @@ int FontSizedStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, 
     case PM_ExclusiveIndicatorHeight:
         // As tall as three quarters of a line: the style's own size at the usual fonts.
         return std::max(base, text * 3 / 4);
-    default:
-        return base;
+    default: return base;
     }
 }
 
-void UseFontSizedStyle() {
-    if (dynamic_cast<FontSizedStyle*>(QApplication::style()))
-        return;
+void UseFontSizedStyle()
+{
+    if (dynamic_cast<FontSizedStyle*>(QApplication::style())) return;
     QApplication::setStyle(new FontSizedStyle(QApplication::style()->name()));
 }
 

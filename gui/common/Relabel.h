@@ -40,8 +40,14 @@ QString SpokenText(const QString& text);
 void SetSpokenName(QWidget* w, const QString& name);
 
 // UTF-8 bytes from the core to a QString and back.
-inline QString U8(const std::string& s) { return QString::fromUtf8(s.data(), int(s.size())); }
-inline std::string U8(const QString& s) { return s.toUtf8().toStdString(); }
+inline QString U8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), int(s.size()));
+}
+inline std::string U8(const QString& s)
+{
+    return s.toUtf8().toStdString();
+}
 // GetLangText as a QString.
 QString LangText(const char* key);
 

@@ -15,7 +15,8 @@
 
 namespace varo {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
     setWindowTitle(QStringLiteral("About qx741"));
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(32, 32));
@@ -42,15 +43,19 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_buttons);
     layout->setContentsMargins(16, 14, 24, 14);
     RelabelDialog(this, IDD_ABOUTBOX);
-    m_version->setText(m_version->text().replace(QStringLiteral("%1"),
-                                                 QString::fromLatin1(ProgramVersion())));
+    m_version->setText(
+        m_version->text().replace(QStringLiteral("%1"), QString::fromLatin1(ProgramVersion())));
     m_copyright->setText(LangText("IDS_ABOUT_COPYRIGHT"));
     m_licence->setText(LangText("IDS_ABOUT_LICENCE"));
 }
 
-QPushButton* CAboutDlg::CloseButton() const { return m_buttons->button(QDialogButtonBox::Close); }
+QPushButton* CAboutDlg::CloseButton() const
+{
+    return m_buttons->button(QDialogButtonBox::Close);
+}
 
-void CAboutDlg::keyPressEvent(QKeyEvent* e) {
+void CAboutDlg::keyPressEvent(QKeyEvent* e)
+{
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         accept();
         return;

@@ -27,24 +27,24 @@ struct Column {
     const char* on;
 };
 constexpr Column Columns[] = {
-    {4, ChannelField::Power, "IDS_LOW", "IDS_HIGH"},
-    {6, ChannelField::Narrow, "IDS_WIDE", "IDS_NARROW"},
-    {1, ChannelField::RxTone, nullptr, nullptr},
-    {3, ChannelField::TxTone, nullptr, nullptr},
-    {7, ChannelField::ScanAdd, "IDS_OFF", "IDS_ADD"},
-    {5, ChannelField::Bcl, "IDS_OFF", "IDS_ON"},
-    {8, ChannelField::Reverse, "IDS_OFF", "IDS_ON"},
-    {9, ChannelField::PttId, "IDS_OFF", "IDS_ON"},
+    {4, ChannelField::Power, "IDS_LOW", "IDS_HIGH"},    {6, ChannelField::Narrow, "IDS_WIDE", "IDS_NARROW"},
+    {1, ChannelField::RxTone, nullptr, nullptr},        {3, ChannelField::TxTone, nullptr, nullptr},
+    {7, ChannelField::ScanAdd, "IDS_OFF", "IDS_ADD"},   {5, ChannelField::Bcl, "IDS_OFF", "IDS_ON"},
+    {8, ChannelField::Reverse, "IDS_OFF", "IDS_ON"},    {9, ChannelField::PttId, "IDS_OFF", "IDS_ON"},
     {10, ChannelField::Compander, "IDS_OFF", "IDS_ON"},
 };
 
 // A heading on one line, without the wrap the table gives it.
-QString OneLine(QString text) { return text.simplified(); }
+QString OneLine(QString text)
+{
+    return text.simplified();
+}
 
 }  // namespace
 
 BulkEditDlg::BulkEditDlg(int channelCount, const QStringList& headings, bool companderShown, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+{
     setObjectName(QStringLiteral("BulkEditDlg"));
     setWindowTitle(LangText("IDS_EDIT_CHANNELS_TITLE").arg(channelCount));
     const QString unchanged = LangText("IDS_EDIT_CHANNELS_UNCHANGED");
@@ -59,7 +59,8 @@ BulkEditDlg::BulkEditDlg(int channelCount, const QStringList& headings, bool com
             list->addItem(LangText(c.off), 0);
             list->addItem(LangText(c.on), 1);
         } else {
-            for (int i = 0; i < ToneCount; ++i) list->addItem(U8(ToneLabel(i, off)), i);
+            for (int i = 0; i < ToneCount; ++i)
+                list->addItem(U8(ToneLabel(i, off)), i);
         }
         form->addRow(OneLine(headings.value(c.col)), list);
         m_fields.push_back({c.field, list});
@@ -92,13 +93,15 @@ BulkEditDlg::BulkEditDlg(int channelCount, const QStringList& headings, bool com
     }
 }
 
-QComboBox* BulkEditDlg::FieldList(ChannelField field) const {
+QComboBox* BulkEditDlg::FieldList(ChannelField field) const
+{
     for (const Field& f : m_fields)
         if (f.field == field) return f.list;
     return nullptr;
 }
 
-BulkEdit BulkEditDlg::Edit() const {
+BulkEdit BulkEditDlg::Edit() const
+{
     BulkEdit edit;
     for (const Field& f : m_fields)
         if (const int v = f.list->currentData().toInt(); v >= 0) edit.fields.emplace_back(f.field, v);
@@ -107,7 +110,8 @@ BulkEdit BulkEditDlg::Edit() const {
     return edit;
 }
 
-void BulkEditDlg::accept() {
+void BulkEditDlg::accept()
+{
     const QString typed = m_offset->text().trimmed();
     if (!typed.isEmpty() && !ParseOffset(U8(typed))) {
         QtPrompts::ShowBox(this, {LangText("IDS_ERROR"), LangText("IDS_EDIT_CHANNELS_BAD_OFFSET").arg(typed),

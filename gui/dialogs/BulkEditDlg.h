@@ -18,7 +18,8 @@ class BulkEditDlg : public QDialog {
 public:
     // headings: the channel table's headings in column order (the model's);
     // companderShown: the settings show the compander column.
-    BulkEditDlg(int channelCount, const QStringList& headings, bool companderShown, QWidget* parent = nullptr);
+    BulkEditDlg(int channelCount, const QStringList& headings, bool companderShown,
+                QWidget* parent = nullptr);
 
     // The values set (those left "unchanged" are not in it).
     BulkEdit Edit() const;

@@ -22,14 +22,17 @@ namespace varo {
 class ReportLinesModel : public QAbstractListModel {
 public:
     ReportLinesModel(ChannelListReportDlg::Lines lines, QObject* parent)
-        : QAbstractListModel(parent), m_lines(std::move(lines)) {}
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_lines.count; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= m_lines.count)
-            return {};
+        : QAbstractListModel(parent), m_lines(std::move(lines))
+    {}
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_lines.count;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_lines.count) return {};
         // A line too long for the window is read whole in its tip.
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return m_lines.line(index.row());
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return m_lines.line(index.row());
         return {};
     }
     const ChannelListReportDlg::Lines& Lines() const { return m_lines; }
@@ -39,50 +42,55 @@ private:
 };
 
 namespace {
-ChannelListReportDlg::Lines FromList(const QStringList& lines) {
+ChannelListReportDlg::Lines FromList(const QStringList& lines)
+{
     return {int(lines.size()), [lines](int i) { return lines[i]; }};
 }
-ChannelListReportDlg::Lines FromReport(const std::shared_ptr<const ListReport>& report) {
+ChannelListReportDlg::Lines FromReport(const std::shared_ptr<const ListReport>& report)
+{
     return {int(report->size()), [report](int i) { return U8(report->Line(std::size_t(i))); }};
 }
-QString Joined(const ChannelListReportDlg::Lines& lines, bool ended) {
+QString Joined(const ChannelListReportDlg::Lines& lines, bool ended)
+{
     QString text;
     for (int i = 0; i < lines.count; ++i) {
-        if (i > 0 && !ended)
-            text += QLatin1Char('\n');
+        if (i > 0 && !ended) text += QLatin1Char('\n');
         text += lines.line(i);
-        if (ended)
-            text += QLatin1Char('\n');
+        if (ended) text += QLatin1Char('\n');
     }
     return text;
 }
 }  // namespace
 
 std::unique_ptr<ChannelListReportDlg> ChannelListReportDlg::ForList(const ChannelList& list,
-                                                                    const ListStoreResult& result, QWidget* parent,
-                                                                    NameChooser chooseName) {
+                                                                    const ListStoreResult& result,
+                                                                    QWidget* parent, NameChooser chooseName)
+{
     auto shown = std::make_shared<const ListReport>(list);
-    if (shown->size() == 0 && result.emptied == 0 && result.keptLocked == 0)
-        return nullptr;
+    if (shown->size() == 0 && result.emptied == 0 && result.keptLocked == 0) return nullptr;
     auto every = std::make_shared<const ListReport>(list, ListReport::Every);
-    return std::make_unique<ChannelListReportDlg>(LangText("IDS_LIST_REPORT"), U8(ListSummaryText(list, result)),
-                                                  FromReport(shown), FromReport(every), std::move(chooseName),
-                                                  parent);
+    return std::make_unique<ChannelListReportDlg>(LangText("IDS_LIST_REPORT"),
+                                                  U8(ListSummaryText(list, result)), FromReport(shown),
+                                                  FromReport(every), std::move(chooseName), parent);
 }
 
 void ChannelListReportDlg::ShowIfAny(const ChannelList& list, const ListStoreResult& result, QWidget* parent,
-                                     NameChooser chooseName) {
-    if (const std::unique_ptr<ChannelListReportDlg> dlg = ForList(list, result, parent, std::move(chooseName)))
+                                     NameChooser chooseName)
+{
+    if (const std::unique_ptr<ChannelListReportDlg> dlg =
+            ForList(list, result, parent, std::move(chooseName)))
         dlg->exec();
 }
 
-ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, const QStringList& lines,
-                                           NameChooser chooseName, QWidget* parent)
-    : ChannelListReportDlg(title, summary, FromList(lines), FromList(lines), std::move(chooseName), parent) {}
+ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary,
+                                           const QStringList& lines, NameChooser chooseName, QWidget* parent)
+    : ChannelListReportDlg(title, summary, FromList(lines), FromList(lines), std::move(chooseName), parent)
+{}
 
-ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, Lines shown, Lines every,
-                                           NameChooser chooseName, QWidget* parent)
-    : QDialog(parent), m_chooseName(std::move(chooseName)), m_every(std::move(every)) {
+ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& summary, Lines shown,
+                                           Lines every, NameChooser chooseName, QWidget* parent)
+    : QDialog(parent), m_chooseName(std::move(chooseName)), m_every(std::move(every))
+{
     setWindowTitle(title);
     m_summary = new QLabel(summary, this);
     m_summary->setWordWrap(true);
@@ -137,20 +145,29 @@ ChannelListReportDlg::ChannelListReportDlg(const QString& title, const QString& 
 
 ChannelListReportDlg::~ChannelListReportDlg() = default;
 
-QString ChannelListReportDlg::Summary() const { return m_summary->text(); }
-QString ChannelListReportDlg::ReportText() const { return Joined(m_model->Lines(), false); }
+QString ChannelListReportDlg::Summary() const
+{
+    return m_summary->text();
+}
+QString ChannelListReportDlg::ReportText() const
+{
+    return Joined(m_model->Lines(), false);
+}
 
-QString ChannelListReportDlg::FullText() const { return Summary() + QLatin1Char('\n') + Joined(m_every, true); }
+QString ChannelListReportDlg::FullText() const
+{
+    return Summary() + QLatin1Char('\n') + Joined(m_every, true);
+}
 
-void ChannelListReportDlg::OnSave() {
+void ChannelListReportDlg::OnSave()
+{
     const QString path = m_chooseName(this);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     const QByteArray text = FullText().toUtf8();
     std::string error;
     // The writer refuses the backup folder as every writer but the backups' does.
-    if (!WriteFileAtomic(U8(path), reinterpret_cast<const uint8_t*>(text.constData()), std::size_t(text.size()),
-                         error)) {
+    if (!WriteFileAtomic(U8(path), reinterpret_cast<const uint8_t*>(text.constData()),
+                         std::size_t(text.size()), error)) {
         QtPrompts(this).Notify("IDS_ERROR", "", PromptIcon::Error, error);
         return;
     }

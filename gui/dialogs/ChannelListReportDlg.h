@@ -41,8 +41,9 @@ public:
     // The report of list as it was stored (result) when it has a line (a row left out
     // or changed, or the counting from 0) or channels were emptied or kept locked; a
     // list stored whole over nothing needs none (nullptr). The list must outlive it.
-    static std::unique_ptr<ChannelListReportDlg> ForList(const ChannelList& list, const ListStoreResult& result,
-                                                         QWidget* parent, NameChooser chooseName = {});
+    static std::unique_ptr<ChannelListReportDlg> ForList(const ChannelList& list,
+                                                         const ListStoreResult& result, QWidget* parent,
+                                                         NameChooser chooseName = {});
     // The same, shown modally.
     static void ShowIfAny(const ChannelList& list, const ListStoreResult& result, QWidget* parent,
                           NameChooser chooseName = {});

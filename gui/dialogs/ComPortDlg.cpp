@@ -1,18 +1,17 @@
 #include "dialogs/ComPortDlg.h"
 
+#include "common/CommandIds.h"
+#include "common/DialogButtons.h"
 #include "common/QtPrompts.h"
+#include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/ProgramSettings.h"
 #include "dialogs/ConnectionCheckDlg.h"
 #include "dialogs/SerialDevicesDlg.h"
 #include "link/PortAccess.h"
 #include "link/PortMap.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
-#include "common/CommandIds.h"
-#include "common/DialogButtons.h"
-#include "config/Lang.h"
-#include "config/ProgramSettings.h"
-#include "common/QtPrompts.h"
-#include "common/Relabel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,14 +20,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace varo {
 
 CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent, DeviceLister devices)
     : QDialog(parent), m_port(port),
-      m_listDevices(devices ? std::move(devices) : DeviceLister(ListSerialDevices)) {
+      m_listDevices(devices ? std::move(devices) : DeviceLister(ListSerialDevices))
+{
     setWindowTitle(QStringLiteral("Communication Port"));
     auto* group = new QGroupBox(this);
     SetCtrlId(group, IDC_PORT_GROUP);
@@ -79,20 +79,19 @@ CComPortDlg::CComPortDlg(SerialPort& port, QWidget* parent, DeviceLister devices
     m_search->setChecked(ProgramSettings().SearchCom());
 }
 
-void CComPortDlg::ShowPorts(bool checkStored) {
+void CComPortDlg::ShowPorts(bool checkStored)
+{
     const int stored = ProgramSettings().Com();
     m_devices = m_listDevices();
     for (int i = 1; i <= 8; ++i) {
         QRadioButton* b = m_buttons[i - 1];
         const std::string device = PortDevicePath(i);
         m_lines[i - 1]->setText(U8(varo::DeviceLine(device, m_devices)));
-        if (checkStored && i == stored)
-            b->setChecked(true);
+        if (checkStored && i == stored) b->setChecked(true);
         // Probed exactly as a transfer opens it; a port that opens is closed at once.
         if (m_port.Open(i, TransferBaud)) {
             m_port.Close();
-            if (checkStored && i == stored)
-                b->setChecked(true);
+            if (checkStored && i == stored) b->setChecked(true);
             b->setEnabled(true);
             b->setToolTip(U8(device));
         } else {
@@ -104,28 +103,27 @@ void CComPortDlg::ShowPorts(bool checkStored) {
     }
 }
 
-void CComPortDlg::ChooseDevice() {
+void CComPortDlg::ChooseDevice()
+{
     int selected = 0;
     for (int i = 1; i <= 8 && selected == 0; ++i)
-        if (m_buttons[i - 1]->isChecked())
-            selected = i;
-    if (selected == 0)
-        selected = std::clamp(ProgramSettings().Com(), 1, 8);
+        if (m_buttons[i - 1]->isChecked()) selected = i;
+    if (selected == 0) selected = std::clamp(ProgramSettings().Com(), 1, 8);
     m_devices = m_listDevices();
     if (m_devices.empty()) {
         QtPrompts(this).Notify("IDS_PROMPT", "IDS_PORT_DEVICES_NONE", PromptIcon::Information);
         return;
     }
     SerialDevicesDlg dlg(selected, m_devices, this);
-    if (dlg.exec() != QDialog::Accepted || dlg.ChosenDevice().empty())
-        return;
+    if (dlg.exec() != QDialog::Accepted || dlg.ChosenDevice().empty()) return;
     emit deviceChosen(selected, dlg.ChosenDevice());
     ShowPorts(false);
     // The device was chosen for this number: it stays the selected one.
     m_buttons[selected - 1]->setChecked(true);
 }
 
-void CComPortDlg::CheckConnectionNow() {
+void CComPortDlg::CheckConnectionNow()
+{
     m_port.Close();
     CheckRequest request;
     request.settingsPath = g_settingsPath;
@@ -135,11 +133,11 @@ void CComPortDlg::CheckConnectionNow() {
     ShowPorts(false);
 }
 
-void CComPortDlg::accept() {
+void CComPortDlg::accept()
+{
     int chosen = 0;
     for (int i = 1; i <= 8 && chosen == 0; ++i)
-        if (m_buttons[i - 1]->isChecked())
-            chosen = i;
+        if (m_buttons[i - 1]->isChecked()) chosen = i;
     emit portChosen(chosen);
     QDialog::accept();
 }

@@ -14,16 +14,16 @@ namespace varo {
 
 CompareDlg::CompareDlg(const std::vector<FieldDifference>& differences, const QString& otherFile,
                        QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+{
     setObjectName(QStringLiteral("CompareDlg"));
     setWindowTitle(LangText("IDS_COMPARE_TITLE"));
     m_summary = new QLabel(this);
     m_summary->setWordWrap(true);
-    m_summary->setText(differences.empty()
-                           ? LangText("IDS_COMPARE_EQUAL")
-                           : LangText("IDS_COMPARE_COUNT")
-                                 .arg(differences.size())
-                                 .arg(QFileInfo(otherFile).fileName()));
+    m_summary->setText(
+        differences.empty()
+            ? LangText("IDS_COMPARE_EQUAL")
+            : LangText("IDS_COMPARE_COUNT").arg(differences.size()).arg(QFileInfo(otherFile).fileName()));
     m_list = new QListWidget(this);
     m_list->setMinimumSize(480, 320);
     for (const FieldDifference& d : differences)

@@ -12,9 +12,9 @@
 
 namespace varo {
 
-ConnectionCheckDlg::ConnectionCheckDlg(const CheckRequest& request, QWidget* parent,
-                                       const SystemRoots& roots)
-    : QDialog(parent), m_request(request), m_roots(roots) {
+ConnectionCheckDlg::ConnectionCheckDlg(const CheckRequest& request, QWidget* parent, const SystemRoots& roots)
+    : QDialog(parent), m_request(request), m_roots(roots)
+{
     setWindowTitle(LangText("IDS_CHECK_TITLE"));
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
@@ -43,13 +43,14 @@ ConnectionCheckDlg::ConnectionCheckDlg(const CheckRequest& request, QWidget* par
     StartCheck();
 }
 
-ConnectionCheckDlg::~ConnectionCheckDlg() {
+ConnectionCheckDlg::~ConnectionCheckDlg()
+{
     StopCheck();
 }
 
-void ConnectionCheckDlg::StartCheck() {
-    if (m_worker.joinable())
-        return;
+void ConnectionCheckDlg::StartCheck()
+{
+    if (m_worker.joinable()) return;
     m_cancel.store(0);
     m_ended.store(false);
     m_text->setPlainText(LangText("IDS_CHECK_RUNNING"));
@@ -62,16 +63,16 @@ void ConnectionCheckDlg::StartCheck() {
     m_timer.start();
 }
 
-void ConnectionCheckDlg::StopCheck() {
+void ConnectionCheckDlg::StopCheck()
+{
     m_cancel.store(1);
-    if (m_worker.joinable())
-        m_worker.join();
+    if (m_worker.joinable()) m_worker.join();
     m_timer.stop();
 }
 
-void ConnectionCheckDlg::OnTimer() {
-    if (!m_ended.load())
-        return;
+void ConnectionCheckDlg::OnTimer()
+{
+    if (!m_ended.load()) return;
     m_timer.stop();
     m_worker.join();
     m_report = std::move(m_result);
@@ -81,7 +82,8 @@ void ConnectionCheckDlg::OnTimer() {
     m_again->setEnabled(true);
 }
 
-void ConnectionCheckDlg::done(int result) {
+void ConnectionCheckDlg::done(int result)
+{
     StopCheck();
     QDialog::done(result);
 }

@@ -1,13 +1,13 @@
 #include "dialogs/FleetDlg.h"
 
+#include "channels/ChannelEdit.h"
 #include "common/CommandIds.h"
-#include "common/QtPrompts.h"
 #include "common/Contrast.h"
+#include "common/QtPrompts.h"
 #include "common/Relabel.h"
 #include "config/ProgramSettings.h"
 #include "configuration/Configuration.h"
 #include "configuration/UnitValues.h"
-#include "channels/ChannelEdit.h"
 #include "document/DataFile.h"
 #include "document/VaroDoc.h"
 #include "link/FleetTransfer.h"
@@ -17,14 +17,14 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QColor>
-#include <QIcon>
-#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -35,7 +35,8 @@ namespace varo {
 FleetDlg::FleetDlg(const CVaroDoc& doc, const std::string& settingsPath, ValuesChooser chooseValues,
                    QWidget* parent)
     : QDialog(parent), m_image(doc.Image(), doc.Image() + ImageSize), m_settingsPath(settingsPath),
-      m_base(std::make_unique<CVaroDoc>()), m_chooseValues(std::move(chooseValues)) {
+      m_base(std::make_unique<CVaroDoc>()), m_chooseValues(std::move(chooseValues))
+{
     std::memcpy(m_base->Image(), doc.Image(), ImageSize);
     m_base->DeriveBandLimits();
     setObjectName(QStringLiteral("FleetDlg"));
@@ -92,16 +93,20 @@ FleetDlg::FleetDlg(const CVaroDoc& doc, const std::string& settingsPath, ValuesC
     connect(&m_timer, &QTimer::timeout, this, &FleetDlg::OnTimer);
 }
 
-FleetDlg::~FleetDlg() {
+FleetDlg::~FleetDlg()
+{
     m_timer.stop();
     m_fleet.reset();  // cancels and joins every worker before the trace goes
 }
 
-bool FleetDlg::Running() const { return m_fleet && m_fleet->Running(); }
+bool FleetDlg::Running() const
+{
+    return m_fleet && m_fleet->Running();
+}
 
-void FleetDlg::OnStart() {
-    if (Running())
-        return;
+void FleetDlg::OnStart()
+{
+    if (Running()) return;
     std::vector<int> ports;
     std::string error;
     // A run refused, or prepared anew, shows no result of an earlier one.
@@ -121,10 +126,8 @@ void FleetDlg::OnStart() {
         }
     }
     // The values per radio are checked against the ports as they are now.
-    if (!m_valuesText.empty() && !CheckValues(ports))
-        return;
-    if (m_valuesText.empty())
-        m_message->clear();
+    if (!m_valuesText.empty() && !CheckValues(ports)) return;
+    if (m_valuesText.empty()) m_message->clear();
     m_fleet = std::make_unique<FleetTransfer>(ports, m_settingsPath);
     ShowRows(ports);
     for (size_t i = 0; i < m_images.size() && i < m_fleet->Count(); ++i)
@@ -138,12 +141,11 @@ void FleetDlg::OnStart() {
     m_timer.start();
 }
 
-void FleetDlg::OnValues() {
-    if (Running() || !m_chooseValues)
-        return;
+void FleetDlg::OnValues()
+{
+    if (Running() || !m_chooseValues) return;
     const QString path = m_chooseValues();
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     ClearResults();
     std::vector<uint8_t> bytes;
     std::string error;
@@ -159,16 +161,17 @@ void FleetDlg::OnValues() {
         return;
     }
     m_fleet.reset();
-    if (CheckValues(ports))
-        ShowRows(ports);
+    if (CheckValues(ports)) ShowRows(ports);
 }
 
-void FleetDlg::ClearResults() {
+void FleetDlg::ClearResults()
+{
     m_fleet.reset();
     m_table->setRowCount(0);
 }
 
-bool FleetDlg::CheckValues(const std::vector<int>& ports) {
+bool FleetDlg::CheckValues(const std::vector<int>& ports)
+{
     const UnitTable table = ReadUnitTable(m_valuesText, ports);
     std::vector<ConfigNote> notes;
     const bool ok = UnitImages(*m_base, table, ReadChannelLocks(ProgramSettings(m_settingsPath)),
@@ -179,8 +182,7 @@ bool FleetDlg::CheckValues(const std::vector<int>& ports) {
         std::vector<std::string> cells(m_valueKeys.size());
         for (const auto& [key, value] : row.cells)
             for (size_t k = 0; k < m_valueKeys.size(); ++k)
-                if (m_valueKeys[k] == key)
-                    cells[k] = value;
+                if (m_valueKeys[k] == key) cells[k] = value;
         m_valueCells.push_back(std::move(cells));
     }
     QStringList lines;
@@ -194,10 +196,11 @@ bool FleetDlg::CheckValues(const std::vector<int>& ports) {
     return ok;
 }
 
-void FleetDlg::ShowRows(const std::vector<int>& ports) {
+void FleetDlg::ShowRows(const std::vector<int>& ports)
+{
     m_table->setColumnCount(ColumnFirstValue + int(m_valueKeys.size()));
-    QStringList headings{LangText("IDS_FLEET_PORT"), LangText("IDS_FLEET_DEVICE"), LangText("IDS_FLEET_PROGRESS"),
-                         LangText("IDS_FLEET_RESULT")};
+    QStringList headings{LangText("IDS_FLEET_PORT"), LangText("IDS_FLEET_DEVICE"),
+                         LangText("IDS_FLEET_PROGRESS"), LangText("IDS_FLEET_RESULT")};
     for (const std::string& key : m_valueKeys)
         headings << U8(key);
     m_table->setHorizontalHeaderLabels(headings);
@@ -220,14 +223,15 @@ void FleetDlg::ShowRows(const std::vector<int>& ports) {
     // Widths fixed for the run: the port column has room for the icon a failed
     // row gets, so nothing moves while results come in.
     m_table->resizeColumnToContents(ColumnPort);
-    m_table->setColumnWidth(ColumnPort, m_table->columnWidth(ColumnPort) + style()->pixelMetric(QStyle::PM_SmallIconSize) +
+    m_table->setColumnWidth(ColumnPort, m_table->columnWidth(ColumnPort) +
+                                            style()->pixelMetric(QStyle::PM_SmallIconSize) +
                                             style()->pixelMetric(QStyle::PM_FocusFrameHMargin) * 2 + 4);
     m_table->resizeColumnToContents(ColumnDevice);
 }
 
-void FleetDlg::OnTimer() {
-    if (!m_fleet)
-        return;
+void FleetDlg::OnTimer()
+{
+    if (!m_fleet) return;
     for (size_t i = 0; i < m_fleet->Count(); ++i) {
         const FleetRadio& r = m_fleet->Radio(i);
         const int state = r.m_job.m_state.load();
@@ -242,11 +246,11 @@ void FleetDlg::OnTimer() {
             bar->setValue(r.m_job.m_progress.load());
         m_table->item(int(i), ColumnResult)->setText(text);
     }
-    if (!m_fleet->Running())
-        ShowResults();
+    if (!m_fleet->Running()) ShowResults();
 }
 
-void FleetDlg::ShowResults() {
+void FleetDlg::ShowResults()
+{
     m_timer.stop();
     m_fleet->Wait();
     int written = 0;
@@ -254,8 +258,7 @@ void FleetDlg::ShowResults() {
         const FleetRadio& r = m_fleet->Radio(i);
         const int row = int(i);
         QString text = U8(FleetResultText(r));
-        if (r.PartlyWritten())
-            text += QStringLiteral("; ") + LangText("IDS_FLEET_PARTLY");
+        if (r.PartlyWritten()) text += QStringLiteral("; ") + LangText("IDS_FLEET_PARTLY");
         // Cause, then what to do about it.
         if (const std::string remedy = FleetRemedyText(r); !remedy.empty())
             text += QLatin1Char('\n') + U8(remedy);
@@ -267,8 +270,10 @@ void FleetDlg::ShowResults() {
         const bool ok = r.Succeeded();
         written += ok ? 1 : 0;
         const bool cancelled = r.Result() < 0;
-        m_table->item(row, ColumnPort)->setIcon(
-            ok ? QIcon() : style()->standardIcon(cancelled ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxCritical));
+        m_table->item(row, ColumnPort)
+            ->setIcon(ok ? QIcon()
+                         : style()->standardIcon(cancelled ? QStyle::SP_MessageBoxWarning
+                                                           : QStyle::SP_MessageBoxCritical));
         result->setForeground(ok ? palette().brush(QPalette::Text) : QBrush(ErrorText(m_table->palette())));
         result->setData(Qt::UserRole, ok);
     }
@@ -285,7 +290,8 @@ void FleetDlg::ShowResults() {
     m_cancel->setText(LangText("IDS_FLEET_CLOSE"));
 }
 
-void FleetDlg::reject() {
+void FleetDlg::reject()
+{
     if (Running()) {
         // Each worker ends after its current block or handshake try; all are waited
         // for, so no worker outlives what it uses.

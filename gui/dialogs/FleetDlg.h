@@ -84,7 +84,7 @@ private:
     std::string m_valuesText;
     std::vector<std::string> m_valueKeys;
     std::vector<std::vector<std::string>> m_valueCells;  // per port of the list, per key
-    std::vector<std::vector<uint8_t>> m_images;       // per port of the list
+    std::vector<std::vector<uint8_t>> m_images;          // per port of the list
     QPushButton* m_values = nullptr;
     QLineEdit* m_ports = nullptr;
     QCheckBox* m_verify = nullptr;

@@ -2,10 +2,10 @@
 
 #include "common/CommandIds.h"
 #include "common/DialogButtons.h"
-#include "config/Lang.h"
-#include "config/ProgramSettings.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/ProgramSettings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,7 +16,8 @@
 
 namespace varo {
 
-CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent) {
+CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent)
+{
     setWindowTitle(QStringLiteral("Language"));
     m_label = new QLabel(QStringLiteral("Language:"), this);
     SetCtrlId(m_label, IDC_LANGUAGE_LABEL);
@@ -64,7 +65,8 @@ CLanguageDlg::CLanguageDlg(QWidget* parent) : QDialog(parent) {
     }
 }
 
-void CLanguageDlg::accept() {
+void CLanguageDlg::accept()
+{
     // Nothing selected (the current file is not in the folder): the language stays.
     if (m_list->currentIndex() >= 0) {
         const std::string chosen = U8(m_list->currentText());

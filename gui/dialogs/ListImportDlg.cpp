@@ -15,8 +15,10 @@
 
 namespace varo {
 
-ListImportDlg::ListImportDlg(bool hasLocations, int pastLastChannel, ListPlacementChoice start, QWidget* parent)
-    : QDialog(parent) {
+ListImportDlg::ListImportDlg(bool hasLocations, int pastLastChannel, ListPlacementChoice start,
+                             QWidget* parent)
+    : QDialog(parent)
+{
     setObjectName(QStringLiteral("ListImportDlg"));
     setWindowTitle(LangText("IDS_LIST_IMPORT_TITLE"));
 
@@ -40,10 +42,8 @@ ListImportDlg::ListImportDlg(bool hasLocations, int pastLastChannel, ListPlaceme
         const bool inOrder = start.inOrder;
         (inOrder ? m_inOrder : m_atLocations)->setChecked(true);
         m_from->setEnabled(inOrder);
-        if (inOrder)
-            m_from->setValue(start.firstChannel);
-        if (pastLastChannel > 0)
-            m_note->setText(LangText("IDS_LIST_PAST_LAST").arg(pastLastChannel));
+        if (inOrder) m_from->setValue(start.firstChannel);
+        if (pastLastChannel > 0) m_note->setText(LangText("IDS_LIST_PAST_LAST").arg(pastLastChannel));
     } else {
         m_atLocations->setEnabled(false);
         m_inOrder->setChecked(true);
@@ -90,7 +90,8 @@ ListImportDlg::ListImportDlg(bool hasLocations, int pastLastChannel, ListPlaceme
     (m_atLocations->isChecked() ? m_atLocations : m_inOrder)->setFocus();
 }
 
-void ListImportDlg::Choose(ListMode mode) {
+void ListImportDlg::Choose(ListMode mode)
+{
     // A number typed but not yet taken by the box counts as shown.
     m_from->interpretText();
     emit chosen(mode, m_inOrder->isChecked() ? m_from->value() : 0);

@@ -1,9 +1,9 @@
 #include "dialogs/PasswordDlg.h"
 
-#include "service/ServiceCode.h"
-#include "dialogs/TestModeDlg.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
+#include "dialogs/TestModeDlg.h"
+#include "service/ServiceCode.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -14,8 +14,7 @@
 
 namespace varo {
 
-CPasswordDlg::CPasswordDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent,
-                           DataFileCommands dataCommands)
+CPasswordDlg::CPasswordDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent, DataFileCommands dataCommands)
     : QDialog(parent), m_doc(doc), m_port(port), m_dataCommands(std::move(dataCommands))
 {
     setWindowTitle(QStringLiteral("测试模式"));
@@ -41,10 +40,8 @@ CPasswordDlg::CPasswordDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent,
 
     m_openService = [this] {
         CTestModeDlg dlg(m_doc, m_port, this);
-        if (m_dataCommands.open)
-            dlg.m_openData = m_dataCommands.open;
-        if (m_dataCommands.save)
-            dlg.m_saveData = m_dataCommands.save;
+        if (m_dataCommands.open) dlg.m_openData = m_dataCommands.open;
+        if (m_dataCommands.save) dlg.m_saveData = m_dataCommands.save;
         dlg.exec();
     };
 }
@@ -57,8 +54,7 @@ void CPasswordDlg::accept()
         QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_PASSWORD", PromptIcon::Error);
         return;
     }
-    if (m_openService)
-        m_openService();
+    if (m_openService) m_openService();
 }
 
 }  // namespace varo

@@ -2,16 +2,16 @@
 
 #include "dialogs/ConnectionCheckDlg.h"
 
-#include "config/ProgramSettings.h"
-#include "document/VaroDoc.h"
-#include "link/FrameTrace.h"
-#include "link/ConnectionCheck.h"
-#include "link/PortAccess.h"
-#include "link/SerialPort.h"
 #include "common/CommandIds.h"
-#include "config/Lang.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/ProgramSettings.h"
+#include "document/VaroDoc.h"
+#include "link/ConnectionCheck.h"
+#include "link/FrameTrace.h"
+#include "link/PortAccess.h"
+#include "link/SerialPort.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,7 +26,8 @@
 namespace varo {
 
 CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* parent)
-    : QDialog(parent), m_read(read), m_doc(doc), m_port(port) {
+    : QDialog(parent), m_read(read), m_doc(doc), m_port(port)
+{
     m_status = new QLabel(this);
     // A status line of fixed size, as in the dialog's design: the failure texts are
     // long, and a shown dialog does not grow with its label, so they wrap inside it.
@@ -63,15 +64,13 @@ CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* 
     layout->addLayout(buttons);
 
     RelabelDialog(this, IDD_PROGRESS);
-    if (m_verify)
-        m_verify->setText(LangText("IDS_VERIFY_AFTER_WRITE"));
+    if (m_verify) m_verify->setText(LangText("IDS_VERIFY_AFTER_WRITE"));
     setWindowTitle(LangText(read ? "IDS_READDATA" : "IDS_WRITEDATA"));
     if (!read) {
         // A write replaces all the radio holds: the dialog says with what, and where.
         const TransferPort first = PortsFromSettings(ProgramSettings(), false).first;
-        SetStatus(LangText("IDS_WRITE_CONFIRM")
-                      .arg(first.number)
-                      .arg(U8(first.device), U8(doc.DisplayName())));
+        SetStatus(
+            LangText("IDS_WRITE_CONFIRM").arg(first.number).arg(U8(first.device), U8(doc.DisplayName())));
     }
     m_bar->setRange(0, 1024);
     m_bar->setValue(0);
@@ -80,30 +79,39 @@ CProgressDlg::CProgressDlg(bool read, CVaroDoc& doc, SerialPort& port, QWidget* 
     connect(&m_timer, &QTimer::timeout, this, &CProgressDlg::OnTimer);
     // However the dialog closes, the command has ended: done, failed or cancelled.
     connect(this, &QDialog::finished, this, [this] {
-        const char* key = m_succeeded ? (m_read ? "IDS_READ_DONE" : m_job.m_verify ? "IDS_WRITE_VERIFIED" : "IDS_WRITE_DONE")
+        const char* key = m_succeeded ? (m_read           ? "IDS_READ_DONE"
+                                         : m_job.m_verify ? "IDS_WRITE_VERIFIED"
+                                                          : "IDS_WRITE_DONE")
                           : m_failed  ? (m_read ? "IDS_READ_FAILED_LINE" : "IDS_WRITE_FAILED_LINE")
                                       : (m_read ? "IDS_READ_CANCELLED" : "IDS_WRITE_CANCELLED");
         // The port the radio answered on: the one a search found, or the stored one.
         const int com = m_foundOn > 0 ? m_foundOn : ProgramSettings().Com();
-        emit transferEnded(QString::fromLatin1(key), com, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        emit transferEnded(QString::fromLatin1(key), com,
+                           QTime::currentTime().toString(QStringLiteral("HH:mm")));
     });
-
 }
 
-CProgressDlg::~CProgressDlg() {
+CProgressDlg::~CProgressDlg()
+{
     m_job.m_cancel = 1;
     StopTransfer();
 }
 
-QString CProgressDlg::StatusText() const { return m_status->text(); }
+QString CProgressDlg::StatusText() const
+{
+    return m_status->text();
+}
 
-void CProgressDlg::SetStatus(const QString& text) { m_status->setText(text); }
+void CProgressDlg::SetStatus(const QString& text)
+{
+    m_status->setText(text);
+}
 
-void CProgressDlg::StopTransfer() {
+void CProgressDlg::StopTransfer()
+{
     m_timer.stop();
     // The worker owns the port, the job and the buffer until it has returned.
-    if (m_worker.joinable())
-        m_worker.join();
+    if (m_worker.joinable()) m_worker.join();
     m_port.Close();
     // Once, when the transfer has ended.
     if (const int found = m_job.m_radioFoundOn.exchange(-1); found > 0) {
@@ -114,20 +122,18 @@ void CProgressDlg::StopTransfer() {
     if (m_trace && m_trace->WriteFailed())
         emit traceFailed(U8(TraceWriteFailureText(m_trace->WriteFailure())));
     m_trace.reset();
-    if (m_verify)
-        m_verify->setEnabled(true);
+    if (m_verify) m_verify->setEnabled(true);
 }
 
-void CProgressDlg::OnOK() {
-    if (m_worker.joinable())
-        return;
+void CProgressDlg::OnOK()
+{
+    if (m_worker.joinable()) return;
     m_succeeded = m_failed = false;
-    m_trace = std::make_unique<SettingsTrace>(
-        m_port, g_settingsPath, "COM" + std::to_string(ProgramSettings().Com()));
+    m_trace = std::make_unique<SettingsTrace>(m_port, g_settingsPath,
+                                              "COM" + std::to_string(ProgramSettings().Com()));
     if (!m_trace->Ok()) {
         // Asked for but impossible: said before anything goes to the radio.
-        QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_TRACE", PromptIcon::Error,
-                               "\n" + m_trace->Error());
+        QtPrompts(this).Notify("IDS_ERROR", "IDS_ERROR_TRACE", PromptIcon::Error, "\n" + m_trace->Error());
         m_trace.reset();
         return;
     }
@@ -142,43 +148,50 @@ void CProgressDlg::OnOK() {
     m_ok->setEnabled(false);
     // The choice belongs to the transfer that started; a change now would be stored
     // as the setting without having been applied.
-    if (m_verify)
-        m_verify->setEnabled(false);
+    if (m_verify) m_verify->setEnabled(false);
     m_timer.start();
 }
 
-void CProgressDlg::accept() { OnOK(); }
+void CProgressDlg::accept()
+{
+    OnOK();
+}
 
-std::string CProgressDlg::TriedDevice() const {
-    const int found = m_job.m_radioFoundOn.load() > 0 ? m_job.m_radioFoundOn.load() : m_job.m_foundPort.load();
+std::string CProgressDlg::TriedDevice() const
+{
+    const int found =
+        m_job.m_radioFoundOn.load() > 0 ? m_job.m_radioFoundOn.load() : m_job.m_foundPort.load();
     const std::string device = found > 0 ? m_job.m_ports.DeviceOf(found) : std::string();
     return device.empty() ? m_job.m_ports.first.device : device;
 }
 
-void CProgressDlg::CheckConnectionNow() {
+void CProgressDlg::CheckConnectionNow()
+{
     CheckRequest request;
     request.settingsPath = g_settingsPath;
     ConnectionCheckDlg dlg(request, this);
     dlg.exec();
 }
 
-void CProgressDlg::reject() {
+void CProgressDlg::reject()
+{
     m_job.m_cancel = 1;
     StopTransfer();
     QDialog::reject();
 }
 
-bool CProgressDlg::AskKeepSkippedRead() {
-    const std::string text = GetLangText("IDS_WARN_SKIPPED") + "\n" +
-                             BlockListText(m_job.SkippedBlocks()) + "\n\n" +
-                             GetLangText("IDS_ASK_KEEP_SKIPPED");
+bool CProgressDlg::AskKeepSkippedRead()
+{
+    const std::string text = GetLangText("IDS_WARN_SKIPPED") + "\n" + BlockListText(m_job.SkippedBlocks()) +
+                             "\n\n" + GetLangText("IDS_ASK_KEEP_SKIPPED");
     QtPrompts::Box box{LangText("IDS_PROMPT"), U8(text), PromptIcon::Warning,
                        QMessageBox::Yes | QMessageBox::No};
     box.defaultButton = QMessageBox::No;
     return QtPrompts::ShowBox(this, box) == QMessageBox::Yes;
 }
 
-void CProgressDlg::OnTimer() {
+void CProgressDlg::OnTimer()
+{
     const int state = m_job.m_state.load();
     const int progress = m_job.m_progress.load();
     // The pane follows the search. The port opened is set only for the short time
@@ -187,11 +200,9 @@ void CProgressDlg::OnTimer() {
     // Port numbers start at 1: a progress of 0 is the first block's percentage,
     // written just before the state leaves 11.
     const bool searching = state == TransferSearching && m_job.m_state.load() == TransferSearching;
-    if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0)
-        emit portTried(progress);
+    if ((m_job.m_foundPort.load() > 0 || searching) && progress > 0) emit portTried(progress);
     switch (state) {
-    case TransferIdle:
-        break;
+    case TransferIdle: break;
     case TransferNoConnection:
     case TransferShortIdent: {
         StopTransfer();
@@ -214,8 +225,7 @@ void CProgressDlg::OnTimer() {
                            QMessageBox::Ok | QMessageBox::Help};
         box.buttonTexts = {{QMessageBox::Help, LangText("IDS_CHECK_BUTTON")}};
         box.defaultButton = QMessageBox::Ok;
-        if (QtPrompts::ShowBox(this, box) == QMessageBox::Help)
-            CheckConnectionNow();
+        if (QtPrompts::ShowBox(this, box) == QMessageBox::Help) CheckConnectionNow();
         done(QDialog::Accepted);
         break;
     }
@@ -238,9 +248,9 @@ void CProgressDlg::OnTimer() {
             constexpr size_t Shown = 12;
             SetStatus(U8(VerifyFailureText(m_job, Shown)));
         } else
-            SetStatus(LangText(state == TransferReadIncomplete ? "IDS_PROMPT_READFAIL"
-                                                               : "IDS_PROMPT_WRITEFAIL") +
-                      QLatin1Char('\n') + U8(TransferFailureAdvice(state, TriedDevice()).Text()));
+            SetStatus(
+                LangText(state == TransferReadIncomplete ? "IDS_PROMPT_READFAIL" : "IDS_PROMPT_WRITEFAIL") +
+                QLatin1Char('\n') + U8(TransferFailureAdvice(state, TriedDevice()).Text()));
         m_ok->setEnabled(true);
         break;
     case TransferReadDone:
@@ -278,7 +288,8 @@ void CProgressDlg::OnTimer() {
     }
 }
 
-void CProgressDlg::ReportSuccess() {
+void CProgressDlg::ReportSuccess()
+{
     m_succeeded = true;
     m_failed = false;
 }

@@ -94,7 +94,7 @@ private:
     TransferJob m_job;
     uint8_t m_buffer[ImageSize] = {};
     std::thread m_worker;
-    int m_foundOn = -1;  // the port a search found the radio on, -1 when none
+    int m_foundOn = -1;        // the port a search found the radio on, -1 when none
     bool m_succeeded = false;  // the last transfer started succeeded
     bool m_failed = false;     // the last transfer started failed (OK may try again)
 };

@@ -11,15 +11,14 @@
 namespace varo {
 
 SerialDevicesDlg::SerialDevicesDlg(int port, std::vector<SerialDevice> devices, QWidget* parent)
-    : QDialog(parent), m_devices(std::move(devices)) {
-    auto* prompt = new QLabel(LangText("IDS_PORT_DEVICES_PROMPT").replace(
-                                  QStringLiteral("%1"), QString::number(port)),
-                              this);
+    : QDialog(parent), m_devices(std::move(devices))
+{
+    auto* prompt = new QLabel(
+        LangText("IDS_PORT_DEVICES_PROMPT").replace(QStringLiteral("%1"), QString::number(port)), this);
     m_list = new QListWidget(this);
     for (const SerialDevice& d : m_devices)
         m_list->addItem(U8(DeviceListEntry(d)));
-    if (!m_devices.empty())
-        m_list->setCurrentRow(0);
+    if (!m_devices.empty()) m_list->setCurrentRow(0);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     QHBoxLayout* buttons = OkCancelRow(this);
     buttons->insertStretch(0);
@@ -33,10 +32,10 @@ SerialDevicesDlg::SerialDevicesDlg(int port, std::vector<SerialDevice> devices, 
     resize(520, 260);
 }
 
-std::string SerialDevicesDlg::ChosenDevice() const {
+std::string SerialDevicesDlg::ChosenDevice() const
+{
     const int row = m_list->currentRow();
-    if (row < 0 || row >= int(m_devices.size()))
-        return {};
+    if (row < 0 || row >= int(m_devices.size())) return {};
     return m_devices[size_t(row)].StableName();
 }
 

@@ -1,11 +1,11 @@
 #include "dialogs/StationDlg.h"
 
+#include "channels/ChannelEdit.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
 #include "configuration/Configuration.h"
 #include "configuration/UnitValues.h"
-#include "channels/ChannelEdit.h"
 #include "document/DataFile.h"
 #include "document/VaroDoc.h"
 #include "link/FleetTransfer.h"
@@ -65,10 +65,10 @@ StationDlg::StationDlg(const CVaroDoc& doc, const std::string& settingsPath, Ros
     setObjectName(QStringLiteral("StationDlg"));
     setWindowTitle(LangText("IDS_STATIONDLG_TITLE"));
 
-    m_template = new QLabel(LangText("IDS_STATIONDLG_TEMPLATE") + QLatin1Char(' ') +
-                                (doc.PathName().empty() ? LangText("IDS_STATIONDLG_UNTITLED")
-                                                        : FileName(doc.PathName())),
-                            this);
+    m_template = new QLabel(
+        LangText("IDS_STATIONDLG_TEMPLATE") + QLatin1Char(' ') +
+            (doc.PathName().empty() ? LangText("IDS_STATIONDLG_UNTITLED") : FileName(doc.PathName())),
+        this);
     auto* portsLabel = new QLabel(LangText("IDS_STATIONDLG_PORTS"), this);
     m_ports = new QLineEdit(this);
     m_ports->setObjectName(QStringLiteral("Ports"));
@@ -145,19 +145,16 @@ QString StationDlg::TileText(int i) const
 
 void StationDlg::OnRoster()
 {
-    if (Running() || !m_chooseRoster)
-        return;
+    if (Running() || !m_chooseRoster) return;
     const QString path = m_chooseRoster();
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     m_rosterPath = U8(path);
     m_roster->setText(FileName(m_rosterPath));
 }
 
 void StationDlg::OnStart()
 {
-    if (Running())
-        return;
+    if (Running()) return;
     std::vector<int> ports;
     std::string error;
     if (!ParsePortList(U8(m_ports->text()), ports, error)) {
@@ -174,7 +171,8 @@ void StationDlg::OnStart()
             m_message->setText(U8(error));
             return;
         }
-        table = ReadRoster(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), ports);
+        table =
+            ReadRoster(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), ports);
     }
     std::vector<ConfigNote> notes;
     const bool ok = StationRows(*m_base, setup.roster ? &table : nullptr,
@@ -184,8 +182,7 @@ void StationDlg::OnStart()
     for (const ConfigNote& n : notes)
         lines << U8(ConfigNoteText(m_rosterPath, n));
     if (!ok || setup.rows.empty()) {
-        if (ok)
-            lines << LangText("IDS_STATION_EMPTYROSTER");
+        if (ok) lines << LangText("IDS_STATION_EMPTYROSTER");
         lines << LangText("IDS_CLI_CONFIG_REFUSED");
         m_message->setText(lines.join(QLatin1Char('\n')));
         return;
@@ -207,7 +204,8 @@ void StationDlg::OnStart()
     ShowTiles();
     // Reports come on the workers' threads; the window takes them on its own.
     m_station->Start([this](const StationEvent& e) {
-        QMetaObject::invokeMethod(this, [this, e] { OnEvent(e); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, e] { OnEvent(e); }, Qt::QueuedConnection);
     });
     for (QWidget* w : std::initializer_list<QWidget*>{m_ports, m_rosterButton, m_log, m_changedOnly, m_start})
         w->setEnabled(false);
@@ -219,8 +217,7 @@ void StationDlg::OnStart()
 
 void StationDlg::OnStop()
 {
-    if (m_station)
-        m_station->Stop();
+    if (m_station) m_station->Stop();
     m_stop->setEnabled(false);
 }
 
@@ -264,14 +261,12 @@ void StationDlg::ShowTiles()
 
 void StationDlg::OnTimer()
 {
-    if (!m_station)
-        return;
+    if (!m_station) return;
     for (size_t i = 0; i < m_tiles.size(); ++i) {
         const Station::PortView v = m_station->Port(i);
         Tile& t = m_tiles[i];
         QString text = U8(StationStepText(v.step));
-        if (!v.text.empty())
-            text += QLatin1Char('\n') + U8(v.text);
+        if (!v.text.empty()) text += QLatin1Char('\n') + U8(v.text);
         if (t.text->text() != text) {
             t.text->setText(text);
             t.frame->setStyleSheet(TileStyle(v.step));
@@ -282,11 +277,10 @@ void StationDlg::OnTimer()
         t.bar->setVisible(busy);
         t.bar->setValue(v.progress);
     }
-    m_counts->setText(U8(FillLangArgs(GetLangText("IDS_STATIONDLG_COUNTS"),
-                                      {std::to_string(m_station->DoneCount()),
-                                       std::to_string(m_station->FailedCount())})));
-    if (!m_station->Running())
-        Ended();
+    m_counts->setText(
+        U8(FillLangArgs(GetLangText("IDS_STATIONDLG_COUNTS"),
+                        {std::to_string(m_station->DoneCount()), std::to_string(m_station->FailedCount())})));
+    if (!m_station->Running()) Ended();
 }
 
 void StationDlg::Ended()
@@ -295,8 +289,7 @@ void StationDlg::Ended()
     for (QWidget* w : std::initializer_list<QWidget*>{m_ports, m_rosterButton, m_log, m_changedOnly, m_start})
         w->setEnabled(true);
     m_stop->setEnabled(false);
-    if (m_station)
-        m_station->Wait();
+    if (m_station) m_station->Wait();
 }
 
 void StationDlg::OnEvent(const StationEvent& e)
@@ -304,12 +297,13 @@ void StationDlg::OnEvent(const StationEvent& e)
     switch (e.kind) {
     case StationEvent::Kind::Finished: {
         const StationRecord& r = e.record;
-        QString line = U8(r.time) + QStringLiteral("  COM%1  ").arg(r.port) + QString::fromUtf8(StationResultWord(r.result));
+        QString line = U8(r.time) + QStringLiteral("  COM%1  ").arg(r.port) +
+                       QString::fromUtf8(StationResultWord(r.result));
         if (r.row > 0)
-            line += QStringLiteral("  ") + LangText("IDS_STATION_ROW") + QLatin1Char(' ') + QString::number(r.row) +
+            line += QStringLiteral("  ") + LangText("IDS_STATION_ROW") + QLatin1Char(' ') +
+                    QString::number(r.row) +
                     (r.values.empty() ? QString() : QStringLiteral(": ") + U8(r.values));
-        if (!r.cause.empty())
-            line += QStringLiteral("  ") + U8(r.cause);
+        if (!r.cause.empty()) line += QStringLiteral("  ") + U8(r.cause);
         m_lines->addItem(line);
         while (m_lines->count() > LinesKept)
             delete m_lines->takeItem(0);

@@ -1,12 +1,12 @@
 #include "dialogs/TestModeDlg.h"
 
-#include "document/VaroDoc.h"
-#include "service/ServiceTransfer.h"
-#include "config/Lang.h"
-#include "config/ProgramSettings.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/ProgramSettings.h"
 #include "dialogs/ConnectionCheckDlg.h"
+#include "document/VaroDoc.h"
+#include "service/ServiceTransfer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,8 +68,7 @@ public:
                            QMessageBox::Ok | QMessageBox::Help};
         box.buttonTexts = {{QMessageBox::Help, LangText("IDS_CHECK_BUTTON")}};
         box.defaultButton = QMessageBox::Ok;
-        if (ShowBox(m_parentWidget, box) != QMessageBox::Help)
-            return;
+        if (ShowBox(m_parentWidget, box) != QMessageBox::Help) return;
         CheckRequest request;
         request.settingsPath = g_settingsPath;
         ConnectionCheckDlg(request, m_parentWidget).exec();
@@ -81,13 +80,11 @@ private:
         bool waiting = QApplication::overrideCursor() != nullptr;
         ArrowWhileAsking()
         {
-            if (waiting)
-                QApplication::setOverrideCursor(Qt::ArrowCursor);
+            if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
         }
         ~ArrowWhileAsking()
         {
-            if (waiting)
-                QApplication::restoreOverrideCursor();
+            if (waiting) QApplication::restoreOverrideCursor();
         }
         ArrowWhileAsking(const ArrowWhileAsking&) = delete;
         ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
@@ -113,11 +110,15 @@ namespace {
 bool IsScrollKey(int key)
 {
     switch (key) {
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
     }
 }
 }  // namespace
@@ -126,8 +127,7 @@ void ServiceScrollBar::mouseReleaseEvent(QMouseEvent* e)
 {
     QScrollBar::mouseReleaseEvent(e);
     // The middle button drags the thumb too; its release ends that scroll.
-    if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton)
-        emit scrollEnded();
+    if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton) emit scrollEnded();
 }
 
 // Up is one step left and Down one step right, as on a dialog's scroll-bar
@@ -154,8 +154,7 @@ void ServiceScrollBar::wheelEvent(QWheelEvent* e)
 void ServiceScrollBar::keyReleaseEvent(QKeyEvent* e)
 {
     QScrollBar::keyReleaseEvent(e);
-    if (!e->isAutoRepeat() && IsScrollKey(e->key()))
-        emit scrollEnded();
+    if (!e->isAutoRepeat() && IsScrollKey(e->key())) emit scrollEnded();
 }
 
 CTestModeDlg::CTestModeDlg(CVaroDoc& doc, SerialPort& port, QWidget* parent)
@@ -292,8 +291,7 @@ void CTestModeDlg::RebuildListLines(int select)
     std::vector<std::string> names = CalibrationItemNames();
     for (std::size_t p = 0; p < names.size(); ++p)
         m_list->addItem(U8(CalibrationLine(names[p], CalibrationValue(m_doc.Image(), int(p)))));
-    if (select >= 0 && select < m_list->count())
-        m_list->setCurrentRow(select);
+    if (select >= 0 && select < m_list->count()) m_list->setCurrentRow(select);
 }
 
 void CTestModeDlg::ShowPosition(int pos)
@@ -310,17 +308,14 @@ void CTestModeDlg::ShowPosition(int pos)
 void CTestModeDlg::ShowSelectedValue()
 {
     const int row = m_list->currentRow();
-    if (row >= 0)
-        ShowPosition(CalibrationValue(m_doc.Image(), row));
+    if (row >= 0) ShowPosition(CalibrationValue(m_doc.Image(), row));
 }
 
 void CTestModeDlg::OnSelectionChanged(int row)
 {
-    if (row < 0)
-        return;
+    if (row < 0) return;
     ShowPosition(CalibrationValue(m_doc.Image(), row));
-    if (m_transfer->LiveTuning())
-        m_transfer->SendTuningValue(row);
+    if (m_transfer->LiveTuning()) m_transfer->SendTuningValue(row);
 }
 
 // The scroll bar keeps its own position: single steps wrap around 0 and 255, page
@@ -336,9 +331,7 @@ void CTestModeDlg::OnScrollAction(int action)
         break;
     case QAbstractSlider::SliderMove:
         return;  // dragging: the thumb follows the mouse, the value waits for the release
-    default:
-        ShowPosition(m_position);
-        break;
+    default: ShowPosition(m_position); break;
     }
     // Qt applies the action after this signal; pin it to our position.
     m_scroll->setSliderPosition(m_position);
@@ -352,20 +345,16 @@ void CTestModeDlg::OnThumbReleased()
 void CTestModeDlg::OnScrollEnded()
 {
     int row = m_list->currentRow();
-    if (row < 0)
-        return;
+    if (row < 0) return;
     CommitCalibrationValue(m_doc, row, m_position);
-    if (m_transfer->LiveTuning())
-        m_transfer->SendTuningValue(row);
+    if (m_transfer->LiveTuning()) m_transfer->SendTuningValue(row);
     RebuildListLines(row);
 }
 
 void CTestModeDlg::OnStoreBandLimits()
 {
-    BandTexts t{U8(m_band[0]->text()), U8(m_band[1]->text()), U8(m_band[2]->text()),
-                U8(m_band[3]->text())};
-    if (StoreBandLimits(m_doc, t, *m_prompts) == BandStoreResult::Cancelled)
-        RefreshBandEdits();
+    BandTexts t{U8(m_band[0]->text()), U8(m_band[1]->text()), U8(m_band[2]->text()), U8(m_band[3]->text())};
+    if (StoreBandLimits(m_doc, t, *m_prompts) == BandStoreResult::Cancelled) RefreshBandEdits();
 }
 
 void CTestModeDlg::OnStartTuning()
@@ -419,15 +408,13 @@ void CTestModeDlg::OnWriteCalibration()
 
 void CTestModeDlg::OnOpenData()
 {
-    if (m_openData)
-        m_openData();
+    if (m_openData) m_openData();
     ListReload();
 }
 
 void CTestModeDlg::OnSaveData()
 {
-    if (m_saveData)
-        m_saveData();
+    if (m_saveData) m_saveData();
 }
 
 void CTestModeDlg::reject()
@@ -440,33 +427,27 @@ void CTestModeDlg::DefaultOpenData()
 {
     if (m_doc.IsModified()) {
         QtPrompts::SaveAnswer a = m_prompts->AskSaveChanges(U8(m_doc.DisplayName()));
-        if (a == QtPrompts::SaveAnswer::Cancel)
-            return;
+        if (a == QtPrompts::SaveAnswer::Cancel) return;
         if (a == QtPrompts::SaveAnswer::Yes) {
             DefaultSaveData();
-            if (m_doc.IsModified())
-                return;
+            if (m_doc.IsModified()) return;
         }
     }
     QString path = QFileDialog::getOpenFileName(this, QString(), U8(g_programFolder),
                                                 QStringLiteral("*.pgm (*.pgm);;* (*)"));
-    if (!path.isEmpty())
-        m_doc.OpenFile(U8(path), *m_prompts);
+    if (!path.isEmpty()) m_doc.OpenFile(U8(path), *m_prompts);
 }
 
 void CTestModeDlg::DefaultSaveData()
 {
     std::string path = m_doc.PathName();
     if (!path.empty()) {
-        if (!m_doc.ConfirmSave(*m_prompts))
-            return;
+        if (!m_doc.ConfirmSave(*m_prompts)) return;
     } else {
         QString chosen = QFileDialog::getSaveFileName(this, QString(), U8(g_programFolder),
                                                       QStringLiteral("*.pgm (*.pgm)"));
-        if (chosen.isEmpty())
-            return;
-        if (!chosen.endsWith(QLatin1String(".pgm"), Qt::CaseInsensitive))
-            chosen += QLatin1String(".pgm");
+        if (chosen.isEmpty()) return;
+        if (!chosen.endsWith(QLatin1String(".pgm"), Qt::CaseInsensitive)) chosen += QLatin1String(".pgm");
         path = U8(chosen);
     }
     m_doc.FixUpImage();

@@ -28,6 +28,7 @@ public:
     explicit ServiceScrollBar(QWidget* parent = nullptr);
 signals:
     void scrollEnded();
+
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

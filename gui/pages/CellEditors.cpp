@@ -1,26 +1,27 @@
 #include "pages/CellEditors.h"
 
-#include "image/Codecs.h"
-#include "config/Lang.h"
 #include "common/Relabel.h"
+#include "config/Lang.h"
+#include "image/Codecs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QIcon>
-#include <QScreen>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QLayout>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QListView>
+#include <QScreen>
 #include <QStringList>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace varo {
 
-void CellEditorState::HandBackFocus(QWidget* self) {
+void CellEditorState::HandBackFocus(QWidget* self)
+{
     QWidget* target = m_focusTarget ? m_focusTarget.data() : self->parentWidget();
     if (target) target->setFocus(Qt::OtherFocusReason);
 }
@@ -28,15 +29,20 @@ void CellEditorState::HandBackFocus(QWidget* self) {
 namespace {
 // Enter and Escape: Escape first puts the opening text back; both then hand the
 // focus back, which is what makes the page commit.
-bool IsEnterOrEscape(const QKeyEvent* e) {
+bool IsEnterOrEscape(const QKeyEvent* e)
+{
     return e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
 // A focus loss to the widget's own popup (list drop-down, context menu) is no loss.
-bool IsRealFocusLoss(const QFocusEvent* e) { return e->reason() != Qt::PopupFocusReason; }
+bool IsRealFocusLoss(const QFocusEvent* e)
+{
+    return e->reason() != Qt::PopupFocusReason;
+}
 
 // A typed printable character, as opposed to a control key or a shortcut.
-bool IsTypedChar(const QKeyEvent* e, QChar& c) {
+bool IsTypedChar(const QKeyEvent* e, QChar& c)
+{
     const QString t = e->text();
     if (t.size() != 1 || e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -47,12 +53,14 @@ bool IsTypedChar(const QKeyEvent* e, QChar& c) {
 
 // ---- CCellComboBox ----
 
-CCellComboBox::CCellComboBox(QWidget* parent) : QComboBox(parent) {
+CCellComboBox::CCellComboBox(QWidget* parent) : QComboBox(parent)
+{
     setEditable(false);
     setMaxVisibleItems(16);
 }
 
-bool CCellComboBox::SelectPrefix(const QString& text) {
+bool CCellComboBox::SelectPrefix(const QString& text)
+{
     for (int i = 0, n = count(); i < n; ++i) {
         if (itemText(i).startsWith(text, Qt::CaseInsensitive)) {
             setCurrentIndex(i);
@@ -62,7 +70,8 @@ bool CCellComboBox::SelectPrefix(const QString& text) {
     return false;
 }
 
-void CCellComboBox::ShowOverCell(const QRect& rect, const QString& text) {
+void CCellComboBox::ShowOverCell(const QRect& rect, const QString& text)
+{
     m_hiddenByPage = false;
     m_escaped = false;
     show();
@@ -75,13 +84,15 @@ void CCellComboBox::ShowOverCell(const QRect& rect, const QString& text) {
     setFocus(Qt::OtherFocusReason);
 }
 
-void CCellComboBox::HideEditor() {
+void CCellComboBox::HideEditor()
+{
     m_hiddenByPage = true;
     setEnabled(false);
     hide();
 }
 
-void CCellComboBox::keyPressEvent(QKeyEvent* e) {
+void CCellComboBox::keyPressEvent(QKeyEvent* e)
+{
     if (IsEnterOrEscape(e)) {
         if (e->key() == Qt::Key_Escape) {
             const int before = currentIndex();
@@ -98,7 +109,8 @@ void CCellComboBox::keyPressEvent(QKeyEvent* e) {
     QComboBox::keyPressEvent(e);
 }
 
-void CCellComboBox::focusInEvent(QFocusEvent* e) {
+void CCellComboBox::focusInEvent(QFocusEvent* e)
+{
     QComboBox::focusInEvent(e);
     if (m_rememberOnFocusIn && IsRealFocusLoss(e)) {
         m_remembered = currentText();
@@ -106,33 +118,41 @@ void CCellComboBox::focusInEvent(QFocusEvent* e) {
     }
 }
 
-bool CCellComboBox::PopupOpen() const {
+bool CCellComboBox::PopupOpen() const
+{
     // Opening the drop-down first takes the focus for the popup and then hands it to
     // the popup's list; neither takes it from the list box as a whole.
     const QWidget* popup = view() ? view()->window() : nullptr;
     return popup && popup != window() && popup->isVisible();
 }
 
-void CCellComboBox::focusOutEvent(QFocusEvent* e) {
+void CCellComboBox::focusOutEvent(QFocusEvent* e)
+{
     QComboBox::focusOutEvent(e);
     if (IsRealFocusLoss(e) && !PopupOpen() && !m_hiddenByPage) emit FocusLost();
 }
 
 // ---- CCellToneCombo ----
 
-CCellToneCombo::CCellToneCombo(QWidget* parent) : CCellComboBox(parent) { view()->installEventFilter(this); }
+CCellToneCombo::CCellToneCombo(QWidget* parent) : CCellComboBox(parent)
+{
+    view()->installEventFilter(this);
+}
 
-void CCellToneCombo::ShowOverCell(const QRect& rect, const QString& text) {
+void CCellToneCombo::ShowOverCell(const QRect& rect, const QString& text)
+{
     m_typed.clear();
     CCellComboBox::ShowOverCell(rect, text);
 }
 
-void CCellToneCombo::focusInEvent(QFocusEvent* e) {
+void CCellToneCombo::focusInEvent(QFocusEvent* e)
+{
     CCellComboBox::focusInEvent(e);
     if (IsRealFocusLoss(e) && !PopupOpen()) m_typed.clear();
 }
 
-bool CCellToneCombo::Narrow(QKeyEvent* e) {
+bool CCellToneCombo::Narrow(QKeyEvent* e)
+{
     QString typed = m_typed;
     QChar c;
     if (e->key() == Qt::Key_Backspace && e->modifiers() == Qt::NoModifier) {
@@ -160,7 +180,8 @@ bool CCellToneCombo::Narrow(QKeyEvent* e) {
     return true;
 }
 
-void CCellToneCombo::ShowMatchingRows() {
+void CCellToneCombo::ShowMatchingRows()
+{
     auto* list = qobject_cast<QListView*>(view());
     if (!list) return;
     const bool narrowing = PopupOpen() && !m_typed.isEmpty();
@@ -197,7 +218,8 @@ void CCellToneCombo::ShowMatchingRows() {
     list->scrollTo(list->currentIndex());
 }
 
-void CCellToneCombo::AttachPopup() {
+void CCellToneCombo::AttachPopup()
+{
     QWidget* popup = view()->window();
     if (!PopupOpen() || popup == window()) return;
     // Under the cell, or above it where the screen has no room below: never over
@@ -206,64 +228,76 @@ void CCellToneCombo::AttachPopup() {
     const QRect free = screen() ? screen()->availableGeometry() : QRect();
     QRect r = popup->geometry();
     r.moveLeft(cell.left());
-    if (free.isNull() || cell.bottom() + 1 + r.height() <= free.bottom() || cell.top() - r.height() < free.top())
+    if (free.isNull() || cell.bottom() + 1 + r.height() <= free.bottom() ||
+        cell.top() - r.height() < free.top())
         r.moveTop(cell.bottom() + 1);
     else
         r.moveBottom(cell.top() - 1);
     popup->setGeometry(r);
 }
 
-QString CCellToneCombo::ShownText() const { return m_typed.isEmpty() ? currentText() : m_typed; }
+QString CCellToneCombo::ShownText() const
+{
+    return m_typed.isEmpty() ? currentText() : m_typed;
+}
 
-void CCellToneCombo::paintEvent(QPaintEvent*) {
+void CCellToneCombo::paintEvent(QPaintEvent*)
+{
     // While typing narrows the list, the cell shows what was typed.
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
     option.currentText = ShownText();
-    if (!m_typed.isEmpty())
-        option.currentIcon = QIcon();
+    if (!m_typed.isEmpty()) option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
-void CCellToneCombo::ReportTypedChoice() {
+void CCellToneCombo::ReportTypedChoice()
+{
     if (m_typed.isEmpty()) return;
     m_typed.clear();
     if (m_rememberOnFocusIn) emit activated(currentIndex());
 }
 
-void CCellToneCombo::keyPressEvent(QKeyEvent* e) {
+void CCellToneCombo::keyPressEvent(QKeyEvent* e)
+{
     // Typing narrows without choosing (the base list would choose the first
     // keystroke's match at once).
     if (Narrow(e)) {
         e->accept();
         return;
     }
-    if (e->key() == Qt::Key_Escape) m_typed.clear();
-    else if (IsEnterOrEscape(e)) ReportTypedChoice();
+    if (e->key() == Qt::Key_Escape)
+        m_typed.clear();
+    else if (IsEnterOrEscape(e))
+        ReportTypedChoice();
     CCellComboBox::keyPressEvent(e);
 }
 
-void CCellToneCombo::focusOutEvent(QFocusEvent* e) {
+void CCellToneCombo::focusOutEvent(QFocusEvent* e)
+{
     if (IsRealFocusLoss(e) && !PopupOpen()) ReportTypedChoice();
     CCellComboBox::focusOutEvent(e);
 }
 
-bool CCellToneCombo::eventFilter(QObject* watched, QEvent* event) {
+bool CCellToneCombo::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == view() && event->type() == QEvent::KeyPress && Narrow(static_cast<QKeyEvent*>(event)))
         return true;
     return CCellComboBox::eventFilter(watched, event);
 }
 
-void CCellToneCombo::showPopup() {
+void CCellToneCombo::showPopup()
+{
     m_popupFrame = -1;
     CCellComboBox::showPopup();
     ShowMatchingRows();
     AttachPopup();
 }
 
-void CCellToneCombo::hidePopup() {
+void CCellToneCombo::hidePopup()
+{
     CCellComboBox::hidePopup();
     ShowMatchingRows();
     update();
@@ -271,12 +305,14 @@ void CCellToneCombo::hidePopup() {
 
 // ---- CellLineEdit ----
 
-CellLineEdit::CellLineEdit(int maxLength, QWidget* parent) : QLineEdit(parent), m_maxLength(maxLength) {
+CellLineEdit::CellLineEdit(int maxLength, QWidget* parent) : QLineEdit(parent), m_maxLength(maxLength)
+{
     // Typing after an Escape makes the text the user's again.
     connect(this, &QLineEdit::textEdited, this, [this] { m_escaped = false; });
 }
 
-void CellLineEdit::ShowOverCell(const QRect& rect, const QString& text) {
+void CellLineEdit::ShowOverCell(const QRect& rect, const QString& text)
+{
     m_hiddenByPage = false;
     m_escaped = false;
     show();
@@ -291,13 +327,15 @@ void CellLineEdit::ShowOverCell(const QRect& rect, const QString& text) {
     setFocus(Qt::OtherFocusReason);
 }
 
-void CellLineEdit::HideEditor() {
+void CellLineEdit::HideEditor()
+{
     m_hiddenByPage = true;
     setEnabled(false);
     hide();
 }
 
-void CellLineEdit::keyPressEvent(QKeyEvent* e) {
+void CellLineEdit::keyPressEvent(QKeyEvent* e)
+{
     if (IsEnterOrEscape(e)) {
         if (e->key() == Qt::Key_Escape) {
             setText(m_remembered);
@@ -315,7 +353,8 @@ void CellLineEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
-void CellLineEdit::focusInEvent(QFocusEvent* e) {
+void CellLineEdit::focusInEvent(QFocusEvent* e)
+{
     QLineEdit::focusInEvent(e);
     if (m_rememberOnFocusIn && IsRealFocusLoss(e)) {
         m_remembered = text();
@@ -323,20 +362,23 @@ void CellLineEdit::focusInEvent(QFocusEvent* e) {
     }
 }
 
-void CellLineEdit::focusOutEvent(QFocusEvent* e) {
+void CellLineEdit::focusOutEvent(QFocusEvent* e)
+{
     QLineEdit::focusOutEvent(e);
     if (IsRealFocusLoss(e) && !m_hiddenByPage) emit FocusLost();
 }
 
 // ---- CCellFreqEdit, CCellNameEdit ----
 
-bool CCellFreqEdit::Admits(QChar c, const QString& current) {
+bool CCellFreqEdit::Admits(QChar c, const QString& current)
+{
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
     // A second point is refused even when the first one is selected.
     return c == QLatin1Char('.') && !current.contains(QLatin1Char('.'));
 }
 
-bool CCellNameEdit::Admits(QChar c) {
+bool CCellNameEdit::Admits(QChar c)
+{
     const char16_t u = c.unicode();
     return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == ' ' ||
            u == '*' || u == '+' || u == '-' || u == '_';
@@ -344,23 +386,32 @@ bool CCellNameEdit::Admits(QChar c) {
 
 // ---- CDtmfEdit ----
 
-CDtmfEdit::CDtmfEdit(QWidget* parent) : QLineEdit(parent) { setMaxLength(6); }
+CDtmfEdit::CDtmfEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setMaxLength(6);
+}
 
-bool CDtmfEdit::Admits(QChar c) {
+bool CDtmfEdit::Admits(QChar c)
+{
     // "*" and "#" have no byte in the stored code; refusing them at entry keeps the
     // user from typing a code that would silently end there.
     const char16_t u = c.unicode();
     return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'D') || (u >= 'a' && u <= 'd');
 }
 
-void CDtmfEdit::ShowCode(const uint8_t* bytes) {
+void CDtmfEdit::ShowCode(const uint8_t* bytes)
+{
     setMaxLength(6);
     setText(U8(DecodeDtmfDigits(bytes)));
 }
 
-void CDtmfEdit::ReadCode(uint8_t* bytes) const { EncodeDtmfDigits(U8(text()), bytes); }
+void CDtmfEdit::ReadCode(uint8_t* bytes) const
+{
+    EncodeDtmfDigits(U8(text()), bytes);
+}
 
-void CDtmfEdit::keyPressEvent(QKeyEvent* e) {
+void CDtmfEdit::keyPressEvent(QKeyEvent* e)
+{
     QChar c;
     if (IsTypedChar(e, c) && !Admits(c)) {
         e->accept();
@@ -369,29 +420,34 @@ void CDtmfEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
-void CDtmfEdit::focusOutEvent(QFocusEvent* e) {
+void CDtmfEdit::focusOutEvent(QFocusEvent* e)
+{
     QLineEdit::focusOutEvent(e);
     if (IsRealFocusLoss(e)) emit FocusLost();
 }
 
 // ---- lists ----
 
-void FillList(QComboBox* list, const QStringList& texts) {
+void FillList(QComboBox* list, const QStringList& texts)
+{
     // Refilling with the very same entries would only cost time (reloads run on
     // every language switch and read); the result is the same list.
     bool same = list->count() == texts.size();
-    for (int i = 0; same && i < texts.size(); ++i) same = list->itemText(i) == texts.at(i);
+    for (int i = 0; same && i < texts.size(); ++i)
+        same = list->itemText(i) == texts.at(i);
     if (same) return;
     list->clear();
     list->addItems(texts);
 }
 
-void FillToneList(QComboBox* list) {
+void FillToneList(QComboBox* list)
+{
     // The labels besides the off text are fixed, so they are built once.
     static const QStringList labels = [] {
         QStringList l;
         l.reserve(ToneCount - 1);
-        for (int i = 1; i < ToneCount; ++i) l.append(U8(ToneLabel(i, std::string())));
+        for (int i = 1; i < ToneCount; ++i)
+            l.append(U8(ToneLabel(i, std::string())));
         return l;
     }();
     QStringList all;
@@ -401,9 +457,11 @@ void FillToneList(QComboBox* list) {
     FillList(list, all);
 }
 
-void FillOptionList(QComboBox* list, const char* section) {
+void FillOptionList(QComboBox* list, const char* section)
+{
     QStringList texts;
-    for (const std::string& s : LoadOptionList(section)) texts.append(U8(s));
+    for (const std::string& s : LoadOptionList(section))
+        texts.append(U8(s));
     FillList(list, texts);
 }
 

@@ -25,7 +25,8 @@ public:
     // Used outside a grid: remember the shown text each time the edit gets the focus,
     // so Escape restores what was shown when editing began.
     void SetRememberOnFocusIn(bool on) { m_rememberOnFocusIn = on; }
-    bool TakeEscaped() {
+    bool TakeEscaped()
+    {
         const bool e = m_escaped;
         m_escaped = false;
         return e;

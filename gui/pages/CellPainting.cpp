@@ -4,9 +4,13 @@
 
 namespace varo {
 
-int CellDrawFlags(int flags) { return (flags & Qt::TextWordWrap) ? flags : (flags | Qt::TextSingleLine); }
+int CellDrawFlags(int flags)
+{
+    return (flags & Qt::TextWordWrap) ? flags : (flags | Qt::TextSingleLine);
+}
 
-void DrawCellText(QPainter& p, const QRect& r, int flags, const QString& text) {
+void DrawCellText(QPainter& p, const QRect& r, int flags, const QString& text)
+{
     const int w = p.fontMetrics().horizontalAdvance(text);
     if ((flags & Qt::TextWordWrap) || w <= r.width() || r.width() <= 0) {
         p.drawText(r, flags, text);
@@ -20,7 +24,8 @@ void DrawCellText(QPainter& p, const QRect& r, int flags, const QString& text) {
 }
 
 void PrintCellRow(QPainter& painter, const std::vector<PrintedCell>& cells, int y, int h, bool topLine,
-                  bool joinAbove) {
+                  bool joinAbove)
+{
     int x = 0;
     bool firstCol = true;
     painter.save();

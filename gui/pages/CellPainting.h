@@ -18,9 +18,9 @@ int CellDrawFlags(int flags);
 void DrawCellText(QPainter& p, const QRect& r, int flags, const QString& text);
 
 struct PrintedCell {
-    int width;     // 0: the column is hidden and not printed
+    int width;  // 0: the column is hidden and not printed
     QString text;
-    int flags;     // as for DrawCellText
+    int flags;  // as for DrawCellText
 };
 // One row of cells at (0, y) of the painter, h units high, with grid lines: a cell
 // of width w covers x .. x+w-1 and y .. y+h-1; its lines run along its right and

@@ -7,7 +7,8 @@
 
 namespace varo {
 
-CellTable::CellTable(QWidget* parent) : QTableView(parent) {
+CellTable::CellTable(QWidget* parent) : QTableView(parent)
+{
     setEditTriggers(NoEditTriggers);
     setTabKeyNavigation(true);
     setWordWrap(false);
@@ -18,7 +19,8 @@ CellTable::CellTable(QWidget* parent) : QTableView(parent) {
     m_corner->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void CellTable::SetUpHeaders(bool numbersSelect) {
+void CellTable::SetUpHeaders(bool numbersSelect)
+{
     QHeaderView* top = horizontalHeader();
     top->setSectionResizeMode(QHeaderView::Fixed);
     top->setSectionsMovable(false);
@@ -35,44 +37,58 @@ void CellTable::SetUpHeaders(bool numbersSelect) {
     numbers->setDefaultAlignment(Qt::AlignCenter);
 }
 
-QString CellTable::CornerText() const { return m_corner->text(); }
+QString CellTable::CornerText() const
+{
+    return m_corner->text();
+}
 
-void CellTable::SetCornerHeading(const QString& text, bool wraps) {
+void CellTable::SetCornerHeading(const QString& text, bool wraps)
+{
     m_corner->setText(text);
     m_corner->setWordWrap(wraps);
 }
 
-bool CellTable::IsPlainEnter(const QKeyEvent* e) {
+bool CellTable::IsPlainEnter(const QKeyEvent* e)
+{
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
            (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-void CellTable::EditCurrentCell() {
+void CellTable::EditCurrentCell()
+{
     const QModelIndex current = currentIndex();
     if (!current.isValid()) return;
     scrollTo(current);
     if (current.flags() & Qt::ItemIsEditable) edit(current);
 }
 
-void CellTable::updateGeometries() {
+void CellTable::updateGeometries()
+{
     QTableView::updateGeometries();
     if (!m_corner) return;  // during construction
-    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(),
+                          horizontalHeader()->height());
     m_corner->raise();
 }
 
-void CellTable::mousePressEvent(QMouseEvent* e) {
+void CellTable::mousePressEvent(QMouseEvent* e)
+{
     // A left click on a cell opens its editor when the button comes up there.
-    const bool selects = selectionMode() != NoSelection &&
-                         (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
-    m_pressed = e->button() == Qt::LeftButton && !selects ? QPersistentModelIndex(indexAt(e->position().toPoint()))
-                                                          : QPersistentModelIndex();
+    const bool selects =
+        selectionMode() != NoSelection && (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    m_pressed = e->button() == Qt::LeftButton && !selects
+                    ? QPersistentModelIndex(indexAt(e->position().toPoint()))
+                    : QPersistentModelIndex();
     QTableView::mousePressEvent(e);
 }
 
-void CellTable::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void CellTable::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    mousePressEvent(e);
+}
 
-void CellTable::mouseReleaseEvent(QMouseEvent* e) {
+void CellTable::mouseReleaseEvent(QMouseEvent* e)
+{
     QTableView::mouseReleaseEvent(e);
     const QModelIndex pressed = m_pressed;
     m_pressed = QPersistentModelIndex();

@@ -8,36 +8,44 @@ namespace {
 
 // The sort key of each column, in column order.
 constexpr ChannelSortKey ColumnKeys[ChannelTableModel::ColumnCount] = {
-    ChannelSortKey::RxFreq, ChannelSortKey::RxTone, ChannelSortKey::TxFreq,  ChannelSortKey::TxTone,
-    ChannelSortKey::Power,  ChannelSortKey::Bcl,    ChannelSortKey::Narrow,  ChannelSortKey::ScanAdd,
-    ChannelSortKey::Reverse, ChannelSortKey::PttId, ChannelSortKey::Compander, ChannelSortKey::Name,
+    ChannelSortKey::RxFreq,  ChannelSortKey::RxTone, ChannelSortKey::TxFreq,    ChannelSortKey::TxTone,
+    ChannelSortKey::Power,   ChannelSortKey::Bcl,    ChannelSortKey::Narrow,    ChannelSortKey::ScanAdd,
+    ChannelSortKey::Reverse, ChannelSortKey::PttId,  ChannelSortKey::Compander, ChannelSortKey::Name,
 };
 
 }  // namespace
 
-ChannelSortKey ColumnSortKey(int col) {
+ChannelSortKey ColumnSortKey(int col)
+{
     return col >= 0 && col < ChannelTableModel::ColumnCount ? ColumnKeys[col] : ChannelSortKey::RxFreq;
 }
 
-ChannelFilterModel::ChannelFilterModel(QObject* parent) : QSortFilterProxyModel(parent) {
+ChannelFilterModel::ChannelFilterModel(QObject* parent) : QSortFilterProxyModel(parent)
+{
     setDynamicSortFilter(false);
 }
 
-ChannelTableModel* ChannelFilterModel::Channels() const { return static_cast<ChannelTableModel*>(sourceModel()); }
+ChannelTableModel* ChannelFilterModel::Channels() const
+{
+    return static_cast<ChannelTableModel*>(sourceModel());
+}
 
-void ChannelFilterModel::SetFilterText(const QString& text) {
+void ChannelFilterModel::SetFilterText(const QString& text)
+{
     if (text == m_text) return;
     m_text = text;
     invalidateFilter();
 }
 
-void ChannelFilterModel::SetHideEmpty(bool hide) {
+void ChannelFilterModel::SetHideEmpty(bool hide)
+{
     if (hide == m_hideEmpty) return;
     m_hideEmpty = hide;
     invalidateFilter();
 }
 
-bool ChannelFilterModel::Shows(int n) const {
+bool ChannelFilterModel::Shows(int n) const
+{
     const ChannelTableModel* m = Channels();
     if (!m) return true;
     if (m_hideEmpty && !m->InUse(n)) return false;
@@ -48,11 +56,13 @@ bool ChannelFilterModel::Shows(int n) const {
     return false;
 }
 
-bool ChannelFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+bool ChannelFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
     return !sourceParent.isValid() && Shows(sourceRow + 1);
 }
 
-bool ChannelFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+bool ChannelFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
     const ChannelTableModel* m = Channels();
     const int col = left.column();
     if (!m || col < 0 || col >= ChannelTableModel::ColumnCount) return false;

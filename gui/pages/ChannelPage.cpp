@@ -1,5 +1,9 @@
 #include "pages/ChannelPage.h"
 
+#include "channels/BulkEdit.h"
+#include "channels/ChannelCommit.h"
+#include "channels/ChannelEdit.h"
+#include "channels/ChannelRows.h"
 #include "common/Accelerators.h"
 #include "common/CommandIds.h"
 #include "common/Contrast.h"
@@ -7,17 +11,13 @@
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
-#include "channels/ChannelEdit.h"
-#include "lists/ChannelList.h"
-#include "lists/ChannelListReport.h"
+#include "config/ViewSettings.h"
 #include "document/DocumentChanges.h"
-#include "channels/ChannelCommit.h"
-#include "channels/ChannelRows.h"
-#include "image/Codecs.h"
 #include "document/UndoHistory.h"
 #include "document/VaroDoc.h"
-#include "channels/BulkEdit.h"
-#include "config/ViewSettings.h"
+#include "image/Codecs.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListReport.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelFilterModel.h"
 #include "pages/ChannelTable.h"
@@ -47,7 +47,8 @@ constexpr int AdjustTipMilliseconds = 8000;
 class CellNotice : public QLabel {
 public:
     explicit CellNotice(QWidget* parent)
-        : QLabel(parent, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+        : QLabel(parent, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
+    {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setFocusPolicy(Qt::NoFocus);
@@ -57,18 +58,20 @@ protected:
     // From the next turn of the event loop: the click or key that committed the
     // value (a press elsewhere moves the focus before the press is delivered) is
     // not the next one.
-    void showEvent(QShowEvent* e) override {
+    void showEvent(QShowEvent* e) override
+    {
         QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                qApp->installEventFilter(this);
+            if (isVisible()) qApp->installEventFilter(this);
         });
         QLabel::showEvent(e);
     }
-    void hideEvent(QHideEvent* e) override {
+    void hideEvent(QHideEvent* e) override
+    {
         qApp->removeEventFilter(this);
         QLabel::hideEvent(e);
     }
-    bool eventFilter(QObject* watched, QEvent* e) override {
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -76,8 +79,7 @@ protected:
         case QEvent::Wheel:
             hide();  // and the event goes on where it was going
             break;
-        default:
-            break;
+        default: break;
         }
         return QLabel::eventFilter(watched, e);
     }
@@ -85,7 +87,8 @@ protected:
 
 // A column named in a step, in words (the headings are abbreviated), as the
 // comparison names the field.
-StepName FieldStepName(int col) {
+StepName FieldStepName(int col)
+{
     switch (col) {
     case CChannelPage::ColRxFreq: return LangStepName("IDS_CMP_RXFREQ");
     case CChannelPage::ColRxTone: return LangStepName("IDS_CMP_RXTONE");
@@ -103,11 +106,13 @@ StepName FieldStepName(int col) {
 }
 
 // "Channel 5 receive frequency"
-StepName CellStepName(int n, int col) {
+StepName CellStepName(int n, int col)
+{
     return LangStepName("IDS_STEP_CHANNEL", {FixedStepName(std::to_string(n)), FieldStepName(col)});
 }
 
-bool FieldOfColumn(int col, ChannelField& field) {
+bool FieldOfColumn(int col, ChannelField& field)
+{
     switch (col) {
     case CChannelPage::ColRxTone: field = ChannelField::RxTone; return true;
     case CChannelPage::ColTxTone: field = ChannelField::TxTone; return true;
@@ -123,7 +128,8 @@ bool FieldOfColumn(int col, ChannelField& field) {
 }
 }  // namespace
 
-CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent) {
+CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent)
+{
     auto* top = new QHBoxLayout;
     m_modelCaption = new QLabel(QStringLiteral("型号"), this);
     SetCtrlId(m_modelCaption, IDC_MODEL_CAPTION);
@@ -164,7 +170,8 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     main->addLayout(top);
     main->addWidget(m_filterBar);
     main->addWidget(m_table, 1);
-    for (int i = 0; i < 3; ++i) setTabOrder(m_band[i], m_band[i + 1]);
+    for (int i = 0; i < 3; ++i)
+        setTabOrder(m_band[i], m_band[i + 1]);
     setTabOrder(m_band[3], m_table);
 
     // The editors live on the table's viewport so they move with a scrolled cell.
@@ -179,17 +186,22 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     SetCtrlId(m_option, IDC_OPTION_LIST);
     m_nameEdit = new CCellNameEdit(vp);
     SetCtrlId(m_nameEdit, IDC_NAME_EDIT);
-    for (CellEditorState* e : {static_cast<CellEditorState*>(m_freqEdit), static_cast<CellEditorState*>(m_rxTone),
-                                static_cast<CellEditorState*>(m_txTone), static_cast<CellEditorState*>(m_option),
-                                static_cast<CellEditorState*>(m_nameEdit)})
+    for (CellEditorState* e :
+         {static_cast<CellEditorState*>(m_freqEdit), static_cast<CellEditorState*>(m_rxTone),
+          static_cast<CellEditorState*>(m_txTone), static_cast<CellEditorState*>(m_option),
+          static_cast<CellEditorState*>(m_nameEdit)})
         e->SetFocusTarget(m_table);
-    for (QWidget* w : {static_cast<QWidget*>(m_freqEdit), static_cast<QWidget*>(m_rxTone),
-                       static_cast<QWidget*>(m_txTone), static_cast<QWidget*>(m_option),
-                       static_cast<QWidget*>(m_nameEdit)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_freqEdit), static_cast<QWidget*>(m_rxTone), static_cast<QWidget*>(m_txTone),
+          static_cast<QWidget*>(m_option), static_cast<QWidget*>(m_nameEdit)})
         HideEditor(w);
 
-    m_delegate->m_open = [this](const QModelIndex& index, const QRect& rect) { return OpenEditor(index, rect); };
-    m_delegate->m_commit = [this](QWidget* editor, QStyledItemDelegate::EndEditHint hint) { CommitEditor(editor, hint); };
+    m_delegate->m_open = [this](const QModelIndex& index, const QRect& rect) {
+        return OpenEditor(index, rect);
+    };
+    m_delegate->m_commit = [this](QWidget* editor, QStyledItemDelegate::EndEditHint hint) {
+        CommitEditor(editor, hint);
+    };
     m_delegate->m_hide = [this](QWidget* editor) { HideEditor(editor); };
 
     connect(m_freqEdit, &CCellFreqEdit::FocusLost, this, [this] { CommitFrequency(); });
@@ -203,8 +215,10 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     for (CCellToneCombo* list : {m_rxTone, m_txTone}) {
         connect(list, &QComboBox::activated, this, [this, list](int) {
             // Choosing a tone ends the edit: the focus loss commits it.
-            if (list->hasFocus()) m_table->setFocus(Qt::OtherFocusReason);
-            else CommitTone(list);
+            if (list->hasFocus())
+                m_table->setFocus(Qt::OtherFocusReason);
+            else
+                CommitTone(list);
         });
         connect(list, &CCellComboBox::FocusLost, this, [this, list] { CommitTone(list); });
     }
@@ -247,25 +261,28 @@ CChannelPage::CChannelPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dialo
     ReloadFromDocument();
 }
 
-CChannelPage::~CChannelPage() {
+CChannelPage::~CChannelPage()
+{
     // A focus loss while the children go must not reach a page that is half gone.
     m_delegate->m_open = nullptr;
     m_delegate->m_commit = nullptr;
     m_delegate->m_hide = nullptr;
-    for (QWidget* w : {static_cast<QWidget*>(m_freqEdit), static_cast<QWidget*>(m_rxTone),
-                       static_cast<QWidget*>(m_txTone), static_cast<QWidget*>(m_option),
-                       static_cast<QWidget*>(m_nameEdit), static_cast<QWidget*>(m_table)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_freqEdit), static_cast<QWidget*>(m_rxTone), static_cast<QWidget*>(m_txTone),
+          static_cast<QWidget*>(m_option), static_cast<QWidget*>(m_nameEdit), static_cast<QWidget*>(m_table)})
         w->disconnect(this);
 }
 
-void CChannelPage::ReloadFromDocument() {
+void CChannelPage::ReloadFromDocument()
+{
     CloseEditorWithoutCommit();
     RelabelDialog(this, DialogId);
     m_bandLabel[0]->setText(LangText("IDS_BAND_VHF_LABEL"));
     m_bandLabel[1]->setText(LangText("IDS_BAND_UHF_LABEL"));
     const ProgramSettings settings;
     const BandLabel bands[4] = {BandLabel::VhfLow, BandLabel::VhfHigh, BandLabel::UhfLow, BandLabel::UhfHigh};
-    for (int i = 0; i < 4; ++i) m_band[i]->setText(U8(settings.Band(bands[i], 30)));
+    for (int i = 0; i < 4; ++i)
+        m_band[i]->setText(U8(settings.Band(bands[i], 30)));
     // The band limits sit between "VHF", "-" and "UHF": they are named in full.
     for (int i = 0; i < 4; ++i)
         SetSpokenName(m_band[i], LangText(i % 2 ? "IDS_A11Y_BAND_HIGH" : "IDS_A11Y_BAND_LOW")
@@ -280,35 +297,52 @@ void CChannelPage::ReloadFromDocument() {
     UpdateCount();
 }
 
-void CChannelPage::RefreshRow(int n) { m_model->RefreshChannel(n); }
+void CChannelPage::RefreshRow(int n)
+{
+    m_model->RefreshChannel(n);
+}
 
-void CChannelPage::ShowChannelsAnew(const std::vector<int>& channels) {
+void CChannelPage::ShowChannelsAnew(const std::vector<int>& channels)
+{
     CloseEditorWithoutCommit();
-    for (int n : channels) m_model->RefreshChannel(n);
+    for (int n : channels)
+        m_model->RefreshChannel(n);
     m_table->RefreshRows();
     UpdateCount();
 }
 
-QWidget* CChannelPage::EditorOfColumn(int col) const {
+QWidget* CChannelPage::EditorOfColumn(int col) const
+{
     switch (col) {
-    case ColRxFreq: case ColTxFreq: return m_freqEdit;
+    case ColRxFreq:
+    case ColTxFreq: return m_freqEdit;
     case ColRxTone: return m_rxTone;
     case ColTxTone: return m_txTone;
     case ColName: return m_nameEdit;
-    case ColPower: case ColBcl: case ColNarrow: case ColScanAdd: case ColReverse: case ColPttId: case ColCompander:
-        return m_option;
+    case ColPower:
+    case ColBcl:
+    case ColNarrow:
+    case ColScanAdd:
+    case ColReverse:
+    case ColPttId:
+    case ColCompander: return m_option;
     default: return nullptr;
     }
 }
 
-QWidget* CChannelPage::DefaultControl() const { return m_table; }
+QWidget* CChannelPage::DefaultControl() const
+{
+    return m_table;
+}
 
-void CChannelPage::hideEvent(QHideEvent* e) {
+void CChannelPage::hideEvent(QHideEvent* e)
+{
     m_notice->hide();
     PageBase::hideEvent(e);
 }
 
-QWidget* CChannelPage::OpenEditor(const QModelIndex& index, const QRect& rect) {
+QWidget* CChannelPage::OpenEditor(const QModelIndex& index, const QRect& rect)
+{
     m_notice->hide();
     m_model->ReadTexts();
     m_editRow = m_table->ChannelAt(index);
@@ -323,36 +357,37 @@ QWidget* CChannelPage::OpenEditor(const QModelIndex& index, const QRect& rect) {
     }
     switch (m_editCol) {
     case ColRxFreq:
-    case ColTxFreq:
-        m_freqEdit->ShowOverCell(rect, text);
-        return m_freqEdit;
-    case ColRxTone:
-        m_rxTone->ShowOverCell(rect, text);
-        return m_rxTone;
-    case ColTxTone:
-        m_txTone->ShowOverCell(rect, text);
-        return m_txTone;
-    case ColPower: case ColBcl: case ColNarrow: case ColScanAdd: case ColReverse: case ColPttId: case ColCompander:
+    case ColTxFreq: m_freqEdit->ShowOverCell(rect, text); return m_freqEdit;
+    case ColRxTone: m_rxTone->ShowOverCell(rect, text); return m_rxTone;
+    case ColTxTone: m_txTone->ShowOverCell(rect, text); return m_txTone;
+    case ColPower:
+    case ColBcl:
+    case ColNarrow:
+    case ColScanAdd:
+    case ColReverse:
+    case ColPttId:
+    case ColCompander:
         m_option->clear();
         m_option->addItem(m_model->OptionText(m_editCol, 0));
         m_option->addItem(m_model->OptionText(m_editCol, 1));
         m_option->ShowOverCell(rect, text);
         return m_option;
-    case ColName:
-        m_nameEdit->ShowOverCell(rect, text);
-        return m_nameEdit;
-    default:
-        return nullptr;
+    case ColName: m_nameEdit->ShowOverCell(rect, text); return m_nameEdit;
+    default: return nullptr;
     }
 }
 
-void CChannelPage::HideEditor(QWidget* editor) {
+void CChannelPage::HideEditor(QWidget* editor)
+{
     if (editor == m_openEditor) m_openEditor = nullptr;
-    if (auto* line = qobject_cast<CellLineEdit*>(editor)) line->HideEditor();
-    else if (auto* list = qobject_cast<CCellComboBox*>(editor)) list->HideEditor();
+    if (auto* line = qobject_cast<CellLineEdit*>(editor))
+        line->HideEditor();
+    else if (auto* list = qobject_cast<CCellComboBox*>(editor))
+        list->HideEditor();
 }
 
-void CChannelPage::CommitEditor(QWidget* editor, QStyledItemDelegate::EndEditHint hint) {
+void CChannelPage::CommitEditor(QWidget* editor, QStyledItemDelegate::EndEditHint hint)
+{
     if (editor == m_freqEdit) {
         CommitFrequency(hint);
     } else if (editor == m_nameEdit) {
@@ -369,27 +404,33 @@ void CChannelPage::CommitEditor(QWidget* editor, QStyledItemDelegate::EndEditHin
     }
 }
 
-void CChannelPage::CloseEditorWithoutCommit() {
+void CChannelPage::CloseEditorWithoutCommit()
+{
     if (m_openEditor && BeginCommit()) EndCommit(m_openEditor, QStyledItemDelegate::NoHint);
 }
 
 // Hiding the editor or moving the focus inside a commit reports a focus loss
 // again; that one must not commit a second time.
-bool CChannelPage::BeginCommit() {
+bool CChannelPage::BeginCommit()
+{
     if (m_committing) return false;
     m_committing = true;
     m_model->ReadTexts();
     return true;
 }
 
-void CChannelPage::EndCommit(QWidget* editor, QStyledItemDelegate::EndEditHint hint) {
+void CChannelPage::EndCommit(QWidget* editor, QStyledItemDelegate::EndEditHint hint)
+{
     // The view hides the editor and, by hint, opens the next cell's.
-    if (editor == m_openEditor) m_delegate->Finish(editor, hint);
-    else HideEditor(editor);
+    if (editor == m_openEditor)
+        m_delegate->Finish(editor, hint);
+    else
+        HideEditor(editor);
     m_committing = false;
 }
 
-void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const FreqCommit& result) {
+void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const FreqCommit& result)
+{
     const char* key = nullptr;
     switch (result.adjust) {
     case FreqAdjust::None: break;
@@ -399,13 +440,11 @@ void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const Fre
     case FreqAdjust::Snapped: key = "IDS_FREQ_SNAPPED"; break;
     }
     QStringList lines;
-    if (key)
-        lines << LangText(key).arg(typed, U8(result.stored));
+    if (key) lines << LangText(key).arg(typed, U8(result.stored));
     // The transmit frequency that followed the receive one was clamped too.
     if (!result.txWanted.empty())
         lines << LangText("IDS_FREQ_TX_CLAMPED").arg(U8(result.txWanted), U8(result.txStored));
-    if (lines.isEmpty())
-        return;
+    if (lines.isEmpty()) return;
     m_lastTip = lines.join(QLatin1Char('\n'));
     // At the cell, under it, for some seconds; the status bar keeps the text.
     const QRect cell = m_table->CellRect(n, col);
@@ -414,7 +453,8 @@ void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const Fre
     // The tool-tip colours of the window's palette, the text kept readable (some
     // dark themes give tool tips light text on a light face).
     QPalette tip = palette();
-    tip.setColor(QPalette::ToolTipText, ReadableOn(tip.color(QPalette::ToolTipBase), tip.color(QPalette::ToolTipText)));
+    tip.setColor(QPalette::ToolTipText,
+                 ReadableOn(tip.color(QPalette::ToolTipBase), tip.color(QPalette::ToolTipText)));
     m_notice->setPalette(tip);
     m_notice->adjustSize();
     m_notice->move(vp->mapToGlobal(cell.bottomLeft() + QPoint(0, 2)));
@@ -429,7 +469,8 @@ void CChannelPage::ShowAdjustTip(int n, int col, const QString& typed, const Fre
     emit StatusMessage(lines.join(QStringLiteral("; ")));
 }
 
-void CChannelPage::CommitFrequency(QStyledItemDelegate::EndEditHint hint) {
+void CChannelPage::CommitFrequency(QStyledItemDelegate::EndEditHint hint)
+{
     if (!BeginCommit()) return;
     const int n = m_editRow, col = m_editCol;
     // Escape has put back the text shown when editing began: nothing to store
@@ -448,20 +489,24 @@ void CChannelPage::CommitFrequency(QStyledItemDelegate::EndEditHint hint) {
     ShowAdjustTip(n, col, typed, r);
 }
 
-void CChannelPage::CommitTone(CCellToneCombo* list, QStyledItemDelegate::EndEditHint hint) {
+void CChannelPage::CommitTone(CCellToneCombo* list, QStyledItemDelegate::EndEditHint hint)
+{
     if (!BeginCommit()) return;
     const int n = m_editRow;
     UndoStep step(m_doc, CellStepName(n, m_editCol));
     ChannelRecord rec = m_doc.Record(n);
     const int index = std::max(0, list->currentIndex());
-    if (list == m_rxTone) rec.SetRxTone(index);
-    else rec.SetTxTone(index);
+    if (list == m_rxTone)
+        rec.SetRxTone(index);
+    else
+        rec.SetTxTone(index);
     m_doc.SetModifiedFlag();
     m_model->RefreshChannel(n);
     EndCommit(list, hint);
 }
 
-void CChannelPage::CommitOption(QStyledItemDelegate::EndEditHint hint) {
+void CChannelPage::CommitOption(QStyledItemDelegate::EndEditHint hint)
+{
     if (!BeginCommit()) return;
     const int n = m_editRow;
     UndoStep step(m_doc, CellStepName(n, m_editCol));
@@ -473,7 +518,8 @@ void CChannelPage::CommitOption(QStyledItemDelegate::EndEditHint hint) {
     EndCommit(m_option, hint);
 }
 
-void CChannelPage::CommitName(QStyledItemDelegate::EndEditHint hint) {
+void CChannelPage::CommitName(QStyledItemDelegate::EndEditHint hint)
+{
     if (!BeginCommit()) return;
     const int n = m_editRow;
     uint8_t bytes[ChannelNameSize];
@@ -490,7 +536,8 @@ void CChannelPage::CommitName(QStyledItemDelegate::EndEditHint hint) {
 
 // ---- row commands and the clipboard ----
 
-const std::vector<CChannelPage::CommandEntry>& CChannelPage::Commands() {
+const std::vector<CChannelPage::CommandEntry>& CChannelPage::Commands()
+{
     static const std::vector<CommandEntry> commands = {
         {ID_EDIT_CUT, "Menu_Edit_Cut"},
         {ID_EDIT_COPY, "Menu_Edit_Copy"},
@@ -513,7 +560,8 @@ const std::vector<CChannelPage::CommandEntry>& CChannelPage::Commands() {
     return commands;
 }
 
-QString CChannelPage::CommandText(int id) const {
+QString CChannelPage::CommandText(int id) const
+{
     // "Edit 5 Channels…" once several are selected.
     if (id == ID_EDIT_EDIT_CHANNELS && m_table->SelectedChannels().size() > 1)
         return LangText("Menu_Edit_EditChannels").arg(m_table->SelectedChannels().size());
@@ -522,23 +570,36 @@ QString CChannelPage::CommandText(int id) const {
     return QString();
 }
 
-const ChannelLocks& CChannelPage::Lock() const {
+const ChannelLocks& CChannelPage::Lock() const
+{
     m_model->ReadTexts();
     return m_model->Lock();
 }
 
-int CChannelPage::LastEditableChannel() const { return Lock().LastOpen(); }
-
-std::vector<int> CChannelPage::EditableSelection() const { return Lock().Open(m_table->SelectedChannels()); }
-
-void CChannelPage::ReportKept(const std::vector<int>& channels) {
-    const std::vector<int> kept = Lock().Kept(channels);
-    if (!kept.empty()) emit StatusMessage(LangText("IDS_CHANNELS_KEPT_LOCKED").arg(U8(ChannelRangesText(kept))));
+int CChannelPage::LastEditableChannel() const
+{
+    return Lock().LastOpen();
 }
 
-bool CChannelPage::HasRowSelection() const { return m_table->HasRowSelection(); }
+std::vector<int> CChannelPage::EditableSelection() const
+{
+    return Lock().Open(m_table->SelectedChannels());
+}
 
-void CChannelPage::ShowChannelChange(const ChannelChange& change) {
+void CChannelPage::ReportKept(const std::vector<int>& channels)
+{
+    const std::vector<int> kept = Lock().Kept(channels);
+    if (!kept.empty())
+        emit StatusMessage(LangText("IDS_CHANNELS_KEPT_LOCKED").arg(U8(ChannelRangesText(kept))));
+}
+
+bool CChannelPage::HasRowSelection() const
+{
+    return m_table->HasRowSelection();
+}
+
+void CChannelPage::ShowChannelChange(const ChannelChange& change)
+{
     if (change.channel < 1) return;
     int col = ColRxFreq;
     switch (change.part) {
@@ -555,29 +616,27 @@ void CChannelPage::ShowChannelChange(const ChannelChange& change) {
     m_table->ScrollToCell(change.channel, col);
 }
 
-bool CChannelPage::CanRun(int id) const {
+bool CChannelPage::CanRun(int id) const
+{
     const int n = m_table->CurrentChannel();
     switch (id) {
-    case ID_EDIT_COPY:
-        return !m_table->SelectedChannels().empty();
-    case ID_EDIT_PASTE:
-        return n >= 1 && !Lock().ChannelLocked(n);
+    case ID_EDIT_COPY: return !m_table->SelectedChannels().empty();
+    case ID_EDIT_PASTE: return n >= 1 && !Lock().ChannelLocked(n);
     // Inserting and moving shift channels to their neighbours by number: in a
     // sorted or filtered view those are not the rows beside them, so the commands
     // wait for channel order.
-    case ID_EDIT_INSERT_CHANNEL:
-        return n >= 1 && !Lock().ChannelLocked(n) && !m_table->ShowsOtherOrder();
-    case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN:
-        return !EditableSelection().empty() && !m_table->ShowsOtherOrder();
+    case ID_EDIT_INSERT_CHANNEL: return n >= 1 && !Lock().ChannelLocked(n) && !m_table->ShowsOtherOrder();
+    case ID_EDIT_MOVE_UP:
+    case ID_EDIT_MOVE_DOWN: return !EditableSelection().empty() && !m_table->ShowsOtherOrder();
     // Commands that change the selected channels need one that is not locked.
-    case ID_EDIT_CUT: case ID_EDIT_CLEAR: case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME:
-        return !EditableSelection().empty();
-    case ID_EDIT_SORT_BY_COLUMN:
-        return m_table->IsSorted() && !EditableSelection().empty();
-    case ID_EDIT_EDIT_CHANNELS:
-        return m_table->SelectedChannels().size() > 1 && !EditableSelection().empty();
-    case ID_EDIT_FIND: case ID_EDIT_GOTO_CHANNEL:
-        return true;
+    case ID_EDIT_CUT:
+    case ID_EDIT_CLEAR:
+    case ID_EDIT_SORT_BY_FREQ:
+    case ID_EDIT_SORT_BY_NAME: return !EditableSelection().empty();
+    case ID_EDIT_SORT_BY_COLUMN: return m_table->IsSorted() && !EditableSelection().empty();
+    case ID_EDIT_EDIT_CHANNELS: return m_table->SelectedChannels().size() > 1 && !EditableSelection().empty();
+    case ID_EDIT_FIND:
+    case ID_EDIT_GOTO_CHANNEL: return true;
     case ID_EDIT_FILL_DOWN: {
         // The top selected channel's value in the focused column goes into the others.
         ChannelField field;
@@ -585,21 +644,31 @@ bool CChannelPage::CanRun(int id) const {
         return FieldOfColumn(m_table->CurrentColumn(), field) && channels.size() > 1 &&
                !m_model->IsReadOnly(channels.front(), m_table->CurrentColumn());
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool CChannelPage::OnEditCommand(int id) {
+bool CChannelPage::OnEditCommand(int id)
+{
     bool known = false;
-    for (const CommandEntry& c : Commands()) known = known || (c.id == id && id != 0);
+    for (const CommandEntry& c : Commands())
+        known = known || (c.id == id && id != 0);
     if (!known) return false;
     // A command from the menu while an editor is open: copy, cut and paste edit
     // its text; the row commands store the edit first.
     if (auto* line = qobject_cast<QLineEdit*>(m_openEditor)) {
-        if (id == ID_EDIT_COPY) { line->copy(); return true; }
-        if (id == ID_EDIT_CUT) { line->cut(); return true; }
-        if (id == ID_EDIT_PASTE) { line->paste(); return true; }
+        if (id == ID_EDIT_COPY) {
+            line->copy();
+            return true;
+        }
+        if (id == ID_EDIT_CUT) {
+            line->cut();
+            return true;
+        }
+        if (id == ID_EDIT_PASTE) {
+            line->paste();
+            return true;
+        }
     }
     if (m_openEditor) m_table->setFocus(Qt::OtherFocusReason);
     if (m_openEditor) CloseEditorWithoutCommit();
@@ -607,20 +676,24 @@ bool CChannelPage::OnEditCommand(int id) {
     // A command on whole channels highlights them first: the focused cell's row
     // when nothing is selected, every channel for a sort of the whole table.
     switch (id) {
-    case ID_EDIT_COPY: case ID_EDIT_CUT: case ID_EDIT_CLEAR: case ID_EDIT_MOVE_UP: case ID_EDIT_MOVE_DOWN:
-        m_table->HighlightChannels(m_table->SelectedChannels());
-        break;
-    case ID_EDIT_SORT_BY_FREQ: case ID_EDIT_SORT_BY_NAME: case ID_EDIT_SORT_BY_COLUMN:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_CLEAR:
+    case ID_EDIT_MOVE_UP:
+    case ID_EDIT_MOVE_DOWN: m_table->HighlightChannels(m_table->SelectedChannels()); break;
+    case ID_EDIT_SORT_BY_FREQ:
+    case ID_EDIT_SORT_BY_NAME:
+    case ID_EDIT_SORT_BY_COLUMN:
         if (EditableSelection().size() < 2) {
             std::vector<int> all;
-            for (int n = 1; n <= LastEditableChannel(); ++n) all.push_back(n);
+            for (int n = 1; n <= LastEditableChannel(); ++n)
+                all.push_back(n);
             m_table->HighlightChannels(all);
         } else {
             m_table->HighlightChannels(m_table->SelectedChannels());
         }
         break;
-    default:
-        break;
+    default: break;
     }
     switch (id) {
     case ID_EDIT_COPY: CopyChannels(); break;
@@ -657,7 +730,8 @@ bool CChannelPage::OnEditCommand(int id) {
     return true;
 }
 
-void CChannelPage::OnKeyCommand(int key, Qt::KeyboardModifiers) {
+void CChannelPage::OnKeyCommand(int key, Qt::KeyboardModifiers)
+{
     switch (key) {
     case Qt::Key_Delete: OnEditCommand(ID_EDIT_CLEAR); break;
     case Qt::Key_Up: OnEditCommand(ID_EDIT_MOVE_UP); break;
@@ -666,7 +740,8 @@ void CChannelPage::OnKeyCommand(int key, Qt::KeyboardModifiers) {
     }
 }
 
-void CChannelPage::ShowContextMenu(const QPoint& pos) {
+void CChannelPage::ShowContextMenu(const QPoint& pos)
+{
     QMenu menu(this);
     for (const CommandEntry& c : Commands()) {
         if (c.id == 0) {
@@ -681,31 +756,35 @@ void CChannelPage::ShowContextMenu(const QPoint& pos) {
     menu.exec(m_table->viewport()->mapToGlobal(pos));
 }
 
-void CChannelPage::ShowChangedChannels() {
+void CChannelPage::ShowChangedChannels()
+{
     m_model->ReadTexts();
     m_model->RefreshChannels(1, ChannelCount);
     m_table->RefreshRows();
     UpdateCount();
 }
 
-void CChannelPage::CopyChannels() {
+void CChannelPage::CopyChannels()
+{
     const std::string text = WriteChannelList(m_doc.Image(), m_table->SelectedChannels(), '\t');
     QApplication::clipboard()->setText(U8(text));
 }
 
-void CChannelPage::DeleteChannels(const std::vector<int>& channels) {
+void CChannelPage::DeleteChannels(const std::vector<int>& channels)
+{
     for (int n : channels)
         if (ChannelInUse(m_doc.Image(), n)) ClearChannel(m_doc.Image(), n);
     ShowChangedChannels();
 }
 
-void CChannelPage::PasteChannels() {
+void CChannelPage::PasteChannels()
+{
     const int first = m_table->CurrentChannel();
     const std::string text = U8(QApplication::clipboard()->text());
     ChannelList list = ParseChannelList(text, m_doc.Limits(), ListPlacement::InOrder);
     if (!list.IsList()) {
-        QtPrompts::ShowBox(this, {LangText("IDS_ERROR"), U8(ListProblemText(list.problem, true)), PromptIcon::Error,
-                                  QMessageBox::Ok});
+        QtPrompts::ShowBox(this, {LangText("IDS_ERROR"), U8(ListProblemText(list.problem, true)),
+                                  PromptIcon::Error, QMessageBox::Ok});
         return;
     }
     // Rows that would land on locked channels are left out and named in the report.
@@ -721,7 +800,8 @@ void CChannelPage::PasteChannels() {
     emit ListPasted(list, stored);
 }
 
-void CChannelPage::InsertChannel() {
+void CChannelPage::InsertChannel()
+{
     const int n = m_table->CurrentChannel(), last = LastEditableChannel();
     if (ChannelInUse(m_doc.Image(), last)) {
         QtPrompts::ShowBox(this, {LangText("IDS_PROMPT"), LangText("IDS_INSERT_CHANNEL_IN_USE").arg(last),
@@ -735,7 +815,8 @@ void CChannelPage::InsertChannel() {
     ShowChangedChannels();
 }
 
-void CChannelPage::MoveSelection(int delta) {
+void CChannelPage::MoveSelection(int delta)
+{
     ReportKept(m_table->SelectedChannels());
     const std::vector<int> channels = EditableSelection();
     const int current = m_table->CurrentChannel(), col = std::max(m_table->CurrentColumn(), 0);
@@ -757,12 +838,14 @@ void CChannelPage::MoveSelection(int delta) {
     sel->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-void CChannelPage::SortSelection(int key) {
+void CChannelPage::SortSelection(int key)
+{
     std::vector<int> channels = EditableSelection();
     if (channels.size() < 2) {
         // One channel is no order: the command sorts the whole table.
         channels.clear();
-        for (int n = 1; n <= LastEditableChannel(); ++n) channels.push_back(n);
+        for (int n = 1; n <= LastEditableChannel(); ++n)
+            channels.push_back(n);
     }
     // -1: by the column and in the direction the view is sorted by.
     const bool byView = key < 0;
@@ -772,7 +855,8 @@ void CChannelPage::SortSelection(int key) {
     const bool descending = byView && m_table->SortOrder() == Qt::DescendingOrder;
     {
         const StepName name = byView ? LangStepName("IDS_STEP_SORT_COLUMN", {FieldStepName(viewCol)})
-                              : LangStepName(sortKey == ChannelSortKey::RxFreq ? "IDS_STEP_SORT_FREQ" : "IDS_STEP_SORT_NAME");
+                                     : LangStepName(sortKey == ChannelSortKey::RxFreq ? "IDS_STEP_SORT_FREQ"
+                                                                                      : "IDS_STEP_SORT_NAME");
         UndoStep step(m_doc, name);
         SortChannels(m_doc.Image(), channels, sortKey, descending);
     }
@@ -783,12 +867,14 @@ void CChannelPage::SortSelection(int key) {
     std::vector<int> asked = m_table->SelectedChannels();
     if (int(channels.size()) == LastEditableChannel()) {
         asked.clear();
-        for (int n = 1; n <= ChannelCount; ++n) asked.push_back(n);
+        for (int n = 1; n <= ChannelCount; ++n)
+            asked.push_back(n);
     }
     ReportKept(asked);
 }
 
-void CChannelPage::FillDown() {
+void CChannelPage::FillDown()
+{
     const std::vector<int> channels = EditableSelection();
     const int col = m_table->CurrentColumn();
     ChannelField field;
@@ -803,31 +889,42 @@ void CChannelPage::FillDown() {
 
 // ---- the view: filter, hidden empty channels, columns, go to, many channels ----
 
-void CChannelPage::SetHideEmpty(bool hide) {
+void CChannelPage::SetHideEmpty(bool hide)
+{
     m_table->Filter()->SetHideEmpty(hide);
     UpdateCount();
 }
 
-bool CChannelPage::HideEmpty() const { return m_table->Filter()->HideEmpty(); }
+bool CChannelPage::HideEmpty() const
+{
+    return m_table->Filter()->HideEmpty();
+}
 
-QString CChannelPage::CountText() const { return m_filterBar->CountText(); }
+QString CChannelPage::CountText() const
+{
+    return m_filterBar->CountText();
+}
 
-void CChannelPage::UpdateCount() {
+void CChannelPage::UpdateCount()
+{
     const ChannelFilterModel* filter = m_table->Filter();
     int could = 0;
-    for (int n = 1; n <= ChannelCount; ++n) could += !filter->HideEmpty() || m_model->InUse(n);
+    for (int n = 1; n <= ChannelCount; ++n)
+        could += !filter->HideEmpty() || m_model->InUse(n);
     m_filterBar->SetCount(LangText("IDS_FILTER_COUNT").arg(filter->rowCount()).arg(could));
 }
 
-void CChannelPage::OpenGoTo() {
+void CChannelPage::OpenGoTo()
+{
     bool ok = false;
     const int current = std::max(m_table->CurrentChannel(), 1);
-    const int n = QInputDialog::getInt(this, LangText("IDS_GOTO_CHANNEL_TITLE"), LangText("IDS_GOTO_CHANNEL_PROMPT"),
-                                       current, 1, ChannelCount, 1, &ok);
+    const int n = QInputDialog::getInt(this, LangText("IDS_GOTO_CHANNEL_TITLE"),
+                                       LangText("IDS_GOTO_CHANNEL_PROMPT"), current, 1, ChannelCount, 1, &ok);
     if (ok) GoToChannel(n);
 }
 
-void CChannelPage::GoToChannel(int n) {
+void CChannelPage::GoToChannel(int n)
+{
     if (n < 1 || n > ChannelCount) return;
     ChannelFilterModel* filter = m_table->Filter();
     if (!filter->Shows(n) && !filter->FilterText().isEmpty()) m_filterBar->Clear();
@@ -836,21 +933,27 @@ void CChannelPage::GoToChannel(int n) {
         return;
     }
     int col = std::max(m_table->CurrentColumn(), 0);
-    if (m_table->isColumnHidden(col)) col = m_table->ShownColumns().empty() ? 0 : m_table->ShownColumns().front();
+    if (m_table->isColumnHidden(col))
+        col = m_table->ShownColumns().empty() ? 0 : m_table->ShownColumns().front();
     m_table->SetCurrentCell(n, col);
     m_table->ScrollToCell(n, col);
     m_table->setFocus(Qt::OtherFocusReason);
 }
 
-std::vector<int> CChannelPage::BulkChannels() const { return m_table->SelectedChannels(); }
+std::vector<int> CChannelPage::BulkChannels() const
+{
+    return m_table->SelectedChannels();
+}
 
-void CChannelPage::StoreBulkEdit(const BulkEdit& edit) {
+void CChannelPage::StoreBulkEdit(const BulkEdit& edit)
+{
     if (m_openEditor) CloseEditorWithoutCommit();
     const std::vector<int> channels = BulkChannels();
     m_model->ReadTexts();
     BulkEditResult r;
     {
-        UndoStep step(m_doc, LangStepName("IDS_STEP_EDIT_CHANNELS", {FixedStepName(std::to_string(channels.size()))}));
+        UndoStep step(
+            m_doc, LangStepName("IDS_STEP_EDIT_CHANNELS", {FixedStepName(std::to_string(channels.size()))}));
         r = ApplyBulkEdit(m_doc.Image(), channels, edit, m_doc.Limits(), Lock());
         if (!r.changed.empty()) m_doc.SetModifiedFlag();
     }
@@ -859,18 +962,22 @@ void CChannelPage::StoreBulkEdit(const BulkEdit& edit) {
     QStringList lines;
     lines << LangText("IDS_EDIT_CHANNELS_DONE").arg(r.changed.size());
     if (!r.skippedEmpty.empty())
-        lines << LangText("IDS_EDIT_CHANNELS_EMPTY").arg(r.skippedEmpty.size()).arg(U8(ChannelRangesText(r.skippedEmpty)));
+        lines << LangText("IDS_EDIT_CHANNELS_EMPTY")
+                     .arg(r.skippedEmpty.size())
+                     .arg(U8(ChannelRangesText(r.skippedEmpty)));
     if (!r.kept.empty()) lines << LangText("IDS_CHANNELS_KEPT_LOCKED").arg(U8(ChannelRangesText(r.kept)));
     if (r.companderKept) lines << LangText("IDS_EDIT_CHANNELS_COMPANDER_LOCKED");
     for (const BulkNotice& note : r.notices) {
-        const char* key = note.adjust == FreqAdjust::Snapped ? "IDS_EDIT_CHANNELS_TX_SNAPPED" : "IDS_EDIT_CHANNELS_TX_CLAMPED";
+        const char* key = note.adjust == FreqAdjust::Snapped ? "IDS_EDIT_CHANNELS_TX_SNAPPED"
+                                                             : "IDS_EDIT_CHANNELS_TX_CLAMPED";
         lines << LangText(key).arg(note.channel).arg(U8(note.wanted), U8(note.stored));
     }
     m_lastTip = lines.join(QStringLiteral("; "));
     emit StatusMessage(m_lastTip);
 }
 
-void CChannelPage::FillColumnMenu(QMenu* menu) {
+void CChannelPage::FillColumnMenu(QMenu* menu)
+{
     const std::vector<int> shown = m_table->ShownColumns();
     for (int col : m_table->ColumnOrder()) {
         // The compander column the settings switch off is no choice.
@@ -885,10 +992,12 @@ void CChannelPage::FillColumnMenu(QMenu* menu) {
         connect(a, &QAction::toggled, this, [this, col](bool on) { m_table->SetColumnChosen(col, on); });
     }
     menu->addSeparator();
-    connect(menu->addAction(LangText("IDS_COLUMNS_RESTORE")), &QAction::triggered, this, &CChannelPage::RestoreColumns);
+    connect(menu->addAction(LangText("IDS_COLUMNS_RESTORE")), &QAction::triggered, this,
+            &CChannelPage::RestoreColumns);
 }
 
-void CChannelPage::RestoreColumns() {
+void CChannelPage::RestoreColumns()
+{
     std::vector<int> order;
     for (int c = 0; c < ColumnCount; ++c) {
         order.push_back(c);
@@ -898,19 +1007,23 @@ void CChannelPage::RestoreColumns() {
     StoreColumns();
 }
 
-void CChannelPage::StoreColumns() {
+void CChannelPage::StoreColumns()
+{
     const ViewSettings view(g_programFolder);
     std::vector<int> hidden;
     for (int c = 0; c < ColumnCount; ++c)
         if (!m_table->ColumnChosen(c)) hidden.push_back(c);
     QtPrompts prompts(this);
-    if (prompts.Stored(view.SetColumnOrder(m_table->ColumnOrder()))) prompts.Stored(view.SetHiddenColumns(hidden));
+    if (prompts.Stored(view.SetColumnOrder(m_table->ColumnOrder())))
+        prompts.Stored(view.SetHiddenColumns(hidden));
 }
 
-void CChannelPage::ReadColumns() {
+void CChannelPage::ReadColumns()
+{
     const ViewSettings view(g_programFolder);
     const QSignalBlocker quiet(m_table);
-    for (int c : view.HiddenColumns(ColumnCount)) m_table->SetColumnChosen(c, false);
+    for (int c : view.HiddenColumns(ColumnCount))
+        m_table->SetColumnChosen(c, false);
     m_table->SetColumnOrder(view.ColumnOrder(ColumnCount));
 }
 

@@ -3,9 +3,9 @@
 // editors the table's delegate puts over a cell. Every commit writes straight into
 // the document's image; the row commands and the clipboard work on the selected
 // channels.
-#include "pages/PageBase.h"
-#include "pages/ChannelTableModel.h"
 #include "lists/ChannelList.h"
+#include "pages/ChannelTableModel.h"
+#include "pages/PageBase.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,12 +55,18 @@ public:
     };
     // Table columns (the row numbers are the table's vertical header).
     enum : int {
-        ColRxFreq = ChannelTableModel::ColRxFreq, ColRxTone = ChannelTableModel::ColRxTone,
-        ColTxFreq = ChannelTableModel::ColTxFreq, ColTxTone = ChannelTableModel::ColTxTone,
-        ColPower = ChannelTableModel::ColPower, ColBcl = ChannelTableModel::ColBcl,
-        ColNarrow = ChannelTableModel::ColNarrow, ColScanAdd = ChannelTableModel::ColScanAdd,
-        ColReverse = ChannelTableModel::ColReverse, ColPttId = ChannelTableModel::ColPttId,
-        ColCompander = ChannelTableModel::ColCompander, ColName = ChannelTableModel::ColName,
+        ColRxFreq = ChannelTableModel::ColRxFreq,
+        ColRxTone = ChannelTableModel::ColRxTone,
+        ColTxFreq = ChannelTableModel::ColTxFreq,
+        ColTxTone = ChannelTableModel::ColTxTone,
+        ColPower = ChannelTableModel::ColPower,
+        ColBcl = ChannelTableModel::ColBcl,
+        ColNarrow = ChannelTableModel::ColNarrow,
+        ColScanAdd = ChannelTableModel::ColScanAdd,
+        ColReverse = ChannelTableModel::ColReverse,
+        ColPttId = ChannelTableModel::ColPttId,
+        ColCompander = ChannelTableModel::ColCompander,
+        ColName = ChannelTableModel::ColName,
         ColumnCount = ChannelTableModel::ColumnCount
     };
 
@@ -164,7 +170,8 @@ private:
     bool BeginCommit();
     void EndCommit(QWidget* editor, QStyledItemDelegate::EndEditHint hint);
     void CommitFrequency(QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
-    void CommitTone(CCellToneCombo* list, QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
+    void CommitTone(CCellToneCombo* list,
+                    QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
     void CommitOption(QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
     void CommitName(QStyledItemDelegate::EndEditHint hint = QStyledItemDelegate::NoHint);
     void ShowAdjustTip(int n, int col, const QString& typed, const FreqCommit& result);

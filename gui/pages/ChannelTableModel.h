@@ -24,8 +24,19 @@ class ChannelTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column : int {
-        ColRxFreq = 0, ColRxTone, ColTxFreq, ColTxTone, ColPower, ColBcl, ColNarrow, ColScanAdd,
-        ColReverse, ColPttId, ColCompander, ColName, ColumnCount
+        ColRxFreq = 0,
+        ColRxTone,
+        ColTxFreq,
+        ColTxTone,
+        ColPower,
+        ColBcl,
+        ColNarrow,
+        ColScanAdd,
+        ColReverse,
+        ColPttId,
+        ColCompander,
+        ColName,
+        ColumnCount
     };
 
     explicit ChannelTableModel(CVaroDoc& doc, QObject* parent = nullptr);

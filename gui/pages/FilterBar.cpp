@@ -9,7 +9,8 @@
 
 namespace varo {
 
-FilterBar::FilterBar(QWidget* parent) : QWidget(parent) {
+FilterBar::FilterBar(QWidget* parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("FilterBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -30,24 +31,39 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-void FilterBar::Relabel() { m_label->setText(LangText("IDS_FILTER_LABEL")); }
+void FilterBar::Relabel()
+{
+    m_label->setText(LangText("IDS_FILTER_LABEL"));
+}
 
-void FilterBar::Open() {
+void FilterBar::Open()
+{
     show();
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
 }
 
-void FilterBar::Clear() {
+void FilterBar::Clear()
+{
     m_field->clear();
     hide();
 }
 
-QString FilterBar::Text() const { return m_field->text(); }
-void FilterBar::SetCount(const QString& text) { m_count->setText(text); }
-QString FilterBar::CountText() const { return m_count->text(); }
+QString FilterBar::Text() const
+{
+    return m_field->text();
+}
+void FilterBar::SetCount(const QString& text)
+{
+    m_count->setText(text);
+}
+QString FilterBar::CountText() const
+{
+    return m_count->text();
+}
 
-bool FilterBar::eventFilter(QObject* watched, QEvent* event) {
+bool FilterBar::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_field && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         Clear();

@@ -1,15 +1,15 @@
 #include "pages/FmPage.h"
 
-#include "image/Codecs.h"
+#include "common/Accelerators.h"
+#include "common/CommandIds.h"
+#include "common/Relabel.h"
+#include "config/Lang.h"
 #include "document/VaroDoc.h"
+#include "image/Codecs.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelTable.h"
 #include "pages/FilterBar.h"
 #include "pages/FmTable.h"
-#include "common/CommandIds.h"
-#include "common/Accelerators.h"
-#include "config/Lang.h"
-#include "common/Relabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,13 +21,15 @@
 namespace varo {
 
 namespace {
-void HideControl(QWidget* w) {
+void HideControl(QWidget* w)
+{
     w->setVisible(false);
     w->setEnabled(false);
 }
 }  // namespace
 
-CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent) {
+CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent)
+{
     auto* freqLabel = new QLabel(QStringLiteral("收音机频率"), this);
     SetCtrlId(freqLabel, IDC_FREQ_LABEL);
     m_freqEdit = new CCellFreqEdit(this);
@@ -59,7 +61,9 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
     SetCtrlId(m_cellEdit, IDC_CELL_EDIT);
     m_cellEdit->SetFocusTarget(m_table);
     m_cellEdit->HideEditor();
-    m_delegate->m_open = [this](const QModelIndex& index, const QRect& rect) { return OpenCellEditor(index, rect); };
+    m_delegate->m_open = [this](const QModelIndex& index, const QRect& rect) {
+        return OpenCellEditor(index, rect);
+    };
     m_delegate->m_commit = [this](QWidget*, QStyledItemDelegate::EndEditHint hint) { CommitChannel(hint); };
     m_delegate->m_hide = [this](QWidget*) { m_cellEdit->HideEditor(); };
 
@@ -101,7 +105,8 @@ CFmPage::CFmPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, paren
     ReloadFromDocument();
 }
 
-CFmPage::~CFmPage() {
+CFmPage::~CFmPage()
+{
     // A focus loss while the children go must not reach a page that is half gone.
     m_delegate->m_open = nullptr;
     m_delegate->m_commit = nullptr;
@@ -110,17 +115,20 @@ CFmPage::~CFmPage() {
     m_cellEdit->disconnect(this);
 }
 
-void CFmPage::FillHiddenLists() {
+void CFmPage::FillHiddenLists()
+{
     QStringList texts;
     texts.reserve(FmMaxValue + 2);
-    for (int v = 0; v <= FmMaxValue; ++v) texts.append(QString::asprintf("%dM%d", v / 10 + 65, v % 10));
+    for (int v = 0; v <= FmMaxValue; ++v)
+        texts.append(QString::asprintf("%dM%d", v / 10 + 65, v % 10));
     FillList(m_hiddenFreqList, texts);
     texts.append(QStringLiteral("OFF"));
     FillList(m_hiddenCellList, texts);
     m_hiddenFreqList->setCurrentIndex(FmValue(m_doc.Image(), FmFrequencyBase, 1));
 }
 
-void CFmPage::ReloadFromDocument() {
+void CFmPage::ReloadFromDocument()
+{
     CloseCellEditorWithoutCommit();
     RelabelDialog(this, DialogId);
     m_model->Reload();
@@ -137,18 +145,21 @@ void CFmPage::ReloadFromDocument() {
     ApplyFilter();
 }
 
-void CFmPage::ApplyFilter() {
+void CFmPage::ApplyFilter()
+{
     const int shown = m_table->SetFilterText(m_filterBar->Text());
     m_filterBar->SetCount(LangText("IDS_FILTER_COUNT").arg(shown).arg(FmChannelCount));
 }
 
-bool CFmPage::OnEditCommand(int id) {
+bool CFmPage::OnEditCommand(int id)
+{
     if (id != ID_EDIT_FIND) return false;
     m_filterBar->Open();
     return true;
 }
 
-void CFmPage::CommitFrequency() {
+void CFmPage::CommitFrequency()
+{
     // Escape has put back the text shown when editing began: nothing to store.
     if (m_freqEdit->TakeEscaped()) return;
     UndoStep step(m_doc, LangStepName("IDS_STEP_FM_FREQ"));
@@ -158,14 +169,16 @@ void CFmPage::CommitFrequency() {
     m_doc.SetModifiedFlag();
 }
 
-QWidget* CFmPage::OpenCellEditor(const QModelIndex& index, const QRect& rect) {
+QWidget* CFmPage::OpenCellEditor(const QModelIndex& index, const QRect& rect)
+{
     m_editRow = FmTableModel::ChannelOf(index);
     SetSpokenName(m_cellEdit, m_model->CellName(m_editRow));
     m_cellEdit->ShowOverCell(rect, m_model->CellText(m_editRow));
     return m_cellEdit;
 }
 
-void CFmPage::CommitChannel(QStyledItemDelegate::EndEditHint hint) {
+void CFmPage::CommitChannel(QStyledItemDelegate::EndEditHint hint)
+{
     if (m_committing) return;
     m_committing = true;
     const int n = m_editRow;
@@ -176,12 +189,15 @@ void CFmPage::CommitChannel(QStyledItemDelegate::EndEditHint hint) {
     }
     m_model->RefreshChannel(n);
     // The view hides the editor and, by hint, opens the next channel's.
-    if (m_table->IsEditorActive()) m_delegate->Finish(m_cellEdit, hint);
-    else m_cellEdit->HideEditor();
+    if (m_table->IsEditorActive())
+        m_delegate->Finish(m_cellEdit, hint);
+    else
+        m_cellEdit->HideEditor();
     m_committing = false;
 }
 
-void CFmPage::CloseCellEditorWithoutCommit() {
+void CFmPage::CloseCellEditorWithoutCommit()
+{
     if (!m_table->IsEditorActive() || m_committing) return;
     m_committing = true;
     m_delegate->Finish(m_cellEdit);

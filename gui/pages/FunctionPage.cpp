@@ -1,12 +1,12 @@
 #include "pages/FunctionPage.h"
 
+#include "common/Accelerators.h"
+#include "common/Relabel.h"
+#include "config/Lang.h"
+#include "document/VaroDoc.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
-#include "document/VaroDoc.h"
 #include "pages/CellEditors.h"
-#include "common/Accelerators.h"
-#include "config/Lang.h"
-#include "common/Relabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,13 +27,15 @@ constexpr int PttIdCodeAfter = PttIdCodeAfterList;
 const C* const Checks = SettingChecks;
 const int CheckCount = SettingCheckCount;
 
-void HideControl(QWidget* w) {
+void HideControl(QWidget* w)
+{
     w->setVisible(false);
     w->setEnabled(false);
 }
 }  // namespace
 
-CFunctionPage::CFunctionPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent) {
+CFunctionPage::CFunctionPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent)
+{
     auto* columns = new QHBoxLayout(this);
     auto* left = new QGridLayout;
     auto* middle = new QGridLayout;
@@ -95,8 +97,10 @@ CFunctionPage::CFunctionPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dia
         auto* box = new QCheckBox(QString::fromUtf8(d.caption), this);
         SetCtrlId(box, d.id);
         if (d.hidden) HideControl(box);
-        if (i == 0) left->addWidget(box, leftRow++, 0, 1, 2);
-        else right->addWidget(box);
+        if (i == 0)
+            left->addWidget(box, leftRow++, 0, 1, 2);
+        else
+            right->addWidget(box);
         m_checks.push_back(box);
         connect(box, &QCheckBox::clicked, this, [this, i](bool) { StoreCheck(i); });
     }
@@ -117,13 +121,15 @@ CFunctionPage::CFunctionPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, Dia
     ReloadFromDocument();
 }
 
-CFunctionPage::~CFunctionPage() {
+CFunctionPage::~CFunctionPage()
+{
     // A focus loss while the children go must not reach a page that is half gone.
     m_pttIdCode->disconnect(this);
     m_powerOnName->disconnect(this);
 }
 
-void CFunctionPage::FillList(int index) {
+void CFunctionPage::FillList(int index)
+{
     const L& d = Lists[index];
     QComboBox* list = m_lists[size_t(index)];
     if (d.section) {
@@ -131,7 +137,8 @@ void CFunctionPage::FillList(int index) {
     } else {
         QStringList texts;
         if (d.offFirst) texts.append(LangText("IDS_OFF"));
-        for (int v = d.first; v <= d.last; v += d.step) texts.append(QString::number(v));
+        for (int v = d.first; v <= d.last; v += d.step)
+            texts.append(QString::number(v));
         varo::FillList(list, texts);
     }
     // A value with no entry (a short language section) shows no selection.
@@ -139,7 +146,8 @@ void CFunctionPage::FillList(int index) {
     list->setCurrentIndex(pos < list->count() ? pos : -1);
 }
 
-void CFunctionPage::changeEvent(QEvent* e) {
+void CFunctionPage::changeEvent(QEvent* e)
+{
     PageBase::changeEvent(e);
     // Another font: the lists are sized anew by their entries in it.
     if (e->type() == QEvent::FontChange && m_shown)
@@ -149,21 +157,25 @@ void CFunctionPage::changeEvent(QEvent* e) {
         }
 }
 
-void CFunctionPage::showEvent(QShowEvent* e) {
+void CFunctionPage::showEvent(QShowEvent* e)
+{
     PageBase::showEvent(e);
     m_shown = true;
 }
 
-void CFunctionPage::ReloadFromDocument() {
+void CFunctionPage::ReloadFromDocument()
+{
     RelabelDialog(this, DialogId);
     // Lists already shown are sized anew by the entries they get now (another
     // language's texts); a setting made once.
     if (m_shown)
-        for (QComboBox* list : m_lists) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (QComboBox* list : m_lists)
+            list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // The order of the steps follows the page's data exchange: the first group of
     // lists, the code, the check states, the second group, the name, the boxes.
     static const int firstGroup[] = {1026, 1028, 1035, 1037, 1043, 1045, 1047, 1049, 1051, 1054, 1056, 1059};
-    static const int secondGroup[] = {1204, 1206, 1208, 1210, 1212, 1214, 1216, 1218, 1220, 1222, 1224, 1226, 1228, 1230, 1232};
+    static const int secondGroup[] = {1204, 1206, 1208, 1210, 1212, 1214, 1216, 1218,
+                                      1220, 1222, 1224, 1226, 1228, 1230, 1232};
     int index = 0;
     for (int id : firstGroup)
         if (FindList(id, &index)) FillList(index);
@@ -178,10 +190,12 @@ void CFunctionPage::ReloadFromDocument() {
     m_powerOnName->setMaxLength(PowerOnNameSize);
     m_powerOnName->setText(U8(DecodeNameChars(PowerOnNameBytes(m_doc.Image()), PowerOnNameSize)));
     m_powerOnName->SetRememberedText(m_powerOnName->text());
-    for (int i = 0; i < CheckCount; ++i) m_checks[size_t(i)]->setChecked(m_checkState[size_t(i)] != 0);
+    for (int i = 0; i < CheckCount; ++i)
+        m_checks[size_t(i)]->setChecked(m_checkState[size_t(i)] != 0);
 }
 
-void CFunctionPage::StoreList(int index, int position) {
+void CFunctionPage::StoreList(int index, int position)
+{
     const L& d = Lists[index];
     UndoStep step(m_doc, ResourceStepName(d.labelId));
     Settings s = m_doc.SettingsBlock();
@@ -189,8 +203,10 @@ void CFunctionPage::StoreList(int index, int position) {
     m_doc.SetModifiedFlag();
 }
 
-void CFunctionPage::StoreCheck(int index) {
-    for (int i = 0; i < CheckCount; ++i) m_checkState[size_t(i)] = m_checks[size_t(i)]->isChecked() ? 1 : 0;
+void CFunctionPage::StoreCheck(int index)
+{
+    for (int i = 0; i < CheckCount; ++i)
+        m_checkState[size_t(i)] = m_checks[size_t(i)]->isChecked() ? 1 : 0;
     const C& d = Checks[index];
     UndoStep step(m_doc, ResourceStepName(d.id));
     const int checked = m_checkState[size_t(index)];
@@ -199,7 +215,8 @@ void CFunctionPage::StoreCheck(int index) {
     m_doc.SetModifiedFlag();
 }
 
-void CFunctionPage::CommitPttIdCode() {
+void CFunctionPage::CommitPttIdCode()
+{
     uint8_t bytes[PttIdCodeSize];
     m_pttIdCode->ReadCode(bytes);
     uint8_t* stored = PttIdCodeBytes(m_doc.Image());
@@ -209,7 +226,8 @@ void CFunctionPage::CommitPttIdCode() {
     m_doc.SetModifiedFlag();
 }
 
-void CFunctionPage::CommitPowerOnName() {
+void CFunctionPage::CommitPowerOnName()
+{
     uint8_t bytes[PowerOnNameSize];
     EncodeNameChars(U8(m_powerOnName->text()), PowerOnNameSize, bytes);
     uint8_t* stored = PowerOnNameBytes(m_doc.Image());
@@ -219,7 +237,8 @@ void CFunctionPage::CommitPowerOnName() {
     m_doc.SetModifiedFlag();
 }
 
-const SettingList* CFunctionPage::FindList(int id, int* index) const {
+const SettingList* CFunctionPage::FindList(int id, int* index) const
+{
     for (int i = 0; i < ListCount; ++i) {
         if (Lists[i].id == id || Lists[i].labelId == id) {
             if (index) *index = i;
@@ -229,18 +248,21 @@ const SettingList* CFunctionPage::FindList(int id, int* index) const {
     return nullptr;
 }
 
-QComboBox* CFunctionPage::List(int id) const {
+QComboBox* CFunctionPage::List(int id) const
+{
     int i = 0;
     return FindList(id, &i) && Lists[i].id == id ? m_lists[size_t(i)] : nullptr;
 }
 
-QCheckBox* CFunctionPage::Check(int id) const {
+QCheckBox* CFunctionPage::Check(int id) const
+{
     for (int i = 0; i < CheckCount; ++i)
         if (Checks[i].id == id) return m_checks[size_t(i)];
     return nullptr;
 }
 
-QString CFunctionPage::ControlLabel(int id) const {
+QString CFunctionPage::ControlLabel(int id) const
+{
     int i = 0;
     if (FindList(id, &i)) return m_listLabels[size_t(i)]->text();
     if (id == IDC_PTT_ID_CODE || id == IDC_PTT_ID_CODE_LABEL) return m_pttIdCodeLabel->text();
@@ -249,7 +271,8 @@ QString CFunctionPage::ControlLabel(int id) const {
     return QString();
 }
 
-QString CFunctionPage::ControlValue(int id) const {
+QString CFunctionPage::ControlValue(int id) const
+{
     int i = 0;
     if (FindList(id, &i)) return m_lists[size_t(i)]->currentText();
     if (id == IDC_PTT_ID_CODE || id == IDC_PTT_ID_CODE_LABEL) return m_pttIdCode->text();

@@ -57,10 +57,10 @@ private:
     void CommitPowerOnName();
     const SettingList* FindList(int id, int* index = nullptr) const;
 
-    std::vector<QComboBox*> m_lists;    // in the order of the list table
+    std::vector<QComboBox*> m_lists;  // in the order of the list table
     std::vector<QLabel*> m_listLabels;
-    std::vector<QCheckBox*> m_checks;   // in the order of the check table
-    std::vector<int> m_checkState;      // 0 or 1 per check box, as the page holds it
+    std::vector<QCheckBox*> m_checks;  // in the order of the check table
+    std::vector<int> m_checkState;     // 0 or 1 per check box, as the page holds it
     CDtmfEdit* m_pttIdCode = nullptr;
     QLabel* m_pttIdCodeLabel = nullptr;
     CCellNameEdit* m_powerOnName = nullptr;

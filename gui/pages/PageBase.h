@@ -20,15 +20,13 @@ class CVaroDoc;
 
 class PageBase : public QWidget {
 public:
-    PageBase(CVaroDoc& doc, int dialogNumber, QWidget* parent)
-        : QWidget(parent), m_doc(doc)
+    PageBase(CVaroDoc& doc, int dialogNumber, QWidget* parent) : QWidget(parent), m_doc(doc)
     {
         MarkDialog(this, dialogNumber);
         // The page's current control: the one of its controls that had the keys last
         // while it was shown.
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && isVisible() && isAncestorOf(now))
-                m_current = now;
+            if (now && isVisible() && isAncestorOf(now)) m_current = now;
         });
     }
     // Rebuilds the page from the document's image and relabels it.
@@ -45,8 +43,10 @@ public:
         ControlValues values;
         for (QWidget* w : findChildren<QWidget*>()) {
             if (auto* list = qobject_cast<QComboBox*>(w))
-                values.emplace_back(w, QString::number(list->currentIndex()) + QLatin1Char(' ') + list->currentText());
-            else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget()))
+                values.emplace_back(w, QString::number(list->currentIndex()) + QLatin1Char(' ') +
+                                           list->currentText());
+            else if (auto* edit = qobject_cast<QLineEdit*>(w);
+                     edit && !qobject_cast<QComboBox*>(w->parentWidget()))
                 values.emplace_back(w, edit->text());
             else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable())
                 values.emplace_back(w, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -60,8 +60,7 @@ public:
         const ControlValues now = ShownValues();
         for (size_t i = 0; i < before.size() && i < now.size(); ++i) {
             QWidget* w = now[i].first;
-            if (!w || before[i].first != w || before[i].second == now[i].second)
-                continue;
+            if (!w || before[i].first != w || before[i].second == now[i].second) continue;
             if (auto* area = findChild<QScrollArea*>(QStringLiteral("PageScroll")))
                 area->ensureWidgetVisible(w);
             return w;
@@ -82,16 +81,13 @@ public:
         // moved the focus by itself.
         QWidget* w = m_shownAgain ? m_beforeHidden : m_current;
         m_shownAgain = false;
-        if (!takes(w))
-            w = DefaultControl();
+        if (!takes(w)) w = DefaultControl();
         if (!takes(w)) {
             w = nullptr;
             for (QWidget* c = nextInFocusChain(); c && c != this && !w; c = c->nextInFocusChain())
-                if (takes(c))
-                    w = c;
+                if (takes(c)) w = c;
         }
-        if (w)
-            w->setFocus(Qt::OtherFocusReason);
+        if (w) w->setFocus(Qt::OtherFocusReason);
     }
 
 protected:

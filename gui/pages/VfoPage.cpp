@@ -1,13 +1,13 @@
 #include "pages/VfoPage.h"
 
 #include "channels/ChannelTexts.h"
-#include "image/Codecs.h"
-#include "document/VaroDoc.h"
 #include "channels/VfoEdit.h"
-#include "pages/CellEditors.h"
 #include "common/Accelerators.h"
-#include "config/Lang.h"
 #include "common/Relabel.h"
+#include "config/Lang.h"
+#include "document/VaroDoc.h"
+#include "image/Codecs.h"
+#include "pages/CellEditors.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -51,11 +51,13 @@ const RoleDef Roles[CVfoPage::RoleCount] = {
     {{1110, 1133}, {1109, 1132}, "步进", nullptr, nullptr},
 };
 // Top-to-bottom order of the rows in a group (the frequencies sit between them).
-constexpr CVfoPage::Role LayoutOrder[] = {CVfoPage::Power, CVfoPage::Bcl, CVfoPage::Narrow, CVfoPage::Reverse,
-                                          CVfoPage::PttId, CVfoPage::Step, CVfoPage::Compander, CVfoPage::ScanAdd};
+constexpr CVfoPage::Role LayoutOrder[] = {CVfoPage::Power,     CVfoPage::Bcl,    CVfoPage::Narrow,
+                                          CVfoPage::Reverse,   CVfoPage::PttId,  CVfoPage::Step,
+                                          CVfoPage::Compander, CVfoPage::ScanAdd};
 }  // namespace
 
-CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent) {
+CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, parent)
+{
     // The two VFOs side by side, centred in a large window: they grow up to twice
     // the width they need, and no taller than their rows.
     auto* page = new QVBoxLayout(this);
@@ -84,7 +86,8 @@ CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, par
             }
         };
         auto makeList = [&](Role role) {
-            QComboBox* list = (role == RxTone || role == TxTone) ? new CCellToneCombo(m_group[v]) : new QComboBox(m_group[v]);
+            QComboBox* list = (role == RxTone || role == TxTone) ? new CCellToneCombo(m_group[v])
+                                                                 : new QComboBox(m_group[v]);
             if (auto* tone = qobject_cast<CCellToneCombo*>(list)) {
                 tone->SetRememberOnFocusIn(true);
                 tone->SetFocusTarget(this);
@@ -105,7 +108,8 @@ CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, par
         SetCtrlId(m_tx[v], TxEditIds[v]);
         addRow(TxLabelIds[v], "发射频率", m_tx[v], false);
         makeList(TxTone);
-        for (Role role : LayoutOrder) makeList(role);
+        for (Role role : LayoutOrder)
+            makeList(role);
         for (QLineEdit* e : {m_rx[v], m_tx[v]}) {
             e->setMaxLength(FreqTextLimit);
             e->installEventFilter(this);
@@ -120,7 +124,8 @@ CVfoPage::CVfoPage(CVaroDoc& doc, QWidget* parent) : PageBase(doc, DialogId, par
     ReloadFromDocument();
 }
 
-CVfoPage::~CVfoPage() {
+CVfoPage::~CVfoPage()
+{
     // A focus loss while the children go must not reach a page that is half gone.
     for (int v = 0; v < 2; ++v) {
         m_rx[v]->removeEventFilter(this);
@@ -128,9 +133,13 @@ CVfoPage::~CVfoPage() {
     }
 }
 
-int CVfoPage::RecordIndex(int vfo) const { return vfo == F1 ? VfoF1Record : VfoF2Record; }
+int CVfoPage::RecordIndex(int vfo) const
+{
+    return vfo == F1 ? VfoF1Record : VfoF2Record;
+}
 
-bool CVfoPage::eventFilter(QObject* watched, QEvent* event) {
+bool CVfoPage::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         for (int v = 0; v < 2; ++v) {
@@ -143,14 +152,24 @@ bool CVfoPage::eventFilter(QObject* watched, QEvent* event) {
     return PageBase::eventFilter(watched, event);
 }
 
-void CVfoPage::FillAndSelect(int vfo, Role role) {
+void CVfoPage::FillAndSelect(int vfo, Role role)
+{
     QComboBox* list = m_lists[vfo][role];
     ChannelRecord rec(m_doc.Image(), RecordIndex(vfo));
     int pos = 0;
     switch (role) {
-    case RxTone: FillToneList(list); pos = rec.RxTone(); break;
-    case TxTone: FillToneList(list); pos = rec.TxTone(); break;
-    case Step: FillOptionList(list, "Step"); pos = rec.StepIndex(); break;
+    case RxTone:
+        FillToneList(list);
+        pos = rec.RxTone();
+        break;
+    case TxTone:
+        FillToneList(list);
+        pos = rec.TxTone();
+        break;
+    case Step:
+        FillOptionList(list, "Step");
+        pos = rec.StepIndex();
+        break;
     default: {
         varo::FillList(list, {LangText(Roles[role].key0), LangText(Roles[role].key1)});
         switch (role) {
@@ -168,21 +187,25 @@ void CVfoPage::FillAndSelect(int vfo, Role role) {
     list->setCurrentIndex(pos < list->count() ? pos : -1);
 }
 
-void CVfoPage::ReloadFromDocument() {
+void CVfoPage::ReloadFromDocument()
+{
     RelabelDialog(this, DialogId);
     for (int v = 0; v < 2; ++v)
-        for (Role role : {RxTone, TxTone, Power, Bcl, Narrow, ScanAdd, Reverse, PttId, Compander}) FillAndSelect(v, role);
+        for (Role role : {RxTone, TxTone, Power, Bcl, Narrow, ScanAdd, Reverse, PttId, Compander})
+            FillAndSelect(v, role);
     ShowVfoFrequencies(F1);
     ShowVfoFrequencies(F2);
     FillAndSelect(F1, Step);
     FillAndSelect(F2, Step);
 }
 
-StepName CVfoPage::StepNameOf(int vfo, StepName field) {
+StepName CVfoPage::StepNameOf(int vfo, StepName field)
+{
     return LangStepName(vfo == F1 ? "IDS_STEP_VFO_F1" : "IDS_STEP_VFO_F2", {std::move(field)});
 }
 
-void CVfoPage::StoreList(int vfo, Role role, int position) {
+void CVfoPage::StoreList(int vfo, Role role, int position)
+{
     UndoStep step(m_doc, StepNameOf(vfo, ResourceStepName(Roles[role].labelId[vfo])));
     ChannelRecord rec(m_doc.Image(), RecordIndex(vfo));
     const int bit = position != 0 ? 1 : 0;
@@ -202,14 +225,16 @@ void CVfoPage::StoreList(int vfo, Role role, int position) {
     m_doc.SetModifiedFlag();
 }
 
-void CVfoPage::ShowVfoFrequencies(int vfo) {
+void CVfoPage::ShowVfoFrequencies(int vfo)
+{
     ChannelRecord rec(m_doc.Image(), RecordIndex(vfo));
     // Transmit from receive, offset and direction is the core's rule, as for a channel.
     m_rx[vfo]->setText(U8(rec.RxFreqText()));
     m_tx[vfo]->setText(U8(TransmitFreqText(rec)));
 }
 
-void CVfoPage::CommitVfoFrequencies(int vfo) {
+void CVfoPage::CommitVfoFrequencies(int vfo)
+{
     UndoStep undoStep(m_doc, StepNameOf(vfo, LangStepName("IDS_STEP_VFO_FREQ")));
     varo::CommitVfoFrequencies(ChannelRecord(m_doc.Image(), RecordIndex(vfo)), U8(m_rx[vfo]->text()),
                                U8(m_tx[vfo]->text()), m_doc.Limits());

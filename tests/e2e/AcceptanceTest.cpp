@@ -1,31 +1,31 @@
 // Acceptance from a new user's point of view: the real application object and
 // main window, driven through menus, clicks and keys on the offscreen platform,
 // with the virtual radio and the print switch run as child processes.
-#include "image/Codecs.h"
-#include "image/MemoryImage.h"
-#include "document/VaroDoc.h"
-#include "dialogs/ProgressDlg.h"
-#include "pages/CellEditors.h"
-#include "pages/ChannelPage.h"
-#include "pages/FmPage.h"
-#include "pages/FunctionPage.h"
-#include "pages/ChannelTable.h"
-#include "pages/FmTable.h"
-#include "pages/VfoPage.h"
-#include "dialogs/PasswordDlg.h"
-#include "dialogs/TestModeDlg.h"
-#include "common/CommandIds.h"
-#include "config/Lang.h"
 #include "app/MainFrame.h"
-#include "config/Profile.h"
-#include "common/QtPrompts.h"
-#include "common/Relabel.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
-#include "support/ScriptedFileChooser.h"
+#include "common/CommandIds.h"
+#include "common/QtPrompts.h"
+#include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "dialogs/PasswordDlg.h"
+#include "dialogs/ProgressDlg.h"
+#include "dialogs/TestModeDlg.h"
+#include "document/VaroDoc.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include "pages/CellEditors.h"
+#include "pages/ChannelPage.h"
+#include "pages/ChannelTable.h"
+#include "pages/FmPage.h"
+#include "pages/FmTable.h"
+#include "pages/FunctionPage.h"
+#include "pages/VfoPage.h"
 #include "support/AppFixture.h"
 #include "support/GridClicks.h"
 #include "support/QtTestMain.h"
+#include "support/ScriptedFileChooser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,30 +57,34 @@ public:
 };
 
 // A menu command as the user picks it: the frame's action.
-bool Pick(CVaroApp& app, int id) {
+bool Pick(CVaroApp& app, int id)
+{
     QAction* a = app.MainFrame()->Action(id);
-    if (!a || !a->isEnabled())
-        return false;
+    if (!a || !a->isEnabled()) return false;
     a->trigger();
     return true;
 }
 
-void ClickTab(CVaroApp& app, int tab) {
+void ClickTab(CVaroApp& app, int tab)
+{
     QTabBar* bar = app.View()->Tabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
 }
 
 // The widget with the focus, once it is of class T (the editor a click opened).
 template <class T>
-T* Focused() {
+T* Focused()
+{
     T* w = nullptr;
-    return QTest::qWaitFor([&w] { return (w = qobject_cast<T*>(QApplication::focusWidget())) != nullptr; }, 2000)
+    return QTest::qWaitFor([&w] { return (w = qobject_cast<T*>(QApplication::focusWidget())) != nullptr; },
+                           2000)
                ? w
                : nullptr;
 }
 
 // Clicks into an edit, empties it with End and Backspace, types text.
-void ClickAndRetype(QLineEdit* edit, const QString& text) {
+void ClickAndRetype(QLineEdit* edit, const QString& text)
+{
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, edit->height() / 2));
     QTest::keyClick(edit, Qt::Key_End);
     for (int i = edit->text().size(); i > 0; --i)
@@ -89,13 +93,15 @@ void ClickAndRetype(QLineEdit* edit, const QString& text) {
 }
 
 // Moves a drop-down list to another entry with the keyboard, as a user would.
-void StepList(QComboBox* list) {
+void StepList(QComboBox* list)
+{
     list->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
 }
 
 // What the four pages show of the values the user edits.
-QStringList Shown(CVaroApp& app) {
+QStringList Shown(CVaroApp& app)
+{
     CVaroView* view = app.View();
     QStringList s;
     ChannelTableModel* channels = view->ChannelPage()->Model();
@@ -118,7 +124,8 @@ QStringList Shown(CVaroApp& app) {
 
 // The user presses OK in the progress dialog. A transfer that fails keeps the
 // dialog open with its failure text; the watchdog closes it so the test ends.
-void PressOk(CProgressDlg* dlg) {
+void PressOk(CProgressDlg* dlg)
+{
     QTimer::singleShot(60000, dlg, [dlg] { dlg->reject(); });
     QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
 }
@@ -129,43 +136,46 @@ void PressOk(CProgressDlg* dlg) {
 // time-out of the whole test.
 
 // The standard output of a tool that ends by itself; empty when it did not run.
-QString ToolOutput(const QString& program, const QStringList& args) {
+QString ToolOutput(const QString& program, const QStringList& args)
+{
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return QString();
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // pdfinfo's page count, -1 when it fails.
-int PdfPages(const QString& pdf) {
+int PdfPages(const QString& pdf)
+{
     for (const QString& line : ToolOutput(QStringLiteral("pdfinfo"), {pdf}).split('\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
     return -1;
 }
 
-QString PdfText(const QString& pdf) {
+QString PdfText(const QString& pdf)
+{
     return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 // Runs the installed program's print switch into a PDF file; its exit code, -1
 // when it did not end normally. What it said on stderr goes into *said.
-int PrintToPdf(const Folder& folder, const QString& pgm, const QString& pdf, QString* said = nullptr) {
+int PrintToPdf(const Folder& folder, const QString& pgm, const QString& pdf, QString* said = nullptr)
+{
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QX741_AUTO_ANSWER"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QX741_PATH), {QStringLiteral("--folder"), folder.Path(), QStringLiteral("/pt"), pgm, pdf});
+    p.start(QStringLiteral(QX741_PATH),
+            {QStringLiteral("--folder"), folder.Path(), QStringLiteral("/pt"), pgm, pdf});
     const bool ended = p.waitForFinished(-1);
-    if (said)
-        *said = QString::fromLocal8Bit(p.readAllStandardError());
+    if (said) *said = QString::fromLocal8Bit(p.readAllStandardError());
     return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 // Index just past the line of text holding all of needles in order, from `from`; -1 when none.
-int FindRow(const QString& text, const QStringList& needles, int from) {
+int FindRow(const QString& text, const QStringList& needles, int from)
+{
     for (int at = from; at >= 0 && at < text.size();) {
         const int end = text.indexOf('\n', at);
         const QString line = text.mid(at, end < 0 ? -1 : end - at);
@@ -179,8 +189,7 @@ int FindRow(const QString& text, const QStringList& needles, int from) {
             }
             pos += n.size();
         }
-        if (all)
-            return end < 0 ? text.size() : end + 1;
+        if (all) return end < 0 ? text.size() : end + 1;
         at = end < 0 ? -1 : end + 1;
     }
     return -1;
@@ -192,7 +201,8 @@ class AcceptanceTest : public QObject {
     Q_OBJECT
 private slots:
 
-    void editEveryPageSaveAndReopen() {
+    void editEveryPageSaveAndReopen()
+    {
         AppFixture fx(AppFixture::Later{}, QStringLiteral(VARO_BIN_DIR));
         QVERIFY(fx.Start(AppStart().Active()));
         CVaroDoc& doc = fx.app->m_doc;
@@ -265,8 +275,7 @@ private slots:
         QComboBox* step = vfo->List(CVfoPage::F1, CVfoPage::Step);
         const QString oldStep = step->currentText();
         QTest::mouseClick(step, Qt::LeftButton, Qt::NoModifier, QPoint(5, step->height() / 2));
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         StepList(step);
         QVERIFY(step->currentText() != oldStep);
         QCOMPARE(vfo->RxEdit(CVfoPage::F1)->text(), QStringLiteral("146.52000"));
@@ -297,11 +306,13 @@ private slots:
         // What the pages stored: channel 2 at 145.50000 MHz without offset, the last
         // tone (an inverted DCS code) to receive, the first CTCSS tone to transmit.
         ChannelRecord rec = doc.Record(2);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(rec.Bytes()), 8), QByteArray("\x00\x00\x55\x14\x00\x00\x00\x00", 8));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(rec.Bytes()), 8),
+                 QByteArray("\x00\x00\x55\x14\x00\x00\x00\x00", 8));
         QCOMPARE(rec.RxTone(), ToneCount - 1);
         QCOMPARE(rec.TxTone(), 1);
         QCOMPARE(rec.HighPower(), power == LangText("IDS_HIGH") ? 0 : 1);
-        QCOMPARE(QString::fromStdString(DecodeNameChars(ChannelNameBytes(doc.Image(), 2), 8)), QStringLiteral("CALL1"));
+        QCOMPARE(QString::fromStdString(DecodeNameChars(ChannelNameBytes(doc.Image(), 2), 8)),
+                 QStringLiteral("CALL1"));
         QCOMPARE(doc.Record(0).StepIndex(), step->currentIndex());
         QCOMPARE(FmValue(doc.Image(), FmChannelBase, 1), 367);
 
@@ -334,11 +345,13 @@ private slots:
         QVERIFY(!doc.IsModified());
     }
 
-    void readAndWriteVirtualRadio() {
+    void readAndWriteVirtualRadio()
+    {
         AppFixture fx(AppFixture::Later{}, QStringLiteral(VARO_BIN_DIR));
         const QString memory = fx.folder.File("radio.bin");
         Sim sim;
-        QVERIFY(sim.Start({QStringLiteral("--load"), QStringLiteral(VARO_DEMO_FILE), QStringLiteral("--save"), memory}));
+        QVERIFY(sim.Start(
+            {QStringLiteral("--load"), QStringLiteral(VARO_DEMO_FILE), QStringLiteral("--save"), memory}));
         QVERIFY(fx.Start(AppStart().Port(1, sim.Device()).Active()));
         CChannelPage* ch = fx.app->View()->ChannelPage();
         ChannelTableModel* grid = ch->Model();
@@ -354,7 +367,8 @@ private slots:
         // dialog came from (a window manager does).
         fx.app->MainFrame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fx.app->MainFrame()));
-        QCOMPARE(ImageBytes(fx.app->m_doc).left(0xF00), ReadFile(QStringLiteral(VARO_DEMO_FILE)).mid(48, 0xF00));
+        QCOMPARE(ImageBytes(fx.app->m_doc).left(0xF00),
+                 ReadFile(QStringLiteral(VARO_DEMO_FILE)).mid(48, 0xF00));
         QCOMPARE(grid->CellText(1, CChannelPage::ColRxFreq), QStringLiteral("145.50000"));
         QCOMPARE(grid->CellText(1, CChannelPage::ColName), QStringLiteral("CALL"));
         QCOMPARE(grid->CellText(2, CChannelPage::ColTxFreq), QStringLiteral("145.40000"));
@@ -396,10 +410,12 @@ private slots:
         // Channel 2: 146.10000 MHz, transmit 145.50000 = receive - 0.6 MHz as before.
         QCOMPARE(radio.mid(2 * 16, 8), QByteArray("\x00\x00\x61\x14\x00\x00\x06\x00", 8));
         QCOMPARE(radio.mid(10 * 16, 8), QByteArray("\x50\x12\x90\x43\x00\x00\x00\x00", 8));
-        QCOMPARE(radio.mid(0x8F8 + 8 * 10, 3), QByteArray(reinterpret_cast<const char*>(ChannelNameBytes(fx.app->m_doc.Image(), 10)), 3));
+        QCOMPARE(radio.mid(0x8F8 + 8 * 10, 3),
+                 QByteArray(reinterpret_cast<const char*>(ChannelNameBytes(fx.app->m_doc.Image(), 10)), 3));
     }
 
-    void printDemoAndSixtyChannels() {
+    void printDemoAndSixtyChannels()
+    {
         Folder folder;
         folder.WriteSettings();
 
@@ -418,16 +434,16 @@ private slots:
             QVERIFY2(FindRow(demo, line, 0) >= 0, qPrintable(line.join(" | ") + "\n" + demo));
         int at = FindRow(demo, {"CH", "RX Frequency", "TX Frequency", "Name"}, 0);
         QVERIFY2(at >= 0, qPrintable(demo));
-        for (const QStringList& row : QList<QStringList>{
-                 {"1", "145.50000", "88.5", "145.50000", "88.5", "High", "CALL"},
-                 {"2", "146.00000", "100.0", "145.40000", "RPT-1"},
-                 {"3", "146.52000", "SIMPLEX"},
-                 {"4", "435.00000", "D053N", "440.00000", "UHF RPT"},
-                 {"5", "446.00625", "PMR 1"},
-                 {"6", "446.01875", "PMR 2"},
-                 {"7", "152.00000", "RX ONLY"},
-                 {"8", "162.45000", "127.3", "MARINE"},
-                 {"9", "438.50000", "D074I", "DCS INV"}}) {
+        for (const QStringList& row :
+             QList<QStringList>{{"1", "145.50000", "88.5", "145.50000", "88.5", "High", "CALL"},
+                                {"2", "146.00000", "100.0", "145.40000", "RPT-1"},
+                                {"3", "146.52000", "SIMPLEX"},
+                                {"4", "435.00000", "D053N", "440.00000", "UHF RPT"},
+                                {"5", "446.00625", "PMR 1"},
+                                {"6", "446.01875", "PMR 2"},
+                                {"7", "152.00000", "RX ONLY"},
+                                {"8", "162.45000", "127.3", "MARINE"},
+                                {"9", "438.50000", "D074I", "DCS INV"}}) {
             at = FindRow(demo, row, at);
             QVERIFY2(at >= 0, qPrintable(row.join(" | ") + "\n" + demo));
         }
@@ -443,7 +459,9 @@ private slots:
             CVaroDoc& doc = app->m_doc;
             for (int k = 1; k <= 60; ++k) {
                 ChannelRecord rec = doc.Record(2 * k - 1);
-                rec.SetRxFreq(Frequency::Typed(QString::asprintf("%03d.%05d", 140 + k / 4, (k % 4) * 25000).toStdString()).OnGrid(doc.Limits()));
+                rec.SetRxFreq(Frequency::Typed(
+                                  QString::asprintf("%03d.%05d", 140 + k / 4, (k % 4) * 25000).toStdString())
+                                  .OnGrid(doc.Limits()));
                 rec.SetTxOffsetText("000.00000");
                 rec.SetOffsetDirection(0);
                 EncodeNameChars(QStringLiteral("K%1").arg(k, 2, 10, QLatin1Char('0')).toStdString(), 8,
@@ -469,13 +487,15 @@ private slots:
                                       QString::asprintf("%03d.%05d", 140 + k / 4, (k % 4) * 25000),
                                       QStringLiteral("K%1").arg(k, 2, 10, QLatin1Char('0'))};
                 at = FindRow(pages[p], row, at);
-                QVERIFY2(at >= 0, qPrintable(QStringLiteral("page %1: ").arg(p + 1) + row.join(" | ") + "\n" + pages[p]));
+                QVERIFY2(at >= 0, qPrintable(QStringLiteral("page %1: ").arg(p + 1) + row.join(" | ") + "\n" +
+                                             pages[p]));
             }
             QVERIFY(!pages[p].mid(at).contains(QStringLiteral("K")));  // nothing after the page's last row
         }
     }
 
-    void serviceModeCalibration() {
+    void serviceModeCalibration()
+    {
         AppFixture fx(AppFixture::Later{}, QStringLiteral(VARO_BIN_DIR));
         // The radio: the demo with calibration values 100, 101, ... at positions 0, 1, ...
         QByteArray radioImage = ReadFile(QStringLiteral(VARO_DEMO_FILE)).mid(48);
@@ -518,7 +538,8 @@ private slots:
                                       list->visualItemRect(list->item(1)).center());
                     valueAfterSelect = value->text();
                     // One step right: a click on the bar's right arrow.
-                    QTest::mouseClick(scroll, Qt::LeftButton, Qt::NoModifier, QPoint(scroll->width() - 4, scroll->height() / 2));
+                    QTest::mouseClick(scroll, Qt::LeftButton, Qt::NoModifier,
+                                      QPoint(scroll->width() - 4, scroll->height() / 2));
                     valueAfterScroll = value->text();
                     for (int i = 0; i < list->count(); ++i)
                         linesAfterScroll << list->item(i)->text();
@@ -535,14 +556,18 @@ private slots:
         QVERIFY(password.Seen());
         QVERIFY(reachedService);
         // Both exchanges end with their success notice, nothing else is shown.
-        QCOMPARE(fx.boxes.CaptionedTexts(), (QStringList{LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_READSUCC"),
-                                             LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_WRITESUCC")}));
+        QCOMPARE(
+            fx.boxes.CaptionedTexts(),
+            (QStringList{LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_READSUCC"),
+                         LangText("IDS_PROMPT") + QStringLiteral(": ") + LangText("IDS_PROMPT_WRITESUCC")}));
         QVERIFY(linesAfterRead.size() >= 8);
         for (int p = 0; p < 8; ++p)
-            QVERIFY2(linesAfterRead[p].endsWith(QStringLiteral("-(%1)").arg(100 + p)), qPrintable(linesAfterRead.join('\n')));
+            QVERIFY2(linesAfterRead[p].endsWith(QStringLiteral("-(%1)").arg(100 + p)),
+                     qPrintable(linesAfterRead.join('\n')));
         QCOMPARE(valueAfterSelect, QStringLiteral("101"));
         QCOMPARE(valueAfterScroll, QStringLiteral("102"));
-        QVERIFY2(linesAfterScroll.value(1).endsWith(QStringLiteral("-(102)")), qPrintable(linesAfterScroll.join('\n')));
+        QVERIFY2(linesAfterScroll.value(1).endsWith(QStringLiteral("-(102)")),
+                 qPrintable(linesAfterScroll.join('\n')));
         QCOMPARE(CalibrationValue(fx.app->m_doc.Image(), 1), 102);
         QVERIFY(sim.Stop());
         const QByteArray radio = ReadFile(memory);

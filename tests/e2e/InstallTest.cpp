@@ -29,7 +29,8 @@ struct Run {
 
 Run RunProgram(const QString& program, const QStringList& args,
                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-               int timeoutMs = 120000) {
+               int timeoutMs = 120000)
+{
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
@@ -47,7 +48,8 @@ Run RunProgram(const QString& program, const QStringList& args,
 }
 
 // Every file below root, as paths relative to it, sorted.
-QStringList FilesBelow(const QString& root) {
+QStringList FilesBelow(const QString& root)
+{
     QStringList files;
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -64,7 +66,8 @@ class InstallTest : public QObject {
     QString m_usr;
 
     // An environment for an installed program run by a user whose home is home.
-    QProcessEnvironment UserEnvironment(const QString& home) const {
+    QProcessEnvironment UserEnvironment(const QString& home) const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home);
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
@@ -73,13 +76,15 @@ class InstallTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(m_dest.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DESTDIR"), m_dest.path());
-        const Run r = RunProgram(QStringLiteral(VARO_CMAKE), {QStringLiteral("--install"),
-                                 QStringLiteral(VARO_BUILD_DIR), QStringLiteral("--prefix"),
-                                 QStringLiteral("/usr")}, env);
+        const Run r = RunProgram(QStringLiteral(VARO_CMAKE),
+                                 {QStringLiteral("--install"), QStringLiteral(VARO_BUILD_DIR),
+                                  QStringLiteral("--prefix"), QStringLiteral("/usr")},
+                                 env);
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         m_usr = m_dest.path() + QStringLiteral("/usr");
         // The MIME database reads XDG_DATA_DIRS when first used, which is below: a
@@ -88,7 +93,8 @@ private slots:
         qputenv("XDG_DATA_DIRS", (m_dest.path() + QStringLiteral("/system/share")).toLocal8Bit());
     }
 
-    void installedTree() {
+    void installedTree()
+    {
         const QStringList expected = {
             "usr/bin/qx741",
             "usr/bin/qx741-cli",
@@ -137,35 +143,36 @@ private slots:
         // The version is filled in where the files show it.
         const QByteArray man = ReadFile(m_usr + QStringLiteral("/share/man/man1/qx741.1"));
         QVERIFY(man.contains("\"qx741 " VARO_VERSION "\""));
-        const QByteArray metainfo = ReadFile(m_usr + QStringLiteral("/share/metainfo/org.varo.qx741.metainfo.xml"));
+        const QByteArray metainfo =
+            ReadFile(m_usr + QStringLiteral("/share/metainfo/org.varo.qx741.metainfo.xml"));
         QVERIFY(metainfo.contains("<release version=\"" VARO_VERSION "\""));
         QVERIFY(metainfo.contains("<project_license>GPL-3.0-or-later</project_license>"));
     }
 
-    void validatorsAcceptTheDesktopFiles_data() {
+    void validatorsAcceptTheDesktopFiles_data()
+    {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("desktop entry") << "desktop-file-validate"
-                                       << QStringList{"usr/share/applications/org.varo.qx741.desktop"};
+        QTest::newRow("desktop entry")
+            << "desktop-file-validate" << QStringList{"usr/share/applications/org.varo.qx741.desktop"};
         QTest::newRow("metainfo") << "appstreamcli"
                                   << QStringList{"validate", "--no-net",
                                                  "usr/share/metainfo/org.varo.qx741.metainfo.xml"};
-        QTest::newRow("man page qx741") << "man"
-                                        << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/qx741.1"};
-        QTest::newRow("man page qx741-cli") << "man"
-                                            << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/qx741-cli.1"};
-        QTest::newRow("man page radiosim") << "man"
-                                           << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/radiosim.1"};
+        QTest::newRow("man page qx741")
+            << "man" << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/qx741.1"};
+        QTest::newRow("man page qx741-cli")
+            << "man" << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/qx741-cli.1"};
+        QTest::newRow("man page radiosim")
+            << "man" << QStringList{"--warnings", "-l", "-Tutf8", "usr/share/man/man1/radiosim.1"};
     }
-    void validatorsAcceptTheDesktopFiles() {
+    void validatorsAcceptTheDesktopFiles()
+    {
         QFETCH(QString, tool);
         QFETCH(QStringList, args);
         const QString exe = QStandardPaths::findExecutable(tool);
-        if (exe.isEmpty())
-            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+        if (exe.isEmpty()) QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
         for (QString& a : args)
-            if (a.startsWith(QStringLiteral("usr/")))
-                a = m_dest.path() + QLatin1Char('/') + a;
+            if (a.startsWith(QStringLiteral("usr/"))) a = m_dest.path() + QLatin1Char('/') + a;
         const Run r = RunProgram(exe, args);
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         // Warnings are errors here too (hints are advice, not faults).
@@ -173,10 +180,10 @@ private slots:
         QVERIFY2(!r.out.contains(QStringLiteral("error:")), qPrintable(r.out));
     }
 
-    void dataFilesAreKnownByTheirSignature() {
+    void dataFilesAreKnownByTheirSignature()
+    {
         const QString update = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-        if (update.isEmpty())
-            QSKIP("update-mime-database is not installed");
+        if (update.isEmpty()) QSKIP("update-mime-database is not installed");
         const QString mime = m_dest.path() + QStringLiteral("/system/share/mime");
         QVERIFY(QDir().mkpath(mime + QStringLiteral("/packages")));
         const QString systemTypes = QStringLiteral("/usr/share/mime/packages/freedesktop.org.xml");
@@ -208,18 +215,20 @@ private slots:
 
     // On a first start, when the user's setting.ini is made, the language follows the
     // locale when a file for it ships, else English.
-    void firstStartFollowsTheLocale_data() {
+    void firstStartFollowsTheLocale_data()
+    {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("language");
         const char* const rows[][2] = {
-            {"de_DE.UTF-8", "german"},     {"fr_FR.UTF-8", "french"},   {"es_AR.UTF-8", "spanish"},
-            {"pt_BR.UTF-8", "portuguese"}, {"ru_RU.UTF-8", "russian"},  {"ja_JP.UTF-8", "japanese"},
-            {"zh_CN.UTF-8", "chinese"},    {"it_IT.UTF-8", "english"},  {"C", "english"},
+            {"de_DE.UTF-8", "german"},     {"fr_FR.UTF-8", "french"},  {"es_AR.UTF-8", "spanish"},
+            {"pt_BR.UTF-8", "portuguese"}, {"ru_RU.UTF-8", "russian"}, {"ja_JP.UTF-8", "japanese"},
+            {"zh_CN.UTF-8", "chinese"},    {"it_IT.UTF-8", "english"}, {"C", "english"},
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
     }
-    void firstStartFollowsTheLocale() {
+    void firstStartFollowsTheLocale()
+    {
         QFETCH(QString, locale);
         QFETCH(QString, language);
         QTemporaryDir home;
@@ -229,15 +238,18 @@ private slots:
         env.insert(QStringLiteral("LANG"), locale);
         const Run r = RunProgram(m_usr + QStringLiteral("/bin/qx741-cli"),
                                  {QStringLiteral("show"), QStringLiteral("/dev/null")}, env);
-        const std::string lang = (m_usr + QStringLiteral("/share/qx741/") + language + QStringLiteral(".lang")).toStdString();
-        const QString expected = QString::fromStdString(ProfileString("String", "IDS_ERROR_NOTAFILE", "-", 1000, lang));
+        const std::string lang =
+            (m_usr + QStringLiteral("/share/qx741/") + language + QStringLiteral(".lang")).toStdString();
+        const QString expected =
+            QString::fromStdString(ProfileString("String", "IDS_ERROR_NOTAFILE", "-", 1000, lang));
         QVERIFY2(r.err.contains(expected), qPrintable(r.err));
         const std::string user = home.filePath(QStringLiteral(".config/qx741/setting.ini")).toStdString();
         QVERIFY(QFile::exists(QString::fromStdString(user)));
         QCOMPARE(ProfileString("setup", "language", "-", 256, user), std::string());
     }
 
-    void installedProgramsKeepTheSettingsInTheUsersFolder() {
+    void installedProgramsKeepTheSettingsInTheUsersFolder()
+    {
         QTemporaryDir home;
         const QProcessEnvironment env = UserEnvironment(home.path());
         const QString shipped = m_usr + QStringLiteral("/share/qx741/setting.ini");
@@ -277,14 +289,16 @@ private slots:
         QCOMPARE(ReadFile(shipped), shippedBefore);
     }
 
-    void debianPackage() {
+    void debianPackage()
+    {
         const QString deb = qEnvironmentVariable("QX741_DEB");
         if (deb.isEmpty())
             QSKIP("no package given: scripts/package builds one, scripts/test passes it in QX741_DEB");
         QVERIFY2(QFileInfo(deb).isFile(), qPrintable(deb));
-        Run r = RunProgram(QStringLiteral("dpkg-deb"),
-                           {QStringLiteral("-f"), deb, QStringLiteral("Package"), QStringLiteral("Version"),
-                            QStringLiteral("Section"), QStringLiteral("Maintainer"), QStringLiteral("Depends")});
+        Run r =
+            RunProgram(QStringLiteral("dpkg-deb"),
+                       {QStringLiteral("-f"), deb, QStringLiteral("Package"), QStringLiteral("Version"),
+                        QStringLiteral("Section"), QStringLiteral("Maintainer"), QStringLiteral("Depends")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         for (const char* field : {"Package: qx741\n", "Version: " VARO_VERSION "\n", "Section: hamradio\n",
                                   "Maintainer: QX741 maintainers <maintainers@qx741.example>\n"})
@@ -307,7 +321,8 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QStringList expected;
         for (const QString& f : FilesBelow(m_dest.path())) {
-            if (f.startsWith(QStringLiteral("usr/share/man/")) || f == QStringLiteral("usr/share/doc/qx741/README.md"))
+            if (f.startsWith(QStringLiteral("usr/share/man/")) ||
+                f == QStringLiteral("usr/share/doc/qx741/README.md"))
                 expected << f + QStringLiteral(".gz");
             else if (!f.startsWith(QStringLiteral("system/")))
                 expected << f;
@@ -318,7 +333,8 @@ private slots:
         expected.sort();
         QCOMPARE(FilesBelow(root.path()), expected);
         const QByteArray copyright = ReadFile(root.filePath(QStringLiteral("usr/share/doc/qx741/copyright")));
-        QVERIFY(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+        QVERIFY(copyright.startsWith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
         QVERIFY(copyright.contains("License: GPL-3+"));
         QCOMPARE(ReadFile(root.filePath(QStringLiteral("usr/share/doc/qx741/examples/demo.pgm"))),
                  ReadFile(QStringLiteral(VARO_DEMO_FILE)));
@@ -326,7 +342,8 @@ private slots:
         // The package's own end-to-end test, on the unpacked programs.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QX741_ROOT"), root.path());
-        r = RunProgram(QStringLiteral("sh"), {QStringLiteral(VARO_SOURCE_DIR "/debian/tests/programs-with-radiosim")}, env);
+        r = RunProgram(QStringLiteral("sh"),
+                       {QStringLiteral(VARO_SOURCE_DIR "/debian/tests/programs-with-radiosim")}, env);
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QVERIFY2(r.out.contains(QStringLiteral("programs-with-radiosim: ok (qx741 " VARO_VERSION ")")),
                  qPrintable(r.out));

@@ -12,8 +12,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -78,7 +78,8 @@ struct Boxes {
 template <class T>
 class ModalWatch {
 public:
-    explicit ModalWatch(std::function<void(T*)> fn) : m_fn(std::move(fn)) {
+    explicit ModalWatch(std::function<void(T*)> fn) : m_fn(std::move(fn))
+    {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -99,7 +100,8 @@ private:
 
 // Runs every event already posted and whatever those post in turn (queued signals
 // included): what a key press or an ended worker set in motion has happened.
-inline void DeliverPostedEvents() {
+inline void DeliverPostedEvents()
+{
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
@@ -114,19 +116,47 @@ QByteArray ImageBytes(const CVaroDoc& doc);
 // How an application test starts, where it differs from English on COM1 with no
 // port mapped: AppStart().Port(5, device).Com(2).Setup("language", "chinese").
 struct AppStart {
-    QMap<int, QString> ports;                   // COM n and its device
-    int com = 1;                                // the selected port
-    QList<std::pair<QString, QString>> setup;   // [setup] keys written over the shipped ones
-    QStringList args;                           // after --folder
-    bool active = false;                        // the main window active, as a user meets it
+    QMap<int, QString> ports;                     // COM n and its device
+    int com = 1;                                  // the selected port
+    QList<std::pair<QString, QString>> setup;     // [setup] keys written over the shipped ones
+    QStringList args;                             // after --folder
+    bool active = false;                          // the main window active, as a user meets it
     QString from = QStringLiteral(VARO_RES_DIR);  // where the language and help files come from
-    AppStart& Port(int n, const QString& device) { ports[n] = device; return *this; }
-    AppStart& Ports(const QMap<int, QString>& p) { ports = p; return *this; }
-    AppStart& Com(int n) { com = n; return *this; }
-    AppStart& Setup(const QString& key, const QString& value) { setup.append({key, value}); return *this; }
-    AppStart& Args(const QStringList& a) { args = a; return *this; }
-    AppStart& Active() { active = true; return *this; }
-    AppStart& From(const QString& folder) { from = folder; return *this; }
+    AppStart& Port(int n, const QString& device)
+    {
+        ports[n] = device;
+        return *this;
+    }
+    AppStart& Ports(const QMap<int, QString>& p)
+    {
+        ports = p;
+        return *this;
+    }
+    AppStart& Com(int n)
+    {
+        com = n;
+        return *this;
+    }
+    AppStart& Setup(const QString& key, const QString& value)
+    {
+        setup.append({key, value});
+        return *this;
+    }
+    AppStart& Args(const QStringList& a)
+    {
+        args = a;
+        return *this;
+    }
+    AppStart& Active()
+    {
+        active = true;
+        return *this;
+    }
+    AppStart& From(const QString& folder)
+    {
+        from = folder;
+        return *this;
+    }
 };
 
 // The start of an application test: a program folder of its own with the shipped

@@ -38,7 +38,10 @@ void CliFixture::StartRadios(const std::vector<std::vector<std::string>>& radioA
     g_settingsPath = WriteSettings(folder, com, false, mapped);
 }
 
-std::string CliFixture::Saved(size_t i) const { return folder.File("saved" + std::to_string(i) + ".raw"); }
+std::string CliFixture::Saved(size_t i) const
+{
+    return folder.File("saved" + std::to_string(i) + ".raw");
+}
 
 std::vector<uint8_t> CliFixture::Memory(size_t i)
 {
@@ -52,15 +55,17 @@ CliResult CliFixture::Run(std::vector<std::string> args, const CliOptions& with)
     return RunCli(args, folder, with);
 }
 
-void CliFixture::UsePrivateBackups() { options.dataHome = DataHome(); }
+void CliFixture::UsePrivateBackups()
+{
+    options.dataHome = DataHome();
+}
 
 std::vector<std::string> CliFixture::BackupNames() const
 {
     std::vector<std::string> names;
     if (DIR* d = opendir(Backups().c_str())) {
         while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
         closedir(d);
     }
     std::sort(names.begin(), names.end());
@@ -82,8 +87,7 @@ std::string CliFixture::DataFile(const std::string& name, void (*change)(CVaroDo
     g_settingsPath = SettingsPath();
     CVaroDoc doc;
     NewDocument(doc);
-    if (change)
-        change(doc);
+    if (change) change(doc);
     doc.FixUpImage();
     ScriptedPrompts prompts;
     const std::string path = folder.File(name);
@@ -104,8 +108,9 @@ std::string CliFixture::AbsentRemedy() const
 {
     const std::string saved = g_languagePath;
     g_languagePath = folder.File("english.lang");
-    const std::string t = FillLangArgs(GetLangText("IDS_CHECK_ABSENT_FIX"),
-                                       {MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})});
+    const std::string t =
+        FillLangArgs(GetLangText("IDS_CHECK_ABSENT_FIX"),
+                     {MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})});
     g_languagePath = saved;
     return t;
 }
@@ -113,8 +118,7 @@ std::string CliFixture::AbsentRemedy() const
 std::vector<uint8_t> ImageOf(const std::string& dataFile)
 {
     const std::vector<uint8_t> bytes = ReadBytes(dataFile);
-    if (bytes.size() != size_t(DataFileSize))
-        return {};
+    if (bytes.size() != size_t(DataFileSize)) return {};
     return std::vector<uint8_t>(bytes.begin() + FileHeaderSize, bytes.end());
 }
 

@@ -16,15 +16,14 @@ namespace varo {
 namespace {
 
 // errFd >= 0: the tool's stderr goes there instead of cli.err.
-pid_t Start(const std::vector<std::string>& args, const TempFolder& scratch, const CliOptions& options, int errFd)
+pid_t Start(const std::vector<std::string>& args, const TempFolder& scratch, const CliOptions& options,
+            int errFd)
 {
     const std::string outPath = scratch.File("cli.out"), errPath = scratch.File("cli.err");
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!options.dataHome.empty())
-            setenv("XDG_DATA_HOME", options.dataHome.c_str(), 1);
-        if (!options.lang.empty())
-            setenv("LANG", options.lang.c_str(), 1);
+        if (!options.dataHome.empty()) setenv("XDG_DATA_HOME", options.dataHome.c_str(), 1);
+        if (!options.lang.empty()) setenv("LANG", options.lang.c_str(), 1);
         const int made = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int out = options.output.empty() ? made : open(options.output.c_str(), O_WRONLY);
         // Made anew also when stderr goes elsewhere: no earlier run's text is read back.
@@ -56,8 +55,7 @@ CliResult FinishCli(pid_t pid, const TempFolder& scratch)
 
 CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch, const CliOptions& options)
 {
-    if (!options.terminal)
-        return FinishCli(Start(args, scratch, options, -1), scratch);
+    if (!options.terminal) return FinishCli(Start(args, scratch, options, -1), scratch);
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     const int slave = master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0
                           ? open(ptsname(master), O_RDWR | O_NOCTTY)
@@ -65,8 +63,7 @@ CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch
     if (slave < 0) {
         CliResult failed;
         failed.err = std::string("no pseudo-terminal: ") + std::strerror(errno);
-        if (master >= 0)
-            close(master);
+        if (master >= 0) close(master);
         return failed;
     }
     const pid_t pid = Start(args, scratch, options, slave);
@@ -85,8 +82,7 @@ CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch
 bool WaitForExit(pid_t pid, int* status, int limitMs)
 {
     const int fd = int(syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0)
-        return waitpid(pid, status, 0) == pid;  // no pidfd on this kernel: wait unguarded
+    if (fd < 0) return waitpid(pid, status, 0) == pid;  // no pidfd on this kernel: wait unguarded
     pollfd ended{fd, POLLIN, 0};
     int ready;
     do

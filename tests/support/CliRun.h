@@ -25,11 +25,13 @@ struct CliOptions {
 };
 
 // Runs the tool with args until it ends; cli.out and cli.err of scratch are made anew.
-CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch, const CliOptions& options = {});
+CliResult RunCli(const std::vector<std::string>& args, const TempFolder& scratch,
+                 const CliOptions& options = {});
 
 // The same in two halves, for a test that acts while the tool runs (interrupts it,
 // waits for what it logs); no terminal.
-pid_t StartCli(const std::vector<std::string>& args, const TempFolder& scratch, const CliOptions& options = {});
+pid_t StartCli(const std::vector<std::string>& args, const TempFolder& scratch,
+               const CliOptions& options = {});
 // Reaps the child and reads what it wrote.
 CliResult FinishCli(pid_t pid, const TempFolder& scratch);
 // Waits for the child to end (its pidfd becomes readable), then reaps it. False

@@ -19,8 +19,7 @@ inline void ClickFmCell(FmTable* table, int n)
 inline void ClickChannelCell(ChannelTable* table, int n, int col)
 {
     table->ScrollToCell(n, col);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      table->CellRect(n, col).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->CellRect(n, col).center());
 }
 
 }  // namespace varo

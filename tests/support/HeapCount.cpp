@@ -12,8 +12,7 @@ std::atomic<std::size_t> g_heapNow{0}, g_heapPeak{0};
 // look to gcc's optimiser like a delete of memory that malloc returned.
 void Release(void* p) noexcept
 {
-    if (p)
-        g_heapNow -= malloc_usable_size(p);
+    if (p) g_heapNow -= malloc_usable_size(p);
     std::free(p);
 }
 }  // namespace
@@ -21,21 +20,31 @@ void Release(void* p) noexcept
 void* operator new(std::size_t size)
 {
     void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
+    if (!p) throw std::bad_alloc();
     const std::size_t now = g_heapNow += malloc_usable_size(p);
     std::size_t peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {}
     return p;
 }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p) noexcept
+{
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    Release(p);
+}
 
 namespace varo {
 
-HeapPeak::HeapPeak() : m_base(g_heapNow.load()) { g_heapPeak = m_base; }
+HeapPeak::HeapPeak() : m_base(g_heapNow.load())
+{
+    g_heapPeak = m_base;
+}
 
-std::size_t HeapPeak::Held() const { return g_heapPeak.load() - m_base; }
+std::size_t HeapPeak::Held() const
+{
+    return g_heapPeak.load() - m_base;
+}
 
 }  // namespace varo

@@ -1,12 +1,12 @@
 #pragma once
 // Shared set-up of the page tests: a program folder of their own, a new document,
 // and the gestures a user makes on the pages.
-#include "image/MemoryImage.h"
-#include "document/VaroDoc.h"
-#include "pages/FmTable.h"
+#include "common/Relabel.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
-#include "common/Relabel.h"
+#include "document/VaroDoc.h"
+#include "image/MemoryImage.h"
+#include "pages/FmTable.h"
 #include "support/GridClicks.h"
 #include "support/ScriptedPrompts.h"
 
@@ -26,7 +26,8 @@ namespace varo {
 // language files, and a new document made from them.
 class PageTestEnv {
 public:
-    PageTestEnv() {
+    PageTestEnv()
+    {
         const QString res = QStringLiteral(VARO_RES_DIR);
         for (const QString& name : QDir(res).entryList({"setting.ini", "*.lang"}, QDir::Files))
             QFile::copy(res + "/" + name, m_dir.path() + "/" + name);
@@ -37,10 +38,12 @@ public:
     }
     CVaroDoc& Doc() { return m_doc; }
     uint8_t* Image() { return m_doc.Image(); }
-    void SetSetting(const char* section, const char* key, const char* value) {
+    void SetSetting(const char* section, const char* key, const char* value)
+    {
         ProfileWriteString(section, key, value, g_settingsPath);
     }
-    void SetLang(const char* section, const char* key, const char* value) {
+    void SetLang(const char* section, const char* key, const char* value)
+    {
         ProfileWriteString(section, key, value, g_languagePath);
     }
 
@@ -51,7 +54,8 @@ private:
 };
 
 // Shows a page as an active top-level window so that focus changes happen.
-inline bool ShowActive(QWidget* page) {
+inline bool ShowActive(QWidget* page)
+{
     page->resize(1100, 700);
     page->show();
     QApplication::setActiveWindow(page);
@@ -60,14 +64,17 @@ inline bool ShowActive(QWidget* page) {
 }
 
 // "00 00 55 14" for the bytes.
-inline QString Hex(const uint8_t* bytes, int n) {
+inline QString Hex(const uint8_t* bytes, int n)
+{
     QStringList parts;
-    for (int i = 0; i < n; ++i) parts << QString::asprintf("%02X", bytes[i]);
+    for (int i = 0; i < n; ++i)
+        parts << QString::asprintf("%02X", bytes[i]);
     return parts.join(' ');
 }
 
 // Types into the widget that has the focus (the opened editor), then presses key.
-inline void TypeAndPress(const QString& text, Qt::Key key = Qt::Key_Return) {
+inline void TypeAndPress(const QString& text, Qt::Key key = Qt::Key_Return)
+{
     QWidget* w = QApplication::focusWidget();
     QVERIFY(w);
     // The editor opens with its text selected: Backspace empties it.
@@ -77,10 +84,12 @@ inline void TypeAndPress(const QString& text, Qt::Key key = Qt::Key_Return) {
 }
 
 // Chooses an entry of a drop-down list with the keyboard, as a user would.
-inline void ChooseEntry(QComboBox* list, int index) {
+inline void ChooseEntry(QComboBox* list, int index)
+{
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
 }
 
 }  // namespace varo

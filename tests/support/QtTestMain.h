@@ -6,14 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#define VARO_TEST_MAIN(TestClass)                                        \
-    int main(int argc, char* argv[])                                     \
-    {                                                                    \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))              \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                     \
-        QTemporaryDir config;                                            \
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());         \
-        QApplication app(argc, argv);                                    \
-        TestClass test;                                                  \
-        return QTest::qExec(&test, argc, argv);                          \
+#define VARO_TEST_MAIN(TestClass)                                                                            \
+    int main(int argc, char* argv[])                                                                         \
+    {                                                                                                        \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");         \
+        QTemporaryDir config;                                                                                \
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                                             \
+        QApplication app(argc, argv);                                                                        \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }

@@ -23,10 +23,8 @@ constexpr int StartLimitMs = 30000;
 
 std::string ExitText(int status)
 {
-    if (WIFEXITED(status))
-        return "radiosim exited with status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return "radiosim ended by signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status)) return "radiosim exited with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "radiosim ended by signal " + std::to_string(WTERMSIG(status));
     return "radiosim ended";
 }
 
@@ -66,26 +64,24 @@ bool RadioSim::Start(const std::vector<std::string>& args)
     bool complete = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartLimitMs);
     while (!complete) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) {
             m_failure = "radiosim printed no device within " + std::to_string(StartLimitMs / 1000) + " s";
             break;
         }
         pollfd p{out[0], POLLIN, 0};
         const int ready = poll(&p, 1, int(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
+        if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) {
             m_failure = std::string("poll: ") + std::strerror(errno);
             break;
         }
-        if (ready == 0)
-            continue;
+        if (ready == 0) continue;
         char buf[256];
         const ssize_t got = read(out[0], buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
+        if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             // The end of its output before a whole line: it has ended.
             int status = 0;
@@ -102,8 +98,7 @@ bool RadioSim::Start(const std::vector<std::string>& args)
     }
     close(out[0]);
     if (!complete || line.empty()) {
-        if (m_failure.empty())
-            m_failure = "radiosim printed an empty device line";
+        if (m_failure.empty()) m_failure = "radiosim printed an empty device line";
         Stop();
         return false;
     }
@@ -113,8 +108,7 @@ bool RadioSim::Start(const std::vector<std::string>& args)
 
 void RadioSim::Stop()
 {
-    if (m_pid <= 0)
-        return;
+    if (m_pid <= 0) return;
     kill(m_pid, SIGTERM);
     int status = 0;
     waitpid(m_pid, &status, 0);

@@ -8,15 +8,14 @@ bool ScriptedPrompts::Confirm(const std::string& captionKey, const std::string& 
                               const std::string& suffix)
 {
     shown.push_back({captionKey, textKey, suffix, PromptIcon::Warning, true});
-    if (answers.empty())
-        return otherwise;
+    if (answers.empty()) return otherwise;
     const bool a = answers.front();
     answers.pop_front();
     return a;
 }
 
-void ScriptedPrompts::Notify(const std::string& captionKey, const std::string& textKey,
-                             PromptIcon icon, const std::string& suffix)
+void ScriptedPrompts::Notify(const std::string& captionKey, const std::string& textKey, PromptIcon icon,
+                             const std::string& suffix)
 {
     shown.push_back({captionKey, textKey, suffix, icon, false});
 }

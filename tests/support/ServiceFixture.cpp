@@ -18,8 +18,7 @@ std::vector<std::vector<uint8_t>> ReadFrames(const std::string& logPath)
         std::string hex;
         while (ls >> hex)
             f.push_back(uint8_t(std::strtoul(hex.c_str(), nullptr, 16)));
-        if (!f.empty())
-            frames.push_back(f);
+        if (!f.empty()) frames.push_back(f);
     }
     return frames;
 }
@@ -42,13 +41,14 @@ std::string SettingsText(const std::string& device, const std::string& extra)
 
 std::string LanguageText(int testDataKeys)
 {
-    std::string s = "[Face]\ndisp=Test\n\n[String]\nIDS_ERROR=Error\nIDS_PROMPT=Prompt\n"
-                    "IDS_ERROR_PORTCONN=No connection\nIDS_ERROR_NOANSWER=No answer on COM%1 (%2)\n"
-                    "IDS_ERROR_NOANSWER_SEARCH=No answer on COM%1 (%2) or elsewhere\nIDS_ERROR_TYPE=Wrong radio\n"
-                    "IDS_PROMPT_READSUCC=Read done\nIDS_PROMPT_WRITESUCC=Write done\n"
-                    "IDS_PROMPT_WRITEFAIL=Write failed\nIDS_ERROR_PASSWORD=Wrong code\n"
-                    "IDS_CONFIRM=Confirm\nIDS_CONFIRM_FREQ=Store the band?\n"
-                    "IDS_YES=Yes\nIDS_NO=No\n\n[TestData]\n";
+    std::string s =
+        "[Face]\ndisp=Test\n\n[String]\nIDS_ERROR=Error\nIDS_PROMPT=Prompt\n"
+        "IDS_ERROR_PORTCONN=No connection\nIDS_ERROR_NOANSWER=No answer on COM%1 (%2)\n"
+        "IDS_ERROR_NOANSWER_SEARCH=No answer on COM%1 (%2) or elsewhere\nIDS_ERROR_TYPE=Wrong radio\n"
+        "IDS_PROMPT_READSUCC=Read done\nIDS_PROMPT_WRITESUCC=Write done\n"
+        "IDS_PROMPT_WRITEFAIL=Write failed\nIDS_ERROR_PASSWORD=Wrong code\n"
+        "IDS_CONFIRM=Confirm\nIDS_CONFIRM_FREQ=Store the band?\n"
+        "IDS_YES=Yes\nIDS_NO=No\n\n[TestData]\n";
     for (int i = 0; i < testDataKeys; ++i)
         s += std::to_string(i) + "=Item" + std::to_string(i) + "\n";
     return s;

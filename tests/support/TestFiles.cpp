@@ -20,8 +20,7 @@ namespace {
 void RestorePermissions(const fs::path& path)
 {
     std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(path, ec)))
-        return;
+    if (!fs::is_directory(fs::symlink_status(path, ec))) return;
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
     for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
         RestorePermissions(it->path());
@@ -33,16 +32,13 @@ TempFolder::TempFolder()
 {
     std::error_code ec;
     std::string tmpl = (fs::temp_directory_path(ec) / "varo-test-XXXXXX").string();
-    if (ec)
-        tmpl = "/tmp/varo-test-XXXXXX";
-    if (::mkdtemp(tmpl.data()))
-        m_path = tmpl;
+    if (ec) tmpl = "/tmp/varo-test-XXXXXX";
+    if (::mkdtemp(tmpl.data())) m_path = tmpl;
 }
 
 TempFolder::~TempFolder()
 {
-    if (m_path.empty())
-        return;
+    if (m_path.empty()) return;
     RestorePermissions(m_path);
     std::error_code ec;
     fs::remove_all(m_path, ec);
@@ -118,12 +114,10 @@ std::vector<std::string> ReadLines(const std::string& path)
 bool CopyFile(const std::string& from, const std::string& to)
 {
     std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
     // Inserting an empty stream buffer sets failbit: an empty file copies too.
-    if (in.peek() != std::ifstream::traits_type::eof())
-        out << in.rdbuf();
+    if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
     return bool(out);
 }
 

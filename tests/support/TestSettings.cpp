@@ -18,10 +18,8 @@ std::string Trim(const std::string& s)
 bool IsSection(const std::string& line, std::string* name = nullptr)
 {
     const std::string t = Trim(line);
-    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
-        return false;
-    if (name)
-        *name = t.substr(1, t.size() - 2);
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+    if (name) *name = t.substr(1, t.size() - 2);
     return true;
 }
 
@@ -36,8 +34,7 @@ TestSettings TestSettings::Shipped()
     return s;
 }
 
-TestSettings& TestSettings::Set(const std::string& section, const std::string& key,
-                                const std::string& value)
+TestSettings& TestSettings::Set(const std::string& section, const std::string& key, const std::string& value)
 {
     const std::string entry = key + "=" + value;
     std::size_t i = 0;
@@ -45,8 +42,7 @@ TestSettings& TestSettings::Set(const std::string& section, const std::string& k
     while (i < m_lines.size() && !(IsSection(m_lines[i], &name) && name == section))
         ++i;
     if (i == m_lines.size()) {
-        if (!m_lines.empty() && !Trim(m_lines.back()).empty())
-            m_lines.push_back("");
+        if (!m_lines.empty() && !Trim(m_lines.back()).empty()) m_lines.push_back("");
         m_lines.push_back("[" + section + "]");
         m_lines.push_back(entry);
         return *this;
@@ -54,8 +50,7 @@ TestSettings& TestSettings::Set(const std::string& section, const std::string& k
     std::size_t last = i;  // the heading, then the section's last key line
     for (++i; i < m_lines.size() && !IsSection(m_lines[i]); ++i) {
         const std::string t = Trim(m_lines[i]);
-        if (t.empty() || t[0] == ';' || t[0] == '#')
-            continue;
+        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
         if (Trim(t.substr(0, t.find('='))) == key) {
             m_lines[i] = entry;
             return *this;

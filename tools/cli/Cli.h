@@ -20,10 +20,10 @@ namespace cli {
 
 // Exit statuses besides 0 and the transfer states 1, 2, 5, 7 (BSD sysexits).
 constexpr int ExitUsage = 64;
-constexpr int ExitDataErr = 65;   // the input is not a data file (or not a list)
-constexpr int ExitNoInput = 66;   // the input cannot be read
+constexpr int ExitDataErr = 65;  // the input is not a data file (or not a list)
+constexpr int ExitNoInput = 66;  // the input cannot be read
 constexpr int ExitCantCreate = 73;
-constexpr int ExitConfig = 78;    // no setting.ini in the program folder
+constexpr int ExitConfig = 78;  // no setting.ini in the program folder
 constexpr int ExitInterrupted = 130;
 
 // The options every verb understands, then what followed the verb: its operands and
@@ -31,9 +31,9 @@ constexpr int ExitInterrupted = 130;
 struct Invocation {
     std::string program;  // argv[0]
     std::string folder;
-    int port = 0;  // 0 = "com" from setting.ini
+    int port = 0;        // 0 = "com" from setting.ini
     std::string device;  // --port PATH: this device, without any mapping (then port is 0)
-    std::string trace;  // --trace FILE: every frame on the cable into FILE
+    std::string trace;   // --trace FILE: every frame on the cable into FILE
     std::string verb;
     std::vector<std::string> args;
 };
@@ -65,8 +65,7 @@ int LoadProgramFolder(const Invocation& inv);
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 // Removes "--name VALUE" from args into value; false with a message on stderr when the
 // value is missing (then *ok is false).
-bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value,
-                bool& ok);
+bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value, bool& ok);
 // After a verb took its options: exactly `count` operands and no unknown option left,
 // else a message and false.
 bool ExpectOperands(const Invocation& inv, const std::vector<std::string>& args, size_t count);
@@ -119,8 +118,8 @@ std::string ReportBackup(const ReadEntered& entered);
 // read --ports LIST DIR (direction 1) and write FILE --ports LIST (0): one worker per
 // port; progress lines on a terminal, a result line per radio on stdout.
 // write --ports LIST --each UNITS.csv: every radio gets target with its row applied.
-int RunFleet(const Invocation& inv, int direction, const std::string& portList,
-             const std::string& target, VerifyChoice verify, const std::string& each = {});
+int RunFleet(const Invocation& inv, int direction, const std::string& portList, const std::string& target,
+             VerifyChoice verify, const std::string& each = {});
 
 // The verbs; each gets the invocation with its own arguments.
 int RunRead(Invocation& inv);

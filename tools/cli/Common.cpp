@@ -22,8 +22,8 @@ namespace varo::cli {
 
 int LoadProgramFolder(const Invocation& inv)
 {
-    const ProgramLocations where = LocateProgramFiles(ExecutableFolder(inv.program), inv.folder,
-                                                      Environment::FromProcess());
+    const ProgramLocations where =
+        LocateProgramFiles(ExecutableFolder(inv.program), inv.folder, Environment::FromProcess());
     std::string error;
     if (!PrepareSettingsFolder(where, error)) {
         std::fprintf(stderr, "qx741-cli: cannot set up the settings: %s\n", error.c_str());
@@ -31,8 +31,7 @@ int LoadProgramFolder(const Invocation& inv)
     }
     UseProgramLocations(where);
     if (!ProfileFileExists(g_settingsPath)) {
-        std::fprintf(stderr, "qx741-cli: Can not find the file setting.ini! (%s)\n",
-                     g_settingsPath.c_str());
+        std::fprintf(stderr, "qx741-cli: Can not find the file setting.ini! (%s)\n", g_settingsPath.c_str());
         return ExitConfig;
     }
     g_languagePath = ChooseLanguagePath(SystemLocaleName());
@@ -45,8 +44,7 @@ bool StandardOutputWritten()
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
     int reason = errno;
-    if (flushed && !std::ferror(stdout))
-        return true;
+    if (flushed && !std::ferror(stdout)) return true;
     if (!reason) {
         // The write that failed was made inside an earlier print, whose reason is gone;
         // one more byte to the broken output asks the system again.
@@ -76,11 +74,9 @@ bool EndsWithNoCase(const std::string& s, const char* end)
 bool HoldsDataFile(const std::string& path)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     uint8_t head[SignatureSize] = {};
     const ssize_t n = ::read(fd, head, sizeof head);
     ::close(fd);
@@ -114,8 +110,7 @@ int CheckOutputPath(const std::string& out, OutputKind kind, const std::vector<s
 
 bool VerifiesWrite(VerifyChoice choice)
 {
-    if (choice == VerifyChoice::AsSet)
-        return ProgramSettings().Verify();
+    if (choice == VerifyChoice::AsSet) return ProgramSettings().Verify();
     return choice == VerifyChoice::Always;
 }
 
@@ -129,12 +124,10 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name)
     return false;
 }
 
-bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value,
-                bool& ok)
+bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value, bool& ok)
 {
     for (auto it = args.begin(); it != args.end(); ++it) {
-        if (*it != name)
-            continue;
+        if (*it != name) continue;
         if (it + 1 == args.end()) {
             std::fprintf(stderr, "qx741-cli: %s needs a value\n", name.c_str());
             ok = false;
@@ -151,13 +144,12 @@ bool ExpectOperands(const Invocation& inv, const std::vector<std::string>& args,
 {
     for (const std::string& a : args)
         if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "qx741-cli: unknown option %s for %s\n", a.c_str(),
-                         inv.verb.c_str());
+            std::fprintf(stderr, "qx741-cli: unknown option %s for %s\n", a.c_str(), inv.verb.c_str());
             return false;
         }
     if (args.size() != count) {
-        std::fprintf(stderr, "qx741-cli: %s expects %zu file name%s, not %zu\n", inv.verb.c_str(),
-                     count, count == 1 ? "" : "s", args.size());
+        std::fprintf(stderr, "qx741-cli: %s expects %zu file name%s, not %zu\n", inv.verb.c_str(), count,
+                     count == 1 ? "" : "s", args.size());
         return false;
     }
     return true;
@@ -174,8 +166,7 @@ bool CliPrompts::Confirm(const std::string&, const std::string&, const std::stri
     return true;
 }
 
-void CliPrompts::Notify(const std::string&, const std::string& textKey, PromptIcon,
-                        const std::string& suffix)
+void CliPrompts::Notify(const std::string&, const std::string& textKey, PromptIcon, const std::string& suffix)
 {
     std::string text = textKey.empty() ? suffix : GetLangText(textKey) + suffix;
     std::fprintf(stderr, "qx741-cli: %s\n", text.c_str());
@@ -184,16 +175,14 @@ void CliPrompts::Notify(const std::string&, const std::string& textKey, PromptIc
 std::string FolderOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool ReadInputFile(const std::string& file, std::size_t maxBytes, std::vector<uint8_t>& bytes)
 {
     std::string error;
-    if (ReadFileBytes(file, maxBytes, bytes, error))
-        return true;
+    if (ReadFileBytes(file, maxBytes, bytes, error)) return true;
     std::fprintf(stderr, "qx741-cli: %s\n", error.c_str());
     return false;
 }
@@ -201,14 +190,13 @@ bool ReadInputFile(const std::string& file, std::size_t maxBytes, std::vector<ui
 int ApplyConfigurationFile(const std::string& file, CVaroDoc& doc, bool onBase, bool merge)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadInputFile(file, MaxConfigurationBytes + 1, bytes))
-        return ExitNoInput;
+    if (!ReadInputFile(file, MaxConfigurationBytes + 1, bytes)) return ExitNoInput;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const ConfigVocabulary words = LoadConfigVocabulary();
     const ChannelLocks locks = ReadChannelLocks(ProgramSettings());
     const ConfigResult result =
-        onBase ? ApplyConfiguration(doc.Image(), doc.Limits(), text, merge ? ConfigMode::Merge : ConfigMode::Replace,
-                                    locks, words)
+        onBase ? ApplyConfiguration(doc.Image(), doc.Limits(), text,
+                                    merge ? ConfigMode::Merge : ConfigMode::Replace, locks, words)
                : ApplyConfigurationToNew(doc, text, locks, words);
     for (const ConfigNote& note : result.notes)
         std::fprintf(stderr, "%s\n", ConfigNoteText(file, note).c_str());
@@ -225,14 +213,12 @@ int LoadInput(const std::string& file, CVaroDoc& doc)
     if (IsConfigurationPath(file)) {
         const int rc = ApplyConfigurationFile(file, doc, false, false);
         // As a data file made from it would hold it.
-        if (rc == 0)
-            doc.FixUpImage();
+        if (rc == 0) doc.FixUpImage();
         return rc;
     }
     // Read once: what is checked is what is opened.
     std::vector<uint8_t> bytes;
-    if (!ReadInputFile(file, DataFileSize, bytes))
-        return ExitNoInput;
+    if (!ReadInputFile(file, DataFileSize, bytes)) return ExitNoInput;
     // The only refusal left is of bytes that are no data file (said by the prompts).
     CliPrompts prompts;
     return doc.OpenFileBytes(file, bytes.data(), bytes.size(), prompts) ? 0 : ExitDataErr;

@@ -11,15 +11,11 @@ namespace varo::cli {
 
 int RunDiff(Invocation& inv)
 {
-    if (!ExpectOperands(inv, inv.args, 2))
-        return ExitUsage;
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (!ExpectOperands(inv, inv.args, 2)) return ExitUsage;
+    if (int rc = LoadProgramFolder(inv)) return rc;
     CVaroDoc a, b;
-    if (int rc = LoadInput(inv.args[0], a))
-        return rc;
-    if (int rc = LoadInput(inv.args[1], b))
-        return rc;
+    if (int rc = LoadInput(inv.args[0], a)) return rc;
+    if (int rc = LoadInput(inv.args[1], b)) return rc;
     const std::vector<FieldDifference> differences = CompareImages(a.Image(), b.Image());
     for (const FieldDifference& d : differences)
         std::printf("%s\n", DifferenceLine(d).c_str());

@@ -30,10 +30,8 @@ int RunDoctor(Invocation& inv)
         std::fprintf(stderr, "qx741-cli: doctor takes one device or --port N, not both\n");
         return ExitUsage;
     }
-    if (!ExpectOperands(inv, inv.args, inv.args.size()))
-        return ExitUsage;
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (!ExpectOperands(inv, inv.args, inv.args.size())) return ExitUsage;
+    if (int rc = LoadProgramFolder(inv)) return rc;
     CheckRequest request;
     request.settingsPath = g_settingsPath;
     request.port = inv.port;
@@ -51,8 +49,7 @@ int RunDoctor(Invocation& inv)
     const ConnectionReport report =
         CheckConnection(request, SystemRoots{}, UserIdentity::OfProcess(), &g_stop);
     std::fputs(ConnectionReportText(report).c_str(), stdout);
-    if (g_stop.load())
-        return ExitInterrupted;
+    if (g_stop.load()) return ExitInterrupted;
     return CheckExitStatus(report);
 }
 

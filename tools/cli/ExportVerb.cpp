@@ -4,9 +4,9 @@
 #include "Cli.h"
 
 #include "configuration/Configuration.h"
-#include "lists/ChannelList.h"
 #include "document/DataFile.h"
 #include "document/VaroDoc.h"
+#include "lists/ChannelList.h"
 
 #include <cstdio>
 #include <string>
@@ -16,18 +16,14 @@ namespace varo::cli {
 int RunExport(Invocation& inv)
 {
     const bool yamlOut = TakeFlag(inv.args, "--yaml");
-    if (!ExpectOperands(inv, inv.args, 2))
-        return ExitUsage;
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (!ExpectOperands(inv, inv.args, 2)) return ExitUsage;
+    if (int rc = LoadProgramFolder(inv)) return rc;
     const std::string& file = inv.args[0];
     const std::string& out = inv.args[1];
     if (out != "-")
-        if (int rc = CheckOutputPath(out, OutputKind::Text, {file}))
-            return rc;
+        if (int rc = CheckOutputPath(out, OutputKind::Text, {file})) return rc;
     CVaroDoc doc;
-    if (int rc = LoadInput(file, doc))
-        return rc;
+    if (int rc = LoadInput(file, doc)) return rc;
     const bool configuration = out == "-" ? yamlOut : IsConfigurationPath(out);
     const std::string text = configuration
                                  ? WriteConfiguration(doc.Image(), doc.Limits(), LoadConfigVocabulary())

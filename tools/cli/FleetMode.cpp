@@ -4,18 +4,18 @@
 // highest failing state.
 #include "Cli.h"
 
+#include "channels/ChannelEdit.h"
+#include "config/AtomicFile.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
 #include "configuration/Configuration.h"
 #include "configuration/UnitValues.h"
-#include "channels/ChannelEdit.h"
 #include "document/DataFile.h"
-#include "image/MemoryImage.h"
 #include "document/DocumentChanges.h"
 #include "document/VaroDoc.h"
+#include "image/MemoryImage.h"
 #include "link/FleetTransfer.h"
 #include "link/FrameTrace.h"
-#include "config/AtomicFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,12 +36,10 @@ std::atomic<FleetTransfer*> g_fleet{nullptr};
 void OnFleetInterrupt(int)
 {
     // Only lock-free atomic stores: safe in a signal handler.
-    if (FleetTransfer* fleet = g_fleet.load())
-        fleet->Cancel();
+    if (FleetTransfer* fleet = g_fleet.load()) fleet->Cancel();
 }
 
-std::string ProgressLine(const FleetRadio& r, const std::string& label,
-                         const std::string& verifying)
+std::string ProgressLine(const FleetRadio& r, const std::string& label, const std::string& verifying)
 {
     const int state = r.m_job.m_state.load();
     const int progress = r.m_job.m_progress.load();
@@ -58,8 +56,7 @@ std::string ProgressLine(const FleetRadio& r, const std::string& label,
 bool IsWritableFolder(const std::string& dir)
 {
     struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0)
-        return false;
+    if (::stat(dir.c_str(), &st) != 0) return false;
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;
         return false;
@@ -70,14 +67,10 @@ bool IsWritableFolder(const std::string& dir)
 // What stands at a name where a data file was to go.
 std::string KindOf(const struct stat& st)
 {
-    if (S_ISLNK(st.st_mode))
-        return "a symbolic link";
-    if (S_ISFIFO(st.st_mode))
-        return "a FIFO";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return "a device";
-    if (S_ISDIR(st.st_mode))
-        return "a folder";
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISDIR(st.st_mode)) return "a folder";
     return "not a regular file";
 }
 
@@ -90,8 +83,7 @@ bool SaveAtMadeName(const std::string& file, const CVaroDoc& doc, std::string& r
     const std::vector<uint8_t> bytes = BuildDataFile(doc.Header(), doc.Image());
     struct stat st {};
     if (::lstat(file.c_str(), &st) == 0) {
-        if (S_ISREG(st.st_mode))
-            return WriteFileAtomic(file, bytes.data(), bytes.size(), reason);
+        if (S_ISREG(st.st_mode)) return WriteFileAtomic(file, bytes.data(), bytes.size(), reason);
         reason = file + ": " + KindOf(st) + " is there, not a data file; it was left as it is";
         return false;
     }
@@ -113,11 +105,11 @@ int ImagesPerRadio(const std::string& each, const std::vector<int>& ports, const
                    std::vector<std::vector<uint8_t>>& images, UnitTable& table)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadInputFile(each, MaxConfigurationBytes + 1, bytes))
-        return ExitNoInput;
+    if (!ReadInputFile(each, MaxConfigurationBytes + 1, bytes)) return ExitNoInput;
     table = ReadUnitTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), ports);
     std::vector<ConfigNote> notes;
-    const bool ok = UnitImages(base, table, ReadChannelLocks(ProgramSettings()), LoadConfigVocabulary(), images, notes);
+    const bool ok =
+        UnitImages(base, table, ReadChannelLocks(ProgramSettings()), LoadConfigVocabulary(), images, notes);
     for (const ConfigNote& n : notes)
         std::fprintf(stderr, "%s\n", ConfigNoteText(each, n).c_str());
     const bool refused = !ok;
@@ -129,8 +121,8 @@ int ImagesPerRadio(const std::string& each, const std::vector<int>& ports, const
     return 0;
 }
 
-int RunFleet(const Invocation& inv, int direction, const std::string& portList,
-             const std::string& target, VerifyChoice verify, const std::string& each)
+int RunFleet(const Invocation& inv, int direction, const std::string& portList, const std::string& target,
+             VerifyChoice verify, const std::string& each)
 {
     std::vector<int> ports;
     std::string error;
@@ -139,24 +131,23 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
         return ExitUsage;
     }
     if (!ParsePortList(portList, ports, error)) {
-        std::fprintf(stderr, "qx741-cli: --ports wants numbers and ranges of 1-255 such as "
-                             "3,4,7-10, not %s\n", error.c_str());
+        std::fprintf(stderr,
+                     "qx741-cli: --ports wants numbers and ranges of 1-255 such as "
+                     "3,4,7-10, not %s\n",
+                     error.c_str());
         return ExitUsage;
     }
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (int rc = LoadProgramFolder(inv)) return rc;
     std::vector<uint8_t> image(ImageSize, 0xFF);
     std::vector<std::vector<uint8_t>> images;  // per radio, with --each
     UnitTable table;
     BandLimits limits{};
     if (direction == 0) {
         CVaroDoc doc;
-        if (int rc = LoadInput(target, doc))
-            return rc;
+        if (int rc = LoadInput(target, doc)) return rc;
         limits = doc.Limits();
         if (!each.empty())
-            if (int rc = ImagesPerRadio(each, ports, doc, images, table))
-                return rc;
+            if (int rc = ImagesPerRadio(each, ports, doc, images, table)) return rc;
         doc.FixUpImage();
         std::memcpy(image.data(), doc.Image(), ImageSize);
     } else if (!IsWritableFolder(target)) {
@@ -164,8 +155,7 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
         return ExitCantCreate;
     }
     FrameTrace trace;
-    if (int rc = OpenTraceIfAsked(inv, trace))
-        return rc;
+    if (int rc = OpenTraceIfAsked(inv, trace)) return rc;
 
     FleetTransfer fleet(ports, g_settingsPath);
     g_fleet = &fleet;
@@ -178,8 +168,7 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     for (size_t i = 0; i < images.size() && i < fleet.Count(); ++i)
         fleet.Radio(i).m_buffer = images[i];
     fleet.Start(direction, direction == 0 && images.empty() ? image.data() : nullptr,
-                direction == 0 && VerifiesWrite(verify),
-                trace.IsOpen() ? &trace : nullptr);
+                direction == 0 && VerifiesWrite(verify), trace.IsOpen() ? &trace : nullptr);
 
     // The result lines of a table name the values in the words of an export.
     const ConfigVocabulary words = images.empty() ? ConfigVocabulary{} : LoadConfigVocabulary();
@@ -195,14 +184,12 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
         if (tty && lines != shown) {
             // Redraw the block of lines in place: back to its first line, then each
             // line cleared and written again.
-            if (!shown.empty())
-                std::fprintf(stderr, "\033[%zuA", lines.size());
+            if (!shown.empty()) std::fprintf(stderr, "\033[%zuA", lines.size());
             for (const std::string& line : lines)
                 std::fprintf(stderr, "\r\033[K%s\n", line.c_str());
             shown = lines;
         }
-        if (done)
-            break;
+        if (done) break;
     }
     fleet.Wait();
     g_fleet = nullptr;
@@ -210,8 +197,7 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
     int status = fleet.ExitStatus();
     // Every radio's transfer was finished; a radio's own failure says more than
     // the trace's.
-    if (ReportTraceFailure(trace) && status == 0)
-        status = ExitCantCreate;
+    if (ReportTraceFailure(trace) && status == 0) status = ExitCantCreate;
     for (size_t i = 0; i < fleet.Count(); ++i) {
         FleetRadio& r = fleet.Radio(i);
         std::string result = FleetResultText(r);
@@ -229,11 +215,11 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
             } else {
                 // The read itself succeeded: the line says what failed and where the
                 // radio's bytes are kept all the same.
-                result = CliText("IDS_STATE_SAVEFAILED", "read, but the file could not be saved:") +
-                         " " + reason;
+                result =
+                    CliText("IDS_STATE_SAVEFAILED", "read, but the file could not be saved:") + " " + reason;
                 if (!backup.empty())
-                    result += "; " + CliText("IDS_STATE_BACKUPAT", "the data read are in the backup") +
-                              " " + backup;
+                    result += "; " + CliText("IDS_STATE_BACKUPAT", "the data read are in the backup") + " " +
+                              backup;
                 status = std::max(status, ExitCantCreate);
             }
         }
@@ -247,8 +233,7 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList,
                          remedy.c_str());
     }
     std::fflush(stdout);
-    if (status < 0)
-        return ExitInterrupted;
+    if (status < 0) return ExitInterrupted;
     return status;
 }
 

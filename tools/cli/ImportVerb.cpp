@@ -12,12 +12,12 @@
 
 #include "config/AtomicFile.h"
 #include "configuration/Configuration.h"
-#include "lists/ChannelList.h"
-#include "lists/ChannelListReport.h"
 #include "document/DataFile.h"
 #include "document/DocumentChanges.h"
-#include "lists/ListOrder.h"
 #include "document/VaroDoc.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListReport.h"
+#include "lists/ListOrder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,21 +33,17 @@ int RunImport(Invocation& inv)
     bool ok = true;
     std::string base;
     const bool hasBase = TakeOption(inv.args, "--base", base, ok);
-    if (!ok)
-        return ExitUsage;
+    if (!ok) return ExitUsage;
     const bool merge = TakeFlag(inv.args, "--merge");
     std::string reportPath;
     const bool reportFile = TakeOption(inv.args, "--report", reportPath, ok);
-    if (!ok)
-        return ExitUsage;
+    if (!ok) return ExitUsage;
     std::string stockName;
     const bool stock = TakeOption(inv.args, "--stock", stockName, ok);
-    if (!ok)
-        return ExitUsage;
+    if (!ok) return ExitUsage;
     std::string fromText;
     const bool listOrder = TakeOption(inv.args, "--from", fromText, ok);
-    if (!ok)
-        return ExitUsage;
+    if (!ok) return ExitUsage;
     int from = 0;
     if (listOrder) {
         char* end = nullptr;
@@ -58,25 +54,20 @@ int RunImport(Invocation& inv)
         }
         from = int(n);
     }
-    if (!ExpectOperands(inv, inv.args, stock ? 1 : 2))
-        return ExitUsage;
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (!ExpectOperands(inv, inv.args, stock ? 1 : 2)) return ExitUsage;
+    if (int rc = LoadProgramFolder(inv)) return rc;
     // A stock list is read whole (it is small); its file names it in messages.
     std::string listPath = stock ? std::string() : inv.args[0], stockText;
     if (stock)
-        if (int rc = ReadStockForImport(stockName, listPath, stockText))
-            return rc;
+        if (int rc = ReadStockForImport(stockName, listPath, stockText)) return rc;
     const std::string& out = inv.args[stock ? 0 : 1];
 
     // The base may be the output: the document it holds is updated.
-    if (int rc = CheckOutputPath(out, OutputKind::DataFile, {listPath}))
-        return rc;
+    if (int rc = CheckOutputPath(out, OutputKind::DataFile, {listPath})) return rc;
     CliPrompts prompts;
     CVaroDoc doc;
     if (hasBase) {
-        if (int rc = LoadInput(base, doc))
-            return rc;
+        if (int rc = LoadInput(base, doc)) return rc;
     } else {
         bool noPrompt = true;
         doc.OnNewDocument(prompts, noPrompt);
@@ -87,12 +78,12 @@ int RunImport(Invocation& inv)
         return ExitUsage;
     }
     if (IsConfigurationPath(listPath) && reportFile) {
-        std::fprintf(stderr, "qx741-cli: --report writes the report of a channel list, not of a configuration\n");
+        std::fprintf(stderr,
+                     "qx741-cli: --report writes the report of a channel list, not of a configuration\n");
         return ExitUsage;
     }
     if (IsConfigurationPath(listPath)) {
-        if (int rc = ApplyConfigurationFile(listPath, doc, true, merge))
-            return rc;
+        if (int rc = ApplyConfigurationFile(listPath, doc, true, merge)) return rc;
         doc.FixUpImage();
         return doc.SaveFile(out, prompts) ? 0 : ExitCantCreate;
     }
@@ -104,18 +95,17 @@ int RunImport(Invocation& inv)
     } else {
         // One byte more than a list may hold, so that the reader can tell it is too large.
         std::vector<uint8_t> bytes;
-        if (!ReadInputFile(listPath, MaxChannelListBytes + 1, bytes))
-            return ExitNoInput;
+        if (!ReadInputFile(listPath, MaxChannelListBytes + 1, bytes)) return ExitNoInput;
         list = ParseChannelList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                 doc.Limits(), placement);
     }
     if (!list.IsList()) {
-        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
-                     ListProblemText(list.problem).c_str());
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(), ListProblemText(list.problem).c_str());
         return ExitDataErr;
     }
 
-    const ListStoreResult result = StoreImportedList(doc, list, merge ? ListMode::Merge : ListMode::Replace, from);
+    const ListStoreResult result =
+        StoreImportedList(doc, list, merge ? ListMode::Merge : ListMode::Replace, from);
     if (result.refused) {
         std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(), ListRefusedText().c_str());
         return ExitDataErr;
@@ -135,13 +125,10 @@ int RunImport(Invocation& inv)
         }
     }
     const bool reported = report.size() > 0;
-    if (!doc.SaveFile(out, prompts))
-        return ExitCantCreate;
-    if (stock)
-        ReportStockImport(listPath, list);
+    if (!doc.SaveFile(out, prompts)) return ExitCantCreate;
+    if (stock) ReportStockImport(listPath, list);
     if (reported || result.emptied > 0 || result.keptLocked > 0)
-        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(),
-                     ListSummaryText(list, result).c_str());
+        std::fprintf(stderr, "qx741-cli: %s: %s\n", listPath.c_str(), ListSummaryText(list, result).c_str());
     if (reportFile) {
         // Every line, however many rows of one reason; then the summary.
         const ListReport every(list, ListReport::Every);
@@ -166,7 +153,8 @@ int RunImport(Invocation& inv)
                              "to place the rows in the order of the list from channel N: "
                              "qx741-cli import LIST OUT --from N")
                          .c_str());
-    const bool leftOut = std::any_of(list.notes.begin(), list.notes.end(), [](const ListNote& n) { return n.LeftOut(); });
+    const bool leftOut =
+        std::any_of(list.notes.begin(), list.notes.end(), [](const ListNote& n) { return n.LeftOut(); });
     return leftOut ? ExitDataErr : 0;
 }
 

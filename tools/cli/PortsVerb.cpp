@@ -7,8 +7,8 @@
 #include "link/PortAccess.h"
 #include "link/PortMap.h"
 #include "link/Protocol.h"
-#include "link/SerialPort.h"
 #include "link/SerialDevices.h"
+#include "link/SerialPort.h"
 
 #include <cstdio>
 #include <string>
@@ -38,11 +38,9 @@ std::string Numbers(const std::vector<int>& numbers, int current)
 {
     std::string s;
     for (int n : numbers) {
-        if (!s.empty())
-            s += ", ";
+        if (!s.empty()) s += ", ";
         s += "COM" + std::to_string(n);
-        if (n == current)
-            s += " (chosen)";
+        if (n == current) s += " (chosen)";
     }
     return s.empty() ? "no port number" : s;
 }
@@ -51,18 +49,15 @@ std::string Numbers(const std::vector<int>& numbers, int current)
 
 int RunPorts(Invocation& inv)
 {
-    if (!ExpectOperands(inv, inv.args, 0))
-        return ExitUsage;
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (!ExpectOperands(inv, inv.args, 0)) return ExitUsage;
+    if (int rc = LoadProgramFolder(inv)) return rc;
     const int current = ProgramSettings().Com();
     const std::vector<SerialDevice> devices = ListSerialDevices();
 
     std::printf("Port numbers mapped in section [ports] of %s:\n", g_settingsPath.c_str());
     const ProgramSettings settings;
     const std::vector<PortMapping> mapped = settings.PortMappings();
-    if (mapped.empty())
-        std::printf("  none (COM n is /dev/ttyUSB<n-1>)\n");
+    if (mapped.empty()) std::printf("  none (COM n is /dev/ttyUSB<n-1>)\n");
     for (const PortMapping& m : mapped) {
         struct stat st {};
         const bool present = ::stat(m.device.c_str(), &st) == 0;
@@ -82,18 +77,16 @@ int RunPorts(Invocation& inv)
     }
 
     std::printf("\nSerial devices present:\n");
-    if (devices.empty())
-        std::printf("  none found (plug the programming cable in)\n");
+    if (devices.empty()) std::printf("  none found (plug the programming cable in)\n");
     for (const SerialDevice& d : devices) {
         std::printf("  %s\n", d.path.c_str());
         for (const std::string& alias : d.aliases)
             std::printf("    also %s\n", alias.c_str());
         if (d.usb) {
             std::string names = d.manufacturer;
-            if (!d.product.empty())
-                names += (names.empty() ? "" : " ") + d.product;
-            std::printf("    USB %s%s%s%s\n", d.UsbIds().c_str(), names.empty() ? "" : " ",
-                        names.c_str(), d.serial.empty() ? "" : (", serial " + d.serial).c_str());
+            if (!d.product.empty()) names += (names.empty() ? "" : " ") + d.product;
+            std::printf("    USB %s%s%s%s\n", d.UsbIds().c_str(), names.empty() ? "" : " ", names.c_str(),
+                        d.serial.empty() ? "" : (", serial " + d.serial).c_str());
         } else if (!d.description.empty()) {
             std::printf("    %s\n", d.description.c_str());
         }

@@ -3,8 +3,8 @@
 #include "Cli.h"
 
 #include "document/DocumentChanges.h"
-#include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
+#include "image/MemoryImage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,20 +19,16 @@ int RunRead(Invocation& inv)
     std::string ports;
     bool ok = true;
     const bool fleet = TakeOption(inv.args, "--ports", ports, ok);
-    if (!ok || !ExpectOperands(inv, inv.args, 1))
-        return ExitUsage;
+    if (!ok || !ExpectOperands(inv, inv.args, 1)) return ExitUsage;
     if (fleet && keepSkipped) {
         // A fleet read keeps only complete reads; half a radio is no file to program others from.
         std::fprintf(stderr, "qx741-cli: --keep-skipped has no meaning with --ports\n");
         return ExitUsage;
     }
-    if (fleet)
-        return RunFleet(inv, 1, ports, inv.args[0], VerifyChoice::Never);
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (fleet) return RunFleet(inv, 1, ports, inv.args[0], VerifyChoice::Never);
+    if (int rc = LoadProgramFolder(inv)) return rc;
     const std::string& file = inv.args[0];
-    if (int rc = CheckOutputPath(file, OutputKind::DataFile, {}))
-        return rc;
+    if (int rc = CheckOutputPath(file, OutputKind::DataFile, {})) return rc;
     CliPrompts prompts;
     std::string dir = FolderOf(file);
     if (access(dir.c_str(), W_OK) != 0) {
@@ -46,16 +42,14 @@ int RunRead(Invocation& inv)
     std::vector<uint8_t> buffer(doc.Image(), doc.Image() + ImageSize);
     TransferJob job;
     bool traceFailed = false;
-    if (int rc = RunTransferCommand(inv, 1, buffer.data(), job, traceFailed, keepSkipped))
-        return rc;
+    if (int rc = RunTransferCommand(inv, 1, buffer.data(), job, traceFailed, keepSkipped)) return rc;
 
     // Kept on request: a skipped block holds no byte from the radio, so it is stored
     // as erased memory rather than as the new document's defaults. The radio's
     // bytes are kept in the backups even when the file below cannot be written.
     const std::vector<int> skipped = job.SkippedBlocks();
     ReportBackup(EnterFinishedRead(doc, buffer.data(), skipped));
-    if (!doc.SaveFile(file, prompts))
-        return ExitCantCreate;
+    if (!doc.SaveFile(file, prompts)) return ExitCantCreate;
     if (!skipped.empty())
         std::fprintf(stderr, "qx741-cli: %s %s\n",
                      CliText("IDS_CLI_KEPT", "these blocks were not read and hold 0xFF:").c_str(),

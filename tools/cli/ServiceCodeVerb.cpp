@@ -15,8 +15,7 @@ int RunSetServiceCode(Invocation& inv)
         std::fprintf(stderr, "qx741-cli: set-service-code takes at most one code\n");
         return ExitUsage;
     }
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (int rc = LoadProgramFolder(inv)) return rc;
     return RunSetServiceCodeCommand(inv.args, std::cin, std::cout, std::cerr, g_settingsPath);
 }
 

@@ -2,15 +2,15 @@
 // use, the VFOs, the FM radio and the function settings.
 #include "Cli.h"
 
-#include "config/Lang.h"
-#include "config/ProgramSettings.h"
 #include "channels/ChannelEdit.h"
 #include "channels/ChannelTexts.h"
-#include "image/Codecs.h"
-#include "image/SettingFields.h"
-#include "image/MemoryImage.h"
-#include "image/ToneTables.h"
+#include "config/Lang.h"
+#include "config/ProgramSettings.h"
 #include "document/VaroDoc.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include "image/SettingFields.h"
+#include "image/ToneTables.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,8 +53,7 @@ std::string OnOff(int v)
 std::string ListEntry(const char* section, int v)
 {
     std::vector<std::string> entries = LoadOptionList(section);
-    if (v >= 0 && v < int(entries.size()))
-        return entries[size_t(v)];
+    if (v >= 0 && v < int(entries.size())) return entries[size_t(v)];
     return std::to_string(v);
 }
 
@@ -63,8 +62,7 @@ std::string Heading(int column, const char* fallback)
     std::string text = GetLangValue("ChText", "IDS_ChText" + std::to_string(column), "");
     // Headings may carry line breaks for the grid; one line is wanted here.
     for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
+        if (c == '\n' || c == '\r') c = ' ';
     return text.empty() ? fallback : text;
 }
 
@@ -83,8 +81,7 @@ void PrintTable(const std::vector<std::vector<std::string>>& table)
             line.pop_back();
         std::printf("%s\n", line.c_str());
     }
-    if (table.size() == 1)
-        std::printf("-\n");
+    if (table.size() == 1) std::printf("-\n");
 }
 
 struct Row {
@@ -112,8 +109,7 @@ std::string Choice(int v, const char* key0, const char* key1)
 // "+" or "-" for a shifted transmit frequency, "" for simplex or no transmit.
 std::string DirectionText(const ChannelRecord& rec, const std::string& transmitText)
 {
-    if (transmitText.empty())
-        return "";
+    if (transmitText.empty()) return "";
     switch (rec.OffsetDirection()) {
     case 1: return "-";
     case 2: return "+";
@@ -135,18 +131,16 @@ void PrintChannels(uint8_t* image, const std::string& off)
     const bool compander = ProgramSettings().CompanderShown();
     const std::string direction = CliText("IDS_CLI_OFFSETDIR", "Offset");
     std::vector<std::vector<std::string>> table;
-    std::vector<std::string> heading = {Heading(0, "CH"), Heading(1, "RX MHz"), Heading(2, "RX tone"),
-                                        Heading(3, "TX MHz"), direction, Heading(4, "TX tone"),
-                                        Heading(5, "Power"), Heading(6, "BCL"), Heading(7, "Band"),
-                                        Heading(8, "Scan add"), Heading(9, "Reverse"), Heading(10, "PTT ID")};
-    if (compander)
-        heading.push_back(Heading(11, "Compander"));
+    std::vector<std::string> heading = {
+        Heading(0, "CH"),   Heading(1, "RX MHz"),   Heading(2, "RX tone"), Heading(3, "TX MHz"),
+        direction,          Heading(4, "TX tone"),  Heading(5, "Power"),   Heading(6, "BCL"),
+        Heading(7, "Band"), Heading(8, "Scan add"), Heading(9, "Reverse"), Heading(10, "PTT ID")};
+    if (compander) heading.push_back(Heading(11, "Compander"));
     heading.push_back(Heading(12, "Name"));
     table.push_back(heading);
     for (int n = 1; n <= ChannelCount; ++n) {
         ChannelRecord rec(image, n);
-        if (rec.RxFreqEmpty())
-            continue;
+        if (rec.RxFreqEmpty()) continue;
         const std::string tx = TransmitText(rec);
         std::vector<std::string> row = {
             std::to_string(n), rec.RxFreqText(), ToneLabel(rec.RxTone(), off), tx,
@@ -155,8 +149,7 @@ void PrintChannels(uint8_t* image, const std::string& off)
             Choice(rec.HighPower(), "IDS_LOW", "IDS_HIGH"), Choice(rec.Bcl(), "IDS_OFF", "IDS_ON"),
             Choice(rec.Narrow(), "IDS_WIDE", "IDS_NARROW"), Choice(rec.ScanAdd(), "IDS_OFF", "IDS_ADD"),
             Choice(rec.FreqReverse(), "IDS_OFF", "IDS_ON"), Choice(rec.PttIdEnable(), "IDS_OFF", "IDS_ON")};
-        if (compander)
-            row.push_back(Choice(rec.Compander(), "IDS_OFF", "IDS_ON"));
+        if (compander) row.push_back(Choice(rec.Compander(), "IDS_OFF", "IDS_ON"));
         row.push_back(DecodeNameChars(ChannelNameBytes(image, n), ChannelNameSize));
         table.push_back(row);
     }
@@ -176,13 +169,12 @@ void PrintVfos(uint8_t* image, const std::string& off)
     for (int v = 0; v < 2; ++v) {
         ChannelRecord rec(image, records[v]);
         const std::string tx = TransmitText(rec);
-        table.push_back({v == 0 ? "F1" : "F2", rec.RxFreqText(), ToneLabel(rec.RxTone(), off),
-                         tx, DirectionText(rec, tx), ToneLabel(rec.TxTone(), off),
-                         Choice(rec.HighPower(), "IDS_LOW", "IDS_HIGH"), Choice(rec.Bcl(), "IDS_OFF", "IDS_ON"),
-                         Choice(rec.Narrow(), "IDS_WIDE", "IDS_NARROW"),
-                         Choice(rec.FreqReverse(), "IDS_OFF", "IDS_ON"),
-                         Choice(rec.PttIdEnable(), "IDS_OFF", "IDS_ON"), ListEntry("Step", rec.StepIndex()),
-                         Choice(rec.Compander(), "IDS_OFF", "IDS_ON")});
+        table.push_back(
+            {v == 0 ? "F1" : "F2", rec.RxFreqText(), ToneLabel(rec.RxTone(), off), tx, DirectionText(rec, tx),
+             ToneLabel(rec.TxTone(), off), Choice(rec.HighPower(), "IDS_LOW", "IDS_HIGH"),
+             Choice(rec.Bcl(), "IDS_OFF", "IDS_ON"), Choice(rec.Narrow(), "IDS_WIDE", "IDS_NARROW"),
+             Choice(rec.FreqReverse(), "IDS_OFF", "IDS_ON"), Choice(rec.PttIdEnable(), "IDS_OFF", "IDS_ON"),
+             ListEntry("Step", rec.StepIndex()), Choice(rec.Compander(), "IDS_OFF", "IDS_ON")});
     }
     PrintTable(table);
 }
@@ -199,8 +191,7 @@ void PrintFm(uint8_t* image)
                      GetLangValue("RadiogramText", "IDS_RadiogramText1", "MHz", 30)});
     for (int n = 1; n <= FmChannelCount; ++n) {
         std::string text = FmValueToText(FmValue(image, FmChannelBase, n));
-        if (!text.empty())
-            table.push_back({std::to_string(n), text});
+        if (!text.empty()) table.push_back({std::to_string(n), text});
     }
     PrintTable(table);
 }
@@ -213,20 +204,18 @@ void PrintSettings(uint8_t* image)
     std::vector<Row> rows;
     for (int i = 0; i < SettingListCount; ++i) {
         const SettingList& d = SettingLists[i];
-        if (d.hidden)
-            continue;
+        if (d.hidden) continue;
         const std::vector<std::string> entries = SettingListEntries(d);
         const int pos = (s.*d.get)();
-        rows.push_back({Label(d.labelId, d.caption),
-                        pos >= 0 && pos < int(entries.size()) ? entries[size_t(pos)] : ""});
+        rows.push_back(
+            {Label(d.labelId, d.caption), pos >= 0 && pos < int(entries.size()) ? entries[size_t(pos)] : ""});
         if (d.id == PttIdCodeAfterList)
             rows.push_back({Label(1060, "PTT ID code"), DecodeDtmfDigits(PttIdCodeBytes(image))});
     }
     rows.push_back({Label(1066, "Power-on name"), DecodeNameChars(PowerOnNameBytes(image), PowerOnNameSize)});
     for (int i = 0; i < SettingCheckCount; ++i) {
         const SettingCheck& d = SettingChecks[i];
-        if (d.hidden)
-            continue;
+        if (d.hidden) continue;
         const int bit = (s.*d.get)() ? 1 : 0;
         rows.push_back({Label(d.id, d.caption), OnOff(d.inverted ? 1 - bit : bit)});
     }
@@ -238,14 +227,11 @@ void PrintSettings(uint8_t* image)
 
 int RunShow(Invocation& inv)
 {
-    if (!ExpectOperands(inv, inv.args, 1))
-        return ExitUsage;
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (!ExpectOperands(inv, inv.args, 1)) return ExitUsage;
+    if (int rc = LoadProgramFolder(inv)) return rc;
     const std::string& file = inv.args[0];
     CVaroDoc doc;
-    if (int rc = LoadInput(file, doc))
-        return rc;
+    if (int rc = LoadInput(file, doc)) return rc;
     uint8_t* image = doc.Image();
     const std::string off = GetLangText("IDS_OFF");
     std::printf("%s\n", file.c_str());

@@ -4,11 +4,11 @@
 // radios or the end of the roster. One line per event on stdout.
 #include "Cli.h"
 
+#include "channels/ChannelEdit.h"
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
 #include "configuration/Configuration.h"
 #include "configuration/UnitValues.h"
-#include "channels/ChannelEdit.h"
 #include "document/VaroDoc.h"
 #include "link/FleetTransfer.h"
 #include "link/PortMap.h"
@@ -24,7 +24,10 @@ namespace varo::cli {
 
 namespace {
 
-std::string PortName(int port) { return "COM" + std::to_string(port); }
+std::string PortName(int port)
+{
+    return "COM" + std::to_string(port);
+}
 
 // What the user is told of each event: the ports' steps on stderr, the radios and
 // the end of the station on stdout.
@@ -32,21 +35,18 @@ void Report(const StationEvent& e)
 {
     switch (e.kind) {
     case StationEvent::Kind::Step:
-        if (e.step == StationStep::Idle)
-            return;
+        if (e.step == StationStep::Idle) return;
         std::fprintf(stderr, "%s: %s%s%s\n", PortName(e.port).c_str(), StationStepText(e.step).c_str(),
                      e.text.empty() ? "" : ": ", e.text.c_str());
         return;
     case StationEvent::Kind::Finished: {
         const StationRecord& r = e.record;
         std::string line = PortName(r.port) + " " + r.device + ": " + StationResultWord(r.result);
-        if (!r.cause.empty())
-            line += ": " + r.cause;
+        if (!r.cause.empty()) line += ": " + r.cause;
         if (r.row > 0)
             line += " (" + CliText("IDS_STATION_ROW", "row") + " " + std::to_string(r.row) +
                     (r.values.empty() ? "" : ": " + r.values) + ")";
-        if (!r.backup.empty())
-            line += "; " + CliText("IDS_STATION_BACKUP", "backup") + " " + r.backup;
+        if (!r.backup.empty()) line += "; " + CliText("IDS_STATION_BACKUP", "backup") + " " + r.backup;
         std::printf("%s\n", line.c_str());
         break;
     }
@@ -54,12 +54,13 @@ void Report(const StationEvent& e)
         std::printf("%s: %s\n", PortName(e.port).c_str(), e.text.c_str());
         break;
     case StationEvent::Kind::RosterUsedUp:
-        std::printf("%s\n", CliText("IDS_STATION_USEDUP",
-                                    "The roster is used up: no new radio is taken.").c_str());
+        std::printf("%s\n",
+                    CliText("IDS_STATION_USEDUP", "The roster is used up: no new radio is taken.").c_str());
         break;
     case StationEvent::Kind::CountReached:
         std::printf("%s\n", CliText("IDS_STATION_COUNTREACHED",
-                                    "As many radios as asked for were taken: no new radio is taken.").c_str());
+                                    "As many radios as asked for were taken: no new radio is taken.")
+                                .c_str());
         break;
     case StationEvent::Kind::LogFailed:
         std::fprintf(stderr, "qx741-cli: %s: %s\n",
@@ -79,11 +80,9 @@ int RunStation(Invocation& inv)
     const bool changedOnly = TakeFlag(inv.args, "--changed-only");
     const bool hasPorts = TakeOption(inv.args, "--ports", portList, ok);
     const bool hasRoster = ok && TakeOption(inv.args, "--each", roster, ok);
-    if (ok)
-        TakeOption(inv.args, "--log", logPath, ok);
+    if (ok) TakeOption(inv.args, "--log", logPath, ok);
     const bool hasCount = ok && TakeOption(inv.args, "--count", countText, ok);
-    if (!ok || !ExpectOperands(inv, inv.args, 1))
-        return ExitUsage;
+    if (!ok || !ExpectOperands(inv, inv.args, 1)) return ExitUsage;
     if (!hasPorts) {
         std::fprintf(stderr, "qx741-cli: station needs --ports LIST\n");
         return ExitUsage;
@@ -110,25 +109,25 @@ int RunStation(Invocation& inv)
     std::vector<int> ports;
     std::string error;
     if (!ParsePortList(portList, ports, error)) {
-        std::fprintf(stderr, "qx741-cli: --ports wants numbers and ranges of 1-255 such as "
-                             "3,4,7-10, not %s\n", error.c_str());
+        std::fprintf(stderr,
+                     "qx741-cli: --ports wants numbers and ranges of 1-255 such as "
+                     "3,4,7-10, not %s\n",
+                     error.c_str());
         return ExitUsage;
     }
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (int rc = LoadProgramFolder(inv)) return rc;
 
     // Every input is checked before the first radio is touched.
     CVaroDoc doc;
-    if (int rc = LoadInput(inv.args[0], doc))
-        return rc;
+    if (int rc = LoadInput(inv.args[0], doc)) return rc;
     StationSetup setup;
     setup.roster = hasRoster;
     UnitTable table;
     if (hasRoster) {
         std::vector<uint8_t> bytes;
-        if (!ReadInputFile(roster, MaxConfigurationBytes + 1, bytes))
-            return ExitNoInput;
-        table = ReadRoster(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), ports);
+        if (!ReadInputFile(roster, MaxConfigurationBytes + 1, bytes)) return ExitNoInput;
+        table =
+            ReadRoster(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), ports);
     }
     std::vector<ConfigNote> notes;
     const bool rowsOk = StationRows(doc, hasRoster ? &table : nullptr, ReadChannelLocks(ProgramSettings()),
@@ -183,13 +182,12 @@ int RunStation(Invocation& inv)
     pthread_kill(signalWaiter.native_handle(), SIGTERM);
     signalWaiter.join();
 
-    std::printf("%s\n", FillLangArgs(CliText("IDS_STATION_SUMMARY", "%1 written and verified, %2 not"),
-                                     {std::to_string(station.DoneCount()),
-                                      std::to_string(station.FailedCount())})
-                            .c_str());
+    std::printf("%s\n",
+                FillLangArgs(CliText("IDS_STATION_SUMMARY", "%1 written and verified, %2 not"),
+                             {std::to_string(station.DoneCount()), std::to_string(station.FailedCount())})
+                    .c_str());
     std::fflush(stdout);
-    if (interrupted.load())
-        return ExitInterrupted;
+    if (interrupted.load()) return ExitInterrupted;
     return station.FailedCount() > 0 ? TransferWriteFailed : 0;
 }
 

@@ -15,10 +15,8 @@ namespace varo::cli {
 
 int RunStock(Invocation& inv)
 {
-    if (!ExpectOperands(inv, inv.args, 0))
-        return ExitUsage;
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (!ExpectOperands(inv, inv.args, 0)) return ExitUsage;
+    if (int rc = LoadProgramFolder(inv)) return rc;
     const std::vector<StockList> lists = ShippedStockLists(g_shippedFolder);
     if (lists.empty()) {
         std::fprintf(stderr, "qx741-cli: %s/stock holds no stock lists\n", g_shippedFolder.c_str());
@@ -47,9 +45,9 @@ int ReadStockForImport(const std::string& name, std::string& path, std::string& 
 void ReportStockImport(const std::string& path, const ChannelList& list)
 {
     const int receiveOnly = ReceiveOnlyRows(list);
-    if (receiveOnly == 0)
-        return;
-    std::string line = CliText("IDS_CLI_STOCK_RECEIVE_ONLY", "%1 channels stored with transmit off (receive only)");
+    if (receiveOnly == 0) return;
+    std::string line =
+        CliText("IDS_CLI_STOCK_RECEIVE_ONLY", "%1 channels stored with transmit off (receive only)");
     if (const std::size_t at = line.find("%1"); at != std::string::npos)
         line.replace(at, 2, std::to_string(receiveOnly));
     std::fprintf(stderr, "qx741-cli: %s: %s\n", path.c_str(), line.c_str());

@@ -2,8 +2,8 @@
 // terminal, the failure reported in the language file's words.
 #include "Cli.h"
 
-#include "link/PortAccess.h"
 #include "link/ConnectionCheck.h"
+#include "link/PortAccess.h"
 
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
@@ -30,8 +30,7 @@ std::atomic<std::atomic<int>*> g_cancel{nullptr};
 
 void OnInterrupt(int)
 {
-    if (std::atomic<int>* cancel = g_cancel.load())
-        cancel->store(1);
+    if (std::atomic<int>* cancel = g_cancel.load()) cancel->store(1);
 }
 
 // The language file's texts for these states are the dialog's (they may say "click
@@ -48,7 +47,8 @@ std::string StateText(int state)
     case TransferReadIncomplete:
         return CliText("IDS_CLI_READFAIL", "reading failed: a block stayed incomplete after three tries");
     case TransferReadSkipped:
-        return CliText("IDS_CLI_SKIPPED", "reading failed: the radio answered these blocks wrongly three times:");
+        return CliText("IDS_CLI_SKIPPED",
+                       "reading failed: the radio answered these blocks wrongly three times:");
     case TransferWriteFailed:
         return CliText("IDS_CLI_WRITEFAIL", "writing failed: a block was not acknowledged after three tries");
     default: return "transfer ended in state " + std::to_string(state);
@@ -59,9 +59,8 @@ std::string StateText(int state)
 // that skipped blocks failed as a read: 5).
 bool IsFailureState(int state)
 {
-    return state == TransferNoConnection || state == TransferShortIdent ||
-           state == TransferReadIncomplete || state == TransferWriteFailed ||
-           state == TransferReadSkipped;
+    return state == TransferNoConnection || state == TransferShortIdent || state == TransferReadIncomplete ||
+           state == TransferWriteFailed || state == TransferReadSkipped;
 }
 
 int ExitStatusOf(int state)
@@ -85,10 +84,8 @@ int Transfer(TransferJob& job)
     const std::string verifying = GetLangText("IDS_PROMPT_VERIFY");
     std::string last;
     // Wakes at most ten times a second to redraw; otherwise only waits for the end.
-    while (finished.wait_for(std::chrono::milliseconds(tty ? 100 : 60000)) !=
-           std::future_status::ready) {
-        if (!tty)
-            continue;
+    while (finished.wait_for(std::chrono::milliseconds(tty ? 100 : 60000)) != std::future_status::ready) {
+        if (!tty) continue;
         int state = job.m_state.load();
         int progress = job.m_progress.load();
         std::string line;
@@ -104,8 +101,7 @@ int Transfer(TransferJob& job)
         }
     }
     worker.join();
-    if (tty && !last.empty())
-        std::fprintf(stderr, "\r\033[K");
+    if (tty && !last.empty()) std::fprintf(stderr, "\r\033[K");
     int state = job.m_state.load();
     bool final = state == TransferReadDone || state == TransferWriteDone || IsFailureState(state);
     return !final && job.m_cancel.load() ? -1 : state;
@@ -117,9 +113,9 @@ void PrintAdvice(const std::string& text)
     size_t start = 0;
     for (bool first = true; start <= text.size(); first = false) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::fprintf(stderr, "qx741-cli: %s%s\n", first ? "" : "  \u2192 ", text.substr(start, end - start).c_str());
+        if (end == std::string::npos) end = text.size();
+        std::fprintf(stderr, "qx741-cli: %s%s\n", first ? "" : "  \u2192 ",
+                     text.substr(start, end - start).c_str());
         start = end + 1;
     }
 }
@@ -142,14 +138,14 @@ int ReportFailure(int state, const TransferJob& job, int portTried, const std::s
         // to be tried again, and the system says why it could not be used. Said
         // first: it is the cause of whatever follows.
         why = PortOpenProblem(portTried, g_settingsPath);
-        if (!why.empty())
-            PrintAdvice(why);
+        if (!why.empty()) PrintAdvice(why);
     }
     if (state == TransferReadSkipped) {
         std::fprintf(stderr, "qx741-cli: %s %s (state %d)\nqx741-cli: %s\n", StateText(state).c_str(),
                      BlockListText(job.SkippedBlocks()).c_str(), state,
                      CliText("IDS_CLI_NOFILE", "no file written; --keep-skipped writes it with 0xFF "
-                                               "in those blocks").c_str());
+                                               "in those blocks")
+                         .c_str());
     } else if (state == TransferWriteFailed && job.VerifyFailed()) {
         // Every block was acknowledged: it was the read-back that found the fault.
         std::fprintf(stderr, "qx741-cli: %s (state %d)\n", VerifyFailureText(job).c_str(), state);
@@ -174,8 +170,7 @@ int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
     if (!a.device.empty()) {
         // A device named by its path: that device only, no number, no search.
         portTried = 0;
-        if (port.OpenDevice(a.device, TransferBaud))
-            return 0;
+        if (port.OpenDevice(a.device, TransferBaud)) return 0;
         PrintAdvice(OpenFailureText(port.OpenError(), a.device));
         std::fprintf(stderr, "qx741-cli: %s cannot be opened\nqx741-cli: %s (state 1)\n", a.device.c_str(),
                      StateText(TransferNoConnection).c_str());
@@ -187,7 +182,8 @@ int PrepareJob(const Invocation& a, SerialPort& port, int& portTried)
         // The cause first: nothing was sent, whatever the lines after it say.
         const std::string device = PortDevicePath(a.port, g_settingsPath);
         PrintAdvice(OpenFailureText(port.OpenError(), device));
-        std::fprintf(stderr, "qx741-cli: port %d (%s) cannot be opened\n"
+        std::fprintf(stderr,
+                     "qx741-cli: port %d (%s) cannot be opened\n"
                      "qx741-cli: %s (state 1)\n",
                      a.port, device.c_str(), StateText(TransferNoConnection).c_str());
         return TransferNoConnection;
@@ -214,18 +210,14 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
     SerialPort port;
     int portTried = 0;
     FrameTrace trace;
-    if (int rc = OpenTraceIfAsked(a, trace))
-        return rc;
-    if (int rc = PrepareJob(a, port, portTried))
-        return rc;
+    if (int rc = OpenTraceIfAsked(a, trace)) return rc;
+    if (int rc = PrepareJob(a, port, portTried)) return rc;
     port.SetTrace(trace.IsOpen() ? &trace : nullptr,
                   a.device.empty() ? "COM" + std::to_string(portTried) : a.device);
     InstallInterruptHandler();
     TransferPorts ports = PortsFromSettings(ProgramSettings());
-    if (a.port > 0)
-        ports.first = {a.port, PortDevicePath(a.port, g_settingsPath)};
-    if (!a.device.empty())
-        ports = TransferPorts{{0, a.device}, {}};
+    if (a.port > 0) ports.first = {a.port, PortDevicePath(a.port, g_settingsPath)};
+    if (!a.device.empty()) ports = TransferPorts{{0, a.device}, {}};
     job.Reset(&port, ports, direction, buffer);
     g_cancel = &job.m_cancel;
     int state = Transfer(job);
@@ -237,8 +229,7 @@ int RunTransferCommand(const Invocation& a, int direction, uint8_t* buffer, Tran
     ComStoreFailure notStored;
     if (!StoreFoundPort(job, ProgramSettings(), &notStored))
         std::fprintf(stderr, "qx741-cli: %s\n", ComStoreFailureText(notStored).c_str());
-    if (state == TransferReadSkipped && keepSkipped)
-        return 0;
+    if (state == TransferReadSkipped && keepSkipped) return 0;
     if (state != (direction ? TransferReadDone : TransferWriteDone))
         return ReportFailure(state, job, portTried,
                              a.device.empty() ? PortDevicePath(portTried, g_settingsPath) : a.device);

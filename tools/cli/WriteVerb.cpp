@@ -7,8 +7,8 @@
 
 #include "config/Lang.h"
 #include "config/ProgramSettings.h"
-#include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
+#include "image/MemoryImage.h"
 
 #include <cstdio>
 #include <vector>
@@ -24,35 +24,28 @@ int RunWrite(Invocation& inv)
         return ExitUsage;
     }
     VerifyChoice verify = VerifyChoice::AsSet;
-    if (forceVerify)
-        verify = VerifyChoice::Always;
-    if (skipVerify)
-        verify = VerifyChoice::Never;
+    if (forceVerify) verify = VerifyChoice::Always;
+    if (skipVerify) verify = VerifyChoice::Never;
     std::string ports;
     bool ok = true;
     const bool fleet = TakeOption(inv.args, "--ports", ports, ok);
     std::string each;
     const bool perRadio = ok && TakeOption(inv.args, "--each", each, ok);
-    if (!ok || !ExpectOperands(inv, inv.args, 1))
-        return ExitUsage;
+    if (!ok || !ExpectOperands(inv, inv.args, 1)) return ExitUsage;
     if (perRadio && !fleet) {
         std::fprintf(stderr, "qx741-cli: --each needs --ports\n");
         return ExitUsage;
     }
-    if (fleet)
-        return RunFleet(inv, 0, ports, inv.args[0], verify, each);
-    if (int rc = LoadProgramFolder(inv))
-        return rc;
+    if (fleet) return RunFleet(inv, 0, ports, inv.args[0], verify, each);
+    if (int rc = LoadProgramFolder(inv)) return rc;
     CVaroDoc doc;
-    if (int rc = LoadInput(inv.args[0], doc))
-        return rc;
+    if (int rc = LoadInput(inv.args[0], doc)) return rc;
     doc.FixUpImage();
     std::vector<uint8_t> buffer(doc.Image(), doc.Image() + ImageSize);
     TransferJob job;
     job.m_verify = VerifiesWrite(verify);
     bool traceFailed = false;
-    if (int rc = RunTransferCommand(inv, 0, buffer.data(), job, traceFailed))
-        return rc;
+    if (int rc = RunTransferCommand(inv, 0, buffer.data(), job, traceFailed)) return rc;
     std::printf("%s\n", GetLangText(job.m_verify ? "IDS_STATE_VERIFIED" : "IDS_STATE_WRITEDONE").c_str());
     return traceFailed ? ExitCantCreate : 0;
 }

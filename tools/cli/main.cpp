@@ -19,9 +19,9 @@ namespace {
 struct Verb {
     const char* name;
     int (*run)(Invocation&);
-    bool usesPort;     // talks to the radio, so --port means something
-    const char* usage; // "VERB ARGS" after the shared options
-    const char* help;  // what it does, indented lines
+    bool usesPort;      // talks to the radio, so --port means something
+    const char* usage;  // "VERB ARGS" after the shared options
+    const char* help;   // what it does, indented lines
 };
 
 const Verb Verbs[] = {
@@ -30,8 +30,7 @@ const Verb Verbs[] = {
      "--keep-skipped: also after blocks were skipped, stored as 0xFF); with --ports\n"
      "every radio at once into DIR/COM<n>.pgm. Every complete read is also kept in\n"
      "$XDG_DATA_HOME/qx741/backups (the newest 100)"},
-    {"write", RunWrite, true,
-     "write FILE.pgm [--verify|--no-verify] [--ports LIST [--each UNITS.csv]]",
+    {"write", RunWrite, true, "write FILE.pgm [--verify|--no-verify] [--ports LIST [--each UNITS.csv]]",
      "write a data file to the radio (0x000-0xEFF; the calibration area stays)\n"
      "and read it back to compare, unless verify=0 in setting.ini; --verify or\n"
      "--no-verify decides for this run; --ports LIST (3,4,7-10) writes to\n"
@@ -49,7 +48,8 @@ const Verb Verbs[] = {
     {"diff", RunDiff, false, "diff A.pgm B.pgm",
      "print the fields that differ between two data files; exit 0 when equal, 1 when not"},
     {"import", RunImport, false,
-     "import LIST.csv|CONFIG.yaml|--stock NAME OUT.pgm [--base BASE.pgm] [--merge] [--from N] [--report FILE]",
+     "import LIST.csv|CONFIG.yaml|--stock NAME OUT.pgm [--base BASE.pgm] [--merge] [--from N] [--report "
+     "FILE]",
      "a channel list (CSV), a stock list (--stock NAME, see stock) or a\n"
      "configuration (YAML) into a new data file, starting from a new document\n"
      "or BASE; without --merge every channel the input does not name is\n"
@@ -112,7 +112,10 @@ void PrintUsage(FILE* to)
     const char* lead = "usage:";
     for (const Verb& v : Verbs) {
         std::fprintf(to, "%-6s qx741-cli [--folder DIR]%s %s\n", lead,
-                     !v.usesPort ? "" : Traces(v) ? " [--port N] [--trace FILE]" : " [--port N]", v.usage);
+                     !v.usesPort ? ""
+                     : Traces(v) ? " [--port N] [--trace FILE]"
+                                 : " [--port N]",
+                     v.usage);
         lead = "";
     }
     std::fprintf(to, "       qx741-cli --help | --version\n\n");
@@ -164,8 +167,9 @@ int main(int argc, char** argv)
                 char* end = nullptr;
                 long n = std::strtol(v.c_str(), &end, 10);
                 if (v.empty() || *end || n < 1 || n > 255) {
-                    std::fprintf(stderr, "qx741-cli: --port wants a number 1-255 or a device path "
-                                         "such as /dev/ttyUSB0, not \"%s\"\n",
+                    std::fprintf(stderr,
+                                 "qx741-cli: --port wants a number 1-255 or a device path "
+                                 "such as /dev/ttyUSB0, not \"%s\"\n",
                                  v.c_str());
                     return ExitUsage;
                 }
@@ -180,8 +184,7 @@ int main(int argc, char** argv)
     }
     const Verb* verb = nullptr;
     for (const Verb& v : Verbs)
-        if (inv.verb == v.name)
-            verb = &v;
+        if (inv.verb == v.name) verb = &v;
     if (!verb) {
         if (!inv.args.empty() && inv.args[0].size() > 1 && inv.args[0][0] == '-')
             std::fprintf(stderr, "qx741-cli: unknown option %s\n", inv.args[0].c_str());
@@ -202,12 +205,10 @@ int main(int argc, char** argv)
 
     inv.program = argv[0];
     int rc = verb->run(inv);
-    if (rc == ExitUsage)
-        PrintUsage(stderr);
+    if (rc == ExitUsage) PrintUsage(stderr);
     // What the verb printed is its result: output lost is a failure, unless the verb
     // failed already (its status says more). diff's 1 is a result, not a failure.
     const bool succeeded = rc == 0 || (rc == 1 && inv.verb == "diff");
-    if (!StandardOutputWritten() && succeeded)
-        rc = ExitCantCreate;
+    if (!StandardOutputWritten() && succeeded) rc = ExitCantCreate;
     return rc;
 }

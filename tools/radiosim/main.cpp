@@ -116,8 +116,7 @@ struct Options {
 enum class ParseResult { Ok, Help, Bad };
 // Options from args; device options only when device is true (a plug line takes
 // the radio's). error names the bad argument.
-ParseResult ParseOptions(const std::vector<std::string>& args, bool device, Options& o,
-                         std::string& error);
+ParseResult ParseOptions(const std::vector<std::string>& args, bool device, Options& o, std::string& error);
 
 constexpr int GarbageBytes = 1000;
 
@@ -150,8 +149,7 @@ int64_t NowNs()
 void SleepUntil(int64_t ns)
 {
     timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 }
 
 bool ParseInt(const char* text, int& out)
@@ -159,8 +157,7 @@ bool ParseInt(const char* text, int& out)
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(text, &end, 0);
-    if (errno || end == text || *end || v < 0 || v > 0xFFFFFF)
-        return false;
+    if (errno || end == text || *end || v < 0 || v > 0xFFFFFF) return false;
     out = int(v);
     return true;
 }
@@ -173,8 +170,7 @@ public:
         std::memset(m_header, 0, sizeof m_header);
         WriteStandardHeader(m_header);
         m_plugged = !o.unplugged;
-        if (m_plugged)
-            m_radioNumber = 1;
+        if (m_plugged) m_radioNumber = 1;
     }
     const Options& Opt() const { return m_opt; }
     bool OpenControl(std::string& error);
@@ -184,46 +180,39 @@ public:
     bool Load(std::string& error)
     {
         std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(m_opt.loadPath, DataFileSize + 1, bytes, error))
-            return false;
+        if (!ReadFileBytes(m_opt.loadPath, DataFileSize + 1, bytes, error)) return false;
         if (bytes.size() == size_t(ImageSize)) {
             std::memcpy(m_memory, bytes.data(), ImageSize);
             return true;
         }
-        if (ParseDataFile(bytes.data(), bytes.size(), m_header, m_memory))
-            return true;
+        if (ParseDataFile(bytes.data(), bytes.size(), m_header, m_memory)) return true;
         error = m_opt.loadPath + ": neither a data file nor a raw 4096-byte image";
         return false;
     }
 
     void Save()
     {
-        if (m_opt.savePath.empty())
-            return;
+        if (m_opt.savePath.empty()) return;
         std::string error;
         const std::string& p = m_opt.savePath;
         bool pgm = p.size() >= 4 && p.compare(p.size() - 4, 4, ".pgm") == 0;
         bool ok = pgm ? WriteDataFile(p, m_header, m_memory, error)
                       : WriteFileAtomic(p, m_memory, ImageSize, error);
-        if (!ok)
-            std::fprintf(stderr, "radiosim: %s\n", error.c_str());
+        if (!ok) std::fprintf(stderr, "radiosim: %s\n", error.c_str());
     }
 
     bool OpenDevice(std::string& slaveName)
     {
         m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return false;
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return false;
         const char* name = ptsname(m_master);
-        if (!name)
-            return false;
+        if (!name) return false;
         slaveName = name;
         // Holding the slave open ourselves keeps the master usable while the PC side
         // closes and reopens the device (port search, repeated transfers); without
         // it the master reports a hang-up and EIO until the next open.
         m_slave = open(name, O_RDWR | O_NOCTTY);
-        if (m_slave < 0)
-            return false;
+        if (m_slave < 0) return false;
         termios tio{};
         tcgetattr(m_slave, &tio);
         cfmakeraw(&tio);  // no echo, no line editing: bytes pass unchanged
@@ -239,8 +228,7 @@ public:
         if (!m_opt.logPath.empty()) {
             m_log = std::fopen(m_opt.logPath.c_str(), "w");
             if (!m_log)
-                std::fprintf(stderr, "radiosim: %s: %s\n", m_opt.logPath.c_str(),
-                             std::strerror(errno));
+                std::fprintf(stderr, "radiosim: %s: %s\n", m_opt.logPath.c_str(), std::strerror(errno));
         }
     }
 
@@ -260,8 +248,7 @@ private:
 
     void Send(const uint8_t* bytes, int n)
     {
-        if (m_master < 0)
-            return;
+        if (m_master < 0) return;
         if (!m_opt.pace) {
             WriteAll(bytes, n);
             return;
@@ -285,8 +272,7 @@ private:
                 n -= int(w);
                 continue;
             }
-            if (w < 0 && errno == EINTR)
-                continue;
+            if (w < 0 && errno == EINTR) continue;
             if (w < 0 && errno == EAGAIN) {
                 // Nobody reads the other side and its buffer is full: drop, as a
                 // radio talking to an unplugged cable would.
@@ -298,8 +284,7 @@ private:
 
     void Log(const std::vector<uint8_t>& frame)
     {
-        if (!m_log)
-            return;
+        if (!m_log) return;
         for (size_t i = 0; i < frame.size(); ++i)
             std::fprintf(m_log, i ? " %02X" : "%02X", frame[i]);
         std::fputc('\n', m_log);
@@ -312,8 +297,7 @@ private:
     std::vector<uint8_t> Take(size_t n)
     {
         // On a noisy line frames are only logged: the noise must not pause for them.
-        if (m_opt.pace && !m_noisy)
-            SleepUntil(m_pending[n - 1].arrival);
+        if (m_opt.pace && !m_noisy) SleepUntil(m_pending[n - 1].arrival);
         std::vector<uint8_t> frame;
         for (size_t i = 0; i < n; ++i) {
             frame.push_back(m_pending.front().value);
@@ -363,8 +347,7 @@ private:
 
 bool Radio::OpenControl(std::string& error)
 {
-    if (m_opt.controlPath.empty())
-        return true;
+    if (m_opt.controlPath.empty()) return true;
     struct stat st {};
     if (::stat(m_opt.controlPath.c_str(), &st) != 0) {
         if (mkfifo(m_opt.controlPath.c_str(), 0600) != 0) {
@@ -387,15 +370,13 @@ bool Radio::OpenControl(std::string& error)
 
 void Radio::SaveLeaving()
 {
-    if (m_opt.saveDir.empty() || !m_plugged || m_radioNumber <= 0)
-        return;
+    if (m_opt.saveDir.empty() || !m_plugged || m_radioNumber <= 0) return;
     std::string error;
     const std::string base = m_opt.saveDir + "/radio-" + std::to_string(m_radioNumber);
     if (!WriteDataFile(base + ".pgm", m_header, m_memory, error))
         std::fprintf(stderr, "radiosim: %s\n", error.c_str());
     const std::string info = "write-sessions " + std::to_string(m_writeSessions) + "\n";
-    if (!WriteFileAtomic(base + ".txt", reinterpret_cast<const uint8_t*>(info.data()), info.size(),
-                         error))
+    if (!WriteFileAtomic(base + ".txt", reinterpret_cast<const uint8_t*>(info.data()), info.size(), error))
         std::fprintf(stderr, "radiosim: %s\n", error.c_str());
 }
 
@@ -417,16 +398,14 @@ bool Radio::Plug(const std::string& args, std::string& error)
         pos = end;
     }
     Options o = m_opt.ForNewRadio();
-    if (ParseOptions(words, false, o, error) != ParseResult::Ok)
-        return false;
+    if (ParseOptions(words, false, o, error) != ParseResult::Ok) return false;
     uint8_t memory[ImageSize];
     uint8_t header[FileHeaderSize] = {};
     std::memset(memory, 0xFF, sizeof memory);
     WriteStandardHeader(header);
     if (!o.loadPath.empty()) {
         std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(o.loadPath, DataFileSize + 1, bytes, error))
-            return false;
+        if (!ReadFileBytes(o.loadPath, DataFileSize + 1, bytes, error)) return false;
         if (bytes.size() == size_t(ImageSize))
             std::memcpy(memory, bytes.data(), ImageSize);
         else if (!ParseDataFile(bytes.data(), bytes.size(), header, memory)) {
@@ -434,8 +413,7 @@ bool Radio::Plug(const std::string& args, std::string& error)
             return false;
         }
     }
-    if (m_plugged)
-        Unplug();  // a radio still on the cable leaves first
+    if (m_plugged) Unplug();  // a radio still on the cable leaves first
     m_opt = o;
     std::memcpy(m_memory, memory, sizeof memory);
     std::memcpy(m_header, header, sizeof header);
@@ -452,24 +430,19 @@ bool Radio::Plug(const std::string& args, std::string& error)
 
 void Radio::Vanish()
 {
-    if (m_vanished)
-        return;
+    if (m_vanished) return;
     m_vanished = true;
-    if (m_master >= 0)
-        Hangup();
+    if (m_master >= 0) Hangup();
     m_entered = false;
     m_pending.clear();
-    if (!m_opt.linkPath.empty())
-        unlink(m_opt.linkPath.c_str());
+    if (!m_opt.linkPath.empty()) unlink(m_opt.linkPath.c_str());
 }
 
 bool Radio::Appear()
 {
-    if (!m_vanished)
-        return true;
+    if (!m_vanished) return true;
     std::string device;
-    if (!OpenDevice(device))
-        return false;
+    if (!OpenDevice(device)) return false;
     m_vanished = false;
     if (!m_opt.linkPath.empty() && symlink(device.c_str(), m_opt.linkPath.c_str()) != 0)
         std::fprintf(stderr, "radiosim: %s: %s\n", m_opt.linkPath.c_str(), std::strerror(errno));
@@ -479,30 +452,25 @@ bool Radio::Appear()
 void Radio::Control(const std::string& line)
 {
     const size_t b = line.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return;
+    if (b == std::string::npos) return;
     const size_t e = line.find_first_of(" \t\r", b);
     const std::string word = line.substr(b, e == std::string::npos ? e : e - b);
     const std::string rest = e == std::string::npos ? std::string() : line.substr(e);
     std::string error;
     if (word == "plug") {
-        if (!Plug(rest, error))
-            std::fprintf(stderr, "radiosim: plug: %s\n", error.c_str());
+        if (!Plug(rest, error)) std::fprintf(stderr, "radiosim: plug: %s\n", error.c_str());
     } else if (word == "unplug") {
-        if (m_plugged)
-            Unplug();
+        if (m_plugged) Unplug();
     } else if (word == "vanish") {
         Vanish();
     } else if (word == "appear") {
         if (!Appear())
-            std::fprintf(stderr, "radiosim: cannot create a pseudo-terminal: %s\n",
-                         std::strerror(errno));
+            std::fprintf(stderr, "radiosim: cannot create a pseudo-terminal: %s\n", std::strerror(errno));
     } else if (word == "release") {
         // A real device loses its exclusive-use flag with its last close; ours stays
         // open here, so a program killed while holding it would lock every later
         // open out.
-        if (m_slave >= 0)
-            ioctl(m_slave, TIOCNXCL);
+        if (m_slave >= 0) ioctl(m_slave, TIOCNXCL);
     } else if (word == "save") {
         g_saveNow = 1;
     } else if (word == "quit") {
@@ -533,11 +501,9 @@ bool Radio::ProcessPending()
         } else if (m_entered && (b == 'W' || b == 'g')) {
             need = 20;
         }
-        if (m_pending.size() < need)
-            return false;
+        if (m_pending.size() < need) return false;
         HandleFrame(Take(need));
-        if (m_master < 0)
-            return true;
+        if (m_master < 0) return true;
     }
     return true;
 }
@@ -565,12 +531,10 @@ void Radio::Hangup()
 
 void Radio::HandleFrame(const std::vector<uint8_t>& f)
 {
-    if (m_noisy)
-        return;  // nothing gets through the noise
+    if (m_noisy) return;  // nothing gets through the noise
     const uint8_t answerNoLook = m_opt.stray ? 0xA5 : 0x06;
     if (f.size() == 7) {  // entry request
-        if (m_opt.silent || m_opt.flood)
-            return;
+        if (m_opt.silent || m_opt.flood) return;
         if (m_entriesIgnored < m_opt.ignoreEntries) {
             ++m_entriesIgnored;
             return;
@@ -586,14 +550,12 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
         Send(0x06);
         return;
     }
-    if (!m_entered)
-        return;  // a radio outside programming mode ignores everything else
+    if (!m_entered) return;  // a radio outside programming mode ignores everything else
     const uint8_t type = f[0];
     if (f.size() == 1) {
         if (type == 0x02) {
             int n = m_opt.shortIdent >= 0 ? std::min(m_opt.shortIdent, 7) : 8;
-            if (n > 0)
-                Send(Ident, n);
+            if (n > 0) Send(Ident, n);
             m_identSent = n > 0;
         } else if (type == 0x06) {
             const bool ofIdent = m_identSent;
@@ -604,8 +566,7 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
             } else {
                 Send(answerNoLook);
             }
-            if (ofIdent && m_opt.noiseAfterHandshake)
-                m_noisy = true;
+            if (ofIdent && m_opt.noiseAfterHandshake) m_noisy = true;
         } else if (type == 'b') {
             Send(answerNoLook);
             m_entered = false;
@@ -615,8 +576,7 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
     m_identSent = false;
     const int address = ((f[1] << 8) | f[2]) & 0xFF0;
     if (type == 'R') {
-        if (!CountBlock())
-            return;
+        if (!CountBlock()) return;
         uint8_t reply[20];
         reply[0] = 'W';
         reply[1] = f[1];
@@ -634,8 +594,7 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
             reply[1] = uint8_t(wrong >> 8);
             reply[2] = uint8_t(wrong);
         }
-        if (address == m_opt.badTypeAt)
-            reply[0] = 'w';
+        if (address == m_opt.badTypeAt) reply[0] = 'w';
         std::vector<uint8_t> out;
         if (address == m_opt.strayByteAt && !m_strayByteDone) {
             m_strayByteDone = true;
@@ -645,8 +604,7 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
         m_doubleDone = m_doubleDone || doubled;
         for (uint8_t b : reply) {
             out.push_back(b);
-            if (doubled)
-                out.push_back(b);
+            if (doubled) out.push_back(b);
         }
         if (address == m_opt.garbageAfter && !m_garbageDone) {
             m_garbageDone = true;
@@ -658,8 +616,7 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
             m_ignoreWriteDone = true;
             return;
         }
-        if (!CountBlock())
-            return;
+        if (!CountBlock()) return;
         const bool refused = address == m_opt.nakWriteAt;
         // A radio whose memory stopped taking writes still acknowledges them.
         const bool storesNothing = m_opt.ignoreWritesFrom >= 0 && address >= m_opt.ignoreWritesFrom;
@@ -668,8 +625,7 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
             // refused block keeps its old bytes all the same.
             m_lateAckDone = true;
             m_lateAckHeld = true;
-            if (!refused && !storesNothing)
-                std::memcpy(m_memory + address, f.data() + 4, 16);
+            if (!refused && !storesNothing) std::memcpy(m_memory + address, f.data() + 4, 16);
             return;
         }
         if (refused) {
@@ -702,8 +658,7 @@ void Radio::HandleFrame(const std::vector<uint8_t>& f)
 
 void Radio::ReleaseLateAck()
 {
-    if (!m_lateAckHeld)
-        return;
+    if (!m_lateAckHeld) return;
     // Late, but well within the time the PC waits for an answer.
     m_lateAckHeld = false;
     usleep(10000);
@@ -721,15 +676,13 @@ void Radio::SendNoise(bool paced)
         return;
     }
     const int64_t now = NowNs();
-    if (m_noiseDue == 0 || m_noiseDue < now - 10 * ByteTimeNs)
-        m_noiseDue = now;
+    if (m_noiseDue == 0 || m_noiseDue < now - 10 * ByteTimeNs) m_noiseDue = now;
     int n = 0;
     while (m_noiseDue <= now && n < int(sizeof noise)) {
         m_noiseDue += ByteTimeNs;
         ++n;
     }
-    if (n > 0)
-        (void)!write(m_master, noise, size_t(n));
+    if (n > 0) (void)!write(m_master, noise, size_t(n));
 }
 
 int Radio::Run()
@@ -740,8 +693,7 @@ int Radio::Run()
             g_saveNow = 0;
             Save();
         }
-        if (g_quit)
-            return 0;
+        if (g_quit) return 0;
         pollfd p[3] = {{g_wakePipe[0], POLLIN, 0}, {m_control, POLLIN, 0}, {m_master, 0, 0}};
         const nfds_t count = m_master >= 0 ? 3 : 2;
         // Flooding waits for room on the line as well: it writes as fast as the other
@@ -765,8 +717,7 @@ int Radio::Run()
         // Hung up on purpose (or vanished): only the signals and the control FIFO
         // are waited for, so the saved memory shows what arrived before.
         int r = poll(p, count, timeout);
-        if (r < 0 && errno != EINTR)
-            return 1;
+        if (r < 0 && errno != EINTR) return 1;
         if (p[0].revents & POLLIN) {
             char c;
             (void)!read(g_wakePipe[0], &c, 1);
@@ -784,10 +735,8 @@ int Radio::Run()
             }
             continue;  // the device may have changed
         }
-        if (count < 3)
-            continue;
-        if (pacedNoise || (p[2].revents & POLLOUT))
-            SendNoise(pacedNoise);
+        if (count < 3) continue;
+        if (pacedNoise || (p[2].revents & POLLOUT)) SendNoise(pacedNoise);
         if (p[2].revents & POLLIN) {
             ssize_t n = read(m_master, buf, sizeof buf);
             int64_t now = NowNs();
@@ -801,8 +750,7 @@ int Radio::Run()
             usleep(20000);
         }
         bool complete = ProcessPending();
-        if (!complete && !m_pending.empty() &&
-            (NowNs() - m_pending.front().arrival) / 1000000 >= 200) {
+        if (!complete && !m_pending.empty() && (NowNs() - m_pending.front().arrival) / 1000000 >= 200) {
             std::vector<uint8_t> dropped{m_pending.front().value};
             m_pending.pop_front();
             Log(dropped);
@@ -810,8 +758,7 @@ int Radio::Run()
     }
 }
 
-ParseResult ParseOptions(const std::vector<std::string>& args, bool device, Options& o,
-                         std::string& error)
+ParseResult ParseOptions(const std::vector<std::string>& args, bool device, Options& o, std::string& error)
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -826,8 +773,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, bool device, Opti
         };
         auto number = [&](int& out) {
             std::string v;
-            if (!value(v))
-                return false;
+            if (!value(v)) return false;
             if (!ParseInt(v.c_str(), out)) {
                 error = a + ": not a number: " + v;
                 return false;
@@ -835,46 +781,76 @@ ParseResult ParseOptions(const std::vector<std::string>& args, bool device, Opti
             return true;
         };
         bool ok = true;
-        if (device && (a == "--help" || a == "-h")) return ParseResult::Help;
-        else if (a == "--load") ok = value(o.loadPath);
-        else if (device && a == "--save") ok = value(o.savePath);
-        else if (device && a == "--link") ok = value(o.linkPath);
-        else if (device && a == "--log") ok = value(o.logPath);
-        else if (device && a == "--control") ok = value(o.controlPath);
-        else if (device && a == "--save-dir") ok = value(o.saveDir);
-        else if (device && a == "--pace-9600") o.pace = true;
-        else if (device && a == "--unplugged") o.unplugged = true;
-        else if (device && a == "--exit-with-parent") o.exitWithParent = true;
-        else if (a == "--silent") o.silent = true;
-        else if (a == "--stray-bytes") o.stray = true;
-        else if (a == "--flood") o.flood = true;
-        else if (a == "--noise-after-handshake") o.noiseAfterHandshake = true;
-        else if (a == "--double-ack-after-ident") o.doubleAckAfterIdent = true;
-        else if (a == "--ignore-entries") ok = number(o.ignoreEntries);
-        else if (a == "--short-ident") ok = number(o.shortIdent);
-        else if (a == "--incomplete-at") ok = number(o.incompleteAt);
-        else if (a == "--bad-header-at") ok = number(o.badHeaderAt);
-        else if (a == "--bad-header-times") ok = number(o.badHeaderTimes);
-        else if (a == "--bad-type-at") ok = number(o.badTypeAt);
-        else if (a == "--nak-write-at") ok = number(o.nakWriteAt);
-        else if (a == "--ignore-writes-from") ok = number(o.ignoreWritesFrom);
-        else if (a == "--hangup-after-blocks") ok = number(o.hangupAfter);
-        else if (a == "--leave-after-blocks") ok = number(o.leaveAfter);
-        else if (a == "--stray-byte-at") ok = number(o.strayByteAt);
-        else if (a == "--double-at") ok = number(o.doubleAt);
-        else if (a == "--garbage-after") ok = number(o.garbageAfter);
-        else if (a == "--double-ack-at") ok = number(o.doubleAckAt);
-        else if (a == "--ignore-write-at") ok = number(o.ignoreWriteAt);
-        else if (a == "--late-ack-at") ok = number(o.lateAckAt);
-        else if (a == "--reply-length") ok = number(o.replyLength);
+        if (device && (a == "--help" || a == "-h"))
+            return ParseResult::Help;
+        else if (a == "--load")
+            ok = value(o.loadPath);
+        else if (device && a == "--save")
+            ok = value(o.savePath);
+        else if (device && a == "--link")
+            ok = value(o.linkPath);
+        else if (device && a == "--log")
+            ok = value(o.logPath);
+        else if (device && a == "--control")
+            ok = value(o.controlPath);
+        else if (device && a == "--save-dir")
+            ok = value(o.saveDir);
+        else if (device && a == "--pace-9600")
+            o.pace = true;
+        else if (device && a == "--unplugged")
+            o.unplugged = true;
+        else if (device && a == "--exit-with-parent")
+            o.exitWithParent = true;
+        else if (a == "--silent")
+            o.silent = true;
+        else if (a == "--stray-bytes")
+            o.stray = true;
+        else if (a == "--flood")
+            o.flood = true;
+        else if (a == "--noise-after-handshake")
+            o.noiseAfterHandshake = true;
+        else if (a == "--double-ack-after-ident")
+            o.doubleAckAfterIdent = true;
+        else if (a == "--ignore-entries")
+            ok = number(o.ignoreEntries);
+        else if (a == "--short-ident")
+            ok = number(o.shortIdent);
+        else if (a == "--incomplete-at")
+            ok = number(o.incompleteAt);
+        else if (a == "--bad-header-at")
+            ok = number(o.badHeaderAt);
+        else if (a == "--bad-header-times")
+            ok = number(o.badHeaderTimes);
+        else if (a == "--bad-type-at")
+            ok = number(o.badTypeAt);
+        else if (a == "--nak-write-at")
+            ok = number(o.nakWriteAt);
+        else if (a == "--ignore-writes-from")
+            ok = number(o.ignoreWritesFrom);
+        else if (a == "--hangup-after-blocks")
+            ok = number(o.hangupAfter);
+        else if (a == "--leave-after-blocks")
+            ok = number(o.leaveAfter);
+        else if (a == "--stray-byte-at")
+            ok = number(o.strayByteAt);
+        else if (a == "--double-at")
+            ok = number(o.doubleAt);
+        else if (a == "--garbage-after")
+            ok = number(o.garbageAfter);
+        else if (a == "--double-ack-at")
+            ok = number(o.doubleAckAt);
+        else if (a == "--ignore-write-at")
+            ok = number(o.ignoreWriteAt);
+        else if (a == "--late-ack-at")
+            ok = number(o.lateAckAt);
+        else if (a == "--reply-length")
+            ok = number(o.replyLength);
         else {
             error = "unknown argument " + a;
             return ParseResult::Bad;
         }
-        if (missing)
-            error = a + " needs a value";
-        if (!ok)
-            return ParseResult::Bad;
+        if (missing) error = a + " needs a value";
+        if (!ok) return ParseResult::Bad;
     }
     return ParseResult::Ok;
 }
@@ -886,14 +862,9 @@ int main(int argc, char** argv)
     Options o;
     std::string error;
     switch (ParseOptions(std::vector<std::string>(argv + 1, argv + argc), true, o, error)) {
-    case ParseResult::Help:
-        std::fputs(Usage, stdout);
-        return 0;
-    case ParseResult::Bad:
-        std::fprintf(stderr, "radiosim: %s\n%s", error.c_str(), Usage);
-        return 64;
-    case ParseResult::Ok:
-        break;
+    case ParseResult::Help: std::fputs(Usage, stdout); return 0;
+    case ParseResult::Bad: std::fprintf(stderr, "radiosim: %s\n%s", error.c_str(), Usage); return 64;
+    case ParseResult::Ok: break;
     }
 
     Radio radio(o);
@@ -903,8 +874,7 @@ int main(int argc, char** argv)
             return 66;
         }
     }
-    if (pipe(g_wakePipe) != 0)
-        return 71;
+    if (pipe(g_wakePipe) != 0) return 71;
     fcntl(g_wakePipe[0], F_SETFL, O_NONBLOCK);
     fcntl(g_wakePipe[1], F_SETFL, O_NONBLOCK);
     struct sigaction sa {};
@@ -924,8 +894,7 @@ int main(int argc, char** argv)
 
     std::string device;
     if (!radio.OpenDevice(device)) {
-        std::fprintf(stderr, "radiosim: cannot create a pseudo-terminal: %s\n",
-                     std::strerror(errno));
+        std::fprintf(stderr, "radiosim: cannot create a pseudo-terminal: %s\n", std::strerror(errno));
         return 71;
     }
     if (!o.linkPath.empty()) {
@@ -946,7 +915,6 @@ int main(int argc, char** argv)
     int rc = radio.Run();
     radio.Save();
     radio.SaveLeaving();
-    if (!o.linkPath.empty())
-        unlink(o.linkPath.c_str());
+    if (!o.linkPath.empty()) unlink(o.linkPath.c_str());
     return rc;
 }

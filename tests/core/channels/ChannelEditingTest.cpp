@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "channels/BulkEdit.h"
 #include "channels/ChannelCommit.h"
 #include "channels/ChannelEdit.h"
-#include "lists/ChannelList.h"
-#include "channels/ChannelTexts.h"
 #include "channels/ChannelRows.h"
-#include "image/Codecs.h"
+#include "channels/ChannelTexts.h"
 #include "channels/VfoEdit.h"
-#include "channels/BulkEdit.h"
+#include "image/Codecs.h"
+#include "lists/ChannelList.h"
 
 using namespace varo;
 
@@ -26,13 +26,16 @@ const BandLimits DualBand{13600000, 51999500, 17400000, 40000000};
 // An image of empty channels, names cleared.
 struct Image {
     uint8_t bytes[ImageSize];
-    Image() {
+    Image()
+    {
         std::memset(bytes, 0xFF, sizeof bytes);
-        for (int n = 1; n <= ChannelCount; ++n) ClearChannel(bytes, n);
+        for (int n = 1; n <= ChannelCount; ++n)
+            ClearChannel(bytes, n);
     }
     ChannelRecord Rec(int n) { return ChannelRecord(bytes, n); }
     // Channel n in use: receive rx, transmit tx ("" = off), name.
-    void Set(int n, const std::string& rx, const std::string& tx, const std::string& name = "") {
+    void Set(int n, const std::string& rx, const std::string& tx, const std::string& name = "")
+    {
         CommitRxFreq(bytes, n, rx, DualBand);
         if (tx != rx) CommitTxFreq(bytes, n, tx, DualBand);
         EncodeNameChars(name, ChannelNameSize, ChannelNameBytes(bytes, n));
@@ -40,7 +43,8 @@ struct Image {
     std::string Rx(int n) { return Rec(n).RxFreqText(); }
     std::string Tx(int n) { return TransmitFreqText(Rec(n)); }
     std::string Name(int n) { return DecodeNameChars(ChannelNameBytes(bytes, n), ChannelNameSize); }
-    std::string Hex(int n, int from, int count) {
+    std::string Hex(int n, int from, int count)
+    {
         std::string s;
         char buf[4];
         for (int i = 0; i < count; ++i) {
@@ -53,11 +57,12 @@ struct Image {
 
 }  // namespace
 
-TEST(ChannelCommit, ReceiveChangeKeepsTheSplit) {
+TEST(ChannelCommit, ReceiveChangeKeepsTheSplit)
+{
     struct Case {
         const char* what;
         const char* rx;
-        const char* tx;   // "" = transmit off
+        const char* tx;  // "" = transmit off
         const char* typed;
         const char* rxAfter;
         const char* txAfter;
@@ -66,8 +71,10 @@ TEST(ChannelCommit, ReceiveChangeKeepsTheSplit) {
         {"offset below kept", "145.50000", "144.90000", "146.1", "146.10000", "145.50000"},
         {"offset above kept", "145.50000", "146.10000", "144", "144.00000", "144.60000"},
         {"transmit off stays off", "145.50000", "", "146", "146.00000", ""},
-        {"transmit pushed above the band is clamped", "440.00000", "445.00000", "518", "518.00000", "519.99500"},
-        {"transmit pushed below the band is clamped", "140.00000", "137.00000", "136.5", "136.50000", "136.00000"},
+        {"transmit pushed above the band is clamped", "440.00000", "445.00000", "518", "518.00000",
+         "519.99500"},
+        {"transmit pushed below the band is clamped", "140.00000", "137.00000", "136.5", "136.50000",
+         "136.00000"},
         {"transmit pushed into the hole takes the lower limit", "170.00000", "172.00000", "173", "173.00000",
          "136.00000"},
     };
@@ -84,7 +91,8 @@ TEST(ChannelCommit, ReceiveChangeKeepsTheSplit) {
     }
 }
 
-TEST(ChannelCommit, NamesWhatWasChanged) {
+TEST(ChannelCommit, NamesWhatWasChanged)
+{
     struct Case {
         const char* typed;
         FreqAdjust adjust;
@@ -114,7 +122,8 @@ TEST(ChannelCommit, NamesWhatWasChanged) {
 
 // A commit reports modified exactly when it changed a byte of the channel; an
 // empty receive commit leaves an empty channel as it is, whatever its options.
-TEST(ChannelCommit, ModifiedMeansABytesChanged) {
+TEST(ChannelCommit, ModifiedMeansABytesChanged)
+{
     struct Case {
         const char* what;
         const char* rx;  // channel 6 before ("" = empty)
@@ -145,7 +154,8 @@ TEST(ChannelCommit, ModifiedMeansABytesChanged) {
     }
 }
 
-TEST(ChannelCommit, ErasedOptionsTakeTheNewChannelValues) {
+TEST(ChannelCommit, ErasedOptionsTakeTheNewChannelValues)
+{
     Image img;
     std::memset(img.Rec(5).Bytes(), 0xFF, RecordSize);  // an erased radio
     CommitRxFreq(img.bytes, 5, "145.5", Vhf);
@@ -160,7 +170,8 @@ TEST(ChannelCommit, ErasedOptionsTakeTheNewChannelValues) {
 
 // A channel whose offset bytes are erased has no split to keep: whatever its
 // direction bits and its receive field held, it starts simplex.
-TEST(ChannelCommit, ErasedOffsetStartsSimplex) {
+TEST(ChannelCommit, ErasedOffsetStartsSimplex)
+{
     struct Case {
         const char* what;
         const char* rxBytes;  // bytes 0-3 before ("" = as erased)
@@ -178,7 +189,8 @@ TEST(ChannelCommit, ErasedOffsetStartsSimplex) {
         uint8_t* b = img.Rec(9).Bytes();
         std::memset(b, 0xFF, 8);
         if (*c.rxBytes)
-            for (int i = 0; i < 4; ++i) b[i] = uint8_t(std::strtoul(c.rxBytes + 3 * i, nullptr, 16));
+            for (int i = 0; i < 4; ++i)
+                b[i] = uint8_t(std::strtoul(c.rxBytes + 3 * i, nullptr, 16));
         b[ChannelRecord::OptionsAt] = c.byte11;
         ASSERT_TRUE(img.Rec(9).TxOffsetEmpty());
         const FreqCommit r = CommitRxFreq(img.bytes, 9, "146.52", Vhf);
@@ -190,7 +202,8 @@ TEST(ChannelCommit, ErasedOffsetStartsSimplex) {
     }
 }
 
-TEST(ChannelRows, InsertMovesDownOrIsRefused) {
+TEST(ChannelRows, InsertMovesDownOrIsRefused)
+{
     Image img;
     img.Set(1, "145.00000", "145.00000", "A");
     img.Set(2, "146.00000", "145.40000", "B");
@@ -212,7 +225,8 @@ TEST(ChannelRows, InsertMovesDownOrIsRefused) {
     EXPECT_EQ(img.Name(128), "LAST");
 }
 
-TEST(ChannelRows, MoveBlocksAndStopsAtTheEnds) {
+TEST(ChannelRows, MoveBlocksAndStopsAtTheEnds)
+{
     struct Case {
         const char* what;
         std::vector<int> channels;
@@ -230,10 +244,13 @@ TEST(ChannelRows, MoveBlocksAndStopsAtTheEnds) {
         SCOPED_TRACE(c.what);
         Image img;
         const std::string names = "ABCDEF";
-        for (int n = 1; n <= 6; ++n) img.Set(n, Frequency(14000000 + n * 10000).Text(), Frequency(14000000 + n * 10000).Text(), names.substr(n - 1, 1));
+        for (int n = 1; n <= 6; ++n)
+            img.Set(n, Frequency(14000000 + n * 10000).Text(), Frequency(14000000 + n * 10000).Text(),
+                    names.substr(n - 1, 1));
         EXPECT_EQ(MoveChannels(img.bytes, c.channels, c.delta), c.moved);
         std::string order;
-        for (int n = 1; n <= 6; ++n) order += img.Name(n);
+        for (int n = 1; n <= 6; ++n)
+            order += img.Name(n);
         EXPECT_EQ(order, c.order);
     }
     // Frequencies and names move together.
@@ -246,7 +263,8 @@ TEST(ChannelRows, MoveBlocksAndStopsAtTheEnds) {
     EXPECT_EQ(img.Rx(1), "");
 }
 
-TEST(ChannelRows, SortByFrequencyOrName) {
+TEST(ChannelRows, SortByFrequencyOrName)
+{
     Image img;
     img.Set(1, "146.00000", "146.00000", "bravo");
     img.Set(3, "145.00000", "145.00000", "");
@@ -265,9 +283,11 @@ TEST(ChannelRows, SortByFrequencyOrName) {
     EXPECT_EQ(img.Rx(4), "");
 }
 
-TEST(ChannelRows, FillDownCopiesIntoChannelsInUse) {
+TEST(ChannelRows, FillDownCopiesIntoChannelsInUse)
+{
     Image img;
-    for (int n : {1, 2, 4}) img.Set(n, "145.00000", "145.00000");
+    for (int n : {1, 2, 4})
+        img.Set(n, "145.00000", "145.00000");
     img.Set(5, "145.00000", "");  // transmit off: no transmit tone
     img.Rec(1).SetTxTone(258);
     img.Rec(1).SetRxTone(12);
@@ -285,7 +305,8 @@ TEST(ChannelRows, FillDownCopiesIntoChannelsInUse) {
 // The table's commits and a list row take a channel by the same rules: the same
 // receive and transmit texts give the same bytes, into an empty channel as a new
 // document has it, an erased one, and one whose options the user stored.
-TEST(ChannelCommit, TableAndListStoreTheSameBytes) {
+TEST(ChannelCommit, TableAndListStoreTheSameBytes)
+{
     const struct {
         const char* name;
         const char* rx;
@@ -309,7 +330,8 @@ TEST(ChannelCommit, TableAndListStoreTheSameBytes) {
         const struct {
             const char* name;
             const uint8_t* options;  // nullptr: erased
-        } starts[] = {{"new channel", NewChannelOptions}, {"erased channel", nullptr}, {"stored options", stored}};
+        } starts[] = {
+            {"new channel", NewChannelOptions}, {"erased channel", nullptr}, {"stored options", stored}};
         for (const auto& from : starts) {
             SCOPED_TRACE(std::string(c.name) + ", " + from.name);
             uint8_t start[ImageSize];
@@ -336,7 +358,8 @@ TEST(ChannelCommit, TableAndListStoreTheSameBytes) {
 }
 
 // The VFO takes the band and the grid as a channel does, then its own step.
-TEST(ChannelCommit, VfoFrequencies) {
+TEST(ChannelCommit, VfoFrequencies)
+{
     const struct {
         const char* rx;
         const char* tx;
@@ -366,7 +389,8 @@ TEST(ChannelCommit, VfoFrequencies) {
 
 // The view's sort and "Sort by the Sorted Column": every column orders the channels
 // in use by its key, descending reverses the key, empty channels stay last.
-TEST(ChannelRows, SortByEveryColumnEitherWay) {
+TEST(ChannelRows, SortByEveryColumnEitherWay)
+{
     struct Case {
         ChannelSortKey key;
         bool descending;
@@ -375,10 +399,10 @@ TEST(ChannelRows, SortByEveryColumnEitherWay) {
     const Case cases[] = {
         {ChannelSortKey::RxFreq, false, {"B", "C", "A", ""}},
         {ChannelSortKey::RxFreq, true, {"A", "C", "B", ""}},
-        {ChannelSortKey::TxFreq, false, {"C", "A", "B", ""}},   // B does not transmit: last of those in use
+        {ChannelSortKey::TxFreq, false, {"C", "A", "B", ""}},  // B does not transmit: last of those in use
         {ChannelSortKey::TxFreq, true, {"B", "A", "C", ""}},   // the whole key reversed
         {ChannelSortKey::RxTone, false, {"C", "B", "A", ""}},
-        {ChannelSortKey::Power, false, {"B", "A", "C", ""}},    // low before high, equal keys in order
+        {ChannelSortKey::Power, false, {"B", "A", "C", ""}},  // low before high, equal keys in order
         {ChannelSortKey::Name, true, {"C", "B", "A", ""}},
     };
     for (const Case& c : cases) {
@@ -392,7 +416,8 @@ TEST(ChannelRows, SortByEveryColumnEitherWay) {
         img.Rec(2).SetHighPower(0);
         SortChannels(img.bytes, {1, 2, 3, 4}, c.key, c.descending);
         for (int n = 1; n <= 4; ++n)
-            EXPECT_EQ(img.Name(n), c.names[size_t(n - 1)]) << int(c.key) << (c.descending ? " down" : " up") << " channel " << n;
+            EXPECT_EQ(img.Name(n), c.names[size_t(n - 1)])
+                << int(c.key) << (c.descending ? " down" : " up") << " channel " << n;
         EXPECT_FALSE(ChannelInUse(img.bytes, 4));
     }
 }
@@ -401,10 +426,11 @@ TEST(ChannelRows, SortByEveryColumnEitherWay) {
 // where the channel transmits, locked and empty channels counted and kept, an
 // offset that leaves the band stored as a typed transmit frequency is (clamped) and
 // named.
-TEST(BulkEdit, StoresIntoTheChannelsInUseAndSaysWhatItKept) {
+TEST(BulkEdit, StoresIntoTheChannelsInUseAndSaysWhatItKept)
+{
     Image img;
     img.Set(1, "145.00000", "145.00000");
-    img.Set(2, "146.00000", "");          // transmit off
+    img.Set(2, "146.00000", "");           // transmit off
     img.Set(4, "173.90000", "173.90000");  // +0.6 leaves the VHF band
     img.Set(100, "146.00000", "146.00000");
     const ChannelLocks lock{true, true};

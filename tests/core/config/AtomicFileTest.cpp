@@ -51,10 +51,9 @@ protected:
     TempFolder m_dir;
 };
 
-INSTANTIATE_TEST_SUITE_P(BothWriters, AtomicWrite, ::testing::ValuesIn(Writers),
-                         [](const auto& info) {
-                             return std::string(info.param.name[0] == 'd' ? "DataFile" : "Ini");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothWriters, AtomicWrite, ::testing::ValuesIn(Writers), [](const auto& info) {
+    return std::string(info.param.name[0] == 'd' ? "DataFile" : "Ini");
+});
 
 // Absolute, relative and dangling links: the file named is written, the link stays.
 TEST_P(AtomicWrite, WritesThroughLinksAndKeepsThem)
@@ -74,8 +73,7 @@ TEST_P(AtomicWrite, WritesThroughLinksAndKeepsThem)
     };
     ASSERT_EQ(::symlink("sub/d.bin", m_dir.File("hop").c_str()), 0);
     for (const Case& c : cases) {
-        if (c.targetExists)
-            WriteText(c.target, Before);
+        if (c.targetExists) WriteText(c.target, Before);
         const std::string link = m_dir.File(std::string("link-") + c.name);
         ASSERT_EQ(::symlink(c.linkTo.c_str(), link.c_str()), 0) << c.name;
         std::string error;
@@ -136,8 +134,7 @@ TEST_P(AtomicWrite, ReadOnlyFileStaysEvenForRoot)
 // Root replacing a user's writable file leaves it that user's.
 TEST_P(AtomicWrite, RootKeepsTheOwner)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can give a file to another user";
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     const std::string path = m_dir.File("theirs");
     WriteText(path, Before);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -183,17 +180,15 @@ TEST(AtomicFlush, AFailedFsyncFailsTheWriteAndKeepsTheTarget)
         SCOPED_TRACE(c.name);
         TempFolder dir;
         const std::string path = dir.File("target.pgm");
-        if (c.exists)
-            WriteText(path, Before);
+        if (c.exists) WriteText(path, Before);
         std::string error;
-        const bool ok = c.create
-                            ? CreateFileAtomic(path, data, sizeof data, error, failing) ==
-                                  CreateResult::Created
-                            : WriteFileAtomic(path, data, sizeof data, error, failing);
+        const bool ok =
+            c.create ? CreateFileAtomic(path, data, sizeof data, error, failing) == CreateResult::Created
+                     : WriteFileAtomic(path, data, sizeof data, error, failing);
         EXPECT_FALSE(ok);
         EXPECT_EQ(error, path + ": Input/output error");
-        EXPECT_EQ(dir.Entries(), c.exists ? std::vector<std::string>{"target.pgm"}
-                                          : std::vector<std::string>{});
+        EXPECT_EQ(dir.Entries(),
+                  c.exists ? std::vector<std::string>{"target.pgm"} : std::vector<std::string>{});
         if (c.exists) {
             EXPECT_EQ(ReadText(path), Before);
         }
@@ -213,9 +208,9 @@ TEST(AtomicFlush, AFailedFsyncFailsTheWriteAndKeepsTheTarget)
         watched = dir.File("target.pgm");
         calls = 0;
         std::string error;
-        const bool ok = c.create ? CreateFileAtomic(watched, data, sizeof data, error, counting) ==
-                                       CreateResult::Created
-                                 : WriteFileAtomic(watched, data, sizeof data, error, counting);
+        const bool ok =
+            c.create ? CreateFileAtomic(watched, data, sizeof data, error, counting) == CreateResult::Created
+                     : WriteFileAtomic(watched, data, sizeof data, error, counting);
         EXPECT_TRUE(ok) << error;
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(namedYet);
@@ -250,7 +245,7 @@ TEST(FollowLinks, EndsAtTheFileNamed)
     ASSERT_EQ(::symlink(dir.File("c").c_str(), dir.File("b").c_str()), 0);
     ASSERT_EQ(::symlink("loop", dir.File("loop").c_str()), 0);
     EXPECT_EQ(FollowLinks(dir.File("a")), dir.File("c"));
-    EXPECT_EQ(FollowLinks(dir.File("c")), dir.File("c"));  // not a link (not even there)
+    EXPECT_EQ(FollowLinks(dir.File("c")), dir.File("c"));        // not a link (not even there)
     EXPECT_EQ(FollowLinks(dir.File("loop")), dir.File("loop"));  // gives up, as the kernel does
 }
 

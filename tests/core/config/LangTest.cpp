@@ -18,7 +18,8 @@ namespace {
 
 class LangTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SetProgramFolder(m_tmp.Path() + "//");
         g_languagePath = m_tmp.File("test.lang");
     }
@@ -26,12 +27,14 @@ protected:
     TempFolder m_tmp;
 };
 
-TEST_F(LangTest, ProgramFolderAndSettingsPath) {
+TEST_F(LangTest, ProgramFolderAndSettingsPath)
+{
     EXPECT_EQ(g_programFolder, m_tmp.Path());
     EXPECT_EQ(g_settingsPath, m_tmp.Path() + "/setting.ini");
 }
 
-TEST_F(LangTest, TextEscapes) {
+TEST_F(LangTest, TextEscapes)
+{
     struct {
         const char* stored;
         const char* shown;
@@ -56,18 +59,25 @@ TEST_F(LangTest, TextEscapes) {
 
 // A menu path reads as the menus show their labels: no mnemonic marks (a doubled
 // one is a character), no "(&X)" after a label in another script, no shortcut.
-TEST_F(LangTest, MenuPathAsTheMenusShowIt) {
+TEST_F(LangTest, MenuPathAsTheMenusShowIt)
+{
     WriteLang("[String]\nMenu_A=&Settings\nMenu_B=&Communication Port...\\tCtrl+C\nMenu_C=Salt && &Pepper\n"
               "Menu_D=\xE8\xAE\xBE\xE7\xBD\xAE(&S)\nMenu_E=Devices\xE2\x80\xA6\n");
-    EXPECT_EQ(MenuPathText({"Menu_A", "Menu_B", "Menu_E"}), "Settings > Communication Port... > Devices\xE2\x80\xA6");
+    EXPECT_EQ(MenuPathText({"Menu_A", "Menu_B", "Menu_E"}),
+              "Settings > Communication Port... > Devices\xE2\x80\xA6");
     EXPECT_EQ(MenuPathText({"Menu_C"}), "Salt & Pepper");
     EXPECT_EQ(MenuPathText({"Menu_D", "Menu_E"}), "\xE8\xAE\xBE\xE7\xBD\xAE > Devices\xE2\x80\xA6");
 }
 
 // The marks of a language text take their values in one pass: a value's own
 // marks stay, a mark without its value goes, any other % stays.
-TEST(LangArgs, MarksTakeTheirValues) {
-    const struct { const char* text; std::vector<std::string> args; const char* out; } cases[] = {
+TEST(LangArgs, MarksTakeTheirValues)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> args;
+        const char* out;
+    } cases[] = {
         {"Line %1, Location \"%2\":", {"7", "12"}, "Line 7, Location \"12\":"},
         {"%2 before %1", {"a", "b"}, "b before a"},
         {"channel %1 %1", {"5"}, "channel 5 5"},
@@ -81,19 +91,22 @@ TEST(LangArgs, MarksTakeTheirValues) {
         EXPECT_EQ(FillLangArgs(c.text, c.args), c.out) << c.text;
 }
 
-TEST_F(LangTest, TextCutAt999Bytes) {
+TEST_F(LangTest, TextCutAt999Bytes)
+{
     WriteLang("[String]\nIDS_X=" + std::string(2000, 'a') + "\n");
     EXPECT_EQ(GetLangText("IDS_X"), std::string(999, 'a'));
 }
 
-TEST_F(LangTest, MissingFileGivesNotFoundAndEmptyLists) {
+TEST_F(LangTest, MissingFileGivesNotFoundAndEmptyLists)
+{
     g_languagePath = m_tmp.File("absent.lang");
     EXPECT_EQ(GetLangText("IDS_ON"), "Not Found");
     EXPECT_EQ(GetLangResource(150), "");
     EXPECT_TRUE(LoadOptionList("Step").empty());
 }
 
-TEST_F(LangTest, ResourceLookup) {
+TEST_F(LangTest, ResourceLookup)
+{
     WriteLang("[Resource]\n1=OK\n-1=Minus\n65535=Static\n150=Chan\\nnel\n151=\n");
     EXPECT_EQ(GetLangResource(1), "OK");
     EXPECT_EQ(GetLangResource(-1), "Minus");
@@ -103,7 +116,8 @@ TEST_F(LangTest, ResourceLookup) {
     EXPECT_EQ(GetLangResource(2), "");
 }
 
-TEST_F(LangTest, OptionListEndsAtFirstMissingOrEmpty) {
+TEST_F(LangTest, OptionListEndsAtFirstMissingOrEmpty)
+{
     WriteLang("[Step]\n0=5K\n1=6.25K\n2=10K\n4=25K\n[Voice]\n0=Off\n1=\n2=Chinese\n");
     EXPECT_EQ(LoadOptionList("step"), (std::vector<std::string>{"5K", "6.25K", "10K"}));
     EXPECT_EQ(LoadOptionList("Voice"), (std::vector<std::string>{"Off"}));
@@ -118,23 +132,18 @@ TEST_F(LangTest, OptionListEndsAtFirstMissingOrEmpty) {
 
 // The Qt locale a language file names becomes part of a file name: only a locale
 // name passes.
-TEST_F(LangTest, QtLocaleIsALocaleNameOrNothing) {
+TEST_F(LangTest, QtLocaleIsALocaleNameOrNothing)
+{
     struct {
         const char* line;  // in [Face], "" for none
         const char* locale;
     } cases[] = {
-        {"qtlocale=zh_CN", "zh_CN"},
-        {"qtlocale=en", "en"},
-        {"qtlocale=pt_BR", "pt_BR"},
-        {"", ""},
-        {"qtlocale=", ""},
-        {"qtlocale=../../x", ""},
-        {"qtlocale=zh-CN", ""},
-        {"qtlocale=zh_CN_x", ""},
-        {"qtlocale=zh_", ""},
-        {"qtlocale=_CN", ""},
-        {"qtlocale=english", ""},
-        {"qtlocale=zh/CN", ""},
+        {"qtlocale=zh_CN", "zh_CN"}, {"qtlocale=en", "en"},
+        {"qtlocale=pt_BR", "pt_BR"}, {"", ""},
+        {"qtlocale=", ""},           {"qtlocale=../../x", ""},
+        {"qtlocale=zh-CN", ""},      {"qtlocale=zh_CN_x", ""},
+        {"qtlocale=zh_", ""},        {"qtlocale=_CN", ""},
+        {"qtlocale=english", ""},    {"qtlocale=zh/CN", ""},
     };
     for (const auto& c : cases) {
         WriteLang(std::string("[Face]\ndisp=Test\n") + c.line + "\n[String]\nIDS_X=x\n");
@@ -142,7 +151,8 @@ TEST_F(LangTest, QtLocaleIsALocaleNameOrNothing) {
     }
 }
 
-TEST_F(LangTest, ChooseLanguagePath) {
+TEST_F(LangTest, ChooseLanguagePath)
+{
     // The locale chooses Chinese only when its file is there.
     WriteText(m_tmp.File("chinese.lang"), "[Face]\ndisp=x\n");
     struct {
@@ -183,8 +193,10 @@ TEST_F(LangTest, ChooseLanguagePath) {
 // With no language set, the locale chooses among the shipped files: by its
 // language part whatever the country, Chinese only for zh_CN; a locale whose file
 // is not there gets English.
-TEST_F(LangTest, ChooseLanguageByLocale) {
-    for (const char* title : {"english", "chinese", "german", "french", "spanish", "portuguese", "russian", "japanese"})
+TEST_F(LangTest, ChooseLanguageByLocale)
+{
+    for (const char* title :
+         {"english", "chinese", "german", "french", "spanish", "portuguese", "russian", "japanese"})
         WriteText(m_tmp.File(std::string(title) + ".lang"), "[Face]\ndisp=x\n");
     struct {
         const char* settings;
@@ -220,7 +232,8 @@ TEST_F(LangTest, ChooseLanguageByLocale) {
 
 // "language" finds its file whatever the case of either, an exact match first, and
 // still only inside the program folder.
-TEST_F(LangTest, ChooseLanguagePathIgnoresCase) {
+TEST_F(LangTest, ChooseLanguagePathIgnoresCase)
+{
     struct {
         std::vector<const char*> files;
         const char* language;
@@ -233,20 +246,22 @@ TEST_F(LangTest, ChooseLanguagePathIgnoresCase) {
         {{"CHINESE.LANG"}, "Chinese", "en_US", "CHINESE.LANG"},
         {{"chinese.lang", "Chinese.lang"}, "Chinese", "en_US", "Chinese.lang"},  // exact first
         {{"chinese.lang", "CHINESE.lang"}, "Chinese", "en_US", "CHINESE.lang"},  // first by name
-        {{"English.lang"}, "", "en_US", "English.lang"},                        // by locale too
-        {{"chinese.lang"}, "../Chinese", "en_US", "english.lang"},              // not a bare name
-        {{"chinese.lang"}, "Japanese", "en_US", "Japanese.lang"},               // nothing matches
+        {{"English.lang"}, "", "en_US", "English.lang"},                         // by locale too
+        {{"chinese.lang"}, "../Chinese", "en_US", "english.lang"},               // not a bare name
+        {{"chinese.lang"}, "Japanese", "en_US", "Japanese.lang"},                // nothing matches
     };
     for (const auto& c : cases) {
         TempFolder folder;
         SetProgramFolder(folder.Path());
-        for (const char* f : c.files) WriteText(folder.File(f), "[Face]\ndisp=x\n");
+        for (const char* f : c.files)
+            WriteText(folder.File(f), "[Face]\ndisp=x\n");
         WriteText(g_settingsPath, std::string("[setup]\nlanguage=") + c.language + "\n");
         EXPECT_EQ(ChooseLanguagePath(c.locale), folder.File(c.chosen)) << c.language << " / " << c.locale;
     }
 }
 
-TEST_F(LangTest, ListLanguageFiles) {
+TEST_F(LangTest, ListLanguageFiles)
+{
     WriteText(m_tmp.File("english.lang"), "[Face]\ndisp=English\n");
     WriteText(m_tmp.File("chinese.lang"), "\xEF\xBB\xBF[Face]\r\ndisp=中文\r\n");
     WriteText(m_tmp.File("plain.lang"), "[String]\nIDS_ON=On\n");
@@ -277,7 +292,8 @@ TEST_F(LangTest, ListLanguageFiles) {
     EXPECT_TRUE(ListLanguageFiles(m_tmp.File("absent")).empty());
 }
 
-TEST(SystemLocale, ReadsEnvironmentInOrder) {
+TEST(SystemLocale, ReadsEnvironmentInOrder)
+{
     const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     std::string saved[3];
     bool had[3];

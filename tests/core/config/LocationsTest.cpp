@@ -1,8 +1,8 @@
 // Where the program keeps its settings: a portable copy beside its files, an
 // installed one in the user's config folder (made from the shipped setting.ini on
 // first start), --folder above both; language files from the user's folder first.
-#include "config/Lang.h"
 #include "config/Locations.h"
+#include "config/Lang.h"
 #include "config/Profile.h"
 #include "support/TestFiles.h"
 
@@ -23,8 +23,8 @@ struct InstalledTree {
     std::string home = root.File("home/user");
     InstalledTree()
     {
-        for (const std::string& d : {root.File("usr"), bin, root.File("usr/share"), shipped,
-                                     root.File("home"), home})
+        for (const std::string& d :
+             {root.File("usr"), bin, root.File("usr/share"), shipped, root.File("home"), home})
             ::mkdir(d.c_str(), 0755);
         WriteText(shipped + "/setting.ini", "[setup]\ncom=4\nlanguage=english\n");
         WriteText(shipped + "/english.lang", "[Face]\ndisp=English\n");
@@ -48,21 +48,56 @@ TEST(Locations, WhichFolderHoldsTheSettings)
         bool installed;
     } cases[] = {
         {"portable copy", portable.Path(), "", {"", t.home}, portable.Path(), portable.Path(), false},
-        {"portable, trailing slash", portable.Path() + "/", "", {"", t.home}, portable.Path(),
-         portable.Path(), false},
-        {"installed, HOME", t.bin, "", {"", t.home}, t.home + "/.config/qx741", t.bin + "/../share/qx741",
+        {"portable, trailing slash",
+         portable.Path() + "/",
+         "",
+         {"", t.home},
+         portable.Path(),
+         portable.Path(),
+         false},
+        {"installed, HOME",
+         t.bin,
+         "",
+         {"", t.home},
+         t.home + "/.config/qx741",
+         t.bin + "/../share/qx741",
          true},
-        {"installed, XDG_CONFIG_HOME", t.bin, "", {xdg + "/", t.home}, xdg + "/qx741",
-         t.bin + "/../share/qx741", true},
-        {"installed, relative XDG_CONFIG_HOME is ignored", t.bin, "", {"rel/cfg", t.home},
-         t.home + "/.config/qx741", t.bin + "/../share/qx741", true},
+        {"installed, XDG_CONFIG_HOME",
+         t.bin,
+         "",
+         {xdg + "/", t.home},
+         xdg + "/qx741",
+         t.bin + "/../share/qx741",
+         true},
+        {"installed, relative XDG_CONFIG_HOME is ignored",
+         t.bin,
+         "",
+         {"rel/cfg", t.home},
+         t.home + "/.config/qx741",
+         t.bin + "/../share/qx741",
+         true},
         {"installed, no home at all", t.bin, "", {"", ""}, "", t.bin + "/../share/qx741", true},
-        {"--folder overrides an installed program", t.bin, portable.Path(), {xdg, t.home},
-         portable.Path(), portable.Path(), false},
-        {"--folder overrides a portable copy", portable.Path(), t.shipped, {"", t.home}, t.shipped,
-         t.shipped, false},
-        {"neither: the executable's folder (start-up then says so)", t.home, "", {"", t.home},
-         t.home, t.home, false},
+        {"--folder overrides an installed program",
+         t.bin,
+         portable.Path(),
+         {xdg, t.home},
+         portable.Path(),
+         portable.Path(),
+         false},
+        {"--folder overrides a portable copy",
+         portable.Path(),
+         t.shipped,
+         {"", t.home},
+         t.shipped,
+         t.shipped,
+         false},
+        {"neither: the executable's folder (start-up then says so)",
+         t.home,
+         "",
+         {"", t.home},
+         t.home,
+         t.home,
+         false},
     };
     for (const auto& c : cases) {
         const ProgramLocations where = LocateProgramFiles(c.exe, c.option, c.env, "../share/qx741");
@@ -106,8 +141,7 @@ TEST(Locations, SetupFailuresSayWhyAndLeaveNothing)
     // The config folder's place is taken by a file.
     WriteText(t.home + "/.config", "not a folder");
     error.clear();
-    EXPECT_FALSE(PrepareSettingsFolder(LocateProgramFiles(t.bin, "", {"", t.home}, "../share/qx741"),
-                                       error));
+    EXPECT_FALSE(PrepareSettingsFolder(LocateProgramFiles(t.bin, "", {"", t.home}, "../share/qx741"), error));
     EXPECT_NE(error.find(t.home + "/.config"), std::string::npos) << error;
     EXPECT_EQ(ReadText(t.home + "/.config"), "not a folder");
     // A portable copy needs nothing prepared.

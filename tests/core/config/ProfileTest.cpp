@@ -1,19 +1,19 @@
 // INI reading and writing rules.
-#include "config/AtomicFile.h"
 #include "config/Profile.h"
+#include "config/AtomicFile.h"
 
 #include "support/TestFiles.h"
 
-#include <future>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,7 +25,8 @@ namespace {
 // then fn runs in a child process that has dropped to "nobody". Returns fn's
 // result, or -1 when the child did not end normally.
 template <typename Fn>
-int AsUnprivileged(Fn fn) {
+int AsUnprivileged(Fn fn)
+{
     if (::geteuid() != 0) return fn();
     pid_t pid = ::fork();
     if (pid < 0) return -1;
@@ -49,7 +50,8 @@ struct ReadCase {
     std::string expected;
 };
 
-TEST(ProfileRead, Rules) {
+TEST(ProfileRead, Rules)
+{
     const std::string big(3 * 1024 * 1024, 'x');
     const ReadCase cases[] = {
         {"plain", "[setup]\ncom=3\n", "setup", "com", "d", 100, 1, "3"},
@@ -68,14 +70,14 @@ TEST(ProfileRead, Rules) {
         {"CRLF", "[s]\r\nk=v\r\nj=w\r\n", "s", "j", "d", 100, 1, "w"},
         {"no final newline", "[s]\nk=last", "s", "k", "d", 100, 4, "last"},
         {"duplicate key: the later line wins", "[s]\nk=1\nk=2\n", "s", "k", "d", 100, 1, "2"},
-        {"section given twice: the later line wins", "[s]\nk=1\n[t]\n[S]\nk=2\nj=3\n", "s", "k", "d",
-         100, 1, "2"},
-        {"key only in the section's second part read", "[s]\nk=1\n[t]\nx=0\n[S]\nj=3\n", "s", "j", "d",
-         100, 1, "3"},
-        {"key only in the section's first part read", "[s]\nk=1\n[t]\n[S]\nj=3\n", "s", "k", "d", 100,
-         1, "1"},
-        {"other section between parts keeps its own", "[s]\nk=1\n[t]\nk=5\n[S]\nj=3\n", "t", "k", "d",
-         100, 1, "5"},
+        {"section given twice: the later line wins", "[s]\nk=1\n[t]\n[S]\nk=2\nj=3\n", "s", "k", "d", 100, 1,
+         "2"},
+        {"key only in the section's second part read", "[s]\nk=1\n[t]\nx=0\n[S]\nj=3\n", "s", "j", "d", 100,
+         1, "3"},
+        {"key only in the section's first part read", "[s]\nk=1\n[t]\n[S]\nj=3\n", "s", "k", "d", 100, 1,
+         "1"},
+        {"other section between parts keeps its own", "[s]\nk=1\n[t]\nk=5\n[S]\nj=3\n", "t", "k", "d", 100, 1,
+         "5"},
         {"comment line", "[s]\n;k=1\nk=2\n", "s", "k", "d", 100, 1, "2"},
         {"key before any section", "k=1\n[s]\n", "s", "k", "d", 100, 1, "d"},
         {"equals in value", "[s]\nk=a=b\n", "s", "k", "d", 100, 3, "a=b"},
@@ -102,7 +104,8 @@ TEST(ProfileRead, Rules) {
     }
 }
 
-TEST(ProfileRead, MissingFileCountsAsMissingKey) {
+TEST(ProfileRead, MissingFileCountsAsMissingKey)
+{
     TempFolder tmp;
     std::string out;
     EXPECT_EQ(ProfileGetString("s", "k", "dflt", out, 100, tmp.File("none.ini")), 4);
@@ -112,14 +115,25 @@ TEST(ProfileRead, MissingFileCountsAsMissingKey) {
     EXPECT_FALSE(ProfileFileExists(tmp.Path()));  // a folder is not a file
 }
 
-TEST(ProfileRead, LeadingInteger) {
+TEST(ProfileRead, LeadingInteger)
+{
     struct {
         const char* value;
         int expected;
     } cases[] = {
-        {"12", 12},     {"00", 0},         {"0", 0},          {"2", 2},          {"-5", -5},
-        {"+7", 7},      {"12abc", 12},     {"abc", 0},        {"-", 0},          {"3 4", 3},
-        {"1.9", 1},     {"99999999999", 2147483647},          {"-99999999999", -2147483647 - 1},
+        {"12", 12},
+        {"00", 0},
+        {"0", 0},
+        {"2", 2},
+        {"-5", -5},
+        {"+7", 7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"-", 0},
+        {"3 4", 3},
+        {"1.9", 1},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
@@ -132,14 +146,14 @@ TEST(ProfileRead, LeadingInteger) {
     EXPECT_EQ(ProfileGetInt("setup", "other", 42, path), 42);
 }
 
-TEST(ProfileRead, NumberedListEndsAtGap) {
+TEST(ProfileRead, NumberedListEndsAtGap)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     WriteText(path, "[ModelInfo]\ndata0=a\ndata1=b\nDATA2=c\ndata3=d\ndata5=f\n");
     EXPECT_EQ(ProfileGetList("modelinfo", "data", 16, 60, path),
               (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(ProfileGetList("modelinfo", "data", 2, 60, path),
-              (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ProfileGetList("modelinfo", "data", 2, 60, path), (std::vector<std::string>{"a", "b"}));
     WriteText(path, "[L]\n0=x\n1=\n2=z\n");
     EXPECT_EQ(ProfileGetList("L", "", -1, 60, path), (std::vector<std::string>{"x"}));
 }
@@ -148,7 +162,8 @@ TEST(ProfileRead, NumberedListEndsAtGap) {
 // is written in place within the same clock tick.
 // Within a turn the file read first is used without a look at the disk; a change
 // of any kind is seen once the next turn begins.
-TEST(ProfileCache, SeesAChangeAtTheNextTurn) {
+TEST(ProfileCache, SeesAChangeAtTheNextTurn)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     WriteText(path, "[s]\nk=1\n");
@@ -206,7 +221,8 @@ TEST(ProfileCache, SeesAChangeAtTheNextTurn) {
 }
 
 // A thread's first read of a turn checks the file, whichever thread began it.
-TEST(ProfileCache, AnotherThreadChecksAtItsFirstReadOfTheTurn) {
+TEST(ProfileCache, AnotherThreadChecksAtItsFirstReadOfTheTurn)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     WriteText(path, "[s]\nk=1\n");
@@ -230,7 +246,8 @@ TEST(ProfileCache, AnotherThreadChecksAtItsFirstReadOfTheTurn) {
     EXPECT_EQ(seen[1], "22");
 }
 
-TEST(ProfileCache, EachThreadSeesWrites) {
+TEST(ProfileCache, EachThreadSeesWrites)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     WriteText(path, "[s]\nk=1\n");
@@ -255,11 +272,12 @@ struct WriteCase {
     std::string after;
 };
 
-TEST(ProfileWrite, KeepsEveryOtherLine) {
+TEST(ProfileWrite, KeepsEveryOtherLine)
+{
     const WriteCase cases[] = {
         {"replace keeps comments, order, blank lines",
-         "; settings\n\n[setup]\n; the port\ncom=1\n\nsearchcom=1\n[other]\nx=y\n", "setup", "com",
-         "3", "; settings\n\n[setup]\n; the port\ncom=3\n\nsearchcom=1\n[other]\nx=y\n"},
+         "; settings\n\n[setup]\n; the port\ncom=1\n\nsearchcom=1\n[other]\nx=y\n", "setup", "com", "3",
+         "; settings\n\n[setup]\n; the port\ncom=3\n\nsearchcom=1\n[other]\nx=y\n"},
         {"replace keeps key spelling and spacing", "[Setup]\n  Com = 1  \n", "setup", "COM", "5",
          "[Setup]\n  Com = 5\n"},
         {"CRLF kept", "[setup]\r\ncom=1\r\nlanguage=english\r\n", "setup", "language", "chinese",
@@ -271,20 +289,18 @@ TEST(ProfileWrite, KeepsEveryOtherLine) {
         {"new key at end without final newline", "[a]\nx=1", "a", "z", "3", "[a]\nx=1\nz=3\n"},
         {"new key in empty section", "[a]\n[b]\n", "a", "z", "3", "[a]\nz=3\n[b]\n"},
         {"new section appended", "[a]\nx=1\n", "setup", "com", "2", "[a]\nx=1\n[setup]\ncom=2\n"},
-        {"new section, no final newline", "[a]\nx=1", "setup", "com", "2",
-         "[a]\nx=1\n[setup]\ncom=2\n"},
+        {"new section, no final newline", "[a]\nx=1", "setup", "com", "2", "[a]\nx=1\n[setup]\ncom=2\n"},
         {"new section in CRLF file", "[a]\r\nx=1\r\n", "s", "k", "v", "[a]\r\nx=1\r\n[s]\r\nk=v\r\n"},
         {"empty file", "", "s", "k", "v", "[s]\nk=v\n"},
         {"BOM kept", "\xEF\xBB\xBF[s]\nk=1\n", "s", "k", "2", "\xEF\xBB\xBF[s]\nk=2\n"},
-        {"the line read of duplicate keys replaced", "[s]\nk=1\nk=2\n", "s", "k", "9",
-         "[s]\nk=1\nk=9\n"},
+        {"the line read of duplicate keys replaced", "[s]\nk=1\nk=2\n", "s", "k", "9", "[s]\nk=1\nk=9\n"},
         {"key in the section's second part replaced there", "[s]\na=1\n[t]\n[S]\nk=2\n", "s", "k", "9",
          "[s]\na=1\n[t]\n[S]\nk=9\n"},
-        {"new key at the end of the section's first part", "[s]\na=1\n\n[t]\n[S]\nb=2\n", "s", "k",
-         "9", "[s]\na=1\nk=9\n\n[t]\n[S]\nb=2\n"},
+        {"new key at the end of the section's first part", "[s]\na=1\n\n[t]\n[S]\nb=2\n", "s", "k", "9",
+         "[s]\na=1\nk=9\n\n[t]\n[S]\nb=2\n"},
         {"empty value", "[s]\nk=1\n", "s", "k", "", "[s]\nk=\n"},
-        {"binary bytes elsewhere kept", std::string("[s]\n\x01\xff\0junk\nk=1\n", 15), "s", "k",
-         "2", std::string("[s]\n\x01\xff\0junk\nk=2\n", 15)},
+        {"binary bytes elsewhere kept", std::string("[s]\n\x01\xff\0junk\nk=1\n", 15), "s", "k", "2",
+         std::string("[s]\n\x01\xff\0junk\nk=2\n", 15)},
     };
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
@@ -297,14 +313,16 @@ TEST(ProfileWrite, KeepsEveryOtherLine) {
     }
 }
 
-TEST(ProfileWrite, CreatesMissingFile) {
+TEST(ProfileWrite, CreatesMissingFile)
+{
     TempFolder tmp;
     const std::string path = tmp.File("new.ini");
     ASSERT_TRUE(ProfileWriteString("setup", "com", "4", path));
     EXPECT_EQ(ReadText(path), "[setup]\ncom=4\n");
 }
 
-TEST(ProfileWrite, RefusesLineBreaksAndKeepsFile) {
+TEST(ProfileWrite, RefusesLineBreaksAndKeepsFile)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     const std::string before = "[s]\nk=1\n";
@@ -320,7 +338,8 @@ TEST(ProfileWrite, RefusesLineBreaksAndKeepsFile) {
     EXPECT_EQ(ReadText(path), before);
 }
 
-TEST(ProfileWrite, ReadOnlyFileStaysAsItIs) {
+TEST(ProfileWrite, ReadOnlyFileStaysAsItIs)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     WriteText(path, "[s]\nk=1\n");
@@ -335,7 +354,8 @@ TEST(ProfileWrite, ReadOnlyFileStaysAsItIs) {
     EXPECT_EQ(ReadText(path), "[s]\nk=1\n");
 }
 
-TEST(ProfileWrite, KeepsPermissions) {
+TEST(ProfileWrite, KeepsPermissions)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     WriteText(path, "[s]\nk=1\n");
@@ -348,7 +368,8 @@ TEST(ProfileWrite, KeepsPermissions) {
 
 // A folder where no new file can be made: the old file stays, no temporary file
 // is left.
-TEST(ProfileWrite, FailureLeavesOldFile) {
+TEST(ProfileWrite, FailureLeavesOldFile)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     const std::string before = "; keep me\r\n[s]\r\nk=1\r\n";
@@ -372,12 +393,13 @@ TEST(ProfileWrite, FailureLeavesOldFile) {
 }
 
 // A full disk, as root sees it too: the write of the temporary file fails.
-TEST(ProfileWrite, FullDiskLeavesOldFile) {
+TEST(ProfileWrite, FullDiskLeavesOldFile)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     const std::string before = "[s]\nk=1\n" + std::string(200, ';') + "\n";
     WriteText(path, before);
-    rlimit old {};
+    rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
@@ -394,7 +416,8 @@ TEST(ProfileWrite, FullDiskLeavesOldFile) {
     EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"t.ini"}) << "temporary file left behind";
 }
 
-TEST(ProfileWrite, ThroughSymlinkReplacesTarget) {
+TEST(ProfileWrite, ThroughSymlinkReplacesTarget)
+{
     TempFolder tmp;
     const std::string target = tmp.File("real.ini");
     const std::string link = tmp.File("link.ini");
@@ -412,7 +435,8 @@ TEST(ProfileWrite, ThroughSymlinkReplacesTarget) {
 // A file this thread replaces itself, by the profile writer or by any atomic
 // write, is read anew at once; one found missing is looked for again after it was
 // made.
-TEST(ProfileCache, OwnWritesAreSeenWithinTheTurn) {
+TEST(ProfileCache, OwnWritesAreSeenWithinTheTurn)
+{
     TempFolder tmp;
     const std::string path = tmp.File("t.ini");
     EXPECT_EQ(ProfileString("s", "k", "missing", 10, path), "missing");

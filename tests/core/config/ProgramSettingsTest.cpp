@@ -23,8 +23,9 @@ const ReadCase ReadCases[] = {
     {"no file: the defaults", nullptr, 1, true, true, true, false, false, "", ""},
     {"empty values: the defaults", "[setup]\ncom=\nsearchcom=\nverify=\ncompander=\nchannel=\n", 1, true,
      true, true, false, false, "", ""},
-    {"everything set", "[setup]\ncom=7\nsearchcom=0\nverify=0\ncompander=0\nchannel=0\nlanguage=chinese\n"
-                       "trace=/tmp/t.log\n",
+    {"everything set",
+     "[setup]\ncom=7\nsearchcom=0\nverify=0\ncompander=0\nchannel=0\nlanguage=chinese\n"
+     "trace=/tmp/t.log\n",
      7, false, false, false, true, true, "chinese", "/tmp/t.log"},
     // A value beginning with 0 switches off the search and locks, though only an
     // exact 0 hides the compander column; verify reads the value as a number.
@@ -34,12 +35,12 @@ const ReadCase ReadCases[] = {
      true, false, false, "", ""},
 };
 
-TEST(ProgramSettings, ReadsEachValueAsItsType) {
+TEST(ProgramSettings, ReadsEachValueAsItsType)
+{
     for (const ReadCase& c : ReadCases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        if (c.file)
-            folder.Write("setting.ini", std::string(c.file));
+        if (c.file) folder.Write("setting.ini", std::string(c.file));
         const ProgramSettings s(folder.File("setting.ini"));
         EXPECT_EQ(s.Com(), c.com);
         EXPECT_EQ(s.SearchCom(), c.searchCom);
@@ -52,7 +53,8 @@ TEST(ProgramSettings, ReadsEachValueAsItsType) {
     }
 }
 
-TEST(ProgramSettings, StoresReadBackAndKeepTheRestOfTheFile) {
+TEST(ProgramSettings, StoresReadBackAndKeepTheRestOfTheFile)
+{
     TempFolder folder;
     const std::string shipped = "; comment\n[setup]\ncom=1\nverify=1\n[ModelInfo]\ndata0=6013401700400048\n";
     folder.Write("setting.ini", shipped);
@@ -81,14 +83,20 @@ TEST(ProgramSettings, StoresReadBackAndKeepTheRestOfTheFile) {
     EXPECT_EQ(text.rfind("; comment\n[setup]\n", 0), 0u) << text;
 }
 
-TEST(ProgramSettings, AFailedStoreNamesThePathAndChangesNothing) {
+TEST(ProgramSettings, AFailedStoreNamesThePathAndChangesNothing)
+{
     TempFolder folder;
     // The folder of the file is missing, which no user (root included) can write into.
     const std::string path = folder.File("gone/setting.ini");
     const ProgramSettings s(path);
-    const SettingStored stores[] = {s.SetCom(3), s.SetSearchCom(true), s.SetVerify(true), s.SetLanguage("x"),
-                                    s.SetPortDevice(2, "/dev/x"), s.SetBand(BandLabel::VhfLow, "136"),
-                                    s.SetModelEntry(0, "00"), s.SetServiceCodeHash("h")};
+    const SettingStored stores[] = {s.SetCom(3),
+                                    s.SetSearchCom(true),
+                                    s.SetVerify(true),
+                                    s.SetLanguage("x"),
+                                    s.SetPortDevice(2, "/dev/x"),
+                                    s.SetBand(BandLabel::VhfLow, "136"),
+                                    s.SetModelEntry(0, "00"),
+                                    s.SetServiceCodeHash("h")};
     for (const SettingStored& stored : stores) {
         EXPECT_FALSE(stored);
         EXPECT_NE(stored.error.find(path), std::string::npos) << stored.error;
@@ -102,7 +110,8 @@ TEST(ProgramSettings, AFailedStoreNamesThePathAndChangesNothing) {
 
 // The recent-file list: what an earlier version wrote (Qt's escaped section, a quoted
 // path) still reads; a new list replaces it, most recent first, at most four.
-TEST(RecentFiles, ReadsTheEarlierFileAndKeepsFourNewestFirst) {
+TEST(RecentFiles, ReadsTheEarlierFileAndKeepsFourNewestFirst)
+{
     TempFolder folder;
     folder.Write("recent.ini", std::string("[Files]\nlastFolder=/home/a b\n\n[Recent%20File%20List]\n"
                                            "File1=\"/home/a b/x,y.pgm\"\nFile2=/tmp/z.pgm\n"));

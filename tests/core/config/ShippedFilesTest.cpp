@@ -1,9 +1,9 @@
 // The shipped setting.ini and language files: every key the program asks for is
 // present in every language, so no "Not Found" can appear anywhere, and each
 // translation keeps the English file's keys, place marks and mnemonics.
-#include "image/MemoryImage.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
+#include "image/MemoryImage.h"
 
 #include "support/TestFiles.h"
 
@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <dirent.h>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -43,9 +43,11 @@ const Shipped Languages[] = {
     {"russian.lang", "Русский", "ru_RU.UTF-8", "ru"},
     {"japanese.lang", "日本語", "ja_JP.UTF-8", "ja"},
 };
-std::vector<const char*> ShippedFileNames() {
+std::vector<const char*> ShippedFileNames()
+{
     std::vector<const char*> names;
-    for (const Shipped& l : Languages) names.push_back(l.file);
+    for (const Shipped& l : Languages)
+        names.push_back(l.file);
     return names;
 }
 const std::vector<const char*> LanguageFiles = ShippedFileNames();
@@ -70,10 +72,12 @@ const std::map<std::string, std::vector<std::string>> MnemonicGroups = {
       "Menu_Edit_EditSeveral", "Menu_Edit_Find", "Menu_Edit_GoToChannel"}},
     {"View menu", {"Menu_View_HideEmpty", "Menu_View_Columns"}},
     {"Program menu",
-     {"Menu_Program_ReadData", "Menu_Program_WriteData", "Menu_Program_WriteSeveral", "Menu_Program_TestMode"}},
+     {"Menu_Program_ReadData", "Menu_Program_WriteData", "Menu_Program_WriteSeveral",
+      "Menu_Program_TestMode"}},
     {"Settings menu", {"Menu_Setting_Port", "Menu_Setting_Language", "Menu_Setting_StandardKeys"}},
     {"Help menu", {"Menu_Help_Contents", "Menu_App_About"}},
-    {"channel list import", {"IDS_LIST_REPLACE", "IDS_LIST_MERGE", "IDS_LIST_AT_LOCATIONS", "IDS_LIST_IN_ORDER"}},
+    {"channel list import",
+     {"IDS_LIST_REPLACE", "IDS_LIST_MERGE", "IDS_LIST_AT_LOCATIONS", "IDS_LIST_IN_ORDER"}},
     {"channel list report", {"IDS_LIST_SAVE", "IDS_LIST_COPY"}},
 };
 
@@ -81,14 +85,16 @@ const std::map<std::string, std::vector<std::string>> MnemonicGroups = {
 // from the product's reader so that the two cross-check each other.
 using FileKeys = std::map<std::string, std::map<std::string, std::string>>;
 
-std::string Trim(const std::string& s) {
+std::string Trim(const std::string& s)
+{
     size_t b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return "";
     size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
 }
 
-FileKeys ParseKeys(const std::string& path, std::vector<std::string>* duplicates) {
+FileKeys ParseKeys(const std::string& path, std::vector<std::string>* duplicates)
+{
     FileKeys keys;
     std::string text = ReadText(path);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
@@ -117,7 +123,8 @@ FileKeys ParseKeys(const std::string& path, std::vector<std::string>* duplicates
     return keys;
 }
 
-bool IsValidUtf8(const std::string& s) {
+bool IsValidUtf8(const std::string& s)
+{
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
@@ -139,7 +146,8 @@ struct Wanted {
     std::map<std::string, std::string> where;              // first place a key was seen
 };
 
-void ListSources(const std::string& dir, std::vector<std::string>& out) {
+void ListSources(const std::string& dir, std::vector<std::string>& out)
+{
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     while (dirent* e = ::readdir(d)) {
@@ -165,7 +173,8 @@ struct Token {
     std::string text;  // identifier, literal contents, number or the character
 };
 
-std::vector<Token> Tokenize(const std::string& s) {
+std::vector<Token> Tokenize(const std::string& s)
+{
     std::vector<Token> out;
     auto identChar = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -179,8 +188,7 @@ std::vector<Token> Tokenize(const std::string& s) {
         } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
             size_t e = s.find("*/", i + 2);
             i = e == std::string::npos ? s.size() : e + 2;
-        } else if (c == 'R' && i + 1 < s.size() && s[i + 1] == '"' &&
-                   (i == 0 || !identChar(s[i - 1]))) {
+        } else if (c == 'R' && i + 1 < s.size() && s[i + 1] == '"' && (i == 0 || !identChar(s[i - 1]))) {
             size_t open = s.find('(', i + 2);
             if (open == std::string::npos) break;
             std::string close = ")" + s.substr(i + 2, open - i - 2) + "\"";
@@ -199,7 +207,8 @@ std::vector<Token> Tokenize(const std::string& s) {
             i = j + 1;
         } else if (identChar(c)) {
             size_t j = i;
-            while (j < s.size() && identChar(s[j])) ++j;
+            while (j < s.size() && identChar(s[j]))
+                ++j;
             bool digit = c >= '0' && c <= '9';
             out.push_back({digit ? Token::Number : Token::Ident, s.substr(i, j - i)});
             i = j;
@@ -213,7 +222,8 @@ std::vector<Token> Tokenize(const std::string& s) {
     return out;
 }
 
-bool IsKeyLiteral(const std::string& k) {
+bool IsKeyLiteral(const std::string& k)
+{
     if (k.rfind("IDS_", 0) != 0 && k.rfind("Menu_", 0) != 0) return false;
     for (char c : k)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
@@ -222,7 +232,8 @@ bool IsKeyLiteral(const std::string& k) {
 }
 
 // Literal keys in the calls of the source tree.
-void ScanSources(const std::string& root, Wanted& w) {
+void ScanSources(const std::string& root, Wanted& w)
+{
     std::vector<std::string> files;
     for (const char* sub : {"image", "link", "pages", "shell", "service", "tools"})
         ListSources(root + "/" + sub, files);
@@ -254,8 +265,8 @@ void ScanSources(const std::string& root, Wanted& w) {
                 // Keys kept in tables, e.g. {"Menu_File", ...}; a prefix that is
                 // completed at run time ("IDS_ChText" + n) is not a key.
                 const std::string& k = t[i].text;
-                if (IsKeyLiteral(k) && !is(i + 1, Token::Punct, "+") &&
-                    k.rfind("IDS_ChText", 0) != 0 && k.rfind("IDS_RadiogramText", 0) != 0)
+                if (IsKeyLiteral(k) && !is(i + 1, Token::Punct, "+") && k.rfind("IDS_ChText", 0) != 0 &&
+                    k.rfind("IDS_RadiogramText", 0) != 0)
                     addString(k);
                 continue;
             }
@@ -290,25 +301,26 @@ void ScanSources(const std::string& root, Wanted& w) {
 }
 
 // Keys the program builds at run time.
-void AddRuntimeKeys(Wanted& w) {
+void AddRuntimeKeys(Wanted& w)
+{
     for (const char* k :
-         {"IDS_WINDOWNAME", "IDS_CHANNEL", "IDS_FUNCTION", "IDS_VFOFREQ", "IDS_RADIOFM", "IDS_YES",
-          "IDS_NO", "IDS_ON", "IDS_OFF", "IDS_HIGH", "IDS_LOW", "IDS_WIDE", "IDS_NARROW", "IDS_ADD",
-          "IDS_CONFIRM", "IDS_CONFIRM_FREQ", "IDS_PROMPT", "IDS_WARN_CLEAR", "IDS_WARN_SAVE",
-          "IDS_WARN_LOAD", "IDS_READDATA", "IDS_WRITEDATA", "IDS_PROMPT_READ", "IDS_PROMPT_WRITE",
-          "IDS_PROMPT_READSUCC", "IDS_PROMPT_READFAIL", "IDS_PROMPT_WRITESUCC",
-          "IDS_PROMPT_WRITEFAIL", "IDS_SEARCHCOMPORT", "IDS_ERROR", "IDS_ERROR_PORTCONN",
-          "IDS_ERROR_TYPE", "IDS_ERROR_PASSWORD", "IDS_SAVE_CHANGES", "IDS_PROMPT_SKIPPED",
+         {"IDS_WINDOWNAME", "IDS_CHANNEL", "IDS_FUNCTION", "IDS_VFOFREQ", "IDS_RADIOFM", "IDS_YES", "IDS_NO",
+          "IDS_ON", "IDS_OFF", "IDS_HIGH", "IDS_LOW", "IDS_WIDE", "IDS_NARROW", "IDS_ADD", "IDS_CONFIRM",
+          "IDS_CONFIRM_FREQ", "IDS_PROMPT", "IDS_WARN_CLEAR", "IDS_WARN_SAVE", "IDS_WARN_LOAD",
+          "IDS_READDATA", "IDS_WRITEDATA", "IDS_PROMPT_READ", "IDS_PROMPT_WRITE", "IDS_PROMPT_READSUCC",
+          "IDS_PROMPT_READFAIL", "IDS_PROMPT_WRITESUCC", "IDS_PROMPT_WRITEFAIL", "IDS_SEARCHCOMPORT",
+          "IDS_ERROR", "IDS_ERROR_PORTCONN", "IDS_ERROR_TYPE", "IDS_ERROR_PASSWORD", "IDS_SAVE_CHANGES",
+          "IDS_PROMPT_SKIPPED",
           // menus
-          "Menu_File", "Menu_Program", "Menu_Setting", "Menu_Help", "Menu_File_New",
-          "Menu_File_Open", "Menu_File_Save", "Menu_File_Save_As", "Menu_File_Print",
-          "Menu_File_Print_Preview", "Menu_File_Print_Setup", "Menu_App_Exit",
-          "Menu_Program_ReadData", "Menu_Program_WriteData", "Menu_Program_TestMode",
-          "Menu_Setting_Port", "Menu_Setting_Language", "Menu_App_About"})
+          "Menu_File", "Menu_Program", "Menu_Setting", "Menu_Help", "Menu_File_New", "Menu_File_Open",
+          "Menu_File_Save", "Menu_File_Save_As", "Menu_File_Print", "Menu_File_Print_Preview",
+          "Menu_File_Print_Setup", "Menu_App_Exit", "Menu_Program_ReadData", "Menu_Program_WriteData",
+          "Menu_Program_TestMode", "Menu_Setting_Port", "Menu_Setting_Language", "Menu_App_About"})
         w.strings.insert(k);
     for (int cmd : {57600, 57601, 57603, 32771, 32772, 57607, 32776, 32775})
         w.strings.insert("IDS_TIP_" + std::to_string(cmd));
-    for (int i = 0; i <= 12; ++i) w.values.insert({"ChText", "IDS_ChText" + std::to_string(i)});
+    for (int i = 0; i <= 12; ++i)
+        w.values.insert({"ChText", "IDS_ChText" + std::to_string(i)});
     for (int i = 0; i <= 1; ++i)
         w.values.insert({"RadiogramText", "IDS_RadiogramText" + std::to_string(i)});
     w.values.insert({"Face", "disp"});
@@ -316,34 +328,34 @@ void AddRuntimeKeys(Wanted& w) {
     // lists, grids, scroll and progress bars get no text: a relabelling would
     // overwrite their contents (the band edits 1080-1083 for instance).
     const int numbers[] = {
-        1, 2,
-        100, 1015,                                                          // About
-        130, 1011, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1012,    // port
-        131, 1013,                                                          // language
-        132, 1010,                                                          // progress
-        134, 1062,                                                          // password
-        150, 1018, 1019,                                                    // channel page
-        151, 1025, 1027, 1029, 1030, 1031, 1032, 1033, 1034, 1036, 1038,    // function page
-        1039, 1042, 1044, 1046, 1048, 1050, 1052, 1053, 1055, 1057, 1058, 1060, 1066, 1200,
-        1201, 1202, 1203, 1205, 1207, 1209, 1211, 1213, 1215, 1217, 1219, 1221, 1223, 1225,
-        1227, 1229, 1231,
-        135, 1092, 1093, 1095, 1097, 1099, 1101, 1103, 1105, 1107, 1109, 1111, 1113, 1140,  // VFO
-        1115, 1116, 1118, 1120, 1122, 1124, 1126, 1128, 1130, 1132, 1134, 1136, 1142,
-        155, 1040, 1090,                                                    // FM page
-        156, 1020, 1138, 1139, 1153, 1154, 1155, 1156, 1157,                // service
+        1,    2,    100,  1015,                                            // About
+        130,  1011, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1012,  // port
+        131,  1013,                                                        // language
+        132,  1010,                                                        // progress
+        134,  1062,                                                        // password
+        150,  1018, 1019,                                                  // channel page
+        151,  1025, 1027, 1029, 1030, 1031, 1032, 1033, 1034, 1036, 1038,  // function page
+        1039, 1042, 1044, 1046, 1048, 1050, 1052, 1053, 1055, 1057, 1058, 1060, 1066, 1200, 1201,
+        1202, 1203, 1205, 1207, 1209, 1211, 1213, 1215, 1217, 1219, 1221, 1223, 1225, 1227, 1229,
+        1231, 135,  1092, 1093, 1095, 1097, 1099, 1101, 1103, 1105, 1107, 1109, 1111, 1113, 1140,  // VFO
+        1115, 1116, 1118, 1120, 1122, 1124, 1126, 1128, 1130, 1132, 1134, 1136, 1142, 155,  1040,
+        1090,                                                  // FM page
+        156,  1020, 1138, 1139, 1153, 1154, 1155, 1156, 1157,  // service
     };
     w.resources.insert(std::begin(numbers), std::end(numbers));
     for (const char* s :
-         {"ScanType", "FreqMode", "PttId", "RadioWorkModeA", "RadioWorkModeB", "Voice", "TxDtr",
-          "ChannelShowedF1", "ChannelShowedF2", "Backlight", "LockKeyMode", "RepeatSetting",
-          "WorkSilent", "SideKey1Short", "SideKey1Long", "SideKey2Short", "SideKey2Long",
-          "TopKeyShort", "TopKeyLong", "RadiogramWorkMode", "Step", "TestData"})
+         {"ScanType",      "FreqMode",      "PttId",           "RadioWorkModeA",  "RadioWorkModeB",
+          "Voice",         "TxDtr",         "ChannelShowedF1", "ChannelShowedF2", "Backlight",
+          "LockKeyMode",   "RepeatSetting", "WorkSilent",      "SideKey1Short",   "SideKey1Long",
+          "SideKey2Short", "SideKey2Long",  "TopKeyShort",     "TopKeyLong",      "RadiogramWorkMode",
+          "Step",          "TestData"})
         w.lists.insert(s);
 }
 
 class ShippedFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(CopyFile(ResDir + "/setting.ini", m_tmp.File("setting.ini")));
         for (const char* f : LanguageFiles)
             ASSERT_TRUE(CopyFile(ResDir + "/" + f, m_tmp.File(f))) << f;
@@ -353,7 +365,8 @@ protected:
     TempFolder m_tmp;
 };
 
-TEST(SourceScan, FindsLiteralKeys) {
+TEST(SourceScan, FindsLiteralKeys)
+{
     TempFolder tmp;
     ASSERT_EQ(::mkdir(tmp.File("pages").c_str(), 0700), 0);
     WriteText(tmp.File("pages/P.cpp"),
@@ -368,14 +381,15 @@ TEST(SourceScan, FindsLiteralKeys) {
               "char q = '\"'; GetLangText(\"IDS_G\"); /* \"IDS_BLOCK\" */\n");
     Wanted w;
     ScanSources(tmp.Path(), w);
-    EXPECT_EQ(w.strings, (std::set<std::string>{"IDS_A", "IDS_B", "IDS_C", "IDS_D", "IDS_E",
-                                                 "IDS_F", "IDS_G", "Menu_File"}));
+    EXPECT_EQ(w.strings, (std::set<std::string>{"IDS_A", "IDS_B", "IDS_C", "IDS_D", "IDS_E", "IDS_F", "IDS_G",
+                                                "Menu_File"}));
     EXPECT_EQ(w.values, (std::set<std::pair<std::string, std::string>>{{"Face", "disp"}}));
     EXPECT_EQ(w.lists, (std::set<std::string>{"Step"}));
     EXPECT_EQ(w.resources, (std::set<int>{-1}));
 }
 
-TEST_F(ShippedFiles, EveryKeyTheProgramAsksForIsPresent) {
+TEST_F(ShippedFiles, EveryKeyTheProgramAsksForIsPresent)
+{
     Wanted w;
     ScanSources(SourceDir, w);
     AddRuntimeKeys(w);
@@ -387,7 +401,8 @@ TEST_F(ShippedFiles, EveryKeyTheProgramAsksForIsPresent) {
             EXPECT_NE(v, "Not Found") << "String key " << k << " (" << w.where[k] << ")";
             EXPECT_FALSE(v.empty()) << "String key " << k;
         }
-        for (int n : w.resources) EXPECT_FALSE(GetLangResource(n).empty()) << "Resource " << n;
+        for (int n : w.resources)
+            EXPECT_FALSE(GetLangResource(n).empty()) << "Resource " << n;
         for (const auto& sk : w.values)
             EXPECT_NE(GetLangValue(sk.first, sk.second, "\x01"), "\x01")
                 << sk.first << "/" << sk.second << " (" << w.where[sk.first + "/" + sk.second] << ")";
@@ -396,24 +411,28 @@ TEST_F(ShippedFiles, EveryKeyTheProgramAsksForIsPresent) {
     }
 }
 
-TEST_F(ShippedFiles, OptionListsHoldWhatTheirFieldsHold) {
+TEST_F(ShippedFiles, OptionListsHoldWhatTheirFieldsHold)
+{
     const std::map<std::string, size_t> counts = {
-        {"ScanType", 3},      {"FreqMode", 2},        {"PttId", 4},         {"RadioWorkModeA", 2},
-        {"RadioWorkModeB", 2}, {"Voice", 2},          {"TxDtr", 4},         {"ChannelShowedF1", 3},
-        {"ChannelShowedF2", 3}, {"Backlight", 4},     {"LockKeyMode", 2},   {"RepeatSetting", 7},
-        {"WorkSilent", 6},    {"SideKey1Short", 16}, {"SideKey1Long", 16}, {"SideKey2Short", 16},
-        {"SideKey2Long", 16}, {"TopKeyShort", 16},   {"TopKeyLong", 16},   {"RadiogramWorkMode", 2},
-        {"Step", 6},
+        {"ScanType", 3},       {"FreqMode", 2},          {"PttId", 4},
+        {"RadioWorkModeA", 2}, {"RadioWorkModeB", 2},    {"Voice", 2},
+        {"TxDtr", 4},          {"ChannelShowedF1", 3},   {"ChannelShowedF2", 3},
+        {"Backlight", 4},      {"LockKeyMode", 2},       {"RepeatSetting", 7},
+        {"WorkSilent", 6},     {"SideKey1Short", 16},    {"SideKey1Long", 16},
+        {"SideKey2Short", 16}, {"SideKey2Long", 16},     {"TopKeyShort", 16},
+        {"TopKeyLong", 16},    {"RadiogramWorkMode", 2}, {"Step", 6},
     };
     for (const char* lang : LanguageFiles) {
         SCOPED_TRACE(lang);
         Use(lang);
-        for (const auto& c : counts) EXPECT_EQ(LoadOptionList(c.first).size(), c.second) << c.first;
+        for (const auto& c : counts)
+            EXPECT_EQ(LoadOptionList(c.first).size(), c.second) << c.first;
     }
 }
 
 // Positions 1 and 3 round to the 6.25 kHz grid, the others to 5 kHz.
-TEST_F(ShippedFiles, StepTextsAgreeWithTheRounding) {
+TEST_F(ShippedFiles, StepTextsAgreeWithTheRounding)
+{
     for (const char* lang : LanguageFiles) {
         SCOPED_TRACE(lang);
         Use(lang);
@@ -431,7 +450,8 @@ TEST_F(ShippedFiles, StepTextsAgreeWithTheRounding) {
     }
 }
 
-TEST_F(ShippedFiles, CalibrationNamesForEveryPosition) {
+TEST_F(ShippedFiles, CalibrationNamesForEveryPosition)
+{
     for (const char* lang : LanguageFiles) {
         SCOPED_TRACE(lang);
         Use(lang);
@@ -441,15 +461,18 @@ TEST_F(ShippedFiles, CalibrationNamesForEveryPosition) {
     }
 }
 
-std::set<std::string> KeysOf(const FileKeys& f) {
+std::set<std::string> KeysOf(const FileKeys& f)
+{
     std::set<std::string> s;
     for (const auto& sec : f)
-        for (const auto& kv : sec.second) s.insert(sec.first + "/" + kv.first);
+        for (const auto& kv : sec.second)
+            s.insert(sec.first + "/" + kv.first);
     return s;
 }
 
 // The place marks %1 ... %9 of a text.
-std::set<char> Marks(const std::string& text) {
+std::set<char> Marks(const std::string& text)
+{
     std::set<char> marks;
     for (size_t i = 0; i + 1 < text.size(); ++i)
         if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') marks.insert(text[i + 1]);
@@ -459,7 +482,8 @@ std::set<char> Marks(const std::string& text) {
 // The mnemonic of a text as Qt reads it: the character after a single "&",
 // folded to upper case (Latin-1 and Cyrillic letters too); 0 when there is none.
 // count receives the number of single "&".
-char32_t Mnemonic(const std::string& text, int* count) {
+char32_t Mnemonic(const std::string& text, int* count)
+{
     char32_t found = 0;
     *count = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
@@ -473,16 +497,17 @@ char32_t Mnemonic(const std::string& text, int* count) {
         if (c >= 0xC0 && i + 2 < text.size())
             cp = (char32_t(c & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 2]) & 0x3F);
         if (cp >= 'a' && cp <= 'z') cp -= 0x20;
-        if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) cp -= 0x20;    // à ... þ
-        if (cp >= 0x430 && cp <= 0x44F) cp -= 0x20;                // а ... я
-        if (cp >= 0x450 && cp <= 0x45F) cp -= 0x50;                // ѐ ... џ
+        if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) cp -= 0x20;  // à ... þ
+        if (cp >= 0x430 && cp <= 0x44F) cp -= 0x20;              // а ... я
+        if (cp >= 0x450 && cp <= 0x45F) cp -= 0x50;              // ѐ ... џ
         if (!found) found = cp;
         ++*count;
     }
     return found;
 }
 
-TEST(MnemonicOf, FoldsCaseAndSkipsDoubledAmpersands) {
+TEST(MnemonicOf, FoldsCaseAndSkipsDoubledAmpersands)
+{
     int n = 0;
     EXPECT_EQ(Mnemonic("Mo&ve Up", &n), U'V');
     EXPECT_EQ(n, 1);
@@ -496,7 +521,8 @@ TEST(MnemonicOf, FoldsCaseAndSkipsDoubledAmpersands) {
     EXPECT_EQ(n, 2);
 }
 
-TEST_F(ShippedFiles, SameKeysInEveryLanguageAndTextsFitTheirBuffers) {
+TEST_F(ShippedFiles, SameKeysInEveryLanguageAndTextsFitTheirBuffers)
+{
     std::vector<std::string> dupEn;
     FileKeys en = ParseKeys(m_tmp.File("english.lang"), &dupEn);
     EXPECT_TRUE(dupEn.empty()) << dupEn.front();
@@ -511,8 +537,10 @@ TEST_F(ShippedFiles, SameKeysInEveryLanguageAndTextsFitTheirBuffers) {
         const FileKeys file = ParseKeys(m_tmp.File(lang), &dup);
         EXPECT_TRUE(dup.empty()) << dup.front();
         const std::set<std::string> keys = KeysOf(file);
-        for (const std::string& k : english) EXPECT_TRUE(keys.count(k)) << "missing: " << k;
-        for (const std::string& k : keys) EXPECT_TRUE(english.count(k)) << "not in english.lang: " << k;
+        for (const std::string& k : english)
+            EXPECT_TRUE(keys.count(k)) << "missing: " << k;
+        for (const std::string& k : keys)
+            EXPECT_TRUE(english.count(k)) << "not in english.lang: " << k;
         g_languagePath = m_tmp.File(lang);
         for (const auto& sec : file) {
             auto lim = limits.find(sec.first);
@@ -536,7 +564,8 @@ TEST_F(ShippedFiles, SameKeysInEveryLanguageAndTextsFitTheirBuffers) {
 // A translation keeps what the program fills in or acts on: the place marks,
 // the key names after a tab, one mnemonic wherever English has one, and
 // mnemonics that differ within each menu and dialog.
-TEST_F(ShippedFiles, TranslationsKeepMarksShortcutsAndMnemonics) {
+TEST_F(ShippedFiles, TranslationsKeepMarksShortcutsAndMnemonics)
+{
     const FileKeys en = ParseKeys(m_tmp.File("english.lang"), nullptr);
     for (const char* lang : LanguageFiles) {
         SCOPED_TRACE(lang);
@@ -567,25 +596,27 @@ TEST_F(ShippedFiles, TranslationsKeepMarksShortcutsAndMnemonics) {
                 int n = 0;
                 const char32_t m = Mnemonic(t->second, &n);
                 auto res = seen.emplace(m, key);
-                EXPECT_TRUE(res.second) << group.first << ": " << key << " and " << res.first->second
-                                        << " share their mnemonic";
+                EXPECT_TRUE(res.second)
+                    << group.first << ": " << key << " and " << res.first->second << " share their mnemonic";
             }
         }
         // The steps' Undo and Redo keep the letters of the plain ones.
         int n = 0;
-        EXPECT_EQ(Mnemonic(strings.at("Menu_Edit_Undo_Step"), &n), Mnemonic(strings.at("Menu_Edit_Undo"), &n));
-        EXPECT_EQ(Mnemonic(strings.at("Menu_Edit_Redo_Step"), &n), Mnemonic(strings.at("Menu_Edit_Redo"), &n));
+        EXPECT_EQ(Mnemonic(strings.at("Menu_Edit_Undo_Step"), &n),
+                  Mnemonic(strings.at("Menu_Edit_Undo"), &n));
+        EXPECT_EQ(Mnemonic(strings.at("Menu_Edit_Redo_Step"), &n),
+                  Mnemonic(strings.at("Menu_Edit_Redo"), &n));
     }
 }
 
 // Every control on the function page edits a field of its own; two labels
 // with the same text (a check box and a list both called "Backlight") leave
 // the user guessing which is which.
-TEST_F(ShippedFiles, FunctionPageLabelsAreDistinct) {
-    const int labels[] = {1025, 1027, 1029, 1030, 1031, 1032, 1033, 1034, 1036, 1038, 1039,
-                          1042, 1044, 1046, 1048, 1050, 1052, 1053, 1055, 1057, 1058, 1060,
-                          1066, 1200, 1201, 1202, 1203, 1205, 1207, 1209, 1211, 1213, 1215,
-                          1217, 1219, 1221, 1223, 1225, 1227, 1229, 1231};
+TEST_F(ShippedFiles, FunctionPageLabelsAreDistinct)
+{
+    const int labels[] = {1025, 1027, 1029, 1030, 1031, 1032, 1033, 1034, 1036, 1038, 1039, 1042, 1044, 1046,
+                          1048, 1050, 1052, 1053, 1055, 1057, 1058, 1060, 1066, 1200, 1201, 1202, 1203, 1205,
+                          1207, 1209, 1211, 1213, 1215, 1217, 1219, 1221, 1223, 1225, 1227, 1229, 1231};
     for (const char* lang : LanguageFiles) {
         SCOPED_TRACE(lang);
         Use(lang);
@@ -598,7 +629,8 @@ TEST_F(ShippedFiles, FunctionPageLabelsAreDistinct) {
     }
 }
 
-TEST_F(ShippedFiles, MenuTextsCarryTheirShortcuts) {
+TEST_F(ShippedFiles, MenuTextsCarryTheirShortcuts)
+{
     const std::map<std::string, std::string> shortcuts = {
         {"Menu_File_New", "Ctrl+N"},         {"Menu_File_Open", "Ctrl+O"},
         {"Menu_File_Save", "Ctrl+S"},        {"Menu_File_Print", "Ctrl+P"},
@@ -618,9 +650,11 @@ TEST_F(ShippedFiles, MenuTextsCarryTheirShortcuts) {
     }
 }
 
-TEST_F(ShippedFiles, LanguageListAndChoice) {
+TEST_F(ShippedFiles, LanguageListAndChoice)
+{
     std::map<std::string, std::string> shown;
-    for (const LanguageFile& f : ListLanguageFiles(m_tmp.Path())) shown[f.title] = f.display;
+    for (const LanguageFile& f : ListLanguageFiles(m_tmp.Path()))
+        shown[f.title] = f.display;
     EXPECT_EQ(shown.size(), std::size(Languages));
     // Each language by its own name; the shipped setting.ini leaves the choice to the locale.
     for (const Shipped& l : Languages) {
@@ -634,10 +668,12 @@ TEST_F(ShippedFiles, LanguageListAndChoice) {
 
 // The help page beside each language file: its own language, and every section,
 // paragraph, list item and table row of the English page.
-TEST(ShippedHelp, EveryLanguageHasACompleteHelpPage) {
+TEST(ShippedHelp, EveryLanguageHasACompleteHelpPage)
+{
     auto count = [](const std::string& text, const std::string& what) {
         size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
         return n;
     };
     auto anchors = [](const std::string& text, const std::string& attribute) {
@@ -664,23 +700,19 @@ TEST(ShippedHelp, EveryLanguageHasACompleteHelpPage) {
     }
 }
 
-TEST_F(ShippedFiles, SettingsFile) {
+TEST_F(ShippedFiles, SettingsFile)
+{
     const std::string& ini = g_settingsPath;
     struct {
         const char* section;
         const char* key;
         const char* value;
     } keys[] = {
-        {"setup", "language", ""},
-        {"setup", "com", "1"},
-        {"setup", "searchcom", "1"},
-        {"setup", "compander", "1"},
-        {"setup", "channel", "1"},
-        {"ModelInfo", "data0", "6013401700400048"},
-        {"ModelInfo", "showVMIN0", "136"},
-        {"ModelInfo", "showVMAX0", "174"},
-        {"ModelInfo", "showUMIN0", "400"},
-        {"ModelInfo", "showUMAX0", "480"},
+        {"setup", "language", ""},         {"setup", "com", "1"},
+        {"setup", "searchcom", "1"},       {"setup", "compander", "1"},
+        {"setup", "channel", "1"},         {"ModelInfo", "data0", "6013401700400048"},
+        {"ModelInfo", "showVMIN0", "136"}, {"ModelInfo", "showVMAX0", "174"},
+        {"ModelInfo", "showUMIN0", "400"}, {"ModelInfo", "showUMAX0", "480"},
     };
     for (const auto& k : keys)
         EXPECT_EQ(ProfileString(k.section, k.key, "\x01", 260, ini), k.value) << k.key;
@@ -702,7 +734,8 @@ TEST_F(ShippedFiles, SettingsFile) {
 // The README, the manual and the note printed after installing tell the same command
 // to join the group that may open the cable; the package brings the completion's
 // helpers along (without them the shipped completion prints errors).
-TEST(PackagingTexts, OneCommandJoinsDialoutAndTheCompletionHasItsHelpers) {
+TEST(PackagingTexts, OneCommandJoinsDialoutAndTheCompletionHasItsHelpers)
+{
     const std::string command = "sudo adduser $USER dialout";
     for (const char* file : {"README.md", "debian/qx741.postinst", "packaging/qx741.1"}) {
         const std::string text = ReadText(SourceDir + "/" + file);

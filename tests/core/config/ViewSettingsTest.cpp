@@ -16,7 +16,8 @@ namespace {
 
 class ViewSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_folder = std::filesystem::temp_directory_path() /
                    ("varo-view-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -24,7 +25,8 @@ protected:
         std::filesystem::create_directories(m_folder);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
-    void Write(const std::string& text) {
+    void Write(const std::string& text)
+    {
         std::ofstream(m_folder / "view.ini") << text;
         NoticeFileChanges();
     }
@@ -35,7 +37,8 @@ const std::vector<int> InOrder = {0, 1, 2, 3};
 
 }  // namespace
 
-TEST_F(ViewSettingsTest, KeptValuesReadBack) {
+TEST_F(ViewSettingsTest, KeptValuesReadBack)
+{
     const ViewSettings view(m_folder.string());
     EXPECT_FALSE(view.HideEmptyChannels());
     EXPECT_EQ(view.ColumnOrder(4), InOrder);
@@ -49,7 +52,8 @@ TEST_F(ViewSettingsTest, KeptValuesReadBack) {
     EXPECT_EQ(again.HiddenColumns(4), (std::vector<int>{0, 2}));
 }
 
-TEST_F(ViewSettingsTest, AnOrderThatIsNoArrangementReadsAsTheColumnsOwn) {
+TEST_F(ViewSettingsTest, AnOrderThatIsNoArrangementReadsAsTheColumnsOwn)
+{
     for (const char* value : {"3,0,2", "0,1,2,3,3", "0,1,2,9", "0,1,x,3", "0,,1,2", "-1,0,1,2"}) {
         Write(std::string("[channel table]\ncolumns=") + value + "\nhidden=1,7\n");
         const ViewSettings view(m_folder.string());
@@ -62,7 +66,8 @@ TEST_F(ViewSettingsTest, AnOrderThatIsNoArrangementReadsAsTheColumnsOwn) {
     EXPECT_FALSE(view.HideEmptyChannels());
 }
 
-TEST_F(ViewSettingsTest, AStoreThatFailsSaysWhy) {
+TEST_F(ViewSettingsTest, AStoreThatFailsSaysWhy)
+{
     const ViewSettings view((m_folder / "missing" / "folder").string());
     const SettingStored r = view.SetHideEmptyChannels(true);
     EXPECT_FALSE(r.ok);

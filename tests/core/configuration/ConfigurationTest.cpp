@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "channels/ChannelEdit.h"
+#include "channels/ChannelTexts.h"
+#include "channels/VfoEdit.h"
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
 #include "configuration/UnitValues.h"
-#include "channels/ChannelTexts.h"
-#include "channels/ChannelEdit.h"
-#include "lists/ChannelList.h"
-#include "lists/ChannelListRow.h"
+#include "document/VaroDoc.h"
 #include "image/Codecs.h"
 #include "image/SettingFields.h"
-#include "document/VaroDoc.h"
-#include "channels/VfoEdit.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListRow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 
@@ -46,10 +46,12 @@ protected:
     ChannelRecord Rec(int n) { return ChannelRecord(Image(), n); }
     void SetChannel(int n, const char* rx, const char* tx, const char* name = "")
     {
-        StoreListFrequencies(Image(), n, int32_t(Frequency::Typed(rx).Count()), *tx ? int32_t(Frequency::Typed(tx).Count()) : -1);
+        StoreListFrequencies(Image(), n, int32_t(Frequency::Typed(rx).Count()),
+                             *tx ? int32_t(Frequency::Typed(tx).Count()) : -1);
         StoreListName(Image(), n, name);
     }
-    ConfigResult Apply(const std::string& text, ConfigMode mode = ConfigMode::Replace, ChannelLocks locks = {})
+    ConfigResult Apply(const std::string& text, ConfigMode mode = ConfigMode::Replace,
+                       ChannelLocks locks = {})
     {
         return ApplyConfiguration(Image(), Limits(), text, mode, locks, m_words);
     }
@@ -191,7 +193,8 @@ struct RoundTripCase {
     int variant;
 };
 
-class ConfigurationRoundTrip : public ConfigurationTest, public ::testing::WithParamInterface<RoundTripCase> {};
+class ConfigurationRoundTrip : public ConfigurationTest,
+                               public ::testing::WithParamInterface<RoundTripCase> {};
 
 // Export, then import onto the same image: every byte stays, and nothing counts as a
 // change. For images whose values a page can show, importing onto a new document and
@@ -235,38 +238,32 @@ TEST_P(ConfigurationRoundTrip, ExportThenImportKeepsEveryByte)
     // Read onto a new document (as show, write and File > Open do), the same text:
     // erased fields too. Bytes no page can show (a receive field of hex digits) are
     // refused there by the rules of the pages.
-    if (c.kind == Kind::OddBytes || c.kind == Kind::Random)
-        return;
+    if (c.kind == Kind::OddBytes || c.kind == Kind::Random) return;
     CVaroDoc fresh;
     const ConfigResult onNew = ApplyConfigurationToNew(fresh, text, {}, m_words);
     ASSERT_FALSE(onNew.HasErrors()) << ConfigNoteText("x", onNew.notes[0]);
     EXPECT_EQ(WriteConfiguration(fresh.Image(), fresh.Limits(), m_words), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, ConfigurationRoundTrip,
-                         ::testing::Values(RoundTripCase{"NewDocument", Kind::NewDocument, 0},
-                                           RoundTripCase{"FullImage", Kind::Full, 0},
-                                           RoundTripCase{"OddBytes1", Kind::OddBytes, 1},
-                                           RoundTripCase{"OddBytes2", Kind::OddBytes, 2},
-                                           RoundTripCase{"OddBytes3", Kind::OddBytes, 3},
-                                           RoundTripCase{"EveryOption0", Kind::EveryOption, 0},
-                                           RoundTripCase{"EveryOption1", Kind::EveryOption, 1},
-                                           RoundTripCase{"EveryOption2", Kind::EveryOption, 2},
-                                           RoundTripCase{"EveryOption3", Kind::EveryOption, 3},
-                                           RoundTripCase{"EveryOption5", Kind::EveryOption, 5},
-                                           RoundTripCase{"EveryOption7", Kind::EveryOption, 7},
-                                           RoundTripCase{"EveryOption11", Kind::EveryOption, 11},
-                                           RoundTripCase{"EveryOption15", Kind::EveryOption, 15},
-                                           RoundTripCase{"ErasedImage", Kind::Erased, 0},
-                                           RoundTripCase{"EmptyVfos", Kind::Erased, 1},
-                                           RoundTripCase{"EmptyFmRadio", Kind::Erased, 2},
-                                           RoundTripCase{"ErasedChannelFields", Kind::Erased, 3},
-                                           RoundTripCase{"ErasedSettingsAndCodes", Kind::Erased, 4},
-                                           RoundTripCase{"EmptyVfoReceive", Kind::Erased, 5},
-                                           RoundTripCase{"RandomBytes1", Kind::Random, 1},
-                                           RoundTripCase{"RandomBytes2", Kind::Random, 2},
-                                           RoundTripCase{"RandomBytes3", Kind::Random, 3}),
-                         [](const ::testing::TestParamInfo<RoundTripCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Images, ConfigurationRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"NewDocument", Kind::NewDocument, 0}, RoundTripCase{"FullImage", Kind::Full, 0},
+        RoundTripCase{"OddBytes1", Kind::OddBytes, 1}, RoundTripCase{"OddBytes2", Kind::OddBytes, 2},
+        RoundTripCase{"OddBytes3", Kind::OddBytes, 3}, RoundTripCase{"EveryOption0", Kind::EveryOption, 0},
+        RoundTripCase{"EveryOption1", Kind::EveryOption, 1},
+        RoundTripCase{"EveryOption2", Kind::EveryOption, 2},
+        RoundTripCase{"EveryOption3", Kind::EveryOption, 3},
+        RoundTripCase{"EveryOption5", Kind::EveryOption, 5},
+        RoundTripCase{"EveryOption7", Kind::EveryOption, 7},
+        RoundTripCase{"EveryOption11", Kind::EveryOption, 11},
+        RoundTripCase{"EveryOption15", Kind::EveryOption, 15}, RoundTripCase{"ErasedImage", Kind::Erased, 0},
+        RoundTripCase{"EmptyVfos", Kind::Erased, 1}, RoundTripCase{"EmptyFmRadio", Kind::Erased, 2},
+        RoundTripCase{"ErasedChannelFields", Kind::Erased, 3},
+        RoundTripCase{"ErasedSettingsAndCodes", Kind::Erased, 4},
+        RoundTripCase{"EmptyVfoReceive", Kind::Erased, 5}, RoundTripCase{"RandomBytes1", Kind::Random, 1},
+        RoundTripCase{"RandomBytes2", Kind::Random, 2}, RoundTripCase{"RandomBytes3", Kind::Random, 3}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& i) { return i.param.name; });
 
 // ------------------------------------------------------------------ problems
 
@@ -289,27 +286,36 @@ TEST_F(ConfigurationTest, EveryProblemIsNamedByLineAndColumnAndNothingChanges)
         {"colour: red\n", {{2, 1, "colour", R::UnknownKey}}},
         {"channels:\n  1: {rx: 145.5, bogus: 1}\n", {{3, 18, "channels.1.bogus", R::UnknownKey}}},
         {"channels:\n  1: {rx: 99.5}\n  2: {rx: 180.0}\n  3: {rx: 145.5, tx: 500}\n",
-         {{3, 11, "channels.1.rx", R::OutOfBand}, {4, 11, "channels.2.rx", R::InBandHole},
+         {{3, 11, "channels.1.rx", R::OutOfBand},
+          {4, 11, "channels.2.rx", R::InBandHole},
           {5, 22, "channels.3.tx", R::OutOfBand}}},
         {"channels:\n  1: {rx: abc, rx_tone: 88.6, power: medium}\n",
-         {{3, 11, "channels.1.rx", R::NotFrequency}, {3, 25, "channels.1.rx_tone", R::NotAllowed},
+         {{3, 11, "channels.1.rx", R::NotFrequency},
+          {3, 25, "channels.1.rx_tone", R::NotAllowed},
           {3, 38, "channels.1.power", R::NotAllowed}}},
         {"channels:\n  1: {rx: 145.5}\n  01: {rx: 146.5}\n  1: {rx: 147.5}\n",
          {{4, 3, "channels.01", R::DuplicateChannel}, {5, 3, "channels.1", R::DuplicateKey}}},
         {"channels:\n  0: {rx: 145.5}\n  129: {rx: 145.5}\n  x: {rx: 145.5}\n",
-         {{3, 3, "channels.0", R::NoSuchChannel}, {4, 3, "channels.129", R::NoSuchChannel},
+         {{3, 3, "channels.0", R::NoSuchChannel},
+          {4, 3, "channels.129", R::NoSuchChannel},
           {5, 3, "channels.x", R::NoSuchChannel}}},
         {"channels:\n  7: {name: ABC}\n  8: {rx: 145.5, tx: 145.6, offset: 0.6}\n",
          {{3, 6, "channels.7", R::NeedsReceive}, {4, 22, "channels.8.tx", R::TwoTransmitForms}}},
         {"channels:\n  9: {rx: 145.5, direction: up}\n", {{3, 29, "channels.9.direction", R::NotAllowed}}},
         {"vfo:\n  f1: {rx: 600, step: 7 kHz}\n  f3: {}\n",
-         {{3, 23, "vfo.f1.step", R::NotAllowed}, {3, 12, "vfo.f1.rx", R::OutOfBand}, {4, 3, "vfo.f3", R::UnknownKey}}},
+         {{3, 23, "vfo.f1.step", R::NotAllowed},
+          {3, 12, "vfo.f1.rx", R::OutOfBand},
+          {4, 3, "vfo.f3", R::UnknownKey}}},
         {"fm:\n  frequency: 120\n  work_mode: Sometimes\n  channels: {25: 88.0, 2: abc}\n",
-         {{3, 14, "fm.frequency", R::OutOfBand}, {4, 14, "fm.work_mode", R::NotAllowed},
-          {5, 14, "fm.channels.25", R::NoSuchChannel}, {5, 27, "fm.channels.2", R::NotFrequency}}},
+         {{3, 14, "fm.frequency", R::OutOfBand},
+          {4, 14, "fm.work_mode", R::NotAllowed},
+          {5, 14, "fm.channels.25", R::NoSuchChannel},
+          {5, 27, "fm.channels.2", R::NotFrequency}}},
         {"settings:\n  squelch_level: 12\n  tx_time_limit: 20\n  key_beep: maybe\n  beep: on\n",
-         {{3, 18, "settings.squelch_level", R::NotAllowed}, {4, 18, "settings.tx_time_limit", R::NotAllowed},
-          {5, 13, "settings.key_beep", R::NotAllowed}, {6, 3, "settings.beep", R::UnknownKey}}},
+         {{3, 18, "settings.squelch_level", R::NotAllowed},
+          {4, 18, "settings.tx_time_limit", R::NotAllowed},
+          {5, 13, "settings.key_beep", R::NotAllowed},
+          {6, 3, "settings.beep", R::UnknownKey}}},
         {"ptt_id_code: 12X\npower_on_name: [A]\n",
          {{2, 14, "ptt_id_code", R::NotAllowed}, {3, 16, "power_on_name", R::WantsValue}}},
         {"settings: on\nvfo: 3\n", {{2, 11, "settings", R::WantsMap}, {3, 6, "vfo", R::WantsMap}}},
@@ -323,7 +329,8 @@ TEST_F(ConfigurationTest, EveryProblemIsNamedByLineAndColumnAndNothingChanges)
           {5, 40, "channels.6.direction", R::DirectionWithoutOffset},
           {6, 26, "channels.7.offset", R::OffsetWithoutDirection}}},
         {"channels:\n  1: {rx: off, name: GONE, power: low}\n",
-         {{3, 16, "channels.1.name", R::KeyOfEmptiedChannel}, {3, 28, "channels.1.power", R::KeyOfEmptiedChannel}}},
+         {{3, 16, "channels.1.name", R::KeyOfEmptiedChannel},
+          {3, 28, "channels.1.power", R::KeyOfEmptiedChannel}}},
         {"vfo:\n  f1: {rx: off, tx: 145.5}\n", {{3, 21, "vfo.f1.tx", R::TxWithoutRx}}},
     };
     for (const ProblemCase& c : cases) {
@@ -332,15 +339,13 @@ TEST_F(ConfigurationTest, EveryProblemIsNamedByLineAndColumnAndNothingChanges)
         const ConfigResult r = Apply(std::string(Head) + c.text);
         std::vector<ConfigNote> errors;
         for (const ConfigNote& n : r.notes)
-            if (n.IsError())
-                errors.push_back(n);
+            if (n.IsError()) errors.push_back(n);
         ASSERT_EQ(errors.size(), c.problems.size()) << (errors.empty() ? "" : ConfigNoteText("f", errors[0]));
         for (size_t i = 0; i < errors.size(); ++i) {
             SCOPED_TRACE(ConfigNoteText("f", errors[i]));
             const Problem* want = nullptr;
             for (const Problem& p : c.problems)
-                if (p.path == errors[i].path)
-                    want = &p;
+                if (p.path == errors[i].path) want = &p;
             ASSERT_NE(want, nullptr);
             EXPECT_EQ(errors[i].reason, want->reason);
             if (want->reason != R::Syntax) {
@@ -380,13 +385,14 @@ TEST_F(ConfigurationTest, AFileWithoutTheVersionLineIsNoConfiguration)
 
 TEST_F(ConfigurationTest, MessagesNameFileLineColumnPathAndValue)
 {
-    const ConfigResult r = Apply(std::string(Head) + "channels:\n  1: {rx: 145.5, rx_tone: 88.6, name: ABCDEFGHIJ}\n");
+    const ConfigResult r =
+        Apply(std::string(Head) + "channels:\n  1: {rx: 145.5, rx_tone: 88.6, name: ABCDEFGHIJ}\n");
     ASSERT_EQ(r.notes.size(), 2u);
     EXPECT_EQ(ConfigNoteText("radio.yaml", r.notes[0]),
               "radio.yaml:3:27: channels.1.rx_tone: value not allowed: \"88.6\" "
               "(allowed: off, 67.0 ... 254.1, D023N ... D754I)");
-    EXPECT_EQ(ConfigNoteText("radio.yaml", r.notes[1]),
-              "radio.yaml:3:39: note: channels.1.name: name cut to the length of the field, stored as \"ABCDEFGH\"");
+    EXPECT_EQ(ConfigNoteText("radio.yaml", r.notes[1]), "radio.yaml:3:39: note: channels.1.name: name cut to "
+                                                        "the length of the field, stored as \"ABCDEFGH\"");
 }
 
 // ------------------------------------------------------------------ notes
@@ -431,14 +437,14 @@ TEST_F(ConfigurationTest, KeysPresentChangeTheirFieldsAndAbsentKeysKeepTheBase)
     Settings(Image()).SetSquelchLevel(3);
     const Bytes before = Snapshot();
 
-    const ConfigResult r = Apply(std::string(Head) +
-                                 "channels:\n"
-                                 "  2: {rx: 147.0}\n"              // the split moves with receive
-                                 "  3: {rx: 436.0}\n"              // transmit off stays off
-                                 "  5: {rx: 440.0, offset: 5, direction: minus, rx_tone: D023N, power: low}\n"
-                                 "  6: {rx: 145.0, tx: off, bcl: on, name: six}\n"
-                                 "settings: {key_beep: off}\n",
-                                 ConfigMode::Merge);
+    const ConfigResult r = Apply(
+        std::string(Head) + "channels:\n"
+                            "  2: {rx: 147.0}\n"  // the split moves with receive
+                            "  3: {rx: 436.0}\n"  // transmit off stays off
+                            "  5: {rx: 440.0, offset: 5, direction: minus, rx_tone: D023N, power: low}\n"
+                            "  6: {rx: 145.0, tx: off, bcl: on, name: six}\n"
+                            "settings: {key_beep: off}\n",
+        ConfigMode::Merge);
     ASSERT_FALSE(r.HasErrors()) << ConfigNoteText("f", r.notes[0]);
     EXPECT_TRUE(r.notes.empty());
     ChannelRecord two = Rec(2), three = Rec(3), five = Rec(5), six = Rec(6);
@@ -473,8 +479,9 @@ TEST_F(ConfigurationTest, AChannelsKeyReplacesTheListUnlessMerged)
         SetChannel(1, "145.50000", "145.50000", "ONE");
         SetChannel(9, "146.00000", "146.00000", "NINE");
         SetFmValue(Image(), FmChannelBase, 5, 100);
-        ASSERT_FALSE(Apply(std::string(Head) + "channels: {2: {rx: 145.0}}\nfm: {channels: {1: 88.0}}\n", mode)
-                         .HasErrors());
+        ASSERT_FALSE(
+            Apply(std::string(Head) + "channels: {2: {rx: 145.0}}\nfm: {channels: {1: 88.0}}\n", mode)
+                .HasErrors());
         const bool kept = mode == ConfigMode::Merge;
         EXPECT_EQ(ChannelInUse(Image(), 1), kept);
         EXPECT_EQ(ChannelInUse(Image(), 9), kept);
@@ -504,8 +511,10 @@ TEST_F(ConfigurationTest, LockedChannelsAndTheLockedCompanderRefuseAChange)
         ConfigReason reason;
     } cases[] = {
         {"channels: {5: {rx: 145.5}, 100: {rx: 146.0}}", "channels.100", ConfigReason::Locked},
-        {"channels: {5: {rx: 145.5}, 100: {rx: 145.5}, 101: {rx: 146.0}}", "channels.101", ConfigReason::Locked},
-        {"channels: {5: {compander: on}, 100: {rx: 145.5}}", "channels.5.compander", ConfigReason::CompanderLocked},
+        {"channels: {5: {rx: 145.5}, 100: {rx: 145.5}, 101: {rx: 146.0}}", "channels.101",
+         ConfigReason::Locked},
+        {"channels: {5: {compander: on}, 100: {rx: 145.5}}", "channels.5.compander",
+         ConfigReason::CompanderLocked},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -516,10 +525,12 @@ TEST_F(ConfigurationTest, LockedChannelsAndTheLockedCompanderRefuseAChange)
         EXPECT_EQ(r.notes[0].reason, c.reason);
         EXPECT_EQ(Snapshot(), before);
     }
-    EXPECT_FALSE(Apply(std::string(Head) + "channels: {5: {rx: 147.0}}\n", ConfigMode::Merge, locks).HasErrors());
+    EXPECT_FALSE(
+        Apply(std::string(Head) + "channels: {5: {rx: 147.0}}\n", ConfigMode::Merge, locks).HasErrors());
     // As for a channel list, Replace leaves a locked channel the file does not name as it was.
     const Bytes before = Snapshot();
-    const ConfigResult r = Apply(std::string(Head) + "channels: {6: {rx: 145.5}}\n", ConfigMode::Replace, locks);
+    const ConfigResult r =
+        Apply(std::string(Head) + "channels: {6: {rx: 145.5}}\n", ConfigMode::Replace, locks);
     EXPECT_FALSE(r.HasErrors());
     EXPECT_TRUE(ChannelInUse(Image(), 100));
     EXPECT_EQ(std::memcmp(Image() + RecordSize * 100, before.data() + RecordSize * 100, RecordSize), 0);
@@ -557,7 +568,7 @@ TEST(ConfigurationPath, TheExtensionChoosesAConfiguration)
     const struct {
         const char* path;
         bool configuration;
-    } cases[] = {{"a.yaml", true}, {"a.YML", true}, {"dir.yaml/a.pgm", false}, {"a.csv", false},
+    } cases[] = {{"a.yaml", true}, {"a.YML", true},       {"dir.yaml/a.pgm", false}, {"a.csv", false},
                  {".yaml", false}, {"a.yaml.pgm", false}, {"/x/b.yml", true}};
     for (const auto& c : cases)
         EXPECT_EQ(IsConfigurationPath(c.path), c.configuration) << c.path;
@@ -622,7 +633,8 @@ TEST_F(ConfigurationTest, BooleanFormsWholeTonesAndBareCodesReadAsTheFileWritesT
     // An exponent without its sign is no number: hex digits of a corrupt field look so.
     for (const char* bad : {"88", "D15", "D1520", "yes", "1234"}) {
         SCOPED_TRACE(bad);
-        const ConfigResult r = Apply(std::string(Head) + "channels: {1: {rx: 145.5, rx_tone: " + bad + "}}\n");
+        const ConfigResult r =
+            Apply(std::string(Head) + "channels: {1: {rx: 145.5, rx_tone: " + bad + "}}\n");
         ASSERT_EQ(r.ErrorCount(), 1);
         EXPECT_EQ(r.notes[0].reason, ConfigReason::NotAllowed);
     }
@@ -665,7 +677,8 @@ TEST_F(ConfigurationTest, SettingsThePageHidesComeBackWithoutABase)
     for (int i = 0; i < SettingListCount; ++i)
         EXPECT_EQ((got.*SettingLists[i].get)(), (s.*SettingLists[i].get)()) << SettingKey(SettingLists[i].id);
     for (int i = 0; i < SettingCheckCount; ++i)
-        EXPECT_EQ((got.*SettingChecks[i].get)(), (s.*SettingChecks[i].get)()) << SettingKey(SettingChecks[i].id);
+        EXPECT_EQ((got.*SettingChecks[i].get)(), (s.*SettingChecks[i].get)())
+            << SettingKey(SettingChecks[i].id);
     // Each is a key of its own, read on its own.
     const ConfigResult one = Apply(std::string(Head) + "settings: {backlight_level: 2, fm_radio: off}\n");
     ASSERT_FALSE(one.HasErrors()) << ConfigNoteText("x", one.notes[0]);
@@ -728,9 +741,11 @@ TEST_F(ConfigurationTest, SyntaxSlipsAreNamedWhereTheyBegan)
     }
     // What only looks like one: quotes and brackets inside values and comments, a
     // quote spanning lines, a value on the line below its key.
-    for (const char* fine : {"power_on_name: it's  # a \"{ comment\nchannels: {1: {rx: 145.5, name: \"#1\"}}\n",
-                             "channels: {1: {rx: 145.5, name: \"A}B\"}, 2: {rx: 146.0, name: 'O''K'}}\n",
-                             "power_on_name: \"A\n  B\"\n", "power_on_name:\n  AB\n", "channels: {1: {rx: 145.5,\n  name: X}}\n"}) {
+    for (const char* fine :
+         {"power_on_name: it's  # a \"{ comment\nchannels: {1: {rx: 145.5, name: \"#1\"}}\n",
+          "channels: {1: {rx: 145.5, name: \"A}B\"}, 2: {rx: 146.0, name: 'O''K'}}\n",
+          "power_on_name: \"A\n  B\"\n", "power_on_name:\n  AB\n",
+          "channels: {1: {rx: 145.5,\n  name: X}}\n"}) {
         SCOPED_TRACE(fine);
         const ConfigResult r = Apply(std::string(Head) + fine, ConfigMode::Merge);
         EXPECT_FALSE(r.HasErrors()) << ConfigNoteText("f", r.notes[0]);
@@ -750,8 +765,8 @@ TEST_F(ConfigurationTest, TheLimitsOfTheReaderAreNamedWithTheirFigures)
     // Lists count as nesting too: no key takes one, and far enough down yaml-cpp
     // gives up in its own words ("bad file").
     std::string lists = std::string(Head) + "settings: " + std::string(7, '[') + std::string(7, ']') + "\n";
-    std::string listsFarDown = std::string(Head) + "settings: " + std::string(3000, '[') +
-                               std::string(3000, ']') + "\n";
+    std::string listsFarDown =
+        std::string(Head) + "settings: " + std::string(3000, '[') + std::string(3000, ']') + "\n";
     std::string aliases = std::string(Head) + "x: &a {";
     for (int i = 0; i < 100; ++i)
         aliases += (i ? ", k" : "k") + std::to_string(i) + ": 1";
@@ -816,10 +831,10 @@ TEST_F(ConfigurationTest, TheCompanderLockAloneDecidesACompanderChange)
                 EXPECT_EQ(Rec(5).Compander(), 1);
             }
             // The compander as it is, under either lock: no change, no problem.
-            EXPECT_FALSE(Apply(std::string(Head) + "channels: {5: {compander: " + (compander ? "off" : "on") +
-                                   "}}\n",
-                               ConfigMode::Merge, locks)
-                             .HasErrors());
+            EXPECT_FALSE(
+                Apply(std::string(Head) + "channels: {5: {compander: " + (compander ? "off" : "on") + "}}\n",
+                      ConfigMode::Merge, locks)
+                    .HasErrors());
         }
 }
 

@@ -1,8 +1,8 @@
 // The table of values per radio: which cells name a port, which columns and cells
 // are values, and what the result line says a radio got.
+#include "configuration/UnitValues.h"
 #include "config/Lang.h"
 #include "configuration/Configuration.h"
-#include "configuration/UnitValues.h"
 #include "document/VaroDoc.h"
 #include "support/ScriptedPrompts.h"
 
@@ -18,8 +18,7 @@ namespace {
 bool Has(const UnitTable& t, ConfigReason reason, int line, int column)
 {
     for (const ConfigNote& n : t.problems)
-        if (n.reason == reason && n.line == line && n.column == column)
-            return true;
+        if (n.reason == reason && n.line == line && n.column == column) return true;
     return false;
 }
 
@@ -33,9 +32,9 @@ TEST(UnitTable, PortCells)
         const char* cell;
         int port;  // 0: refused as no port number
     } cases[] = {
-        {"COM1", 1}, {"1", 1}, {"com255", 255}, {" Com7 ", 7}, {"255", 255},
-        {"COM256", 0}, {"0", 0}, {"COMx", 0}, {"COM", 0}, {"COM0", 0}, {"256", 0}, {"3a", 0}, {"-3", 0},
-        {"COM 3", 0}, {"1000", 0},
+        {"COM1", 1},   {"1", 1},  {"com255", 255}, {" Com7 ", 7}, {"255", 255},
+        {"COM256", 0}, {"0", 0},  {"COMx", 0},     {"COM", 0},    {"COM0", 0},
+        {"256", 0},    {"3a", 0}, {"-3", 0},       {"COM 3", 0},  {"1000", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);

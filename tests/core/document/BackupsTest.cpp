@@ -1,8 +1,8 @@
 // The backup folder: the new backup always stays, each backup is made exclusively
 // and follows no link, pruning touches only the folder's own backups, and nothing
 // but the backup writer writes into the folder.
-#include "config/AtomicFile.h"
 #include "document/Backups.h"
+#include "config/AtomicFile.h"
 #include "document/DataFile.h"
 #include "link/FrameTrace.h"
 #include "support/TestFiles.h"
@@ -25,12 +25,17 @@ using Clock = std::chrono::system_clock;
 using Names = std::vector<std::string>;
 
 // 2026-03-14 12:00:00.250 UTC: a moment of the test's own, whatever the real clock says.
-const Clock::time_point Moment =
-    Clock::from_time_t(1773489600) + std::chrono::milliseconds(250);
+const Clock::time_point Moment = Clock::from_time_t(1773489600) + std::chrono::milliseconds(250);
 
-std::vector<uint8_t> Image(uint8_t fill) { return std::vector<uint8_t>(ImageSize, fill); }
+std::vector<uint8_t> Image(uint8_t fill)
+{
+    return std::vector<uint8_t>(ImageSize, fill);
+}
 
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string NameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
 
 class BackupsTest : public ::testing::Test {
 protected:
@@ -107,8 +112,7 @@ TEST_F(BackupsTest, TheNewBackupStaysWhateverItsNameSays)
         for (const std::string& name : c.before)
             WriteBytes(InFolder(name), {1});
         std::string path, error;
-        ASSERT_TRUE(SaveBackupAt(Moment, Image(0x42).data(), "calibration", path, error, c.keep))
-            << error;
+        ASSERT_TRUE(SaveBackupAt(Moment, Image(0x42).data(), "calibration", path, error, c.keep)) << error;
         EXPECT_EQ(ImageIn(path), Image(0x42)) << path;
         Names others = Entries();
         others.erase(std::remove(others.begin(), others.end(), NameOf(path)), others.end());
@@ -125,26 +129,30 @@ TEST_F(BackupsTest, PruningRemovesOnlyTheFoldersOwnBackups)
 {
     MakeFolder();
     const Names foreign = {
-        "2000-01-01_00-00-00.000",         "2000-01-01_00-00-00.000.PGM",
-        "2000-01-01_00-00-00.000.pgm.txt", "2000-01-01_00-00-00.000.pgm~",
-        "2000-01-01_00-00-00.000.pgmx",    "2000-01-01_00-00-00.000.pgm.orig",
-        "notes.pgm",                       "1999-12-31 23-59-59.999.pgm",
+        "2000-01-01_00-00-00.000",
+        "2000-01-01_00-00-00.000.PGM",
+        "2000-01-01_00-00-00.000.pgm.txt",
+        "2000-01-01_00-00-00.000.pgm~",
+        "2000-01-01_00-00-00.000.pgmx",
+        "2000-01-01_00-00-00.000.pgm.orig",
+        "notes.pgm",
+        "1999-12-31 23-59-59.999.pgm",
     };
     for (const std::string& name : foreign)
         WriteText(InFolder(name), "mine");
     // A folder and a link under backup names are not backups either.
     ASSERT_EQ(::mkdir(InFolder("2000-01-01_00-00-00.001.pgm").c_str(), 0755), 0);
     WriteText(m_home.File("elsewhere.pgm"), "elsewhere");
-    ASSERT_EQ(::symlink(m_home.File("elsewhere.pgm").c_str(),
-                        InFolder("2000-01-01_00-00-00.002.pgm").c_str()), 0);
+    ASSERT_EQ(
+        ::symlink(m_home.File("elsewhere.pgm").c_str(), InFolder("2000-01-01_00-00-00.002.pgm").c_str()), 0);
     WriteBytes(InFolder("2000-01-01_00-00-00.003.pgm"), {1});
     WriteBytes(InFolder("2000-01-01_00-00-00.004.pgm"), {1});
 
     std::string path, error;
     ASSERT_TRUE(SaveBackupAt(Moment, Image(0x17).data(), "", path, error, 1)) << error;
     Names expected = foreign;
-    expected.insert(expected.end(), {"2000-01-01_00-00-00.001.pgm", "2000-01-01_00-00-00.002.pgm",
-                                     NameOf(path)});
+    expected.insert(expected.end(),
+                    {"2000-01-01_00-00-00.001.pgm", "2000-01-01_00-00-00.002.pgm", NameOf(path)});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Entries(), expected) << "the two real old backups went, nothing else";
     for (const std::string& name : foreign)
@@ -168,15 +176,18 @@ TEST_F(BackupsTest, ATakenNameIsNeitherFollowedNorReplaced)
         void (*plant)(const std::string& at, const std::string& victim);
         bool victimExists;
     } cases[] = {
-        {"dangling link", [](const std::string& at, const std::string& v) {
-             ASSERT_EQ(::symlink(v.c_str(), at.c_str()), 0); }, false},
-        {"link to a file elsewhere", [](const std::string& at, const std::string& v) {
-             WriteText(v, "victim");
-             ASSERT_EQ(::symlink(v.c_str(), at.c_str()), 0); }, true},
-        {"another backup", [](const std::string& at, const std::string&) { WriteText(at, "other"); },
+        {"dangling link",
+         [](const std::string& at, const std::string& v) { ASSERT_EQ(::symlink(v.c_str(), at.c_str()), 0); },
          false},
-        {"folder", [](const std::string& at, const std::string&) {
-             ASSERT_EQ(::mkdir(at.c_str(), 0755), 0); }, false},
+        {"link to a file elsewhere",
+         [](const std::string& at, const std::string& v) {
+             WriteText(v, "victim");
+             ASSERT_EQ(::symlink(v.c_str(), at.c_str()), 0);
+         },
+         true},
+        {"another backup", [](const std::string& at, const std::string&) { WriteText(at, "other"); }, false},
+        {"folder", [](const std::string& at, const std::string&) { ASSERT_EQ(::mkdir(at.c_str(), 0755), 0); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,8 +247,9 @@ TEST_F(BackupsTest, TwoProcessesSavingAtOnceKeepEveryBackup)
             bool ok = true;
             for (int i = 0; i < PerProcess; ++i) {
                 std::string path, error;
-                ok = SaveBackupAt(Moment, Image(uint8_t(c * PerProcess + i)).data(), "COM3", path,
-                                  error, 1000) && ok;
+                ok = SaveBackupAt(Moment, Image(uint8_t(c * PerProcess + i)).data(), "COM3", path, error,
+                                  1000) &&
+                     ok;
             }
             ::_exit(ok ? 0 : 1);
         }
@@ -276,8 +288,7 @@ TEST_F(BackupsTest, AFileWhereTheFolderShouldBeIsNotADirectory)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::mkdir(m_home.File("qx741").c_str(), 0755);
-        if (c.at == m_home.File("qx741"))
-            ::rmdir(c.at.c_str());
+        if (c.at == m_home.File("qx741")) ::rmdir(c.at.c_str());
         if (c.link)
             ASSERT_EQ(::symlink(m_home.File("nowhere").c_str(), c.at.c_str()), 0);
         else
@@ -303,11 +314,11 @@ TEST_F(BackupsTest, NothingButTheBackupWriterWritesIntoTheFolder)
     ASSERT_EQ(::symlink(Folder().c_str(), m_home.File("shortcut").c_str()), 0);
     ASSERT_EQ(::symlink(backup.c_str(), m_home.File("link.pgm").c_str()), 0);
     const std::string paths[] = {
-        backup,                                    // the backup itself
-        InFolder("mine.pgm"),                      // a new file beside it
-        InFolder("sub/mine.pgm"),                  // below it
-        m_home.File("shortcut/mine.pgm"),          // through a link to the folder
-        m_home.File("link.pgm"),                   // a link to a backup
+        backup,                            // the backup itself
+        InFolder("mine.pgm"),              // a new file beside it
+        InFolder("sub/mine.pgm"),          // below it
+        m_home.File("shortcut/mine.pgm"),  // through a link to the folder
+        m_home.File("link.pgm"),           // a link to a backup
         m_home.File("qx741/backups/../backups/x.pgm"),
     };
     const Names before = Entries();
@@ -327,8 +338,7 @@ TEST_F(BackupsTest, NothingButTheBackupWriterWritesIntoTheFolder)
     EXPECT_EQ(ImageIn(backup), Image(0x61));
     EXPECT_EQ(::rmdir(InFolder("sub").c_str()), 0) << "nothing below it either";
     // Beside the folder is anyone's.
-    EXPECT_TRUE(WriteDataFile(m_home.File("qx741/mine.pgm"), header, Image(0x00).data(), error))
-        << error;
+    EXPECT_TRUE(WriteDataFile(m_home.File("qx741/mine.pgm"), header, Image(0x00).data(), error)) << error;
 }
 
 }  // namespace

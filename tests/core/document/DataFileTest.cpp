@@ -53,12 +53,13 @@ TEST(DataFile, BuildThenParseIsByteForByte)
 // unset. Longer files are cut at 4144 bytes.
 TEST(DataFile, Lengths)
 {
-    struct Case { std::size_t size; DataFileFault fault; } cases[] = {
-        {0, DataFileFault::TooShort},     {23, DataFileFault::TooShort},
-        {24, DataFileFault::TooShort},    {30, DataFileFault::TooShort},
-        {48, DataFileFault::TooShort},    {2048, DataFileFault::TooShort},
-        {4143, DataFileFault::TooShort},  {4144, DataFileFault::None},
-        {9000, DataFileFault::None},
+    struct Case {
+        std::size_t size;
+        DataFileFault fault;
+    } cases[] = {
+        {0, DataFileFault::TooShort},    {23, DataFileFault::TooShort}, {24, DataFileFault::TooShort},
+        {30, DataFileFault::TooShort},   {48, DataFileFault::TooShort}, {2048, DataFileFault::TooShort},
+        {4143, DataFileFault::TooShort}, {4144, DataFileFault::None},   {9000, DataFileFault::None},
     };
     for (const auto& c : cases) {
         const auto file = FileWithSignature(c.size);
@@ -69,9 +70,9 @@ TEST(DataFile, Lengths)
         if (!ok) {
             EXPECT_EQ(header, std::vector<uint8_t>(FileHeaderSize, 0xAA)) << c.size;
             EXPECT_EQ(image, std::vector<uint8_t>(ImageSize, 0x11)) << c.size;
-            EXPECT_EQ(DataFileFaultText("s.pgm", c.size, c.fault),
-                      "s.pgm: not a data file: it has " + std::to_string(c.size) +
-                          " bytes, a data file has 4144");
+            EXPECT_EQ(DataFileFaultText("s.pgm", c.size, c.fault), "s.pgm: not a data file: it has " +
+                                                                       std::to_string(c.size) +
+                                                                       " bytes, a data file has 4144");
             continue;
         }
         EXPECT_EQ(header, std::vector<uint8_t>(file.begin(), file.begin() + 48)) << c.size;
@@ -151,8 +152,7 @@ TEST(DataFile, NonRegularFilesAreRefusedWithoutBlocking)
 
     auto releaseFifo = [&] {
         int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (w >= 0)
-            ::close(w);
+        if (w >= 0) ::close(w);
     };
     auto releaseTty = [&] { (void)!::write(master, "\n", 1); };
     struct Case {
@@ -169,11 +169,10 @@ TEST(DataFile, NonRegularFilesAreRefusedWithoutBlocking)
         SCOPED_TRACE(c.path);
         std::vector<uint8_t> bytes;
         std::string error;
-        auto read = std::async(std::launch::async,
-                               [&] { return ReadFileBytes(c.path, DataFileSize, bytes, error); });
+        auto read =
+            std::async(std::launch::async, [&] { return ReadFileBytes(c.path, DataFileSize, bytes, error); });
         const bool prompt = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-        if (!prompt)
-            c.release();
+        if (!prompt) c.release();
         EXPECT_TRUE(prompt) << "the read waited on the file";
         EXPECT_FALSE(read.get());
         EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;

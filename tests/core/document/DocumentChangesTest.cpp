@@ -34,7 +34,8 @@ const ReadCase ReadCases[] = {
     {"skipped block outside the image", {0x1000}, false, true, false},
 };
 
-TEST(EnterFinishedRead, TakesTheReadWithErasedBlocksWhereNothingWasRead) {
+TEST(EnterFinishedRead, TakesTheReadWithErasedBlocksWhereNothingWasRead)
+{
     TempFolder folder;
     // A dual-band table entry and a 400-480 MHz one.
     folder.Write("setting.ini", std::string("[ModelInfo]\ndata0=6013401700400048\ndata1=0040004800400048\n"));
@@ -63,8 +64,7 @@ TEST(EnterFinishedRead, TakesTheReadWithErasedBlocksWhereNothingWasRead) {
         const ReadEntered entered = EnterFinishedRead(doc, read.data(), c.skipped, "COM7");
         std::vector<uint8_t> expected = read;
         for (int address : c.skipped)
-            if (address < ImageSize)
-                std::memset(expected.data() + address, 0xFF, 16);
+            if (address < ImageSize) std::memset(expected.data() + address, 0xFF, 16);
         EXPECT_EQ(std::vector<uint8_t>(doc.Image(), doc.Image() + ImageSize), expected);
         EXPECT_EQ(doc.IsModified(), c.modifiedAfter);
         EXPECT_EQ(views, 1);
@@ -86,7 +86,8 @@ TEST(EnterFinishedRead, TakesTheReadWithErasedBlocksWhereNothingWasRead) {
     setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
 }
 
-TEST(EnterFinishedRead, ABackupThatCannotBeWrittenSaysWhyAndTheReadStands) {
+TEST(EnterFinishedRead, ABackupThatCannotBeWrittenSaysWhyAndTheReadStands)
+{
     TempFolder folder;
     folder.Write("setting.ini", std::string("[ModelInfo]\ndata0=6013401700400048\n"));
     SetProgramFolder(folder.Path());

@@ -1,10 +1,10 @@
 // The field-by-field comparison behind "diff" and File > Compare with file, and
 // the backup folder's naming and pruning.
+#include "document/ImageCompare.h"
+#include "channels/ChannelEdit.h"
 #include "config/Lang.h"
 #include "document/Backups.h"
-#include "channels/ChannelEdit.h"
 #include "image/Codecs.h"
-#include "document/ImageCompare.h"
 #include "image/MemoryImage.h"
 #include "support/TestFiles.h"
 
@@ -58,10 +58,13 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
     } cases[] = {
         {"equal", [](uint8_t*) {}, {}},
         {"receive frequency",
-         [](uint8_t* i) { ChannelRecord(i, 5).SetRxFreq(Frequency::Typed("145.52500").OnGrid({13600000, 48000000, 0, 0})); },
+         [](uint8_t* i) {
+             ChannelRecord(i, 5).SetRxFreq(Frequency::Typed("145.52500").OnGrid({13600000, 48000000, 0, 0}));
+         },
          {"channel 5 receive frequency 145.50000" + arrow + "145.52500"}},
         // Frequencies compare as counts and show in the one frequency format.
-        {"transmit offset", [](uint8_t* i) { ChannelRecord(i, 5).SetTxOffset(60000); },
+        {"transmit offset",
+         [](uint8_t* i) { ChannelRecord(i, 5).SetTxOffset(60000); },
          {"channel 5 transmit offset 145.50000" + arrow + "000.60000"}},
         {"squelch", [](uint8_t* i) { Settings(i).SetSquelchLevel(3); }, {"squelch level 5" + arrow + "3"}},
         {"power and bandwidth",
@@ -70,28 +73,42 @@ TEST_F(CompareTest, NamesEachChangedFieldWithBothValues)
              ChannelRecord(i, 5).SetNarrow(1);
          },
          {"channel 5 power Low" + arrow + "High", "channel 5 bandwidth Wide" + arrow + "Narrow"}},
-        {"tone", [](uint8_t* i) { ChannelRecord(i, 5).SetRxTone(1); },
+        {"tone",
+         [](uint8_t* i) { ChannelRecord(i, 5).SetRxTone(1); },
          {"channel 5 receive tone Off" + arrow + "67.0"}},
-        {"name", [](uint8_t* i) { EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(i, 5)); },
+        {"name",
+         [](uint8_t* i) { EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(i, 5)); },
          {"channel 5 name (empty)" + arrow + "AB"}},
-        {"FM frequency", [](uint8_t* i) { SetFmValue(i, FmFrequencyBase, 1, 0); },
+        {"FM frequency",
+         [](uint8_t* i) { SetFmValue(i, FmFrequencyBase, 1, 0); },
          {"FM frequency (empty)" + arrow + "65.0"}},
         // Values as the pages show them: list entries, check boxes, the sign of the shift.
-        {"offset direction", [](uint8_t* i) { ChannelRecord(i, 5).SetOffsetDirection(2); },
+        {"offset direction",
+         [](uint8_t* i) { ChannelRecord(i, 5).SetOffsetDirection(2); },
          {"channel 5 offset direction (empty)" + arrow + "+"}},
-        {"offset direction reversed", [](uint8_t* i) { ChannelRecord(i, 5).SetOffsetDirection(1); },
+        {"offset direction reversed",
+         [](uint8_t* i) { ChannelRecord(i, 5).SetOffsetDirection(1); },
          {"channel 5 offset direction (empty)" + arrow + "\xE2\x88\x92"}},
-        {"step", [](uint8_t* i) { ChannelRecord(i, 5).SetStepIndex(3); },
+        {"step",
+         [](uint8_t* i) { ChannelRecord(i, 5).SetStepIndex(3); },
          {"channel 5 step 5 kHz" + arrow + "12.5 kHz"}},
-        {"scan type list", [](uint8_t* i) { Settings(i).SetScanType(0); },
+        {"scan type list",
+         [](uint8_t* i) { Settings(i).SetScanType(0); },
          {"scan type " + Entry("ScanType", 2) + arrow + Entry("ScanType", 0)}},
-        {"transmit time limit", [](uint8_t* i) { Settings(i).SetTxTimeLimit(12); },
+        {"transmit time limit",
+         [](uint8_t* i) { Settings(i).SetTxTimeLimit(12); },
          {"transmit time limit Off" + arrow + "180"}},
-        {"beep, a box checked when the bit is 0", [](uint8_t* i) { Settings(i).SetBeep(0); },
+        {"beep, a box checked when the bit is 0",
+         [](uint8_t* i) { Settings(i).SetBeep(0); },
          {"key beep Off" + arrow + "On"}},
-        {"unnamed bytes", [](uint8_t* i) { i[0xE80] = 0x12; i[0xE81] = 0x00; },
+        {"unnamed bytes",
+         [](uint8_t* i) {
+             i[0xE80] = 0x12;
+             i[0xE81] = 0x00;
+         },
          {"byte 0xE80 FF" + arrow + "12", "byte 0xE81 FF" + arrow + "00"}},
-        {"unused bit of a named byte", [](uint8_t* i) { i[5 * RecordSize + 13] = 0x7F; },
+        {"unused bit of a named byte",
+         [](uint8_t* i) { i[5 * RecordSize + 13] = 0x7F; },
          {"byte 0x05D FF" + arrow + "7F"}},
         // A changed byte right after a changed field is still listed on its own.
         {"byte after a changed step",
@@ -128,11 +145,11 @@ TEST_F(CompareTest, AChannelComingIntoUseListsEveryField)
     const BandLimits limits{13600000, 48000000, 0, 0};
     // The fields a channel the table cleared starts with (out of the scan list).
     const std::vector<std::string> plain = {
-        from + "receive tone" + empty + "Off",       from + "transmit tone" + empty + "Off",
-        from + "compander" + empty + "Off",          from + "frequency reverse" + empty + "Off",
-        from + "power" + empty + "High",             from + "busy channel lockout" + empty + "Off",
-        from + "bandwidth" + empty + "Wide",         from + "scan add" + empty + "Off",
-        from + "PTT ID" + empty + "Off",             from + "step" + empty + "5 kHz"};
+        from + "receive tone" + empty + "Off", from + "transmit tone" + empty + "Off",
+        from + "compander" + empty + "Off",    from + "frequency reverse" + empty + "Off",
+        from + "power" + empty + "High",       from + "busy channel lockout" + empty + "Off",
+        from + "bandwidth" + empty + "Wide",   from + "scan add" + empty + "Off",
+        from + "PTT ID" + empty + "Off",       from + "step" + empty + "5 kHz"};
     auto with = [&](std::vector<std::string> head, std::vector<std::string> tail) {
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
@@ -151,7 +168,8 @@ TEST_F(CompareTest, AChannelComingIntoUseListsEveryField)
              SetTransmit(r, r.RxFreq(), r.RxFreq());
          },
          with({from + "receive frequency" + empty + "446.00625"}, plain)},
-        {"offset, direction, transmit tone and name", true,
+        {"offset, direction, transmit tone and name",
+         true,
          [&](uint8_t* i) {
              ChannelRecord r(i, 7);
              r.SetRxFreq(Frequency::Typed("145.60000").OnGrid(limits));
@@ -167,16 +185,17 @@ TEST_F(CompareTest, AChannelComingIntoUseListsEveryField)
           from + "busy channel lockout" + empty + "Off", from + "bandwidth" + empty + "Wide",
           from + "scan add" + empty + "On", from + "PTT ID" + empty + "Off", from + "step" + empty + "5 kHz",
           from + "name" + empty + "RPT"}},
-        {"cleared", false,
+        {"cleared",
+         false,
          [&](uint8_t* i) { ClearChannel(i, 5); },
-         {"channel 5 receive frequency 145.50000" + arrow + "(empty)", "channel 5 name FIVE" + arrow + "(empty)"}},
+         {"channel 5 receive frequency 145.50000" + arrow + "(empty)",
+          "channel 5 name FIVE" + arrow + "(empty)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> a = Base();
         EncodeNameChars("FIVE", ChannelNameSize, ChannelNameBytes(a.data(), 5));
-        if (!c.erased)
-            ClearChannel(a.data(), 7);
+        if (!c.erased) ClearChannel(a.data(), 7);
         std::vector<uint8_t> b = a;
         c.change(b.data());
         std::vector<std::string> lines;

@@ -94,7 +94,12 @@ TEST_F(UndoTest, AStepThatChangesNothingIsNotRecorded)
 TEST_F(UndoTest, AStepThatChangesNothingLeavesTheFlag)
 {
     const std::string path = m_dir.File("same.pgm");
-    struct Case { const char* what; bool modifiedBefore; bool saveInside; bool modifiedAfter; };
+    struct Case {
+        const char* what;
+        bool modifiedBefore;
+        bool saveInside;
+        bool modifiedAfter;
+    };
     const Case cases[] = {
         {"unmodified stays unmodified", false, false, false},
         {"modified stays modified", true, false, true},
@@ -153,13 +158,17 @@ TEST_F(UndoTest, ModifiedFlagFollowsTheSavedState)
     Change(0x900, 3);
     EXPECT_TRUE(m_doc.IsModified());
 
-    struct Move { bool undo; bool modified; uint8_t value; };
+    struct Move {
+        bool undo;
+        bool modified;
+        uint8_t value;
+    };
     const Move moves[] = {
-        {true, true, 2},    // one step back: still not the saved state
-        {true, false, 1},   // back at the state saved
-        {true, true, 0xFF}, // behind it
-        {false, false, 1},  // redo onto it again
-        {false, true, 2},   // and away from it
+        {true, true, 2},     // one step back: still not the saved state
+        {true, false, 1},    // back at the state saved
+        {true, true, 0xFF},  // behind it
+        {false, false, 1},   // redo onto it again
+        {false, true, 2},    // and away from it
         {false, true, 3},
     };
     for (const Move& m : moves) {
@@ -227,18 +236,33 @@ TEST_F(UndoTest, NewAndOpenStartAnEmptyHistory)
     m_dir.Write("bad.pgm", std::string(4144, 'x'));
     m_dir.Write("short.pgm", std::string("QX742 Radio Program data v1.08") + std::string(100, '\0'));
 
-    struct Case { const char* what; bool (*run)(CVaroDoc&, ScriptedPrompts&, const std::string&); bool cleared; };
+    struct Case {
+        const char* what;
+        bool (*run)(CVaroDoc&, ScriptedPrompts&, const std::string&);
+        bool cleared;
+    };
     const Case cases[] = {
-        {"new", [](CVaroDoc& d, ScriptedPrompts& p, const std::string&) {
+        {"new",
+         [](CVaroDoc& d, ScriptedPrompts& p, const std::string&) {
              bool noPrompt = true;
-             return d.OnNewDocument(p, noPrompt); }, true},
-        {"open", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) { return d.OpenFile(f, p); }, true},
-        {"open not a data file", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
-             return d.OpenFile(f + ".bad", p); }, false},
-        {"open wrong signature", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
-             return d.OpenFile(f.substr(0, f.rfind('/')) + "/bad.pgm", p); }, false},
-        {"open short file", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
-             return d.OpenFile(f.substr(0, f.rfind('/')) + "/short.pgm", p); }, false},
+             return d.OnNewDocument(p, noPrompt);
+         },
+         true},
+        {"open", [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) { return d.OpenFile(f, p); },
+         true},
+        {"open not a data file",
+         [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) { return d.OpenFile(f + ".bad", p); },
+         false},
+        {"open wrong signature",
+         [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
+             return d.OpenFile(f.substr(0, f.rfind('/')) + "/bad.pgm", p);
+         },
+         false},
+        {"open short file",
+         [](CVaroDoc& d, ScriptedPrompts& p, const std::string& f) {
+             return d.OpenFile(f.substr(0, f.rfind('/')) + "/short.pgm", p);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,12 +340,15 @@ namespace {
 
 TEST(ImageAreaTest, EachOffsetBelongsToThePageThatShowsIt)
 {
-    const struct { int offset; unsigned area; } cases[] = {
-        {0x000, AreaVfo},      {0x00F, AreaVfo},       {0x010, AreaChannels}, {0x80F, AreaChannels},
-        {0x810, AreaOther},    {0x820, AreaVfo},       {0x82F, AreaVfo},      {0x890, AreaSettings},
-        {0x8A0, AreaFm},       {0x8CF, AreaFm},        {0x8E1, AreaFm},       {0x8E2, AreaOther},
-        {0x8FF, AreaOther},    {0x900, AreaChannels},  {0xCFF, AreaChannels}, {0xD00, AreaSettings},
-        {0xD25, AreaSettings}, {0xD30, AreaChannels},  {0xD40, AreaOther},    {0xF00, AreaOther},
+    const struct {
+        int offset;
+        unsigned area;
+    } cases[] = {
+        {0x000, AreaVfo},      {0x00F, AreaVfo},      {0x010, AreaChannels}, {0x80F, AreaChannels},
+        {0x810, AreaOther},    {0x820, AreaVfo},      {0x82F, AreaVfo},      {0x890, AreaSettings},
+        {0x8A0, AreaFm},       {0x8CF, AreaFm},       {0x8E1, AreaFm},       {0x8E2, AreaOther},
+        {0x8FF, AreaOther},    {0x900, AreaChannels}, {0xCFF, AreaChannels}, {0xD00, AreaSettings},
+        {0xD25, AreaSettings}, {0xD30, AreaChannels}, {0xD40, AreaOther},    {0xF00, AreaOther},
         {0xFFF, AreaOther},
     };
     for (const auto& c : cases)
@@ -332,8 +359,8 @@ TEST_F(UndoTest, ARestoreNamesTheAreasItChanged)
 {
     std::vector<unsigned> seen;
     m_doc.m_onUpdateAllViews = [&] { seen.push_back(m_doc.UpdateAreas()); };
-    Change(0x900, 1);             // a channel name
-    Change(0xD00, 2);             // the settings block
+    Change(0x900, 1);  // a channel name
+    Change(0xD00, 2);  // the settings block
     ASSERT_TRUE(m_doc.Undo());
     ASSERT_TRUE(m_doc.Undo());
     ASSERT_TRUE(m_doc.Redo());
@@ -375,20 +402,37 @@ TEST_F(UndoTest, EveryKindOfChangeGoesBackAndForthExactly)
         void (*change)(CVaroDoc&);
     } cases[] = {
         {"one byte", [](CVaroDoc& d) { d.Image()[0x901] = 0x12; }},
-        {"first and last byte", [](CVaroDoc& d) { d.Image()[0] ^= 0x5A; d.Image()[ImageSize - 1] ^= 0xA5; }},
-        {"ranges a few bytes apart", [](CVaroDoc& d) {
-             for (int i = 0x100; i < 0x180; i += 3) d.Image()[i] = uint8_t(i);
+        {"first and last byte",
+         [](CVaroDoc& d) {
+             d.Image()[0] ^= 0x5A;
+             d.Image()[ImageSize - 1] ^= 0xA5;
          }},
-        {"header and band", [](CVaroDoc& d) { d.Header()[40] = 7; BandLimits b = d.Limits(); b.Upper -= 1000; d.SetLimits(b); }},
-        {"most bytes", [](CVaroDoc& d) {
-             for (int i = 0; i < ImageSize; ++i) d.Image()[i] = uint8_t(i * 7);
+        {"ranges a few bytes apart",
+         [](CVaroDoc& d) {
+             for (int i = 0x100; i < 0x180; i += 3)
+                 d.Image()[i] = uint8_t(i);
+         }},
+        {"header and band",
+         [](CVaroDoc& d) {
+             d.Header()[40] = 7;
+             BandLimits b = d.Limits();
+             b.Upper -= 1000;
+             d.SetLimits(b);
+         }},
+        {"most bytes",
+         [](CVaroDoc& d) {
+             for (int i = 0; i < ImageSize; ++i)
+                 d.Image()[i] = uint8_t(i * 7);
              BandLimits b = d.Limits();
              b.Lower += 10;
              d.SetLimits(b);
          }},
-        {"every byte", [](CVaroDoc& d) {
-             for (int i = 0; i < ImageSize; ++i) d.Image()[i] = uint8_t(~d.Image()[i]);
-             for (int i = 0; i < FileHeaderSize; ++i) d.Header()[i] = uint8_t(~d.Header()[i]);
+        {"every byte",
+         [](CVaroDoc& d) {
+             for (int i = 0; i < ImageSize; ++i)
+                 d.Image()[i] = uint8_t(~d.Image()[i]);
+             for (int i = 0; i < FileHeaderSize; ++i)
+                 d.Header()[i] = uint8_t(~d.Header()[i]);
          }},
     };
     uint8_t mark = 0x30;
@@ -426,12 +470,12 @@ TEST_F(UndoTest, ARestoreNamesTheChannelsItChanged)
         std::vector<int> offsets;  // bytes one step changes
         std::vector<int> channels;
     } cases[] = {
-        {{0x010}, {1}},                    // first byte of channel 1's record
-        {{0x80F}, {128}},                  // last byte of channel 128's record
-        {{0x900, 0xCFF}, {1, 128}},        // first byte of name 1, last of name 128
-        {{0x025, 0x908 + 7}, {2}},         // record and name of channel 2
-        {{0xD00}, {}},                     // the settings block: no channel
-        {{0xD30}, {}},                     // the empty-channel map: every channel (below)
+        {{0x010}, {1}},              // first byte of channel 1's record
+        {{0x80F}, {128}},            // last byte of channel 128's record
+        {{0x900, 0xCFF}, {1, 128}},  // first byte of name 1, last of name 128
+        {{0x025, 0x908 + 7}, {2}},   // record and name of channel 2
+        {{0xD00}, {}},               // the settings block: no channel
+        {{0xD30}, {}},               // the empty-channel map: every channel (below)
     };
     std::vector<std::vector<int>> expected;
     for (const auto& c : cases) {

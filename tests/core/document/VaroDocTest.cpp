@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "image/Codecs.h"
-#include "document/VaroDoc.h"
 #include "config/Lang.h"
+#include "document/VaroDoc.h"
+#include "image/Codecs.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 
@@ -22,7 +22,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Slice(const uint8_t* p, int from, int n) { return Bytes(p + from, p + from + n); }
+Bytes Slice(const uint8_t* p, int from, int n)
+{
+    return Bytes(p + from, p + from + n);
+}
 
 // A program folder of its own with the given model table.
 class DocTest : public ::testing::Test {
@@ -63,24 +66,21 @@ TEST_F(DocTest, NewDocumentValues)
 {
     CVaroDoc doc = NewDoc();
     const uint8_t* img = doc.Image();
-    EXPECT_EQ(Slice(img, 0xD00, 16),
-              (Bytes{0x05, 0x60, 0x88, 0x06, 0x02, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x40, 0x10,
-                     0x23, 0x56, 0x74}));
+    EXPECT_EQ(Slice(img, 0xD00, 16), (Bytes{0x05, 0x60, 0x88, 0x06, 0x02, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00,
+                                            0x40, 0x10, 0x23, 0x56, 0x74}));
     for (int r : {0, 1, 130}) {
         EXPECT_EQ(Slice(img, r * 16, 8), (Bytes{0x00, 0x00, 0x60, 0x13, 0x00, 0x00, 0x00, 0x00})) << r;
     }
     for (int r = 0; r <= 130; ++r) {
-        if (r == 129)
-            continue;
+        if (r == 129) continue;
         EXPECT_EQ(Slice(img, r * 16 + 8, 5), (Bytes{0x00, 0x00, 0x00, 0x48, 0x00})) << r;
         EXPECT_EQ(Slice(img, r * 16 + 13, 3), Bytes(3, 0xFF)) << r;
     }
-    EXPECT_EQ(Slice(img, 0x810, 16), Bytes(16, 0xFF));      // record 129 untouched
-    EXPECT_EQ(Slice(img, 0x20, 8), Bytes(8, 0xFF));         // channel 2 has no frequency
+    EXPECT_EQ(Slice(img, 0x810, 16), Bytes(16, 0xFF));  // record 129 untouched
+    EXPECT_EQ(Slice(img, 0x20, 8), Bytes(8, 0xFF));     // channel 2 has no frequency
     for (int n = 1; n <= 128; ++n)
-        EXPECT_EQ(Slice(img, 0x8F8 + 8 * n, 8),
-                  (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00})) << n;
-    EXPECT_EQ(Slice(img, 0x8F8, 8), Bytes(8, 0xFF));        // no name slot for record 0
+        EXPECT_EQ(Slice(img, 0x8F8 + 8 * n, 8), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00})) << n;
+    EXPECT_EQ(Slice(img, 0x8F8, 8), Bytes(8, 0xFF));  // no name slot for record 0
     EXPECT_EQ(FmValue(img, FmChannelBase, 1), 0);
     EXPECT_EQ(FmValue(img, FmFrequencyBase, 1), 0);
     for (int n = 2; n <= 24; ++n)
@@ -139,7 +139,10 @@ struct ModelCase {
     const char* rxText;  // of records 0, 1 and 130
 };
 
-void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ModelTableTest : public DocTest, public ::testing::WithParamInterface<ModelCase> {};
 
@@ -160,20 +163,34 @@ TEST_P(ModelTableTest, Derivations)
 const Bytes Ff4{0xFF, 0xFF, 0xFF, 0xFF};
 INSTANTIATE_TEST_SUITE_P(
     Entries, ModelTableTest,
-    ::testing::Values(
-        ModelCase{"SingleVhf", "data0=60134017\n", {0x60, 0x13, 0x40, 0x17, 0xFF, 0xFF, 0xFF, 0xFF},
-                  {13600000, 17399500, 0, 0}, "136.00000"},
-        ModelCase{"SingleUhf", "data0=00400048\n", {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x40, 0x00, 0x48},
-                  {40000000, 47999500, 0, 0}, "400.00000"},
-        ModelCase{"DualBand", "data0=6013401700400048\n",
-                  {0x60, 0x13, 0x40, 0x17, 0x00, 0x40, 0x00, 0x48},
-                  {13600000, 47999500, 17400000, 40000000}, "136.00000"},
-        ModelCase{"NoDataKey", "other=1\n", Bytes(8, 0xFF), {10000000, 52000000, 0, 0}, "100.00000"},
-        ModelCase{"EmptyDataKey", "data0=\ndata1=60134017\n", Bytes(8, 0xFF),
-                  {10000000, 52000000, 0, 0}, "100.00000"},
-        // A short entry ends where its text ends: no character is read past it.
-        ModelCase{"ShortEntry", "data0=601\n", {0x60, 0x10, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF},
-                  {100000, -500, 0, 0}, "01.00000"}),
+    ::testing::Values(ModelCase{"SingleVhf",
+                                "data0=60134017\n",
+                                {0x60, 0x13, 0x40, 0x17, 0xFF, 0xFF, 0xFF, 0xFF},
+                                {13600000, 17399500, 0, 0},
+                                "136.00000"},
+                      ModelCase{"SingleUhf",
+                                "data0=00400048\n",
+                                {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x40, 0x00, 0x48},
+                                {40000000, 47999500, 0, 0},
+                                "400.00000"},
+                      ModelCase{"DualBand",
+                                "data0=6013401700400048\n",
+                                {0x60, 0x13, 0x40, 0x17, 0x00, 0x40, 0x00, 0x48},
+                                {13600000, 47999500, 17400000, 40000000},
+                                "136.00000"},
+                      ModelCase{
+                          "NoDataKey", "other=1\n", Bytes(8, 0xFF), {10000000, 52000000, 0, 0}, "100.00000"},
+                      ModelCase{"EmptyDataKey",
+                                "data0=\ndata1=60134017\n",
+                                Bytes(8, 0xFF),
+                                {10000000, 52000000, 0, 0},
+                                "100.00000"},
+                      // A short entry ends where its text ends: no character is read past it.
+                      ModelCase{"ShortEntry",
+                                "data0=601\n",
+                                {0x60, 0x10, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF},
+                                {100000, -500, 0, 0},
+                                "01.00000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocTest, TwoMatchingEntriesTheHigherWins)
@@ -217,10 +234,30 @@ TEST_F(DocTest, MatchDecidesTheDerivedBand)
 
 TEST_F(DocTest, FixUpImage)
 {
-    struct Case { const char* name; std::vector<int> used; int first; Bytes map; } cases[] = {
-        {"only channel 5", {5}, 5, [] { Bytes m(16, 0xFF); m[0] = 0xEF; return m; }()},
+    struct Case {
+        const char* name;
+        std::vector<int> used;
+        int first;
+        Bytes map;
+    } cases[] = {
+        {"only channel 5",
+         {5},
+         5,
+         [] {
+             Bytes m(16, 0xFF);
+             m[0] = 0xEF;
+             return m;
+         }()},
         {"none", {}, 0, Bytes(16, 0xFF)},
-        {"9 and 128", {128, 9}, 9, [] { Bytes m(16, 0xFF); m[1] = 0xFE; m[15] = 0x7F; return m; }()},
+        {"9 and 128",
+         {128, 9},
+         9,
+         [] {
+             Bytes m(16, 0xFF);
+             m[1] = 0xFE;
+             m[15] = 0x7F;
+             return m;
+         }()},
     };
     for (const auto& c : cases) {
         CVaroDoc doc = NewDoc();
@@ -238,7 +275,11 @@ TEST_F(DocTest, FixUpImage)
 
 TEST_F(DocTest, FixUpImageFirstFmChannel)
 {
-    struct Case { const char* name; std::vector<std::pair<int, int>> values; int expected; } cases[] = {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> values;
+        int expected;
+    } cases[] = {
         {"channel 1 stored", {}, 0},
         {"first stored is 3", {{1, 431}, {2, 500}, {3, 100}}, 2},
         {"only channel 17", {{1, 431}, {17, 200}}, 0x33},
@@ -338,13 +379,19 @@ TEST_F(DocTest, LoadedHeaderIsKeptAndWrittenBack)
 // keeps the gap of entry 0, whatever band the previous document had.
 TEST_F(DocTest, OpenStartsFromTheNewDocumentsGap)
 {
-    UseModelTable("data0=6013401700400048\n"   // dual, gap 174-400 MHz
-                  "data1=6013501700450048\n"   // dual, gap 175-450 MHz
-                  "data2=60130016\n");         // single VHF 136-160 MHz
-    struct Case { const char* name; Bytes bandInfo; BandLimits limits; } cases[] = {
-        {"entry 1", {0x60, 0x13, 0x50, 0x17, 0x00, 0x45, 0x00, 0x48},
+    UseModelTable("data0=6013401700400048\n"  // dual, gap 174-400 MHz
+                  "data1=6013501700450048\n"  // dual, gap 175-450 MHz
+                  "data2=60130016\n");        // single VHF 136-160 MHz
+    struct Case {
+        const char* name;
+        Bytes bandInfo;
+        BandLimits limits;
+    } cases[] = {
+        {"entry 1",
+         {0x60, 0x13, 0x50, 0x17, 0x00, 0x45, 0x00, 0x48},
          {13600000, 47999500, 17500000, 45000000}},
-        {"entry 2 after entry 1", {0x60, 0x13, 0x00, 0x16, 0xFF, 0xFF, 0xFF, 0xFF},
+        {"entry 2 after entry 1",
+         {0x60, 0x13, 0x00, 0x16, 0xFF, 0xFF, 0xFF, 0xFF},
          {13600000, 15999500, 17400000, 40000000}},
     };
     CVaroDoc doc = NewDoc();
@@ -370,7 +417,12 @@ TEST_F(DocTest, OpenNoDataFileKeepsTheDocument)
 {
     const std::string shortText = ": not a data file: it has %1 bytes, a data file has 4144";
     const std::string signatureText = ": not a data file (no \"QX742 Radio Program data\" signature)";
-    struct Case { const char* name; std::size_t size; const char* signature; const std::string* why; } cases[] = {
+    struct Case {
+        const char* name;
+        std::size_t size;
+        const char* signature;
+        const std::string* why;
+    } cases[] = {
         {"signature only", 30, "QX742 Radio Program data v1.08", &shortText},
         {"header only", 48, "QX742 Radio Program data v1.08", &shortText},
         {"half an image", 48 + 2000, "QX742 Radio Program data v1.08", &shortText},
@@ -455,20 +507,17 @@ TEST_F(DocTest, SaveIntoReadOnlyFolderKeepsTheOldFile)
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(10);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
         CVaroDoc doc;
         ScriptedPrompts prompts;
         doc.SetModifiedFlag();
         const bool saved = doc.SaveFile(target, prompts);
-        if (saved)
-            ::_exit(11);
+        if (saved) ::_exit(11);
         if (prompts.shown.size() != 1 || prompts.shown[0].caption != "IDS_ERROR" ||
             prompts.shown[0].icon != PromptIcon::Error ||
             prompts.shown[0].suffix != target + ": Permission denied")
             ::_exit(12);
-        if (!doc.IsModified() || !doc.PathName().empty())
-            ::_exit(13);
+        if (!doc.IsModified() || !doc.PathName().empty()) ::_exit(13);
         ::_exit(0);
     }
     int status = 0;

@@ -18,14 +18,27 @@ using Bytes4 = std::array<uint8_t, 4>;
 
 TEST(Frequency, TypedReadsTheLeadingNumber)
 {
-    struct Case { const char* text; int32_t count; } cases[] = {
-        {"145", 14500000},       {"145.5", 14550000},      {".5", 50000},
-        {"145.123456", 14512345}, {"", 0},                 {"0", 0},
-        {"  145.5", 14550000},   {"abc", 0},               {"-145", 0},
-        {"999.99999", 99999999}, {"1.2.3", 12},           {"145.", 14500000},
+    struct Case {
+        const char* text;
+        int32_t count;
+    } cases[] = {
+        {"145", 14500000},
+        {"145.5", 14550000},
+        {".5", 50000},
+        {"145.123456", 14512345},
+        {"", 0},
+        {"0", 0},
+        {"  145.5", 14550000},
+        {"abc", 0},
+        {"-145", 0},
+        {"999.99999", 99999999},
+        {"1.2.3", 12},
+        {"145.", 14500000},
         // Long inputs saturate instead of wrapping into the band.
-        {"4294.9672960", MaxFreqCount},   {"999999999999", MaxFreqCount},
-        {"42949673.00000", MaxFreqCount}, {"1000", MaxFreqCount},
+        {"4294.9672960", MaxFreqCount},
+        {"999999999999", MaxFreqCount},
+        {"42949673.00000", MaxFreqCount},
+        {"1000", MaxFreqCount},
     };
     for (const auto& c : cases)
         EXPECT_EQ(std::max<int64_t>(Frequency::Typed(c.text).Count(), 0), c.count) << '"' << c.text << '"';
@@ -41,7 +54,10 @@ TEST(FormatFreq, Table)
 
 TEST(BcdToFreqText, Table)
 {
-    struct Case { Bytes4 bytes; const char* text; } cases[] = {
+    struct Case {
+        Bytes4 bytes;
+        const char* text;
+    } cases[] = {
         {{0x00, 0x00, 0x55, 0x14}, "145.50000"}, {{0x00, 0x00, 0x50, 0x04}, "45.00000"},
         {{0x00, 0x00, 0x00, 0x00}, "00.00000"},  {{0xFF, 0xFF, 0xFF, 0xFF}, ""},
         {{0x00, 0x00, 0x00, 0x05}, "50.00000"},  {{0x00, 0x00, 0x00, 0x9A}, ""},
@@ -53,7 +69,11 @@ TEST(BcdToFreqText, Table)
 
 TEST(FreqTextToBcd, Table)
 {
-    struct Case { const char* text; bool snap; Bytes4 bytes; } cases[] = {
+    struct Case {
+        const char* text;
+        bool snap;
+        Bytes4 bytes;
+    } cases[] = {
         {"145.5", true, {0x00, 0x00, 0x55, 0x14}},
         {"", true, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"", false, {0xFF, 0xFF, 0xFF, 0xFF}},
@@ -70,10 +90,18 @@ TEST(FreqTextToBcd, Table)
 
 TEST(SnapToGrid, WorkedValues)
 {
-    struct Case { int32_t in, out; } cases[] = {
-        {14550000, 14550000}, {14500600, 14500625}, {14500650, 14500625},
-        {14500500, 14500500}, {14500550, 14500500}, {14500700, 14500500},
-        {14500800, 14501000}, {14501300, 14501500}, {14502000, 14502000},
+    struct Case {
+        int32_t in, out;
+    } cases[] = {
+        {14550000, 14550000},
+        {14500600, 14500625},
+        {14500650, 14500625},
+        {14500500, 14500500},
+        {14500550, 14500500},
+        {14500700, 14500500},
+        {14500800, 14501000},
+        {14501300, 14501500},
+        {14502000, 14502000},
         {14500750, 14500500},  // exactly between two 5 kHz points goes down
         {0, 0},
     };
@@ -101,9 +129,12 @@ TEST(SnapToGrid, TopOfRangeStaysEightDigits)
 TEST(CheckBand, Table)
 {
     const BandLimits limits{13600000, 51999500, 0, 0};
-    struct Case { const char* text; int result; } cases[] = {
-        {"520", 1}, {"519.995", 0}, {"136", 0}, {"135.99999", -1}, {"", 0}, {"x", -1},
-        {"4294.9673", 1},  // saturates high, is not wrapped into the band
+    struct Case {
+        const char* text;
+        int result;
+    } cases[] = {
+        {"520", 1}, {"519.995", 0}, {"136", 0},       {"135.99999", -1},
+        {"", 0},    {"x", -1},      {"4294.9673", 1},  // saturates high, is not wrapped into the band
     };
     for (const auto& c : cases)
         EXPECT_EQ(Frequency::Typed(c.text).BandSide(limits), c.result) << c.text;
@@ -114,9 +145,12 @@ TEST(CheckBand, Table)
 
 TEST(ToneLabel, Table)
 {
-    struct Case { int index; const char* label; } cases[] = {
-        {0, "OFF"},     {1, "67.0"},    {9, "88.5"},    {50, "254.1"},  {51, "D023N"},
-        {154, "D754N"}, {155, "D023I"}, {258, "D754I"}, {259, "OFF"},   {-1, "OFF"},
+    struct Case {
+        int index;
+        const char* label;
+    } cases[] = {
+        {0, "OFF"},     {1, "67.0"},    {9, "88.5"},    {50, "254.1"}, {51, "D023N"},
+        {154, "D754N"}, {155, "D023I"}, {258, "D754I"}, {259, "OFF"},  {-1, "OFF"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToneLabel(c.index, "OFF"), c.label) << c.index;
@@ -129,7 +163,10 @@ TEST(ToneLabel, Table)
 
 TEST(FmCodec, ValueToText)
 {
-    struct Case { int v; const char* text; } cases[] = {
+    struct Case {
+        int v;
+        const char* text;
+    } cases[] = {
         {0, "65.0"}, {430, "108.0"}, {233, "88.3"}, {431, ""}, {500, ""}, {0xFFFF, ""}, {-1, ""},
     };
     for (const auto& c : cases)
@@ -138,10 +175,17 @@ TEST(FmCodec, ValueToText)
 
 TEST(FmCodec, TextToValue)
 {
-    struct Case { const char* text; int v; } cases[] = {
-        {"65", 0},    {"108", 430},   {"64.9", 431}, {"108.1", 431}, {"88.3", 233},
-        {"", 431},    {"abc", 431},   {" 88.3", 233}, {"88.35", 233}, {"1e400", 431},
-        {"nan", 431}, {"inf", 431},   {"-88", 431},   {"99999999999999999999", 431},
+    struct Case {
+        const char* text;
+        int v;
+    } cases[] = {
+        {"65", 0},       {"108", 430},
+        {"64.9", 431},   {"108.1", 431},
+        {"88.3", 233},   {"", 431},
+        {"abc", 431},    {" 88.3", 233},
+        {"88.35", 233},  {"1e400", 431},
+        {"nan", 431},    {"inf", 431},
+        {"-88", 431},    {"99999999999999999999", 431},
         {"8.83e1", 233},
     };
     for (const auto& c : cases)
@@ -150,13 +194,20 @@ TEST(FmCodec, TextToValue)
 
 TEST(NameChars, Encode)
 {
-    struct Case { const char* text; int n; std::vector<uint8_t> bytes; } cases[] = {
+    struct Case {
+        const char* text;
+        int n;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"ab-1", 8, {0x0C, 0x0D, 0x0A, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"A.B", 8, {0x0C, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"Z_+* 9", 6, {37, 38, 39, 40, 11, 9}},
         {"ABCDEFGHIJ", 6, {12, 13, 14, 15, 16, 17}},
         {"", 6, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-        {"\xC3\xA4" "A", 6, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"\xC3\xA4"
+         "A",
+         6,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EncodeNameChars(c.text, c.n), c.bytes) << c.text;
@@ -176,7 +227,10 @@ TEST(NameChars, Decode)
 TEST(DtmfDigits, EncodeDecode)
 {
     using Bytes6 = std::array<uint8_t, 6>;
-    struct Case { const char* text; Bytes6 bytes; } cases[] = {
+    struct Case {
+        const char* text;
+        Bytes6 bytes;
+    } cases[] = {
         {"12*3", {1, 2, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"abcd09", {10, 11, 12, 13, 0, 9}},
         {"#1", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
@@ -272,7 +326,8 @@ TEST(Codecs, EnterFreqClampsThenSnaps)
         EXPECT_EQ(e.count, c.count);
         EXPECT_EQ(int(e.adjust), int(c.adjust));
         if (!e.empty) {
-            EXPECT_EQ(Frequency::StoredText(Frequency(e.count).Bcd().data()), Frequency(e.count).Text().substr(e.count < 10000000 ? 1 : 0));
+            EXPECT_EQ(Frequency::StoredText(Frequency(e.count).Bcd().data()),
+                      Frequency(e.count).Text().substr(e.count < 10000000 ? 1 : 0));
         }
     }
     EXPECT_EQ(Frequency(-1).Bcd(), (std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF}));

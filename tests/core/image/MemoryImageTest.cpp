@@ -65,11 +65,11 @@ TEST(ChannelTexts, TransmitReadsAsTheTexts)
     // equal to the offset's, else the receive count moved by the offset's.
     const auto asTheTexts = [](const ChannelRecord& rec, const TransmitFreq& got) {
         const std::string r = rec.RxFreqText(), o = rec.TxOffsetText();
-        if (r.empty() || strcasecmp(r.c_str(), o.c_str()) == 0)
-            return got.off;
+        if (r.empty() || strcasecmp(r.c_str(), o.c_str()) == 0) return got.off;
         const int direction = rec.OffsetDirection();
         const int64_t sign = direction == 1 ? -1 : direction == 2 ? 1 : 0;
-        const int64_t tx = int32_t(Frequency::Typed(r).Count()) + sign * std::max<int64_t>(Frequency::Typed(o).Count(), 0);
+        const int64_t tx =
+            int32_t(Frequency::Typed(r).Count()) + sign * std::max<int64_t>(Frequency::Typed(o).Count(), 0);
         const bool valid = tx >= 0 && tx <= MaxFreqCount;
         return !got.off && got.valid == valid && got.count == (valid ? tx : 0);
     };
@@ -83,8 +83,7 @@ TEST(ChannelTexts, TransmitReadsAsTheTexts)
         for (int direction = 0; direction < 4; ++direction) {
             rec.SetOffsetDirection(direction);
             ++pairs;
-            if (asTheTexts(rec, ChannelTransmit(rec)))
-                continue;
+            if (asTheTexts(rec, ChannelTransmit(rec))) continue;
             if (differing++ == 0)
                 first = rec.RxFreqText() + " / " + rec.TxOffsetText() + " / " + std::to_string(direction);
         }
@@ -119,8 +118,10 @@ TEST(ChannelTexts, TransmitReadsAsTheTexts)
 TEST(ChannelRecord, RecordsSitAtTheirOffsets)
 {
     Image img;
-    struct Case { int r; int offset; } cases[] = {{0, 0x000}, {1, 0x010}, {128, 0x800},
-                                                  {129, 0x810}, {130, 0x820}};
+    struct Case {
+        int r;
+        int offset;
+    } cases[] = {{0, 0x000}, {1, 0x010}, {128, 0x800}, {129, 0x810}, {130, 0x820}};
     for (const auto& c : cases) {
         ChannelRecord rec(img.data(), c.r);
         EXPECT_TRUE(rec.IsValid());
@@ -150,7 +151,7 @@ TEST(ChannelRecord, FrequencyFields)
     EXPECT_EQ(rec.RxFreqText(), "");
     rec.SetRxFreq(Frequency::Typed("145.006").OnGrid(Vhf));  // snapped
     EXPECT_EQ(rec.RxFreqText(), "145.00625");
-    rec.SetTxOffsetText("005.00000");    // as typed
+    rec.SetTxOffsetText("005.00000");  // as typed
     EXPECT_EQ(rec.TxOffsetText(), "05.00000");
     const uint8_t expected[8] = {0x25, 0x06, 0x50, 0x14, 0x00, 0x00, 0x50, 0x00};
     EXPECT_EQ(std::memcmp(rec.Bytes(), expected, 8), 0);
@@ -165,7 +166,10 @@ TEST(ChannelRecord, FrequencyFields)
 // and the highest non-digit), the corrupt fields included.
 TEST(ChannelRecord, CountsReadAsTheirTexts)
 {
-    struct Case { uint8_t bytes[4]; int32_t count; } cases[] = {
+    struct Case {
+        uint8_t bytes[4];
+        int32_t count;
+    } cases[] = {
         {{0x00, 0x00, 0x55, 0x14}, 14550000}, {{0x05, 0x00, 0x00, 0x00}, 5},
         {{0x99, 0x99, 0x99, 0x99}, 99999999}, {{0xFF, 0xFF, 0xFF, 0xFF}, -1},
         {{0x00, 0x00, 0x00, 0x9A}, -1},       {{0x00, 0xA0, 0x55, 0x14}, 1455},
@@ -224,7 +228,10 @@ TEST(ChannelRecord, CountsReadAsTheirTexts)
 
 TEST(ChannelRecord, RecordTests)
 {
-    struct Case { uint8_t bytes[8]; bool rxEmpty, offsetEmpty, noTx; } cases[] = {
+    struct Case {
+        uint8_t bytes[8];
+        bool rxEmpty, offsetEmpty, noTx;
+    } cases[] = {
         {{0x00, 0x00, 0x55, 0x14, 0x00, 0x00, 0x00, 0x00}, false, false, false},
         {{0x00, 0x00, 0x00, 0x9A, 0x00, 0x00, 0x00, 0x00}, true, false, true},
         {{0x12, 0x34, 0x56, 0xA0, 0x00, 0x00, 0x00, 0x9A}, true, true, true},
@@ -244,10 +251,14 @@ TEST(ChannelRecord, RecordTests)
 
 TEST(ChannelRecord, ToneReading)
 {
-    struct Case { uint8_t byte; bool inverted; ToneIndex tone; } cases[] = {
-        {0, false, 0},     {1, false, 1},     {50, true, 50},   {51, false, 51},
-        {51, true, 155},   {154, true, 258},  {154, false, 154}, {155, false, 155},
-        {155, true, 155},  {156, false, 0},   {200, false, 0},   {255, true, 0},
+    struct Case {
+        uint8_t byte;
+        bool inverted;
+        ToneIndex tone;
+    } cases[] = {
+        {0, false, 0},    {1, false, 1},    {50, true, 50},    {51, false, 51},
+        {51, true, 155},  {154, true, 258}, {154, false, 154}, {155, false, 155},
+        {155, true, 155}, {156, false, 0},  {200, false, 0},   {255, true, 0},
     };
     for (const auto& c : cases) {
         Image img;
@@ -262,7 +273,11 @@ TEST(ChannelRecord, ToneReading)
 
 TEST(ChannelRecord, ToneStoring)
 {
-    struct Case { ToneIndex tone; uint8_t byte; int inverted; } cases[] = {
+    struct Case {
+        ToneIndex tone;
+        uint8_t byte;
+        int inverted;
+    } cases[] = {
         {0, 0, 0}, {50, 50, 0}, {154, 154, 0}, {155, 51, 1}, {258, 154, 1},
     };
     for (const auto& c : cases) {
@@ -286,7 +301,11 @@ TEST(ChannelRecord, OptionBits)
     Image img;
     ChannelRecord rec(img.data(), 7);
     rec.Bytes()[11] = 0x00;
-    struct Case { void (ChannelRecord::*set)(int); int (ChannelRecord::*get)() const; uint8_t bit; } cases[] = {
+    struct Case {
+        void (ChannelRecord::*set)(int);
+        int (ChannelRecord::*get)() const;
+        uint8_t bit;
+    } cases[] = {
         {&ChannelRecord::SetFreqReverse, &ChannelRecord::FreqReverse, 0x04},
         {&ChannelRecord::SetHighPower, &ChannelRecord::HighPower, 0x08},
         {&ChannelRecord::SetBcl, &ChannelRecord::Bcl, 0x10},
@@ -307,7 +326,7 @@ TEST(ChannelRecord, OptionBits)
     EXPECT_EQ(rec.OffsetDirection(), 0);  // a stored 3 reads 0
     rec.SetOffsetDirection(1);
     EXPECT_EQ(rec.Bytes()[11], 0xFD);
-    rec.SetOffsetDirection(6);            // masked to two bits
+    rec.SetOffsetDirection(6);  // masked to two bits
     EXPECT_EQ(rec.Bytes()[11], 0xFE);
     rec.SetStepIndex(5);
     EXPECT_EQ(rec.StepIndex(), 5);
@@ -325,19 +344,54 @@ struct FieldCase {
     int readOfAllOnes;
 };
 
-#define F(Name, ones) {#Name, &Settings::Name, &Settings::Set##Name, ones}
+#define F(Name, ones)                                                                                        \
+    {                                                                                                        \
+#Name, &Settings::Name, &Settings::Set##Name, ones                                                   \
+    }
 const FieldCase Fields[] = {
-    F(SquelchLevel, 0),      F(ScanType, 2),          F(DualWatch, 1),       F(RogerBeep, 1),
-    F(Beep, 1),              F(BacklightEnable, 1),   F(PowerSave, 1),       F(FreqMode, 1),
-    F(PttId, 3),             F(FmRadioEnable, 1),     F(VoiceEnable, 1),     F(RadiogramWorkMode, 1),
-    F(RadioWorkModeA, 1),    F(RadioWorkModeB, 1),    F(Voice, 1),           F(TxTimeLimit, 0),
-    F(TxDtr, 3),             F(AniSend, 1),           F(ChannelShowedF1, 2), F(ChannelShowedF2, 2),
-    F(SideTone, 1),          F(Backlight, 3),         F(RepeaterSwitch, 1),  F(LockKeyMode, 1),
-    F(PublicNetMode, 1),     F(RepeaterMute, 1),      F(VoxLevel, 0),        F(VoxDelay, 0),
-    F(FirstFmChannel, 255),  F(FirstChannelA, 255),   F(FirstChannelB, 255), F(AutoPowerOff, 0),
-    F(TotPreAlert, 0),       F(RepeatSetting, 0),     F(BacklightLevel, 0),  F(WorkSilent, 0),
-    F(ScreenSaverTime, 0),   F(SideKey1Short, 15),    F(SideKey1Long, 15),   F(SideKey2Short, 15),
-    F(SideKey2Long, 15),     F(TopKeyShort, 15),      F(TopKeyLong, 15),
+    F(SquelchLevel, 0),
+    F(ScanType, 2),
+    F(DualWatch, 1),
+    F(RogerBeep, 1),
+    F(Beep, 1),
+    F(BacklightEnable, 1),
+    F(PowerSave, 1),
+    F(FreqMode, 1),
+    F(PttId, 3),
+    F(FmRadioEnable, 1),
+    F(VoiceEnable, 1),
+    F(RadiogramWorkMode, 1),
+    F(RadioWorkModeA, 1),
+    F(RadioWorkModeB, 1),
+    F(Voice, 1),
+    F(TxTimeLimit, 0),
+    F(TxDtr, 3),
+    F(AniSend, 1),
+    F(ChannelShowedF1, 2),
+    F(ChannelShowedF2, 2),
+    F(SideTone, 1),
+    F(Backlight, 3),
+    F(RepeaterSwitch, 1),
+    F(LockKeyMode, 1),
+    F(PublicNetMode, 1),
+    F(RepeaterMute, 1),
+    F(VoxLevel, 0),
+    F(VoxDelay, 0),
+    F(FirstFmChannel, 255),
+    F(FirstChannelA, 255),
+    F(FirstChannelB, 255),
+    F(AutoPowerOff, 0),
+    F(TotPreAlert, 0),
+    F(RepeatSetting, 0),
+    F(BacklightLevel, 0),
+    F(WorkSilent, 0),
+    F(ScreenSaverTime, 0),
+    F(SideKey1Short, 15),
+    F(SideKey1Long, 15),
+    F(SideKey2Short, 15),
+    F(SideKey2Long, 15),
+    F(TopKeyShort, 15),
+    F(TopKeyLong, 15),
 };
 #undef F
 
@@ -360,8 +414,7 @@ TEST(Settings, FieldsTileTheRecord)
         const std::vector<uint8_t> bits = Footprint(f);
         int bytesUsed = 0;
         for (int i = 0; i < ImageSize; ++i) {
-            if (!bits[size_t(i)])
-                continue;
+            if (!bits[size_t(i)]) continue;
             ++bytesUsed;
             ASSERT_GE(i, SettingsOffset) << f.name << " writes outside its record";
             ASSERT_LT(i, SettingsOffset + SettingsSize) << f.name << " writes outside its record";
@@ -379,9 +432,10 @@ TEST(Settings, EachSetterChangesOnlyItsBits)
 {
     for (const auto& f : Fields) {
         const std::vector<uint8_t> bits = Footprint(f);
-        const int byte = int(std::find_if(bits.begin() + SettingsOffset, bits.end(),
-                                          [](uint8_t b) { return b != 0; }) -
-                             bits.begin()) - SettingsOffset;
+        const int byte =
+            int(std::find_if(bits.begin() + SettingsOffset, bits.end(), [](uint8_t b) { return b != 0; }) -
+                bits.begin()) -
+            SettingsOffset;
         ASSERT_LT(byte, SettingsSize) << f.name;
         const uint8_t mask = bits[size_t(SettingsOffset + byte)];
         for (uint8_t start : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0xA5)}) {
@@ -403,7 +457,13 @@ TEST(Settings, EachSetterChangesOnlyItsBits)
 
 TEST(Settings, OutOfRangeReads)
 {
-    struct Case { const char* name; int (Settings::*get)() const; int byte; uint8_t stored; int read; } cases[] = {
+    struct Case {
+        const char* name;
+        int (Settings::*get)() const;
+        int byte;
+        uint8_t stored;
+        int read;
+    } cases[] = {
         {"ScanType 3", &Settings::ScanType, 0x1, 0x03, 2},
         {"ScanType 2", &Settings::ScanType, 0x1, 0x02, 2},
         {"SquelchLevel 10", &Settings::SquelchLevel, 0x0, 10, 0},
@@ -472,8 +532,9 @@ TEST(FmValues, OutsideTheFieldsIsIgnored)
 {
     Image img;
     const auto before = img.bytes;
-    struct Case { int base, n; } cases[] = {{FmChannelBase, 0}, {FmChannelBase, 25},
-                                            {FmFrequencyBase, 2}, {0xFFF, 1}, {-4, 1}};
+    struct Case {
+        int base, n;
+    } cases[] = {{FmChannelBase, 0}, {FmChannelBase, 25}, {FmFrequencyBase, 2}, {0xFFF, 1}, {-4, 1}};
     for (const auto& c : cases) {
         SetFmValue(img.data(), c.base, c.n, 0);
         EXPECT_EQ(FmValue(img.data(), c.base, c.n), FmEmptyValue);
@@ -500,10 +561,12 @@ TEST(RawFields, Offsets)
 
 TEST(Calibration, Positions)
 {
-    struct Case { int p; int address; } cases[] = {
-        {0, 0xFE0},  {31, 0xFFF},  {32, 0xFB0}, {34, 0xFB2}, {35, 0xFB4}, {37, 0xFB6},
-        {38, 0xF10}, {42, 0xF14},  {43, 0xF18}, {44, 0xF19}, {194, 0xFAF},
-        {195, -1},   {1000, -1},   {-1, -1},
+    struct Case {
+        int p;
+        int address;
+    } cases[] = {
+        {0, 0xFE0},  {31, 0xFFF}, {32, 0xFB0}, {34, 0xFB2},  {35, 0xFB4}, {37, 0xFB6}, {38, 0xF10},
+        {42, 0xF14}, {43, 0xF18}, {44, 0xF19}, {194, 0xFAF}, {195, -1},   {1000, -1},  {-1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CalibrationAddress(c.p), c.address) << c.p;

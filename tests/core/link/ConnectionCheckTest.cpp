@@ -1,8 +1,8 @@
 // The connection check over small fake systems: a sysfs, /dev, /proc, udev rules
 // folder and group database of the test's own making, one row per cause; the
 // probe over real pseudo-terminals against the virtual radio.
-#include "config/Lang.h"
 #include "link/ConnectionCheck.h"
+#include "config/Lang.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "support/RadioSim.h"
@@ -13,9 +13,9 @@
 
 #include <atomic>
 #include <csignal>
-#include <memory>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -29,8 +29,7 @@ namespace {
 void MakeDirs(const std::string& path)
 {
     for (size_t i = 1; i <= path.size(); ++i)
-        if (i == path.size() || path[i] == '/')
-            ::mkdir(path.substr(0, i).c_str(), 0755);
+        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
 }
 
 void Link(const std::string& target, const std::string& link)
@@ -51,8 +50,7 @@ public:
         unlockpt(m_master);
         m_slave = ptsname(m_master);
         int ready[2];
-        if (::pipe(ready) != 0)
-            return;
+        if (::pipe(ready) != 0) return;
         m_child = ::fork();
         if (m_child == 0) {
             // Only the slave: a holder of the master side would be the pty's other end.
@@ -60,8 +58,8 @@ public:
             ::close(ready[0]);
             ::prctl(PR_SET_NAME, name);
             SerialPort port;
-            const bool open = exclusive ? port.OpenDevice(m_slave, 9600)
-                                        : ::open(m_slave.c_str(), O_RDWR | O_NOCTTY) >= 0;
+            const bool open =
+                exclusive ? port.OpenDevice(m_slave, 9600) : ::open(m_slave.c_str(), O_RDWR | O_NOCTTY) >= 0;
             (void)!::write(ready[1], open ? "1" : "0", 1);
             for (;;)
                 ::pause();
@@ -142,8 +140,8 @@ public:
     // "dialout" with these members (comma-separated), by the device files' group id.
     void SetGroupMembers(const std::string& members)
     {
-        WriteText(roots.groupFile, "dialout:x:" + std::to_string(m_gid) + ":" + members + "\nplugdev:x:" +
-                                       std::to_string(m_gid + 1) + ":ham\n");
+        WriteText(roots.groupFile, "dialout:x:" + std::to_string(m_gid) + ":" + members +
+                                       "\nplugdev:x:" + std::to_string(m_gid + 1) + ":ham\n");
     }
     void JoinGroupInThisLogin() { user.groups.push_back(m_gid); }
     void AddProcess(int pid, const std::string& comm, const std::vector<std::string>& open = {})
@@ -170,8 +168,11 @@ public:
     }
     std::string Settings(const std::string& ports)
     {
-        return TestSettings().Set("setup", "com", 3).Set("setup", "searchcom", 0)
-            .Append("[ports]\n" + ports).WriteTo(folder.Path());
+        return TestSettings()
+            .Set("setup", "com", 3)
+            .Set("setup", "searchcom", 0)
+            .Append("[ports]\n" + ports)
+            .WriteTo(folder.Path());
     }
 
     TempFolder folder;
@@ -187,8 +188,8 @@ struct Row {
     const char* name;
     // Builds the system and the request; may hand the test a process to keep.
     std::function<void(FakeSystem&, CheckRequest&, std::unique_ptr<HeldPty>&)> setup;
-    std::vector<FindingKind> kinds;   // each must be found
-    std::vector<std::string> parts;   // each must be in the report's text ("PID" + the holder's)
+    std::vector<FindingKind> kinds;  // each must be found
+    std::vector<std::string> parts;  // each must be in the report's text ("PID" + the holder's)
     int status;
 };
 
@@ -221,8 +222,8 @@ const Row Rows[] = {
          s.SetGroupMembers("pi,ham");
      },
      {FindingKind::LoginLacksGroup},
-     {"group \"dialout\" (rw-rw----); ham was added to that group", "log out and log in again", "newgrp dialout",
-      "kernel driver: pl2303"},
+     {"group \"dialout\" (rw-rw----); ham was added to that group", "log out and log in again",
+      "newgrp dialout", "kernel driver: pl2303"},
      77},
     {"PortHeldExclusivelyByAnotherProcess",
      [](FakeSystem& s, CheckRequest&, std::unique_ptr<HeldPty>& held) {
@@ -252,13 +253,14 @@ const Row Rows[] = {
          s.JoinGroupInThisLogin();
          s.AddProcess(77, "ModemManager");
          s.AddProcess(78, "bash");
-         s.AddRule("85-brltty.rules",
-                   "# Device: 1A86:7523\n"
-                   "ENV{PRODUCT}==\"1a86/7523/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"bm\", GOTO=\"brltty_usb_run\"\n");
+         s.AddRule(
+             "85-brltty.rules",
+             "# Device: 1A86:7523\n"
+             "ENV{PRODUCT}==\"1a86/7523/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"bm\", GOTO=\"brltty_usb_run\"\n");
      },
      {FindingKind::ModemManager, FindingKind::BrailleDaemon, FindingKind::NotATerminal},
-     {"ModemManager is running (PID 77)", "sudo systemctl disable --now ModemManager",
-      "85-brltty.rules", "[1a86:7523]", "sudo apt remove brltty", "is not a serial device"},
+     {"ModemManager is running (PID 77)", "sudo systemctl disable --now ModemManager", "85-brltty.rules",
+      "[1a86:7523]", "sudo apt remove brltty", "is not a serial device"},
      74},
     {"NoDeviceAtAll",
      [](FakeSystem&, CheckRequest&, std::unique_ptr<HeldPty>&) {},
@@ -331,8 +333,7 @@ TEST_P(ConnectionCheckRows, TellsTheCauseAndTheRemedy)
     for (FindingKind kind : row.kinds)
         EXPECT_TRUE(report.Has(kind)) << int(kind) << "\n" << text;
     for (std::string part : row.parts) {
-        if (part.compare(0, 5, "/dev/") == 0)
-            part = system.roots.dev + part.substr(4);
+        if (part.compare(0, 5, "/dev/") == 0) part = system.roots.dev + part.substr(4);
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     }
     if (held && request.probe) {
@@ -370,11 +371,13 @@ TEST(ConnectionCheckProbe, TellsAnAnswerFromSilenceAndAShortIdentification)
         int status;
     } cases[] = {
         {{}, FindingKind::RadioAnswers, {"\u2713 radio answers on DEV (COM3)"}, 0},
-        {{"--silent"}, FindingKind::NoAnswer,
-         {"DEV (COM3) opens, but no radio answers on it.", "switch the radio on",
-          "push the plug fully home", "a programming cable made for this radio"},
+        {{"--silent"},
+         FindingKind::NoAnswer,
+         {"DEV (COM3) opens, but no radio answers on it.", "switch the radio on", "push the plug fully home",
+          "a programming cable made for this radio"},
          1},
-        {{"--short-ident", "4"}, FindingKind::ShortIdentification,
+        {{"--short-ident", "4"},
+         FindingKind::ShortIdentification,
          {"A radio answers on DEV (COM3), but its identification is too short"},
          2},
     };
@@ -420,7 +423,8 @@ TEST(ConnectionCheckProbe, StopsWhenCancelled)
     CheckRequest request;
     request.device = sim.Device();
     std::atomic<int> cancel{1};
-    const ConnectionReport report = CheckConnection(request, system.roots, UserIdentity::OfProcess(), &cancel);
+    const ConnectionReport report =
+        CheckConnection(request, system.roots, UserIdentity::OfProcess(), &cancel);
     EXPECT_TRUE(report.Has(FindingKind::Cancelled)) << ConnectionReportText(report);
     EXPECT_FALSE(report.Has(FindingKind::NoAnswer));
     EXPECT_EQ(CheckExitStatus(report), 130);

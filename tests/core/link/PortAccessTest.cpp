@@ -1,8 +1,8 @@
 // Why a port cannot be opened: the system's reason kept by the open, and the message
 // that tells the user what to do (join the device's group, close the other program,
 // plug the cable in).
-#include "config/Lang.h"
 #include "link/PortAccess.h"
+#include "config/Lang.h"
 #include "link/SerialDevices.h"
 #include "link/SerialPort.h"
 #include "support/TestFiles.h"
@@ -53,12 +53,18 @@ TEST(PortAccess, EveryErrnoOfAnOpenHasItsKind)
         int error;
         OpenProblem kind;
     } cases[] = {
-        {0, OpenProblem::None},          {ENOENT, OpenProblem::Absent},
-        {ENXIO, OpenProblem::Absent},    {ENODEV, OpenProblem::Absent},
-        {ENOTDIR, OpenProblem::Absent},  {EACCES, OpenProblem::PermissionDenied},
-        {EPERM, OpenProblem::PermissionDenied}, {EROFS, OpenProblem::PermissionDenied},
-        {EBUSY, OpenProblem::Busy},      {EWOULDBLOCK, OpenProblem::Busy},
-        {ENOTTY, OpenProblem::NotATerminal}, {EIO, OpenProblem::Other},
+        {0, OpenProblem::None},
+        {ENOENT, OpenProblem::Absent},
+        {ENXIO, OpenProblem::Absent},
+        {ENODEV, OpenProblem::Absent},
+        {ENOTDIR, OpenProblem::Absent},
+        {EACCES, OpenProblem::PermissionDenied},
+        {EPERM, OpenProblem::PermissionDenied},
+        {EROFS, OpenProblem::PermissionDenied},
+        {EBUSY, OpenProblem::Busy},
+        {EWOULDBLOCK, OpenProblem::Busy},
+        {ENOTTY, OpenProblem::NotATerminal},
+        {EIO, OpenProblem::Other},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClassifyOpenError(c.error), c.kind) << c.error;
@@ -78,8 +84,9 @@ TEST_F(PortAccessTest, MessagesNameTheDeviceAndWhatToDo)
         int error;
         std::vector<std::string> parts;
     } cases[] = {
-        {EACCES, {device, "permission denied", std::string("\"") + g->gr_name + "\"",
-                  "adduser $USER " + std::string(g->gr_name), "log in again"}},
+        {EACCES,
+         {device, "permission denied", std::string("\"") + g->gr_name + "\"",
+          "adduser $USER " + std::string(g->gr_name), "log in again"}},
         {ENOENT, {device, "does not exist", "Plug the cable in"}},
         {EBUSY, {device, "busy", "another program", "brltty"}},
         {ENOTTY, {device, "not a serial device"}},
@@ -137,8 +144,7 @@ TEST_F(PortAccessTest, PermissionDeniedForAnOrdinaryUser)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
-                               ::setuid(65534) != 0))
+        if (geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(2);
         SerialPort port;
         const int error = port.OpenDevice(pty.slave, 9600) ? 0 : port.OpenError();
@@ -151,8 +157,7 @@ TEST_F(PortAccessTest, PermissionDeniedForAnOrdinaryUser)
     ::close(result[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!got)
-        GTEST_SKIP() << "cannot run as another user here";
+    if (!got) GTEST_SKIP() << "cannot run as another user here";
     EXPECT_EQ(error, EACCES);
     EXPECT_NE(OpenFailureText(error, pty.slave).find("log in again"), std::string::npos);
 }

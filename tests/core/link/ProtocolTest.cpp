@@ -1,9 +1,9 @@
-#include "support/SimHelper.h"
+#include "link/Protocol.h"
+#include "config/Profile.h"
+#include "link/SerialPort.h"
 #include "support/FileSizeLimit.h"
 #include "support/FileWatch.h"
-#include "link/Protocol.h"
-#include "link/SerialPort.h"
-#include "config/Profile.h"
+#include "support/SimHelper.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,9 +32,8 @@ const std::string EntryRequest = "56 51 52 2D 32 34 30";
 // Waits until the radio's log holds at least n lines beginning with prefix.
 bool WaitForFrames(const std::string& log, const std::string& prefix, int n)
 {
-    return WaitForLines(log, [&](const std::vector<std::string>& lines) {
-        return CountLinesStarting(lines, prefix) >= n;
-    });
+    return WaitForLines(
+        log, [&](const std::vector<std::string>& lines) { return CountLinesStarting(lines, prefix) >= n; });
 }
 
 // One transfer against one radiosim on port 3 ("com" = 3 unless stated).
@@ -51,8 +50,8 @@ struct Bench {
     std::string Loaded() const { return folder.File("radio.raw"); }
 
     // Starts radiosim with memory `radio` and the extra arguments.
-    void StartSim(const std::vector<uint8_t>& radio, std::vector<std::string> args,
-                  int com = 3, bool search = false)
+    void StartSim(const std::vector<uint8_t>& radio, std::vector<std::string> args, int com = 3,
+                  bool search = false)
     {
         WriteBytes(Loaded(), radio);
         args.insert(args.end(), {"--load", Loaded(), "--save", Saved(), "--log", Log()});
@@ -190,9 +189,9 @@ TEST(Transfer, WrongHeaderThreeTimesSkipsAndRecordsTheBlock)
         EXPECT_EQ(b.job.m_state.load(), TransferReadSkipped) << "a read that lost a block failed";
         EXPECT_EQ(b.job.SkippedBlocks(), std::vector<int>{0x340});
         EXPECT_EQ(BlockListText(b.job.SkippedBlocks()), "0x340");
-        EXPECT_TRUE(std::all_of(b.buffer.begin() + 0x340, b.buffer.begin() + 0x350,
-                                [](uint8_t v) { return v == 0xEE; }))
-            << "the skipped block keeps the buffer's old bytes";
+        EXPECT_TRUE(std::all_of(b.buffer.begin() + 0x340, b.buffer.begin() + 0x350, [](uint8_t v) {
+            return v == 0xEE;
+        })) << "the skipped block keeps the buffer's old bytes";
         EXPECT_TRUE(std::equal(radio.begin() + 0x350, radio.end(), b.buffer.begin() + 0x350));
         b.sim.Stop();
         EXPECT_EQ(b.CountLines("52 03 40 10"), 3);
@@ -313,8 +312,7 @@ TEST_P(DoubledAcknowledge, NeitherAcceptsARefusedBlockNorSkipsALostOne)
     auto radio = Pattern(20);
     auto image = Pattern(21);
     std::vector<std::string> args = c.args;
-    if (paced)
-        args.push_back("--pace-9600");
+    if (paced) args.push_back("--pace-9600");
     b.StartSim(radio, args);
     b.buffer = image;
     b.Run(0);
@@ -345,12 +343,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DoubledAcknowledge,
     ::testing::Combine(
         ::testing::Values(
-            DoubleAckCase{"FirstRefused", {"--double-ack-after-ident", "--nak-write-at", "0x000"}, 0x000, true},
-            DoubleAckCase{"FirstLost", {"--double-ack-after-ident", "--ignore-write-at", "0x000"}, 0x000, false},
-            DoubleAckCase{"MiddleRefused", {"--double-ack-at", "0x330", "--nak-write-at", "0x340"}, 0x340, true},
-            DoubleAckCase{"MiddleLost", {"--double-ack-at", "0x330", "--ignore-write-at", "0x340"}, 0x340, false},
-            DoubleAckCase{"LastRefused", {"--double-ack-at", "0xEE0", "--nak-write-at", "0xEF0"}, 0xEF0, true},
-            DoubleAckCase{"LastLost", {"--double-ack-at", "0xEE0", "--ignore-write-at", "0xEF0"}, 0xEF0, false}),
+            DoubleAckCase{
+                "FirstRefused", {"--double-ack-after-ident", "--nak-write-at", "0x000"}, 0x000, true},
+            DoubleAckCase{
+                "FirstLost", {"--double-ack-after-ident", "--ignore-write-at", "0x000"}, 0x000, false},
+            DoubleAckCase{
+                "MiddleRefused", {"--double-ack-at", "0x330", "--nak-write-at", "0x340"}, 0x340, true},
+            DoubleAckCase{
+                "MiddleLost", {"--double-ack-at", "0x330", "--ignore-write-at", "0x340"}, 0x340, false},
+            DoubleAckCase{
+                "LastRefused", {"--double-ack-at", "0xEE0", "--nak-write-at", "0xEF0"}, 0xEF0, true},
+            DoubleAckCase{
+                "LastLost", {"--double-ack-at", "0xEE0", "--ignore-write-at", "0xEF0"}, 0xEF0, false}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<DoubleAckCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -522,7 +526,8 @@ TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
     auto image = Pattern(9);
     WriteBytes(folder.File("radio.raw"), image);
     // Its first entry request goes unanswered, so the search stays on port 3 a while.
-    ASSERT_TRUE(radio.Start({"--load", folder.File("radio.raw"), "--ignore-entries", "1", "--log", radioLog}));
+    ASSERT_TRUE(
+        radio.Start({"--load", folder.File("radio.raw"), "--ignore-entries", "1", "--log", radioLog}));
     std::string ini = WriteSettings(folder, 2, true, {{1, silent.Device()}, {3, radio.Device()}});
 
     SerialPort port;
@@ -532,10 +537,8 @@ TEST(Transfer, PortSearchFindsTheRadioAndStoresItsPort)
     std::vector<int> searched;  // progress in state 11 while each radio is being tried
     std::thread worker([&] { RunTransfer(job); });
     for (const std::string& log : {silentLog, radioLog}) {
-        if (!WaitForFrames(log, EntryRequest, 1))
-            break;
-        if (job.m_state.load() == TransferSearching)
-            searched.push_back(job.m_progress.load());
+        if (!WaitForFrames(log, EntryRequest, 1)) break;
+        if (job.m_state.load() == TransferSearching) searched.push_back(job.m_progress.load());
     }
     worker.join();
     port.Close();

@@ -1,11 +1,11 @@
 // Programming radios safely and many at once, against virtual radios on
 // pseudo-terminals: the verify pass, the frame trace, several workers in parallel
 // (one failing, and Cancel while they run), and the port list.
-#include "support/SimHelper.h"
 #include "link/FleetTransfer.h"
 #include "link/FrameTrace.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
+#include "support/SimHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ struct Fleet {
             const std::string n = std::to_string(i);
             WriteBytes(folder.File("radio" + n + ".raw"), memory);
             std::vector<std::string> args = extraArgs[i];
-            args.insert(args.end(), {"--load", folder.File("radio" + n + ".raw"), "--save",
-                                     Saved(i), "--log", folder.File("log" + n)});
+            args.insert(args.end(), {"--load", folder.File("radio" + n + ".raw"), "--save", Saved(i), "--log",
+                                     folder.File("log" + n)});
             sims.push_back(std::make_unique<RadioSim>());
             ASSERT_TRUE(sims.back()->Start(args));
             ports[3 + int(i)] = sims.back()->Device();
@@ -74,7 +74,9 @@ TEST(Verify, CatchesARadioThatAcknowledgesButStoresNothingFromAnAddressOn)
         std::vector<int> differing;
     } cases[] = {
         {"good radio", {}, TransferWriteDone, {}},
-        {"stores nothing from 0x400", {"--ignore-writes-from", "0x400"}, TransferWriteFailed,
+        {"stores nothing from 0x400",
+         {"--ignore-writes-from", "0x400"},
+         TransferWriteFailed,
          Blocks(0x400, 0xF00)},
         {"stores nothing from 0xEF0", {"--ignore-writes-from", "0xEF0"}, TransferWriteFailed, {0xEF0}},
     };
@@ -116,7 +118,8 @@ TEST(Trace, RecordsEveryFrameOfAShortExchangeWithTimeAndDirection)
     EXPECT_EQ(port.Trace(), nullptr) << "nothing is traced unless asked";
     port.SetTrace(&trace, "COM3");
     ASSERT_TRUE(port.Open(3, TransferBaud, f.ini));
-    ASSERT_EQ(ConnectRadio(port, PortsFromSettings(ProgramSettings(f.ini), false), nullptr), ConnectResult::Ok);
+    ASSERT_EQ(ConnectRadio(port, PortsFromSettings(ProgramSettings(f.ini), false), nullptr),
+              ConnectResult::Ok);
     uint8_t data[16];
     ASSERT_TRUE(ReadBlock(port, 0x120, data).headerValid);
     SendEnd(port, 50);
@@ -148,7 +151,7 @@ TEST(Trace, RecordsEveryFrameOfAShortExchangeWithTimeAndDirection)
         "< 51 58 37 34 31 01 08 00",  // identification
         "> 06",
         "< 06",
-        "> 52 01 20 10",              // read request 0x120
+        "> 52 01 20 10",  // read request 0x120
     };
     ASSERT_GE(frames.size(), expected.size() + 3);
     for (size_t i = 0; i < expected.size(); ++i)
@@ -214,8 +217,7 @@ TEST(Fleet, CancelStopsEveryWorkerAfterItsCurrentBlockAndWaitsForAll)
         bool all = true;
         for (size_t i = 0; i < fleet.Count(); ++i)
             all = all && fleet.Radio(i).m_job.m_state.load() == TransferBlockWritten;
-        if (all || fleet.WaitFor(20))
-            break;
+        if (all || fleet.WaitFor(20)) break;
     }
     fleet.Cancel();
     fleet.Wait();

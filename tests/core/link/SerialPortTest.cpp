@@ -1,12 +1,12 @@
-#include "support/SimHelper.h"
-#include "link/PortMap.h"
 #include "link/SerialPort.h"
+#include "link/PortMap.h"
+#include "support/SimHelper.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -41,8 +41,7 @@ void WaitUntilAsleep(pid_t tid)
     for (;;) {
         const std::string stat = ReadText(path);
         const auto close = stat.rfind(')');
-        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S')
-            return;
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S') return;
         std::this_thread::yield();
     }
 }
@@ -72,8 +71,7 @@ struct Pty {
         pollfd p{master, POLLIN, 0};
         while (got < n && poll(&p, 1, limitMs) == 1 && (p.revents & POLLIN)) {
             const ssize_t r = read(master, into + got, size_t(n - got));
-            if (r <= 0)
-                break;
+            if (r <= 0) break;
             got += int(r);
         }
         return got;

@@ -10,15 +10,15 @@
 #include <tuple>
 #include <vector>
 
+#include "channels/ChannelEdit.h"
+#include "channels/ChannelTexts.h"
 #include "config/Lang.h"
 #include "config/Profile.h"
 #include "config/ProgramSettings.h"
-#include "channels/ChannelTexts.h"
-#include "channels/ChannelEdit.h"
-#include "lists/ChannelList.h"
-#include "lists/CsvReader.h"
-#include "lists/ChannelListReport.h"
 #include "image/Codecs.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListReport.h"
+#include "lists/CsvReader.h"
 #include "support/TestFiles.h"
 
 using namespace varo;
@@ -30,9 +30,8 @@ using Bytes = std::vector<uint8_t>;
 const BandLimits Vhf{13600000, 17399500, 0, 0};
 const BandLimits DualBand{13600000, 51999500, 17400000, 40000000};
 
-const char Header[] =
-    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
-    "RxDtcsCode,CrossMode,Mode,Skip,Power\n";
+const char Header[] = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+                      "RxDtcsCode,CrossMode,Mode,Skip,Power\n";
 
 // An image whose channels are as a new document leaves them: empty, names cleared.
 struct Image {
@@ -57,12 +56,13 @@ struct Image {
         return b;
     }
     // A channel as the channel table stores typed values.
-    void Set(int n, const char* rx, const char* tx, ToneIndex rxTone, ToneIndex txTone,
-             const char* name, bool narrow = false, bool scan = true, bool high = true)
+    void Set(int n, const char* rx, const char* tx, ToneIndex rxTone, ToneIndex txTone, const char* name,
+             bool narrow = false, bool scan = true, bool high = true)
     {
         ChannelRecord rec = Rec(n);
         rec.SetRxFreq(Frequency::Typed(rx).OnGrid(DualBand));
-        SetTransmit(rec, rec.RxFreq(), *tx ? SnapToGrid(int32_t(Frequency::Typed(tx).Count()), DualBand) : -1);
+        SetTransmit(rec, rec.RxFreq(),
+                    *tx ? SnapToGrid(int32_t(Frequency::Typed(tx).Count()), DualBand) : -1);
         rec.SetRxTone(rxTone);
         rec.SetTxTone(txTone);
         rec.SetNarrow(narrow);
@@ -77,10 +77,10 @@ constexpr ListReason Stored = ListReason::LeftOutEnd;
 constexpr ToneIndex T885 = 9, T1000 = 13, D023N = 51, D025N = 52, D023I = 155, D025I = 156;
 
 struct RowCase {
-    const char* row = "";        // after the header; Location 5 unless it says otherwise
+    const char* row = "";                         // after the header; Location 5 unless it says otherwise
     ListReason outcome = ListReason::LeftOutEnd;  // stored, or why the row is left out
-    const char* rx = "";         // stored receive text
-    const char* tx = "";         // TransmitFreqText; "off" for transmit off
+    const char* rx = "";                          // stored receive text
+    const char* tx = "";                          // TransmitFreqText; "off" for transmit off
     ToneIndex rxTone = 0, txTone = 0;
     int narrow = 0, scan = 1, high = 1;
     const char* name = "";
@@ -89,29 +89,189 @@ struct RowCase {
 
 const RowCase RowCases[] = {
     // Duplex
-    {"5,SIMPLEX,146.520000,,0.600000,,,,,,,,FM,,High", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "SIMPLEX", {}},
+    {"5,SIMPLEX,146.520000,,0.600000,,,,,,,,FM,,High",
+     Stored,
+     "146.52000",
+     "146.52000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "SIMPLEX",
+     {}},
     {"5,UP,146.520000,+,0.600000,,,,,,,,FM,,High", Stored, "146.52000", "147.12000", 0, 0, 0, 1, 1, "UP", {}},
-    {"5,DOWN,146.520000,-,0.600000,,,,,,,,FM,,High", Stored, "146.52000", "145.92000", 0, 0, 0, 1, 1, "DOWN", {}},
-    {"5,SPLIT,146.520000,split,144.000000,,,,,,,,FM,,High", Stored, "146.52000", "144.00000", 0, 0, 0, 1, 1, "SPLIT", {}},
-    {"5,SPLITUP,146.520000,split,146.523000,,,,,,,,FM,,", Stored, "146.52000", "146.52500", 0, 0, 0, 1, 1, "SPLITUP", {ListReason::TxSnapped}},
+    {"5,DOWN,146.520000,-,0.600000,,,,,,,,FM,,High",
+     Stored,
+     "146.52000",
+     "145.92000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "DOWN",
+     {}},
+    {"5,SPLIT,146.520000,split,144.000000,,,,,,,,FM,,High",
+     Stored,
+     "146.52000",
+     "144.00000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "SPLIT",
+     {}},
+    {"5,SPLITUP,146.520000,split,146.523000,,,,,,,,FM,,",
+     Stored,
+     "146.52000",
+     "146.52500",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "SPLITUP",
+     {ListReason::TxSnapped}},
     {"5,RXONLY,146.520000,off,0,,,,,,,,FM,,High", Stored, "146.52000", "off", 0, 0, 0, 1, 1, "RXONLY", {}},
     {"5,,146.52,Off,,,,,,,,,,,", Stored, "146.52000", "off", 0, 0, 0, 1, 1, "", {}},
     // Tone modes; blank tone cells take 88.5, 023 and NN
-    {"5,,146.52,,,Tone,100.0,88.5,023,NN,023,,FM,,", Stored, "146.52000", "146.52000", 0, T1000, 0, 1, 1, "", {}},
+    {"5,,146.52,,,Tone,100.0,88.5,023,NN,023,,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     0,
+     T1000,
+     0,
+     1,
+     1,
+     "",
+     {}},
     {"5,,146.52,,,Tone,,,,,,,FM,,", Stored, "146.52000", "146.52000", 0, T885, 0, 1, 1, "", {}},
-    {"5,,146.52,,,TSQL,88.5,100.0,023,NN,023,,FM,,", Stored, "146.52000", "146.52000", T1000, T1000, 0, 1, 1, "", {}},
-    {"5,,146.52,,,DTCS,88.5,88.5,025,NN,023,,FM,,", Stored, "146.52000", "146.52000", D025N, D025N, 0, 1, 1, "", {}},
+    {"5,,146.52,,,TSQL,88.5,100.0,023,NN,023,,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     T1000,
+     T1000,
+     0,
+     1,
+     1,
+     "",
+     {}},
+    {"5,,146.52,,,DTCS,88.5,88.5,025,NN,023,,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     D025N,
+     D025N,
+     0,
+     1,
+     1,
+     "",
+     {}},
     {"5,,146.52,,,DTCS,,,25,RN,,,FM,,", Stored, "146.52000", "146.52000", D025N, D025I, 0, 1, 1, "", {}},
-    {"5,,146.52,,,DTCS,,,,NR,,,FM,,", Stored, "146.52000", "146.52000", D023I, D023N, 0, 1, 1, "", {ListReason::DcsDefaulted}},
-    {"5,,146.52,,,dtcs,,,,rr,,,FM,,", Stored, "146.52000", "146.52000", D023I, D023I, 0, 1, 1, "", {ListReason::DcsDefaulted}},
+    {"5,,146.52,,,DTCS,,,,NR,,,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     D023I,
+     D023N,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::DcsDefaulted}},
+    {"5,,146.52,,,dtcs,,,,rr,,,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     D023I,
+     D023I,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::DcsDefaulted}},
     // CrossMode: transmit side -> receive side
-    {"5,,146.52,,,Cross,100.0,88.5,025,NN,023,Tone->Tone,FM,,", Stored, "146.52000", "146.52000", T885, T1000, 0, 1, 1, "", {}},
-    {"5,,146.52,,,Cross,100.0,88.5,025,NR,023,Tone->DTCS,FM,,", Stored, "146.52000", "146.52000", D023I, T1000, 0, 1, 1, "", {}},
-    {"5,,146.52,,,Cross,100.0,88.5,025,RN,023,DTCS->Tone,FM,,", Stored, "146.52000", "146.52000", T885, D025I, 0, 1, 1, "", {}},
-    {"5,,146.52,,,Cross,100.0,88.5,025,NN,023,DTCS->DTCS,FM,,", Stored, "146.52000", "146.52000", D023N, D025N, 0, 1, 1, "", {}},
-    {"5,,146.52,,,Cross,100.0,88.5,025,NN,023,->Tone,FM,,", Stored, "146.52000", "146.52000", T885, 0, 0, 1, 1, "", {}},
-    {"5,,146.52,,,Cross,100.0,88.5,025,NR,025,->DTCS,FM,,", Stored, "146.52000", "146.52000", D025I, 0, 0, 1, 1, "", {}},
-    {"5,,146.52,,,Cross,100.0,88.5,025,RN,023,DTCS->,FM,,", Stored, "146.52000", "146.52000", 0, D025I, 0, 1, 1, "", {}},
+    {"5,,146.52,,,Cross,100.0,88.5,025,NN,023,Tone->Tone,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     T885,
+     T1000,
+     0,
+     1,
+     1,
+     "",
+     {}},
+    {"5,,146.52,,,Cross,100.0,88.5,025,NR,023,Tone->DTCS,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     D023I,
+     T1000,
+     0,
+     1,
+     1,
+     "",
+     {}},
+    {"5,,146.52,,,Cross,100.0,88.5,025,RN,023,DTCS->Tone,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     T885,
+     D025I,
+     0,
+     1,
+     1,
+     "",
+     {}},
+    {"5,,146.52,,,Cross,100.0,88.5,025,NN,023,DTCS->DTCS,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     D023N,
+     D025N,
+     0,
+     1,
+     1,
+     "",
+     {}},
+    {"5,,146.52,,,Cross,100.0,88.5,025,NN,023,->Tone,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     T885,
+     0,
+     0,
+     1,
+     1,
+     "",
+     {}},
+    {"5,,146.52,,,Cross,100.0,88.5,025,NR,025,->DTCS,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     D025I,
+     0,
+     0,
+     1,
+     1,
+     "",
+     {}},
+    {"5,,146.52,,,Cross,100.0,88.5,025,RN,023,DTCS->,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     0,
+     D025I,
+     0,
+     1,
+     1,
+     "",
+     {}},
     // Mode, Skip, Power
     {"5,,146.52,,,,,,,,,,NFM,S,Low", Stored, "146.52000", "146.52000", 0, 0, 1, 0, 0, "", {}},
     {"5,,146.52,,,,,,,,,,FM,P,l", Stored, "146.52000", "146.52000", 0, 0, 0, 0, 0, "", {}},
@@ -122,12 +282,62 @@ const RowCase RowCases[] = {
     {"5,,146.52,,,,,,,,,,,,0.5", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 0, "", {}},
     // Names: folded to capitals, cut at 8, a character the radio lacks left out
     {"5,call 1,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "CALL 1", {}},
-    {"5,REPEATER1,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "REPEATER", {ListReason::NameCut}},
-    {"5,AB.CD,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "ABCD", {ListReason::NameEnded}},
-    {"5,Café de la gare,146.52,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "CAFE DE ", {ListReason::NameCut}},
+    {"5,REPEATER1,146.52,,,,,,,,,,,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "REPEATER",
+     {ListReason::NameCut}},
+    {"5,AB.CD,146.52,,,,,,,,,,,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "ABCD",
+     {ListReason::NameEnded}},
+    {"5,Café de la gare,146.52,,,,,,,,,,,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "CAFE DE ",
+     {ListReason::NameCut}},
     // Frequencies: put on the grid and reported; outside the band left out, not clamped
-    {"5,,146.523,,,,,,,,,,,,", Stored, "146.52500", "146.52500", 0, 0, 0, 1, 1, "", {ListReason::FreqSnapped}},
-    {"5,,146.5200051,,,,,,,,,,,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "", {ListReason::FreqSnapped}},
+    {"5,,146.523,,,,,,,,,,,,",
+     Stored,
+     "146.52500",
+     "146.52500",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::FreqSnapped}},
+    {"5,,146.5200051,,,,,,,,,,,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::FreqSnapped}},
     {"5,,446.006250,,,,,,,,,,,,", ListReason::FreqOutOfBand},
     {"5,,135.995,,,,,,,,,,,,", ListReason::FreqOutOfBand},
     {"5,,,,,,,,,,,,FM,,", ListReason::BadFrequency},
@@ -139,14 +349,84 @@ const RowCase RowCases[] = {
     {"5,,146.52,dup,,,,,,,,,,,", ListReason::BadDuplex},
     // Quirks of exported lists: a signed Offset beside its Duplex, junk in a column the
     // row does not use, a blank DtcsCode on a DTCS row
-    {"5,,145.6,-,-0.6,,,,,,,,,,", Stored, "145.60000", "145.00000", 0, 0, 0, 1, 1, "", {ListReason::OffsetSigned}},
-    {"5,,145.6,+,+0.6,,,,,,,,,,", Stored, "145.60000", "146.20000", 0, 0, 0, 1, 1, "", {ListReason::OffsetSigned}},
-    {"5,,145.6,,n/a,,,,,,,,,,", Stored, "145.60000", "145.60000", 0, 0, 0, 1, 1, "", {ListReason::ColumnIgnored}},
+    {"5,,145.6,-,-0.6,,,,,,,,,,",
+     Stored,
+     "145.60000",
+     "145.00000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::OffsetSigned}},
+    {"5,,145.6,+,+0.6,,,,,,,,,,",
+     Stored,
+     "145.60000",
+     "146.20000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::OffsetSigned}},
+    {"5,,145.6,,n/a,,,,,,,,,,",
+     Stored,
+     "145.60000",
+     "145.60000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::ColumnIgnored}},
     {"5,,145.6,off,-,,,,,,,,,,", Stored, "145.60000", "off", 0, 0, 0, 1, 1, "", {ListReason::ColumnIgnored}},
-    {"5,,146.52,,,Tone,100.0,,,XX,,,FM,,", Stored, "146.52000", "146.52000", 0, T1000, 0, 1, 1, "", {ListReason::ColumnIgnored}},
-    {"5,,146.52,,,,,,,?,,,FM,,", Stored, "146.52000", "146.52000", 0, 0, 0, 1, 1, "", {ListReason::ColumnIgnored}},
-    {"5,,146.52,,,DTCS,,,,,,,FM,,", Stored, "146.52000", "146.52000", D023N, D023N, 0, 1, 1, "", {ListReason::DcsDefaulted}},
-    {"5,,146.52,,,Cross,,,025,NN,,DTCS->DTCS,FM,,", Stored, "146.52000", "146.52000", D023N, D025N, 0, 1, 1, "", {ListReason::DcsDefaulted}},
+    {"5,,146.52,,,Tone,100.0,,,XX,,,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     0,
+     T1000,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::ColumnIgnored}},
+    {"5,,146.52,,,,,,,?,,,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     0,
+     0,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::ColumnIgnored}},
+    {"5,,146.52,,,DTCS,,,,,,,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     D023N,
+     D023N,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::DcsDefaulted}},
+    {"5,,146.52,,,Cross,,,025,NN,,DTCS->DTCS,FM,,",
+     Stored,
+     "146.52000",
+     "146.52000",
+     D023N,
+     D025N,
+     0,
+     1,
+     1,
+     "",
+     {ListReason::DcsDefaulted}},
     {"5,,146.52,,,DTCS,,,,XX,,,,,", ListReason::BadPolarity},
     {"5,,146.52,split,-144.0,,,,,,,,,,", ListReason::BadOffset},
     {"5,,146.52,-,--0.6,,,,,,,,,,", ListReason::BadOffset},
@@ -226,17 +506,17 @@ TEST(ChannelListTest, TransmitOffIsStoredAsTheMemoryMapSays)
     ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
     ChannelRecord rec = img.Rec(3);
     EXPECT_EQ(rec.OffsetDirection(), 1);
-    EXPECT_EQ(Bytes(rec.TxOffsetBytes(), rec.TxOffsetBytes() + 4), Bytes(rec.RxFreqBytes(), rec.RxFreqBytes() + 4));
+    EXPECT_EQ(Bytes(rec.TxOffsetBytes(), rec.TxOffsetBytes() + 4),
+              Bytes(rec.RxFreqBytes(), rec.RxFreqBytes() + 4));
 }
 
 TEST(ChannelListTest, TheHoleOfADualBandRadioLeavesTheRowOut)
 {
-    ChannelList list = ParseChannelList(std::string(Header) +
-                                            "1,,146.52,,,,,,,,,,,,\n"
-                                            "2,,300.0,,,,,,,,,,,,\n"
-                                            "3,,446.00625,,,,,,,,,,,,\n"
-                                            "4,,146.52,split,446.0,,,,,,,,,,\n"
-                                            "5,,446.0,-,200,,,,,,,,,,\n",
+    ChannelList list = ParseChannelList(std::string(Header) + "1,,146.52,,,,,,,,,,,,\n"
+                                                              "2,,300.0,,,,,,,,,,,,\n"
+                                                              "3,,446.00625,,,,,,,,,,,,\n"
+                                                              "4,,146.52,split,446.0,,,,,,,,,,\n"
+                                                              "5,,446.0,-,200,,,,,,,,,,\n",
                                         DualBand);
     ASSERT_EQ(list.rows.size(), 3u);
     ASSERT_EQ(list.notes.size(), 2u);
@@ -252,11 +532,10 @@ TEST(ChannelListTest, TheHoleOfADualBandRadioLeavesTheRowOut)
 
 TEST(ChannelListTest, LocationsFromZeroCountFromZeroAndTheReportSaysSo)
 {
-    ChannelList list = ParseChannelList(std::string(Header) +
-                                            "0,FIRST,146.52,,,,,,,,,,,,\n"
-                                            "1,SECOND,146.54,,,,,,,,,,,,\n"
-                                            "127,LAST,146.56,,,,,,,,,,,,\n"
-                                            "128,BEYOND,146.58,,,,,,,,,,,,\n",
+    ChannelList list = ParseChannelList(std::string(Header) + "0,FIRST,146.52,,,,,,,,,,,,\n"
+                                                              "1,SECOND,146.54,,,,,,,,,,,,\n"
+                                                              "127,LAST,146.56,,,,,,,,,,,,\n"
+                                                              "128,BEYOND,146.58,,,,,,,,,,,,\n",
                                         Vhf);
     EXPECT_TRUE(list.zeroBased);
     Image img;
@@ -277,9 +556,8 @@ TEST(ChannelListTest, LocationsFromZeroCountFromZeroAndTheReportSaysSo)
 
 TEST(ChannelListTest, AChannelGivenTwiceKeepsTheFirstRow)
 {
-    ChannelList list = ParseChannelList(std::string(Header) +
-                                            "7,ONE,146.52,,,,,,,,,,,,\n"
-                                            "7,TWO,146.54,,,,,,,,,,,,\n",
+    ChannelList list = ParseChannelList(std::string(Header) + "7,ONE,146.52,,,,,,,,,,,,\n"
+                                                              "7,TWO,146.54,,,,,,,,,,,,\n",
                                         Vhf);
     ASSERT_EQ(list.notes.size(), 1u);
     EXPECT_EQ(list.notes[0].reason, ListReason::LocationTwice);
@@ -321,7 +599,8 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
     EXPECT_EQ(Bytes(merged.Rec(5).Bytes() + 8, merged.Rec(5).Bytes() + 13),
               (Bytes{0x00, 0x00, 0x00, 0x48, 0x00}));
     // Nothing but the channels and their names changes.
-    EXPECT_EQ(Bytes(merged.bytes + 0x810, merged.bytes + 0x900), Bytes(base.bytes + 0x810, base.bytes + 0x900));
+    EXPECT_EQ(Bytes(merged.bytes + 0x810, merged.bytes + 0x900),
+              Bytes(base.bytes + 0x810, base.bytes + 0x900));
     EXPECT_EQ(Bytes(merged.bytes + 0xD00, merged.bytes + ImageSize),
               Bytes(base.bytes + 0xD00, base.bytes + ImageSize));
     for (int n = 6; n <= ChannelCount; ++n)
@@ -331,9 +610,8 @@ TEST(ChannelListTest, MergeKeepsTheOtherChannelsAndReplaceEmptiesThem)
     EXPECT_EQ(ApplyChannelList(replaced.bytes, list, ListMode::Replace, ChannelLocks{}).stored, 2);
     EXPECT_EQ(replaced.Channel(2), merged.Channel(2));
     EXPECT_EQ(replaced.Channel(5), merged.Channel(5));
-    EXPECT_EQ(replaced.Channel(1),
-              (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x08, 0x00,
-                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(replaced.Channel(1), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,
+                                          0x08, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
     EXPECT_EQ(replaced.Channel(3), base.Channel(3));
     for (int n = 4; n <= ChannelCount; ++n)
         if (n != 5) {
@@ -353,7 +631,7 @@ TEST(ChannelListTest, LockedChannelsAreNeverChanged)
     const std::string text = std::string(Header) +
                              "99,NEW99,146.52,,,,,,,,,,,,\n"
                              "100,NEW100,146.54,,,,,,,,,,,,\n"
-                             "128\n"                                    // would empty 128
+                             "128\n"                                 // would empty 128
                              "127,REPEATER12,146.56,,,,,,,,,,,,\n";  // its name change is not noted
     const struct {
         ListMode mode;
@@ -361,8 +639,18 @@ TEST(ChannelListTest, LockedChannelsAreNeverChanged)
         std::vector<const char*> names;  // channels 98, 99, 100, 101, 127, 128 after
         int leftOut, emptied, keptLocked;
     } cases[] = {
-        {ListMode::Merge, ChannelLocks{true, false}, {"OLD98", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 0, 0},
-        {ListMode::Replace, ChannelLocks{true, false}, {"", "NEW99", "OLD100", "OLD101", "", "OLD128"}, 3, 1, 1},
+        {ListMode::Merge,
+         ChannelLocks{true, false},
+         {"OLD98", "NEW99", "OLD100", "OLD101", "", "OLD128"},
+         3,
+         0,
+         0},
+        {ListMode::Replace,
+         ChannelLocks{true, false},
+         {"", "NEW99", "OLD100", "OLD101", "", "OLD128"},
+         3,
+         1,
+         1},
         {ListMode::Merge, ChannelLocks{}, {"OLD98", "NEW99", "NEW100", "OLD101", "REPEATER", ""}, 0, 1, 0},
         {ListMode::Replace, ChannelLocks{}, {"", "NEW99", "NEW100", "", "REPEATER", ""}, 0, 3, 0},
     };
@@ -397,8 +685,8 @@ TEST(ChannelListTest, LockedChannelsAreNeverChanged)
     }
 
     // A paste over the lock stores up to channel 99 and names the rest.
-    ChannelList rows = ParseChannelList("Name\tFrequency\nA\t146.52\nB\t146.54\nC\t146.56\n", Vhf,
-                                        ListPlacement::InOrder);
+    ChannelList rows =
+        ParseChannelList("Name\tFrequency\nA\t146.52\nB\t146.54\nC\t146.56\n", Vhf, ListPlacement::InOrder);
     Image img = base;
     EXPECT_EQ(PasteChannelList(img.bytes, rows, 98, ChannelLocks{true, false}), 2);
     EXPECT_EQ(img.Name(99), "B");
@@ -415,13 +703,13 @@ TEST(ChannelListTest, TheLockComesFromTheChannelSetting)
     const struct {
         const char* value;  // nullptr: no such key
         bool locked;
-    } cases[] = {{nullptr, false}, {"1", false}, {"0", true}, {"00", true}, {"0 locked", true}, {"10", false}, {"", false}};
+    } cases[] = {{nullptr, false},   {"1", false},  {"0", true}, {"00", true},
+                 {"0 locked", true}, {"10", false}, {"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(missing)");
         std::remove(ini.c_str());
         ProfileWriteString("setup", "com", "1", ini);
-        if (c.value)
-            ProfileWriteString("setup", "channel", c.value, ini);
+        if (c.value) ProfileWriteString("setup", "channel", c.value, ini);
         const ChannelLocks lock = ReadChannelLocks(ProgramSettings(ini));
         EXPECT_EQ(lock.highChannels, c.locked);
         EXPECT_EQ(lock.ChannelLocked(99), false);
@@ -451,14 +739,34 @@ TEST(ChannelListTest, ReplaceCountsWhatItEmptiesAndRefusesAListWithoutRows)
         std::vector<int> inUse;  // after
     } cases[] = {
         {"header only, replace", Header, ListMode::Replace, true, 0, 0, {1, 2, 3, 128}},
-        {"header and blank records, replace", std::string(Header) + "\n,,\r\n  \n", ListMode::Replace, true, 0, 0,
+        {"header and blank records, replace",
+         std::string(Header) + "\n,,\r\n  \n",
+         ListMode::Replace,
+         true,
+         0,
+         0,
          {1, 2, 3, 128}},
         {"header only, merge", Header, ListMode::Merge, false, 0, 0, {1, 2, 3, 128}},
-        {"one row, replace empties the others and 128", std::string(Header) + "2,NEW,146.52,,,,,,,,,,,,\n",
-         ListMode::Replace, false, 1, 3, {2}},
-        {"a row left out keeps its channel", std::string(Header) + "2,NEW,146.52,,,,,,,,,,AM,,\n",
-         ListMode::Replace, false, 0, 3, {2}},
-        {"a row of only a Location empties its channel", std::string(Header) + "3\n", ListMode::Merge, false, 1, 1,
+        {"one row, replace empties the others and 128",
+         std::string(Header) + "2,NEW,146.52,,,,,,,,,,,,\n",
+         ListMode::Replace,
+         false,
+         1,
+         3,
+         {2}},
+        {"a row left out keeps its channel",
+         std::string(Header) + "2,NEW,146.52,,,,,,,,,,AM,,\n",
+         ListMode::Replace,
+         false,
+         0,
+         3,
+         {2}},
+        {"a row of only a Location empties its channel",
+         std::string(Header) + "3\n",
+         ListMode::Merge,
+         false,
+         1,
+         1,
          {1, 2, 128}},
     };
     for (const auto& c : cases) {
@@ -483,8 +791,8 @@ TEST(ChannelListTest, ReplaceCountsWhatItEmptiesAndRefusesAListWithoutRows)
     EXPECT_EQ(ListSummaryText(list, r),
               "Channels stored: 1. Rows left out: 0. Rows stored with a change: 0. Channels emptied: 2. "
               "Locked channels kept as they were: 1.");
-    EXPECT_EQ(ListRefusedText(),
-              "This list has no rows: replacing all channels with it would empty every channel. Nothing was changed.");
+    EXPECT_EQ(ListRefusedText(), "This list has no rows: replacing all channels with it would empty every "
+                                 "channel. Nothing was changed.");
     g_languagePath.clear();
 }
 
@@ -492,11 +800,10 @@ TEST(ChannelListTest, ReplaceCountsWhatItEmptiesAndRefusesAListWithoutRows)
 // separator is found from the header, and a comma in a number is its point.
 TEST(ChannelListTest, SemicolonListsWithDecimalCommas)
 {
-    const std::string text =
-        "Location;Name;Frequency;Duplex;Offset;Tone;rToneFreq;cToneFreq;Mode;Power\r\n"
-        "1;\"RPT, NORTH\";145,6;-;0,6;Tone;88,5;88,5;FM;High\r\n"
-        "2;SIMPLEX;145.5;;;TSQL;100,0;100,0;NFM;0,5W\r\n"
-        "3;UHF;433,0125;;;;;;FM;\r\n";
+    const std::string text = "Location;Name;Frequency;Duplex;Offset;Tone;rToneFreq;cToneFreq;Mode;Power\r\n"
+                             "1;\"RPT, NORTH\";145,6;-;0,6;Tone;88,5;88,5;FM;High\r\n"
+                             "2;SIMPLEX;145.5;;;TSQL;100,0;100,0;NFM;0,5W\r\n"
+                             "3;UHF;433,0125;;;;;;FM;\r\n";
     ChannelList list = ParseChannelList(text, DualBand);
     ASSERT_TRUE(list.IsList());
     EXPECT_EQ(list.separator, ';');
@@ -536,17 +843,30 @@ TEST(ChannelListTest, NamesKeepWhatTheRadioCanShow)
         {"RPT-2_+*", "RPT-2_+*", {}},
         {"EGPD (ABERDEEN) TOWER", "EGPD ABE", {ListReason::NameCut}},
         {"2.5K", "25K", {ListReason::NameEnded}},
-        {"\xC3\x9Cn\xC3\xAF" "code", "UNICODE", {ListReason::NameEnded}},             // Ünïcode
-        {"Stra\xC3\x9F" "e", "STRASSE", {ListReason::NameEnded}},                        // Straße
-        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "LODZ", {ListReason::NameEnded}},           // Łódź
-        {"\xE4\xB8\xAD\xE7\xBB\xA7 7", " 7", {ListReason::NameEnded}},              // two CJK characters
+        {"\xC3\x9Cn\xC3\xAF"
+         "code",
+         "UNICODE",
+         {ListReason::NameEnded}},  // Ünïcode
+        {"Stra\xC3\x9F"
+         "e",
+         "STRASSE",
+         {ListReason::NameEnded}},  // Straße
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "LODZ",
+         {ListReason::NameEnded}},                                      // Łódź
+        {"\xE4\xB8\xAD\xE7\xBB\xA7 7", " 7", {ListReason::NameEnded}},  // two CJK characters
         {"REPEATER1", "REPEATER", {ListReason::NameCut}},
-        {"K\xC3\xB8" "benhavn \xC3\x98st", "KOBENHAV", {ListReason::NameCut}},         // København Øst
+        {"K\xC3\xB8"
+         "benhavn \xC3\x98st",
+         "KOBENHAV",
+         {ListReason::NameCut}},  // København Øst
         {"#!?", "", {ListReason::NameEnded}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ChannelList list = ParseChannelList(std::string(Header) + "5,\"" + c.name + "\",146.52,,,,,,,,,,,,\n", Vhf);
+        ChannelList list =
+            ParseChannelList(std::string(Header) + "5,\"" + c.name + "\",146.52,,,,,,,,,,,,\n", Vhf);
         ASSERT_EQ(list.rows.size(), 1u);
         Image img;
         ApplyChannelList(img.bytes, list, ListMode::Merge, ChannelLocks{});
@@ -567,13 +887,12 @@ TEST(ChannelListTest, NamesKeepWhatTheRadioCanShow)
 TEST(ChannelListTest, ListOrderPlacesRowsBeyondChannel128)
 {
     // A list of three bands, each numbered from its hundred.
-    const std::string text = std::string(Header) +
-                             "1,V1,146.52,,,,,,,,,,,,\n"
-                             "2,V2,146.54,,,,,,,,,,,,\n"
-                             "101,U1,446.00625,,,,,,,,,,,,\n"
-                             "102,BAD,446.1,,,,,,,,,,AM,,\n"
-                             "201,U2,446.1,,,,,,,,,,,,\n"
-                             "301,U3,446.2,,,,,,,,,,,,\n";
+    const std::string text = std::string(Header) + "1,V1,146.52,,,,,,,,,,,,\n"
+                                                   "2,V2,146.54,,,,,,,,,,,,\n"
+                                                   "101,U1,446.00625,,,,,,,,,,,,\n"
+                                                   "102,BAD,446.1,,,,,,,,,,AM,,\n"
+                                                   "201,U2,446.1,,,,,,,,,,,,\n"
+                                                   "301,U3,446.2,,,,,,,,,,,,\n";
     const struct {
         int from;
         ChannelLocks locks;
@@ -593,8 +912,7 @@ TEST(ChannelListTest, ListOrderPlacesRowsBeyondChannel128)
         const ListStoreResult r = ApplyChannelList(img.bytes, list, ListMode::Merge, c.locks);
         int placed = 0, noChannel = 0;
         for (int i = 0; i < 5; ++i) {
-            if (c.channels[size_t(i)] == 0)
-                continue;
+            if (c.channels[size_t(i)] == 0) continue;
             ++placed;
             EXPECT_EQ(img.Name(c.channels[size_t(i)]), names[i]);
         }
@@ -611,7 +929,8 @@ TEST(ChannelListTest, ListOrderPlacesRowsBeyondChannel128)
     const std::vector<std::string> lines = ListReportLines(byLocation);
     ASSERT_FALSE(lines.empty());
     // The summary begins with them, counted.
-    EXPECT_EQ(lines[0], FillLangArgs(GetLangText("IDS_LIST_COUNT_MANY"), {"2", GetLangText("IDS_LIST_SUGGEST_LIST_ORDER")}));
+    EXPECT_EQ(lines[0], FillLangArgs(GetLangText("IDS_LIST_COUNT_MANY"),
+                                     {"2", GetLangText("IDS_LIST_SUGGEST_LIST_ORDER")}));
     const ChannelList within = ParseChannelList(std::string(Header) + "129,A,146.52,,,,,,,,,,,,\n", DualBand);
     EXPECT_EQ(ListReportLines(within)[0], "1 row: " + GetLangText("IDS_LIST_SUGGEST_LIST_ORDER"));
     const ChannelList fine = ParseChannelList(std::string(Header) + "0,A,146.52,,,,,,,,,,,,\n", DualBand);
@@ -636,7 +955,8 @@ TEST(ChannelListTest, AColumnNamedTwiceIsReadFromTheFirst)
 // for the report, and a text of the largest size made of them is still a list.
 TEST(ChannelListTest, BlankRecordsAreSkippedWithTheirLines)
 {
-    std::string text = "\n \r\n" + std::string(Header) + "\n\n,,,\r\n1,A,146.52,,,,,,,,,,,,\n\r\n\t\n2,B,1,,,,,,,,,,,,\n";
+    std::string text =
+        "\n \r\n" + std::string(Header) + "\n\n,,,\r\n1,A,146.52,,,,,,,,,,,,\n\r\n\t\n2,B,1,,,,,,,,,,,,\n";
     ChannelList list = ParseChannelList(text, Vhf);
     ASSERT_TRUE(list.IsList());
     EXPECT_EQ(list.dataRows, 2);
@@ -698,7 +1018,8 @@ TEST(ChannelListTest, ARowLeftOutEarlyStillEndsWhereItsQuotesSay)
     // leaves it out, and its record still ends where its quotes say.
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("in list order: ") + c.name);
-        const std::string text = "Location,Frequency,Name,Comment\n7,12.500," + c.rest + "\n1,146.52,A,\n2,146.54,B,\n";
+        const std::string text =
+            "Location,Frequency,Name,Comment\n7,12.500," + c.rest + "\n1,146.52,A,\n2,146.54,B,\n";
         const CsvReader csv(text);
         std::vector<int> lines;
         for (const CsvRecord& r : csv.Records(','))
@@ -708,8 +1029,7 @@ TEST(ChannelListTest, ARowLeftOutEarlyStillEndsWhereItsQuotesSay)
         ASSERT_FALSE(list.notes.empty());
         EXPECT_EQ(list.notes[0].line, 2);
         EXPECT_EQ(list.notes[0].location, "7");
-        if (list.notes[0].reason == ListReason::OpenQuote)
-            continue;
+        if (list.notes[0].reason == ListReason::OpenQuote) continue;
         EXPECT_EQ(list.notes[0].reason, ListReason::FreqOutOfBand);
         EXPECT_EQ(list.notes[0].detail, "12.500");
         ASSERT_GE(list.rows.size(), 2u);
@@ -740,10 +1060,15 @@ TEST(ChannelListTest, ExportThenImportReproducesEveryCarriedFieldByteForByte)
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
               "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
               "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE");
-    EXPECT_NE(csv.find("\r\n2,RPT-,145.600000,-,0.600000,Tone,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,\r\n"),
-              std::string::npos) << csv;
-    EXPECT_NE(csv.find("\r\n4,RXONLY,146.700000,off,0.000000,DTCS,88.5,88.5,025,NN,025,Tone->Tone,FM,5.00,S,High,,,,,\r\n"),
-              std::string::npos) << csv;
+    EXPECT_NE(
+        csv.find(
+            "\r\n2,RPT-,145.600000,-,0.600000,Tone,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,\r\n"),
+        std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\r\n4,RXONLY,146.700000,off,0.000000,DTCS,88.5,88.5,025,NN,025,Tone->Tone,FM,5.00,S,"
+                       "High,,,,,\r\n"),
+              std::string::npos)
+        << csv;
     // Across the two bands: the transmit frequency itself, as a split.
     EXPECT_NE(csv.find("\r\n13,XBAND,146.520000,split,446.000000,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n14,XBANDDN,445.500000,split,145.500000,"), std::string::npos) << csv;
@@ -772,13 +1097,13 @@ TEST(ChannelListTest, QuotingBomCrlfAndColumnsInAnyOrder)
 {
     // Columns reordered, one unknown, several missing; a BOM; CRLF; a quoted name with
     // a comma, a doubled quote and a line break (so the next row begins on line 5).
-    const std::string text =
-        "\xEF\xBB\xBF" "Comment,Frequency,Extra,Name,Location,Tone,rToneFreq\r\n"
-        "\"a, \"\"quoted\"\" comment\",146.52,x,\"A,B\",1,Tone,100.0\r\n"
-        "\"two\r\nlines\",146.54,,\"C\"\"D\",2,,\r\n"
-        "\r\n"
-        ",146.56,,PLAIN,3\r\n"
-        ",146.58,,\"E\nF\",4\r\n";
+    const std::string text = "\xEF\xBB\xBF"
+                             "Comment,Frequency,Extra,Name,Location,Tone,rToneFreq\r\n"
+                             "\"a, \"\"quoted\"\" comment\",146.52,x,\"A,B\",1,Tone,100.0\r\n"
+                             "\"two\r\nlines\",146.54,,\"C\"\"D\",2,,\r\n"
+                             "\r\n"
+                             ",146.56,,PLAIN,3\r\n"
+                             ",146.58,,\"E\nF\",4\r\n";
     ChannelList list = ParseChannelList(text, Vhf);
     ASSERT_TRUE(list.IsList());
     EXPECT_EQ(list.separator, ',');
@@ -835,12 +1160,12 @@ TEST(ChannelListTest, TextsThatAreNotListsChangeNothing)
     } cases[] = {
         {"", ListProblem::NoHeader},
         {"\n\n\r\n", ListProblem::NoHeader},
-        {"Name,Frequency\nA,146.52\n", ListProblem::NoHeader},          // no Location
-        {"Location,Name\n1,A\n", ListProblem::NoHeader},                // no Frequency
-        {"1,A,146.52\n2,B,146.54\n", ListProblem::NoHeader},            // rows without a header
-        {"Location|Frequency\n1|146.52\n", ListProblem::NoHeader},      // another separator
+        {"Name,Frequency\nA,146.52\n", ListProblem::NoHeader},      // no Location
+        {"Location,Name\n1,A\n", ListProblem::NoHeader},            // no Frequency
+        {"1,A,146.52\n2,B,146.54\n", ListProblem::NoHeader},        // rows without a header
+        {"Location|Frequency\n1|146.52\n", ListProblem::NoHeader},  // another separator
         {std::string("QX742 Radio Program data v1.08\0\0\0\xFF\xFF", 35), ListProblem::NotText},
-        {"Location,Frequency\n1,146.52\n\xC3(\n", ListProblem::NotText},  // not UTF-8
+        {"Location,Frequency\n1,146.52\n\xC3(\n", ListProblem::NotText},       // not UTF-8
         {"Location,Frequency\n1,146.52\xED\xA0\x80\n", ListProblem::NotText},  // a surrogate
         {"Location,Frequency\n" + std::string(MaxChannelListBytes, '\n'), ListProblem::TooLarge},
     };
@@ -865,12 +1190,11 @@ TEST(ChannelListTest, PasteFillsChannelsDownwardsWhateverTheLocation)
     img.Set(127, "145.5", "145.5", 0, 0, "OLD127");
     img.Set(128, "145.6", "145.6", 0, 0, "OLD128");
     const Image before = img;
-    const std::string tsv =
-        "Location\tName\tFrequency\tMode\n"
-        "40\tFIRST\t146.52\tFM\n"
-        "\tBAD\t146.54\tAM\n"
-        "2\tTHIRD\t146.56\tNFM\n"
-        "3\tFOURTH\t146.58\tFM\n";
+    const std::string tsv = "Location\tName\tFrequency\tMode\n"
+                            "40\tFIRST\t146.52\tFM\n"
+                            "\tBAD\t146.54\tAM\n"
+                            "2\tTHIRD\t146.56\tNFM\n"
+                            "3\tFOURTH\t146.58\tFM\n";
     ChannelList list = ParseChannelList(tsv, Vhf, ListPlacement::InOrder);
     ASSERT_TRUE(list.IsList());
     EXPECT_EQ(list.separator, '\t');
@@ -914,20 +1238,22 @@ TEST(ChannelListTest, QuirkNotesSayWhatWasStored)
 {
     SetProgramFolder(VARO_RES_DIR);
     g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
-    const ChannelList list = ParseChannelList(std::string(Header) +
-                                                  "1,,145.6,-,-0.6,Tone,88.5,,,XX,,,FM,,\n"
-                                                  "2,,146.52,,,DTCS,,,,,,,FM,,\n",
+    const ChannelList list = ParseChannelList(std::string(Header) + "1,,145.6,-,-0.6,Tone,88.5,,,XX,,,FM,,\n"
+                                                                    "2,,146.52,,,DTCS,,,,,,,FM,,\n",
                                               Vhf);
     EXPECT_EQ(ListReportLines(list),
               (std::vector<std::string>{
                   "1 row: Offset written with a sign as well as its Duplex: its size used",
                   "1 row: a column the row does not use held no value of its kind and was ignored",
                   "1 row: DtcsCode blank on a row that uses DTCS: the default code stored",
-                  "Line 2, Location \"1\": stored with a change: Offset written with a sign as well as its Duplex: its "
+                  "Line 2, Location \"1\": stored with a change: Offset written with a sign as well as its "
+                  "Duplex: its "
                   "size used, stored as \"0.600000\"",
-                  "Line 2, Location \"1\": stored with a change: a column this row does not use holds no value of its "
+                  "Line 2, Location \"1\": stored with a change: a column this row does not use holds no "
+                  "value of its "
                   "kind and was ignored: DtcsPolarity \"XX\"",
-                  "Line 3, Location \"2\": stored with a change: DtcsCode is blank on a row that uses DTCS: the code "
+                  "Line 3, Location \"2\": stored with a change: DtcsCode is blank on a row that uses DTCS: "
+                  "the code "
                   "stored is \"D023N\""}));
     g_languagePath.clear();
 }
@@ -936,20 +1262,24 @@ TEST(ChannelListTest, ReportTextsComeFromTheLanguageFile)
 {
     SetProgramFolder(VARO_RES_DIR);
     g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
-    ChannelList list = ParseChannelList(std::string(Header) +
-                                            "0,,146.52,,,Tone,69.4,,,,,,,,\n"
-                                            "1,REPEATER1,146.52,,,,,,,,,,,,\n",
+    ChannelList list = ParseChannelList(std::string(Header) + "0,,146.52,,,Tone,69.4,,,,,,,,\n"
+                                                              "1,REPEATER1,146.52,,,,,,,,,,,,\n",
                                         Vhf);
     const std::vector<std::string> lines = ListReportLines(list);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "The Locations of this list count from 0: Location 0 is channel 1.");
     EXPECT_EQ(lines[1], "1 row: CTCSS tone that this radio does not have");
     EXPECT_EQ(lines[2], "1 row: name cut to 8 characters");
-    EXPECT_EQ(lines[3], "Line 2, Location \"0\": left out: CTCSS tone that this radio does not have \"69.4\"");
-    EXPECT_EQ(lines[4], "Line 3, Location \"1\": stored with a change: name cut to 8 characters, stored as \"REPEATER\"");
-    EXPECT_EQ(ListSummaryText(list, 1), "Channels stored: 1. Rows left out: 1. Rows stored with a change: 1.");
-    EXPECT_EQ(ListProblemText(ListProblem::NoHeader),
-              "This file is not a channel list: it has no header row with the columns Location and Frequency.");
+    EXPECT_EQ(lines[3],
+              "Line 2, Location \"0\": left out: CTCSS tone that this radio does not have \"69.4\"");
+    EXPECT_EQ(
+        lines[4],
+        "Line 3, Location \"1\": stored with a change: name cut to 8 characters, stored as \"REPEATER\"");
+    EXPECT_EQ(ListSummaryText(list, 1),
+              "Channels stored: 1. Rows left out: 1. Rows stored with a change: 1.");
+    EXPECT_EQ(
+        ListProblemText(ListProblem::NoHeader),
+        "This file is not a channel list: it has no header row with the columns Location and Frequency.");
     g_languagePath.clear();
 }
 
@@ -964,17 +1294,25 @@ TEST(ChannelListTest, ALargeListIsReadWhole)
     for (int i = 0; i < 9000; ++i) {
         const int loc = i % 150;
         switch (i % 6) {
-        case 0: rows += std::to_string(loc) + ",\"N\r\n" + std::to_string(i) + "\",146.52,,,,,,,,,,,,\r\n"; break;
-        case 1: rows += std::to_string(loc) + ",\xC3\x9Cn\xC3\xAF" "code,12.5,,,,,,,,,,,,\n"; break;
+        case 0:
+            rows += std::to_string(loc) + ",\"N\r\n" + std::to_string(i) + "\",146.52,,,,,,,,,,,,\r\n";
+            break;
+        case 1:
+            rows += std::to_string(loc) + ",\xC3\x9Cn\xC3\xAF"
+                                          "code,12.5,,,,,,,,,,,,\n";
+            break;
         case 2: rows += "\n\n"; break;
-        case 3: rows += std::to_string(loc) + ",\"say \"\"x\"\"\",446.1,-,-7.6,DTCS,,,,XX,,,FM,,High\r"; break;
+        case 3:
+            rows += std::to_string(loc) + ",\"say \"\"x\"\"\",446.1,-,-7.6,DTCS,,,,XX,,,FM,,High\r";
+            break;
         case 4: rows += std::to_string(loc + 200) + ",LONGER NAME TEXT,145.6,,,,,,,,,,,,\n"; break;
         default: rows += std::to_string(loc) + ",X,145.6125,+,0.6,Tone,88.5,,,,,,NFM,S,Low\n"; break;
         }
     }
     std::string semicolon = "Location;Name;Frequency\n";
     for (int i = 0; i < 30000; ++i)
-        semicolon += std::to_string(i % 140) + ";A" + std::to_string(i) + ";145,5" + std::to_string(i % 10) + "\n";
+        semicolon +=
+            std::to_string(i % 140) + ";A" + std::to_string(i) + ";145,5" + std::to_string(i % 10) + "\n";
     const struct {
         const char* name;
         std::string text;
@@ -982,8 +1320,8 @@ TEST(ChannelListTest, ALargeListIsReadWhole)
         int rows;  // data rows
     } cases[] = {
         {"rows of every kind", Header + rows, ListProblem::None, 7500},
-        {"counting from 0, byte order mark", "\xEF\xBB\xBF" + std::string(Header) + "0,A,146.52,,,,,,,,,,,,\n" + rows,
-         ListProblem::None, 7501},
+        {"counting from 0, byte order mark",
+         "\xEF\xBB\xBF" + std::string(Header) + "0,A,146.52,,,,,,,,,,,,\n" + rows, ListProblem::None, 7501},
         {"the header after blank lines", std::string(300000, '\n') + Header + rows, ListProblem::None, 7500},
         {"semicolons and decimal commas", semicolon, ListProblem::None, 30000},
         // Found with the second separator only, after a run of blank lines.
@@ -994,7 +1332,8 @@ TEST(ChannelListTest, ALargeListIsReadWhole)
     };
     for (const auto& c : cases) {
         for (ListPlacement placement : {ListPlacement::ByLocation, ListPlacement::InOrder}) {
-            SCOPED_TRACE(testing::Message() << c.name << (placement == ListPlacement::InOrder ? ", in order" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (placement == ListPlacement::InOrder ? ", in order" : ""));
             const ChannelList whole = ParseChannelList(c.text, DualBand, placement);
             EXPECT_EQ(whole.problem, c.problem);
             if (c.problem != ListProblem::None) {
@@ -1007,7 +1346,8 @@ TEST(ChannelListTest, ALargeListIsReadWhole)
             EXPECT_EQ(int(whole.rows.size()) + whole.LeftOutCount(), whole.dataRows);
             for (std::size_t i = 1; i < whole.notes.size(); ++i)
                 ASSERT_LE(whole.notes[i - 1].line, whole.notes[i].line) << "note " << i;
-            EXPECT_EQ(ListReportLines(whole, ListReport::Every).back(), ListNoteText(whole.notes.back(), whole.zeroBased));
+            EXPECT_EQ(ListReportLines(whole, ListReport::Every).back(),
+                      ListNoteText(whole.notes.back(), whole.zeroBased));
             if (c.problem == ListProblem::None) {
                 EXPECT_GT(whole.notes.size(), 1000u);
             }
@@ -1044,8 +1384,8 @@ TEST(ChannelListTest, NotesKeepTheirTextsOfAnySizeAndReportThemAsWritten)
     std::vector<std::string> expected;
     for (const auto& c : cases) {
         notes.push_back({c.line, ListReason::BadFrequency, 3, c.location, c.same ? c.location : c.detail});
-        expected.push_back("Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " +
-                           reason + (c.detail.empty() ? "" : " \"" + c.detail + "\""));
+        expected.push_back("Line " + std::to_string(c.line) + ", Location \"" + c.location +
+                           "\": left out: " + reason + (c.detail.empty() ? "" : " \"" + c.detail + "\""));
     }
     ChannelList list;
     list.problem = ListProblem::None;
@@ -1062,9 +1402,9 @@ TEST(ChannelListTest, NotesKeepTheirTextsOfAnySizeAndReportThemAsWritten)
         EXPECT_EQ(note.channel, 3);
         notes[i].reason = ListReason::LocationRange;
         notes[i].detail = notes[i].location;
-        EXPECT_EQ(ListNoteText(notes[i]),
-                  "Line " + std::to_string(c.line) + ", Location \"" + c.location + "\": left out: " + range +
-                      (c.location.empty() ? "" : " \"" + c.location + "\""));
+        EXPECT_EQ(ListNoteText(notes[i]), "Line " + std::to_string(c.line) + ", Location \"" + c.location +
+                                              "\": left out: " + range +
+                                              (c.location.empty() ? "" : " \"" + c.location + "\""));
         // The copy taken before keeps what it had.
         EXPECT_EQ(note.detail, c.detail);
     }
@@ -1118,9 +1458,17 @@ TEST(ChannelListTest, ReportLinesNumberTheirLinesInRunsAndJumps)
     g_languagePath = std::string(VARO_RES_DIR) + "/english.lang";
     const struct {
         int from, to, step;
-    } runs[] = {{1, 25, 1},        {95, 112, 3},       {998, 1002, 1},           {1002, 1002, 1},
-                {1002, 1002, 1},   {12, 20, 9},        {9999995, 10000003, 2},   {99999996, 100000004, 1},
-                {100000005, 100000012, 1}, {7, 7, 1},  {2147483640, 2147483647, 1}};
+    } runs[] = {{1, 25, 1},
+                {95, 112, 3},
+                {998, 1002, 1},
+                {1002, 1002, 1},
+                {1002, 1002, 1},
+                {12, 20, 9},
+                {9999995, 10000003, 2},
+                {99999996, 100000004, 1},
+                {100000005, 100000012, 1},
+                {7, 7, 1},
+                {2147483640, 2147483647, 1}};
     ChannelList list;
     list.problem = ListProblem::None;
     std::vector<int> lines;
@@ -1128,8 +1476,7 @@ TEST(ChannelListTest, ReportLinesNumberTheirLinesInRunsAndJumps)
         for (int line = r.from; line <= r.to && line >= r.from; line += r.step) {
             lines.push_back(line);
             list.notes.push_back({line, ListReason::NameCut, 0, "1", "N"});
-            if (line == r.to)
-                break;
+            if (line == r.to) break;
         }
     const std::vector<std::string> report = ListReportLines(list);
     ASSERT_EQ(report.size(), lines.size() + 1);
@@ -1154,7 +1501,8 @@ TEST(ChannelListTest, TheShownReportStopsAfterAThousandRowsOfAReason)
     } cases[] = {
         {"exactly 1000", {{ListReason::BadMode, 1000}}, {}},
         {"1001", {{ListReason::BadMode, 1001}}, {"… and 1 more row: " + mode}},
-        {"1002 in two runs", {{ListReason::BadMode, 600}, {ListReason::NameCut, 3}, {ListReason::BadMode, 402}},
+        {"1002 in two runs",
+         {{ListReason::BadMode, 600}, {ListReason::NameCut, 3}, {ListReason::BadMode, 402}},
          {"… and 2 more rows: " + mode}},
         {"several reasons, beyond the last channel first",
          {{ListReason::NameCut, 1500}, {ListReason::LocationRange, 2500}, {ListReason::BadMode, 1000}},
@@ -1183,9 +1531,9 @@ TEST(ChannelListTest, TheShownReportStopsAfterAThousandRowsOfAReason)
         std::vector<std::string> notes;
         std::map<ListReason, int> seen;
         for (std::size_t i = 0; i < list.notes.size(); ++i)
-            if (++seen[list.notes[i].reason] <= 1000)
-                notes.push_back(every[summary + i]);
-        EXPECT_EQ(std::vector<std::string>(shown.begin() + std::ptrdiff_t(summary), shown.end() - std::ptrdiff_t(c.more.size())),
+            if (++seen[list.notes[i].reason] <= 1000) notes.push_back(every[summary + i]);
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + std::ptrdiff_t(summary),
+                                           shown.end() - std::ptrdiff_t(c.more.size())),
                   notes);
         EXPECT_EQ(std::vector<std::string>(shown.end() - std::ptrdiff_t(c.more.size()), shown.end()), c.more);
     }

@@ -17,9 +17,9 @@ struct RecordsCase {
     const char* name;
     std::string text;
     char sep;
-    std::vector<int> lines;   // the line each record begins on
+    std::vector<int> lines;  // the line each record begins on
     std::vector<Cells> cells;
-    int openQuoteAt;          // record index with a quote left open, -1 none
+    int openQuoteAt;  // record index with a quote left open, -1 none
 };
 
 const RecordsCase RecordsCases[] = {
@@ -27,12 +27,20 @@ const RecordsCase RecordsCases[] = {
     {"CRLF and a last line without end", "a,b\r\n1,2", ',', {1, 2}, {{"a", "b"}, {"1", "2"}}, -1},
     {"lone CR ends a record", "a\rb\r\nc", ',', {1, 2, 3}, {{"a"}, {"b"}, {"c"}}, -1},
     {"empty cells and an empty line", "a,,\n\n,b", ',', {1, 2, 3}, {{"a", "", ""}, {""}, {"", "b"}}, -1},
-    {"quoted separator and doubled quote", "\"x,y\",\"say \"\"hi\"\"\"\n", ',', {1},
-     {{"x,y", "say \"hi\""}}, -1},
+    {"quoted separator and doubled quote",
+     "\"x,y\",\"say \"\"hi\"\"\"\n",
+     ',',
+     {1},
+     {{"x,y", "say \"hi\""}},
+     -1},
     // Line ends inside quotes are text and still count lines, so the next record's
     // line is right.
-    {"line ends inside quotes", "\"one\ntwo\",\"a\r\nb\"\nnext", ',', {1, 4},
-     {{"one\ntwo", "a\r\nb"}, {"next"}}, -1},
+    {"line ends inside quotes",
+     "\"one\ntwo\",\"a\r\nb\"\nnext",
+     ',',
+     {1, 4},
+     {{"one\ntwo", "a\r\nb"}, {"next"}},
+     -1},
     {"a quote inside a cell is text", "ab\"c,d", ',', {1}, {{"ab\"c", "d"}}, -1},
     {"text after a closing quote stays in the cell", "\"ab\"cd,e", ',', {1}, {{"abcd", "e"}}, -1},
     {"a quote left open runs to the end", "a,\"b\nc,d", ',', {1}, {{"a", "b\nc,d"}}, 0},
@@ -42,7 +50,8 @@ const RecordsCase RecordsCases[] = {
     {"empty text", "", ',', {}, {}, -1},
 };
 
-TEST(CsvReader, SplitsRecordsAndCells) {
+TEST(CsvReader, SplitsRecordsAndCells)
+{
     for (const RecordsCase& c : RecordsCases) {
         SCOPED_TRACE(c.name);
         const CsvReader reader(c.text);
@@ -56,7 +65,8 @@ TEST(CsvReader, SplitsRecordsAndCells) {
     }
 }
 
-TEST(CsvReader, KnowsText) {
+TEST(CsvReader, KnowsText)
+{
     const struct {
         const char* name;
         std::string text;
@@ -64,14 +74,21 @@ TEST(CsvReader, KnowsText) {
     } cases[] = {
         {"ASCII", "a,b\n", true},
         {"UTF-8 of every length", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x93\xBB", true},
-        {"byte order mark", "\xEF\xBB\xBF" "a", true},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "a",
+         true},
         {"NUL byte", std::string("a\0b", 3), false},
         {"Latin-1 byte", "caf\xE9", false},
         {"overlong form", "\xC0\xAF", false},
         {"surrogate", "\xED\xA0\x80", false},
         {"above U+10FFFF", "\xF4\x90\x80\x80", false},
         {"cut short", "\xE4\xB8", false},
-        {"UTF-16 with its mark", std::string("\xFF\xFE" "a\0", 4), false},
+        {"UTF-16 with its mark",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         false},
         // Runs of ASCII are checked eight bytes at a time: what follows one still counts.
         {"NUL after a run of ASCII", std::string("Location,Name\0x", 16), false},
         {"Latin-1 byte after a run of ASCII", "Location,Name,caf\xE9", false},
@@ -83,7 +100,8 @@ TEST(CsvReader, KnowsText) {
     }
 }
 
-TEST(CsvReader, BlankRecordsAndCells) {
+TEST(CsvReader, BlankRecordsAndCells)
+{
     const CsvReader reader(" , \t\n\"\",x\n\"  \n");
     const std::vector<CsvRecord> records = reader.Records(',');
     ASSERT_EQ(records.size(), 3u);
@@ -98,7 +116,8 @@ TEST(CsvReader, BlankRecordsAndCells) {
 // Records read one at a time are the records of the whole text: a quoted line end,
 // a CRLF, a byte order mark, a UTF-8 sequence; a record's storage reused for the next
 // keeps none of the cells before.
-TEST(CsvReader, ReadsRecordsOneAtATimeAsTheWholeText) {
+TEST(CsvReader, ReadsRecordsOneAtATimeAsTheWholeText)
+{
     std::vector<std::pair<std::string, char>> texts;
     for (const RecordsCase& c : RecordsCases)
         texts.emplace_back(c.text, c.sep);
@@ -122,7 +141,8 @@ TEST(CsvReader, ReadsRecordsOneAtATimeAsTheWholeText) {
 
 // Records whose first cells are plain and whose rest is plain or quoted, read one at
 // a time: each with every cell and the line it begins on.
-TEST(CsvReader, ReadsEachRecordWholeWhateverItsRest) {
+TEST(CsvReader, ReadsEachRecordWholeWhateverItsRest)
+{
     struct Read {
         int line;
         Cells whole;
@@ -139,11 +159,15 @@ TEST(CsvReader, ReadsEachRecordWholeWhateverItsRest) {
         {"past a quoted cell the rest is plain again", "1,\"x\",b,c\n", {{1, {"1", "x", "b", "c"}}}},
         {"a quote on the next line is not the rest", "1,a\n\"q\",r\n", {{1, {"1", "a"}}, {2, {"q", "r"}}}},
         {"an empty rest is one empty cell", "1,\n5,", {{1, {"1", ""}}, {2, {"5", ""}}}},
-        {"CRLF and a lone CR end the rest", "1,a\r\n2,b\r3,c", {{1, {"1", "a"}}, {2, {"2", "b"}}, {3, {"3", "c"}}}},
+        {"CRLF and a lone CR end the rest",
+         "1,a\r\n2,b\r3,c",
+         {{1, {"1", "a"}}, {2, {"2", "b"}}, {3, {"3", "c"}}}},
         {"all blank is read whole", " ,,\n", {{1, {" ", "", ""}}}},
         {"two cells", "1,2,3,4\n", {{1, {"1", "2", "3", "4"}}}},
         {"fewer cells than the count", "1,2\n", {{1, {"1", "2"}}}},
-        {"a rest longer than a block", "1," + far + "," + far + ",z\n9", {{1, {"1", far, far, "z"}}, {2, {"9"}}}},
+        {"a rest longer than a block",
+         "1," + far + "," + far + ",z\n9",
+         {{1, {"1", far, far, "z"}}, {2, {"9"}}}},
         {"a quote far in the rest", "1," + far + "," + far + ",\"q\"\n", {{1, {"1", far, far, "q"}}}},
         {"line ends inside a quoted first cell", "\"a\nb\",c\nd,e\n", {{1, {"a\nb", "c"}}, {3, {"d", "e"}}}},
         {"tabs", "1\ta,b\t\"c\n", {{1, {"1", "a,b", "c\n"}}}},
@@ -166,7 +190,8 @@ TEST(CsvReader, ReadsEachRecordWholeWhateverItsRest) {
 
 // Many records read one at a time, and a text that is not text far in or cut inside a
 // sequence at its end is told.
-TEST(CsvReader, ReadsManyRecordsAndTellsWhatTheTextWas) {
+TEST(CsvReader, ReadsManyRecordsAndTellsWhatTheTextWas)
+{
     std::string text;
     for (int i = 0; i < 20000; ++i)
         text += std::to_string(i) + ",name,146.52\n";

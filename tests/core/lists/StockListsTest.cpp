@@ -36,38 +36,42 @@ struct StockCase {
 };
 
 // PMR446: 446.00625 MHz and 12.5 kHz apart, 500 mW (ECC Decision (15)05).
-std::vector<Expected> Pmr446() {
+std::vector<Expected> Pmr446()
+{
     std::vector<Expected> out;
     for (int ch = 1; ch <= 16; ++ch)
-        out.push_back({"PMR" + std::to_string(ch), Frequency(44600625 + (ch - 1) * 1250).Text(), true, true, false});
+        out.push_back(
+            {"PMR" + std::to_string(ch), Frequency(44600625 + (ch - 1) * 1250).Text(), true, true, false});
     return out;
 }
 
-const std::vector<StockCase>& Cases() {
+const std::vector<StockCase>& Cases()
+{
     static const std::vector<StockCase> cases = {
         {"pmr446", false, Pmr446()},
         // FRS (47 CFR 95.563): 1-7 and 15-22 at 2 W, 8-14 at 0.5 W, all narrow.
-        {"frs", false,
-         {{"FRS1", "462.56250", true, true, true},   {"FRS2", "462.58750", true, true, true},
-          {"FRS3", "462.61250", true, true, true},   {"FRS4", "462.63750", true, true, true},
-          {"FRS5", "462.66250", true, true, true},   {"FRS6", "462.68750", true, true, true},
-          {"FRS7", "462.71250", true, true, true},   {"FRS8", "467.56250", true, true, false},
-          {"FRS9", "467.58750", true, true, false},  {"FRS10", "467.61250", true, true, false},
-          {"FRS11", "467.63750", true, true, false}, {"FRS12", "467.66250", true, true, false},
-          {"FRS13", "467.68750", true, true, false}, {"FRS14", "467.71250", true, true, false},
-          {"FRS15", "462.55000", true, true, true},  {"FRS16", "462.57500", true, true, true},
-          {"FRS17", "462.60000", true, true, true},  {"FRS18", "462.62500", true, true, true},
-          {"FRS19", "462.65000", true, true, true},  {"FRS20", "462.67500", true, true, true},
-          {"FRS21", "462.70000", true, true, true},  {"FRS22", "462.72500", true, true, true}}},
+        {"frs", false, {{"FRS1", "462.56250", true, true, true},   {"FRS2", "462.58750", true, true, true},
+                        {"FRS3", "462.61250", true, true, true},   {"FRS4", "462.63750", true, true, true},
+                        {"FRS5", "462.66250", true, true, true},   {"FRS6", "462.68750", true, true, true},
+                        {"FRS7", "462.71250", true, true, true},   {"FRS8", "467.56250", true, true, false},
+                        {"FRS9", "467.58750", true, true, false},  {"FRS10", "467.61250", true, true, false},
+                        {"FRS11", "467.63750", true, true, false}, {"FRS12", "467.66250", true, true, false},
+                        {"FRS13", "467.68750", true, true, false}, {"FRS14", "467.71250", true, true, false},
+                        {"FRS15", "462.55000", true, true, true},  {"FRS16", "462.57500", true, true, true},
+                        {"FRS17", "462.60000", true, true, true},  {"FRS18", "462.62500", true, true, true},
+                        {"FRS19", "462.65000", true, true, true},  {"FRS20", "462.67500", true, true, true},
+                        {"FRS21", "462.70000", true, true, true},  {"FRS22", "462.72500", true, true, true}}},
         // MURS (47 CFR 95.2763): 11.25 kHz on 1-3, 20 kHz on 4-5.
-        {"murs", false,
+        {"murs",
+         false,
          {{"MURS1", "151.82000", true, true, true},
           {"MURS2", "151.88000", true, true, true},
           {"MURS3", "151.94000", true, true, true},
           {"MURS4", "154.57000", true, false, true},
           {"MURS5", "154.60000", true, false, true}}},
         // NOAA Weather Radio, WX1-WX7, receive only.
-        {"noaa-weather", true,
+        {"noaa-weather",
+         true,
          {{"WX1", "162.55000", false, false, false},
           {"WX2", "162.40000", false, false, false},
           {"WX3", "162.47500", false, false, false},
@@ -76,7 +80,8 @@ const std::vector<StockCase>& Cases() {
           {"WX6", "162.50000", false, false, false},
           {"WX7", "162.52500", false, false, false}}},
         // ITU-R M.1084 appendix 18: these channels are all single-frequency, receive only here.
-        {"marine-vhf", true,
+        {"marine-vhf",
+         true,
          {{"MAR16", "156.80000", false, false, true},
           {"MAR6", "156.30000", false, false, true},
           {"MAR9", "156.45000", false, false, true},
@@ -89,7 +94,8 @@ const std::vector<StockCase>& Cases() {
           {"MAR73", "156.67500", false, false, true},
           {"MAR77", "156.87500", false, false, true}}},
         // The FM simplex calling frequencies of the IARU band plans.
-        {"amateur-calling", false,
+        {"amateur-calling",
+         false,
          {{"R1 2M", "145.50000", true, false, true},
           {"R1 70CM", "433.50000", true, false, true},
           {"R2 2M", "146.52000", true, false, true},
@@ -104,15 +110,18 @@ const std::vector<StockCase>& Cases() {
 
 struct Image {
     uint8_t bytes[ImageSize];
-    Image() {
+    Image()
+    {
         std::memset(bytes, 0xFF, sizeof bytes);
-        for (int n = 1; n <= ChannelCount; ++n) ClearChannel(bytes, n);
+        for (int n = 1; n <= ChannelCount; ++n)
+            ClearChannel(bytes, n);
     }
 };
 
 // A list text imported into the image as File > Import Channels does (at their
 // Locations, replacing every channel).
-ChannelList Import(const std::string& text, Image& image) {
+ChannelList Import(const std::string& text, Image& image)
+{
     ChannelList list = ParseChannelList(text, DualBand);
     if (list.IsList()) ApplyChannelList(image.bytes, list, ListMode::Replace, ChannelLocks{});
     return list;
@@ -120,11 +129,14 @@ ChannelList Import(const std::string& text, Image& image) {
 
 }  // namespace
 
-TEST(StockLists, ShippedAreTheListsOfTheTable) {
+TEST(StockLists, ShippedAreTheListsOfTheTable)
+{
     const std::vector<StockList> lists = ShippedStockLists(VARO_RES_DIR);
     std::vector<std::string> names, expected;
-    for (const StockList& l : lists) names.push_back(l.name);
-    for (const StockCase& c : Cases()) expected.push_back(c.list);
+    for (const StockList& l : lists)
+        names.push_back(l.name);
+    for (const StockCase& c : Cases())
+        expected.push_back(c.list);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
     for (const StockList& l : lists) {
@@ -136,13 +148,15 @@ TEST(StockLists, ShippedAreTheListsOfTheTable) {
 
 class StockList_ : public ::testing::TestWithParam<StockCase> {};
 
-TEST_P(StockList_, ImportsAsTheBandPlanSaysAndExportsAgainByteForByte) {
+TEST_P(StockList_, ImportsAsTheBandPlanSaysAndExportsAgainByteForByte)
+{
     const StockCase& c = GetParam();
     StockList stock;
     std::string text, error;
     ASSERT_TRUE(ReadStockList(VARO_RES_DIR, c.list, stock, text, error)) << error;
     // Stored with transmit off, and saying so.
-    EXPECT_EQ(stock.description.find("transmit off") != std::string::npos, c.receiveOnly) << stock.description;
+    EXPECT_EQ(stock.description.find("transmit off") != std::string::npos, c.receiveOnly)
+        << stock.description;
     Image image;
     const ChannelList list = Import(text, image);
     ASSERT_TRUE(list.IsList()) << c.list;
@@ -180,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, StockList_, ::testing::ValuesIn(Cases()),
                              return name;
                          });
 
-TEST(StockLists, AnUnknownNameListsTheNames) {
+TEST(StockLists, AnUnknownNameListsTheNames)
+{
     StockList stock;
     std::string text, error;
     EXPECT_FALSE(ReadStockList(VARO_RES_DIR, "cb27", stock, text, error));

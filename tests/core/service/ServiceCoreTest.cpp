@@ -1,24 +1,21 @@
 // Service mode core: the service code, the band-limit rules, the calibration list
 // and the service exchanges against the virtual radio.
+#include "support/FileSizeLimit.h"
 #include "support/ServiceFixture.h"
 #include "support/TestSettings.h"
-#include "support/FileSizeLimit.h"
 
+#include "config/Lang.h"
+#include "config/Profile.h"
 #include "document/Backups.h"
+#include "document/VaroDoc.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
-#include "document/VaroDoc.h"
 #include "link/ConnectionCheck.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
-#include "link/ConnectionCheck.h"
-#include "link/Protocol.h"
-#include "link/Protocol.h"
-#include "service/ServiceTransfer.h"
 #include "service/ServiceCode.h"
+#include "service/ServiceTransfer.h"
 #include "service/Sha256.h"
-#include "config/Lang.h"
-#include "config/Profile.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +63,9 @@ protected:
     void StartRadio(const std::vector<uint8_t>& memory, std::vector<std::string> options = {})
     {
         WriteBytes(m_folder.File("radio.bin"), memory);
-        std::vector<std::string> args = {"--load", m_folder.File("radio.bin"), "--save",
-                                         m_folder.File("radio-out.bin"), "--log", LogPath()};
+        std::vector<std::string> args = {"--load", m_folder.File("radio.bin"),
+                                         "--save", m_folder.File("radio-out.bin"),
+                                         "--log",  LogPath()};
         args.insert(args.end(), options.begin(), options.end());
         ASSERT_TRUE(m_radio.Start(args));
         WriteText(g_settingsPath, SettingsText(m_radio.Device()));
@@ -82,8 +80,7 @@ protected:
     {
         std::vector<std::vector<uint8_t>> out;
         for (auto& f : ReadFrames(LogPath()))
-            if (f[0] == type && f.size() > 1)
-                out.push_back(f);
+            if (f[0] == type && f.size() > 1) out.push_back(f);
         return out;
     }
     void FillImage(uint8_t v) { std::memset(m_doc.Image(), v, ImageSize); }
@@ -179,7 +176,9 @@ TEST_F(ServiceTest, EarlierSaltedDigestIsAcceptedUntilTheCodeIsSetAgain)
     const std::string legacy = LegacyServiceCodeHash("Old-7", "00112233445566778899aabbccddeeff");
     EXPECT_EQ(legacy, "00112233445566778899aabbccddeeff:" +
                           Sha256Hex(std::string("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99"
-                                                "\xaa\xbb\xcc\xdd\xee\xff", 16) + "Old-7"));
+                                                "\xaa\xbb\xcc\xdd\xee\xff",
+                                                16) +
+                                    "Old-7"));
     WriteText(g_settingsPath, "[service]\ncode=" + legacy + "\n");
     EXPECT_TRUE(CheckServiceCode("Old-7"));
     EXPECT_FALSE(CheckServiceCode("old-7"));
@@ -244,7 +243,7 @@ TEST(BandLimits, ModelEntryTable)
         {{"", "", "400", "480"}, true, "0040004800000000"},
         {{"", "", "", ""}, false, ""},
         {{"000", "000", "000", "000"}, false, ""},
-        {{"50", "174", "", ""}, true, "0050401700000000"},  // "50" is taken as "500"
+        {{"50", "174", "", ""}, true, "0050401700000000"},      // "50" is taken as "500"
         {{"136", "", "400", "480"}, true, "0040004800000000"},  // VHF incomplete
         {{"abc", "174", "", ""}, false, ""},
     };
@@ -474,7 +473,7 @@ TEST_F(ServiceTest, UnacknowledgedWriteStopsWithThePortOpenAndNoEndByte)
     m_port.Close();
     auto frames = ReadFrames(LogPath());
     auto writes = FramesOf('W');
-    ASSERT_EQ(writes.size(), 3u);  // 0xF00, 0xF10, 0xF20: no retry
+    ASSERT_EQ(writes.size(), 3u);             // 0xF00, 0xF10, 0xF20: no retry
     EXPECT_EQ(frames.back(), writes.back());  // no "b" afterwards
     EXPECT_EQ(m_prompts.Lines().back(), "IDS_PROMPT|IDS_PROMPT_WRITEFAIL|");
     EXPECT_EQ(m_prompts.shown.back().icon, PromptIcon::None);
@@ -530,16 +529,14 @@ TEST_F(ServiceTest, WriteWhileLiveTuningEndsItBeforeConnectingAgain)
     auto frames = ReadFrames(LogPath());
     std::size_t tune = 0;
     for (std::size_t i = 0; i < frames.size(); ++i)
-        if (frames[i][0] == 'g')
-            tune = i;
+        if (frames[i][0] == 'g') tune = i;
     const std::vector<uint8_t> end{0x62}, entry{'V', 'Q', 'R', '-', '2', '4', '0'};
     ASSERT_GT(frames.size(), tune + 4);
     EXPECT_EQ(frames[tune + 1], end);
     EXPECT_EQ(frames[tune + 2], entry);
     std::vector<std::vector<uint8_t>> writes;
     for (std::size_t i = tune + 3; i < frames.size(); ++i)
-        if (frames[i][0] == 'W')
-            writes.push_back(frames[i]);
+        if (frames[i][0] == 'W') writes.push_back(frames[i]);
     ASSERT_EQ(writes.size(), 16u);
     for (std::size_t k = 0; k < writes.size(); ++k) {
         EXPECT_EQ((writes[k][1] << 8 | writes[k][2]), int(0xF00 + 16 * k));
@@ -599,8 +596,8 @@ TEST_F(ServiceTest, ServiceReadsCheckEveryBlockAndStoreAllOrNothing)
         const int from = c.readAll ? 0 : 0xF00;
         if (!c.failedBlock) {
             EXPECT_TRUE(ok);
-            EXPECT_EQ(std::memcmp(m_doc.Image() + from, radio.data() + from,
-                                  std::size_t(ImageSize - from)), 0);
+            EXPECT_EQ(std::memcmp(m_doc.Image() + from, radio.data() + from, std::size_t(ImageSize - from)),
+                      0);
             EXPECT_EQ(m_doc.Image()[from - 1], 0xEE);
             EXPECT_TRUE(m_doc.IsModified());
             EXPECT_EQ(views, 1);
@@ -612,16 +609,14 @@ TEST_F(ServiceTest, ServiceReadsCheckEveryBlockAndStoreAllOrNothing)
             ASSERT_EQ(m_doc.Image()[i], 0xEE) << "nothing stored, byte " << i;
         EXPECT_FALSE(m_doc.IsModified());
         EXPECT_EQ(views, 0);
-        EXPECT_EQ(prompts.Lines().back(),
-                  std::string("IDS_ERROR|IDS_ERROR_SERVICEREAD| ") + c.failedBlock);
+        EXPECT_EQ(prompts.Lines().back(), std::string("IDS_ERROR|IDS_ERROR_SERVICEREAD| ") + c.failedBlock);
         EXPECT_EQ(prompts.shown.back().icon, PromptIcon::Error);
         // Three tries of the failing block, and nothing asked for after it.
         sim.Stop();
         const int failed = int(std::strtol(c.failedBlock, nullptr, 16));
         std::vector<std::vector<uint8_t>> requests;
         for (auto& f : ReadFrames(log))
-            if (f.size() == 4 && f[0] == 'R')
-                requests.push_back(f);
+            if (f.size() == 4 && f[0] == 'R') requests.push_back(f);
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.size(), std::size_t((failed - from) / 16 + 3));
         EXPECT_EQ((requests.back()[1] << 8) | requests.back()[2], failed);
@@ -637,7 +632,8 @@ TEST_F(ServiceTest, BandReadFromTheRadioBecomesTheDocumentsBand)
     std::memcpy(radio.data() + 0xF00, info, 8);
     StartRadio(radio);
     m_doc.DeriveBandLimits();
-    ASSERT_EQ(m_doc.Limits().Lower, int32_t(Frequency::Typed("136.00000").Count()));  // the old dual-band entry
+    ASSERT_EQ(m_doc.Limits().Lower,
+              int32_t(Frequency::Typed("136.00000").Count()));  // the old dual-band entry
     ServiceTransfer t(m_doc, m_port, m_prompts);
     ASSERT_TRUE(t.ReadCalibrationAndBand());
     int views = 0;
@@ -680,7 +676,9 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         int state;
     } cases[] = {
         {{"--silent"}, "IDS_ERROR||No answer on COM1 (DEVICE)\nNo connection", TransferNoConnection},
-        {{"--short-ident", "0"}, "IDS_ERROR||No answer on COM1 (DEVICE)\nNo connection", TransferNoConnection},
+        {{"--short-ident", "0"},
+         "IDS_ERROR||No answer on COM1 (DEVICE)\nNo connection",
+         TransferNoConnection},
         {{"--short-ident", "5"}, "IDS_ERROR|IDS_ERROR_TYPE|", TransferShortIdent},
     };
     for (auto& c : cases) {
@@ -694,14 +692,14 @@ TEST_F(ServiceTest, ConnectionFailuresCloseThePortWithTheirMessages)
         EXPECT_FALSE(m_port.IsOpen());
         ASSERT_EQ(prompts.shown.size(), 1u);
         std::string box = c.box;
-        if (const size_t at = box.find("DEVICE"); at != std::string::npos)
-            box.replace(at, 6, radio.Device());
+        if (const size_t at = box.find("DEVICE"); at != std::string::npos) box.replace(at, 6, radio.Device());
         EXPECT_EQ(prompts.Lines()[0], box + "\n\n" + TransferFailureAdvice(c.state, radio.Device()).Text());
         EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Error) << c.box;
     }
     // A port that cannot be opened says so first, before the text about the radio.
     std::string lang = LanguageText(40);
-    lang.insert(lang.find("[String]\n") + 9, "IDS_CHECK_ABSENT=%1 is not there\nIDS_CHECK_ABSENT_FIX=plug it in\n");
+    lang.insert(lang.find("[String]\n") + 9,
+                "IDS_CHECK_ABSENT=%1 is not there\nIDS_CHECK_ABSENT_FIX=plug it in\n");
     WriteText(g_languagePath, lang);
     WriteText(g_settingsPath, SettingsText(m_folder.File("no-such-tty")));
     {
@@ -860,7 +858,8 @@ TEST_F(ServiceBackupTest, TheCalibrationBackupStaysWhenTheClockWasSetBack)
     EXPECT_EQ(backups.size(), size_t(BackupsKept));
     EXPECT_NE(std::find(backups.begin(), backups.end(), t.LastBackup()), backups.end());
     EXPECT_EQ(std::find(backups.begin(), backups.end(), folder + "/2099-01-01_00-00-00.000.pgm"),
-              backups.end()) << "the oldest name of the others went";
+              backups.end())
+        << "the oldest name of the others went";
 }
 
 TEST_F(ServiceBackupTest, ServiceReadsAreKeptToo)
@@ -873,4 +872,4 @@ TEST_F(ServiceBackupTest, ServiceReadsAreKeptToo)
     EXPECT_EQ(BackupImage(ListBackups()[0]), radio);
 }
 
-} // namespace
+}  // namespace

@@ -1,21 +1,21 @@
 // File -> Import channels / Export channels through the menu bar: the dialog that asks
 // where the rows go and whether the list replaces all channels, one change to the
 // document, the report and its Save…, and a list that is not one.
-#include "support/ShellFixture.h"
+#include "lists/ChannelList.h"
 #include "app/MainFrame.h"
+#include "channels/ChannelEdit.h"
+#include "channels/ChannelTexts.h"
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
 #include "config/Locations.h"
 #include "config/Profile.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/ListImportDlg.h"
-#include "channels/ChannelTexts.h"
-#include "channels/ChannelEdit.h"
-#include "lists/ChannelList.h"
-#include "image/Codecs.h"
 #include "document/VaroDoc.h"
+#include "image/Codecs.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
+#include "support/ShellFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,9 +37,13 @@ using namespace varo;
 
 namespace {
 
-bool ClickFileMenuItem(CMainFrame* frame, int id) { return ClickMenuItem(frame, 0, id); }
+bool ClickFileMenuItem(CMainFrame* frame, int id)
+{
+    return ClickMenuItem(frame, 0, id);
+}
 
-std::string NameOf(CVaroDoc& doc, int n) {
+std::string NameOf(CVaroDoc& doc, int n)
+{
     return DecodeNameChars(ChannelNameBytes(doc.Image(), n), ChannelNameSize);
 }
 
@@ -47,7 +51,7 @@ std::string NameOf(CVaroDoc& doc, int n) {
 struct ImportAnswer {
     enum Button { Replace, Merge, Cancel };
     Button button = Replace;
-    int from = 0;         // 0: at their Locations; AsOffered: as the dialog opened; else typed into the channel box
+    int from = 0;  // 0: at their Locations; AsOffered: as the dialog opened; else typed into the channel box
     bool byKeys = false;  // Enter (Replace) or Escape (Cancel) in the channel box, or where focus is
     static constexpr int AsOffered = -1;
 };
@@ -60,15 +64,16 @@ struct ImportAsked {
     bool boxEnabled = false;         // as it opened
     int boxValue = 0;                // as it opened
     bool replaceIsDefault = false;
-    QString note;                    // "" when hidden
-    QStringList texts;               // the two choices and the two buttons
-    bool tabbedToBox = true;         // Tab from "in list order" reached the channel box
+    QString note;             // "" when hidden
+    QStringList texts;        // the two choices and the two buttons
+    bool tabbedToBox = true;  // Tab from "in list order" reached the channel box
 };
 
 // Answers the next import dialog as a user would: a click on "in list order", Tab
 // to the channel box, the number typed over the one shown, then a click on a
 // button or Enter / Escape in the box.
-void AnswerImport(ListImportDlg* dlg, const ImportAnswer& answer, ImportAsked& asked) {
+void AnswerImport(ListImportDlg* dlg, const ImportAnswer& answer, ImportAsked& asked)
+{
     asked.seen = true;
     asked.atLocationsOffered = dlg->AtLocationsButton()->isEnabled();
     asked.atLocationsChosen = dlg->AtLocationsButton()->isChecked();
@@ -104,14 +109,16 @@ void AnswerImport(ListImportDlg* dlg, const ImportAnswer& answer, ImportAsked& a
 }
 
 // Channel n's record and name, as one piece.
-QByteArray ChannelPiece(const QByteArray& image, int n) {
+QByteArray ChannelPiece(const QByteArray& image, int n)
+{
     const int name = int(ChannelNameBytes(reinterpret_cast<const uint8_t*>(image.constData()), n) -
                          reinterpret_cast<const uint8_t*>(image.constData()));
     return image.mid(n * RecordSize, RecordSize) + image.mid(name, ChannelNameSize);
 }
 
 // Puts channel n into use with name (and 146.5 MHz).
-void UseChannel(CVaroDoc& doc, int n, const char* name) {
+void UseChannel(CVaroDoc& doc, int n, const char* name)
+{
     doc.Record(n).SetRxFreq(Frequency::Typed("146.50000").OnGrid(doc.Limits()));
     SetTransmit(doc.Record(n), 14650000, 14650000);
     EncodeNameChars(name, ChannelNameSize, ChannelNameBytes(doc.Image(), n));
@@ -121,7 +128,8 @@ void UseChannel(CVaroDoc& doc, int n, const char* name) {
 class DesktopReportSave : public ScriptedFileChooser {
 public:
     using ScriptedFileChooser::ScriptedFileChooser;
-    QString SaveReportName(QWidget* parent, const QString& start) override {
+    QString SaveReportName(QWidget* parent, const QString& start) override
+    {
         return DialogFileChooser().SaveReportName(parent, start);
     }
 };
@@ -131,7 +139,8 @@ public:
 class ChannelListTest : public QObject {
     Q_OBJECT
 private slots:
-    void importMergeThenReplaceThroughTheMenu() {
+    void importMergeThenReplaceThroughTheMenu()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -145,10 +154,9 @@ private slots:
             update();
         };
         const QString list = fx.folder.File("list.csv");
-        QVERIFY(WriteFile(list,
-                          "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,Mode,Power\r\n"
-                          "2,REPEATER12,146.52,-,0.6,Tone,88.5,FM,High\r\n"
-                          "3,BADMODE,146.54,,,,,AM,High\r\n"));
+        QVERIFY(WriteFile(list, "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,Mode,Power\r\n"
+                                "2,REPEATER12,146.52,-,0.6,Tone,88.5,FM,High\r\n"
+                                "3,BADMODE,146.54,,,,,AM,High\r\n"));
         ScriptedFileChooser files(*fx.app, [&](bool) { return list; });
         const QByteArray before = ImageBytes(doc);  // channel 1 in use, as a new document has it
 
@@ -169,7 +177,8 @@ private slots:
         QVERIFY(!doc.IsModified());
 
         // Only the channels it names: channel 1 stays; the report tells of rows 2 and 3.
-        ModalWatch<ListImportDlg> merge([&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
+        ModalWatch<ListImportDlg> merge(
+            [&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
         QString summary, report;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
@@ -225,13 +234,15 @@ private slots:
 
     // With "channel" = 0 neither mode changes channels 100-128: the row aimed at
     // one is reported, Replace leaves them as they were and says what it emptied.
-    void importKeepsTheLockedChannels_data() {
+    void importKeepsTheLockedChannels_data()
+    {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("channelOneKept");
         QTest::newRow("merge") << int(ImportAnswer::Merge) << true;
         QTest::newRow("replace") << int(ImportAnswer::Replace) << false;
     }
-    void importKeepsTheLockedChannels() {
+    void importKeepsTheLockedChannels()
+    {
         QFETCH(int, answer);
         QFETCH(bool, channelOneKept);
         AppFixture fx(AppStart().Setup(QStringLiteral("channel"), QStringLiteral("0")));
@@ -276,13 +287,16 @@ private slots:
 
     // A list of a header alone: Replace would empty every channel, so it is refused
     // and says so; Merge changes nothing.
-    void aListWithoutRowsIsRefusedForReplace_data() {
+    void aListWithoutRowsIsRefusedForReplace_data()
+    {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("keys");  // of the boxes shown
-        QTest::newRow("replace") << int(ImportAnswer::Replace) << QStringList{QStringLiteral("IDS_LIST_NO_ROWS_REPLACE")};
+        QTest::newRow("replace") << int(ImportAnswer::Replace)
+                                 << QStringList{QStringLiteral("IDS_LIST_NO_ROWS_REPLACE")};
         QTest::newRow("merge") << int(ImportAnswer::Merge) << QStringList{};
     }
-    void aListWithoutRowsIsRefusedForReplace() {
+    void aListWithoutRowsIsRefusedForReplace()
+    {
         QFETCH(int, answer);
         AppFixture fx;
         QVERIFY(fx.app);
@@ -314,7 +328,8 @@ private slots:
     // no channel, rows for which no channel is left (the locked ones are skipped) are
     // reported, Replace empties what the list did not store, Cancel changes nothing.
     // Every channel not named in "channels" keeps its bytes.
-    void importInListOrder_data() {
+    void importInListOrder_data()
+    {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<bool>("locked");  // "channel" = 0: channels 100-128 stay
         QTest::addColumn<int>("button");
@@ -334,35 +349,41 @@ private slots:
         const QStringList fromForty{"40=FIVE 145.50000", "41=HIGH1 146.00000", "42=HIGH2 433.50000",
                                     "43=TWO 146.50000"};
         using A = ImportAnswer;
-        QTest::newRow("merge from 40") << bands << false << int(A::Merge) << 40 << false << fromForty << past
-                                       << QVector<int>{4, 1, 0};
+        QTest::newRow("merge from 40")
+            << bands << false << int(A::Merge) << 40 << false << fromForty << past << QVector<int>{4, 1, 0};
         QTest::newRow("replace from 40, Enter")
-            << bands << false << int(A::Replace) << 40 << true << (fromForty + QStringList{"1=", "50=", "100="})
-            << past << QVector<int>{4, 1, 0};
+            << bands << false << int(A::Replace) << 40 << true
+            << (fromForty + QStringList{"1=", "50=", "100="}) << past << QVector<int>{4, 1, 0};
         QTest::newRow("merge from 98, locked")
-            << bands << true << int(A::Merge) << 98 << false << QStringList{"98=FIVE 145.50000", "99=HIGH1 146.00000"}
-            << past << QVector<int>{2, 3, 0};
+            << bands << true << int(A::Merge) << 98 << false
+            << QStringList{"98=FIVE 145.50000", "99=HIGH1 146.00000"} << past << QVector<int>{2, 3, 0};
         QTest::newRow("replace from 98, locked")
             << bands << true << int(A::Replace) << 98 << false
-            << QStringList{"98=FIVE 145.50000", "99=HIGH1 146.00000", "1=", "50="} << past << QVector<int>{2, 3, 0};
-        QTest::newRow("at their Locations") << bands << false << int(A::Merge) << 0 << false
-                                            << QStringList{"5=FIVE 145.50000", "2=TWO 146.50000"} << past
-                                            << QVector<int>{2, 3, 0};
+            << QStringList{"98=FIVE 145.50000", "99=HIGH1 146.00000", "1=", "50="} << past
+            << QVector<int>{2, 3, 0};
+        QTest::newRow("at their Locations")
+            << bands << false << int(A::Merge) << 0 << false
+            << QStringList{"5=FIVE 145.50000", "2=TWO 146.50000"} << past << QVector<int>{2, 3, 0};
         // Enter as the dialog opens places every row it can: list order from channel 2,
         // the first free one (channel 1 is in use in a new document).
         QTest::newRow("as offered, Enter")
-            << bands << false << int(A::Replace) << A::AsOffered << true
-            << QStringList{"2=FIVE 145.50000", "3=HIGH1 146.00000", "4=HIGH2 433.50000", "5=TWO 146.50000", "1=",
-                           "50=", "100="}
+            << bands << false << int(A::Replace) << A::AsOffered << true << QStringList{"2=FIVE 145.50000",
+                                                                                        "3=HIGH1 146.00000",
+                                                                                        "4=HIGH2 433.50000",
+                                                                                        "5=TWO 146.50000",
+                                                                                        "1=",
+                                                                                        "50=",
+                                                                                        "100="}
             << past << QVector<int>{4, 1, 0};
-        QTest::newRow("cancel, Escape") << bands << false << int(A::Cancel) << 40 << true << QStringList{} << past
-                                        << QVector<int>{};
+        QTest::newRow("cancel, Escape")
+            << bands << false << int(A::Cancel) << 40 << true << QStringList{} << past << QVector<int>{};
         QTest::newRow("no Location column")
-            << QByteArray("Name,Frequency\nA,145.5\nB,12.5\nC,146.5\n") << false << int(A::Merge) << 3 << false
-            << QStringList{"3=A 145.50000", "4=C 146.50000"} << QStringLiteral("IDS_LIST_ONLY_IN_ORDER")
-            << QVector<int>{2, 1, 0};
+            << QByteArray("Name,Frequency\nA,145.5\nB,12.5\nC,146.5\n") << false << int(A::Merge) << 3
+            << false << QStringList{"3=A 145.50000", "4=C 146.50000"}
+            << QStringLiteral("IDS_LIST_ONLY_IN_ORDER") << QVector<int>{2, 1, 0};
     }
-    void importInListOrder() {
+    void importInListOrder()
+    {
         QFETCH(QByteArray, list);
         QFETCH(bool, locked);
         QFETCH(int, button);
@@ -371,7 +392,8 @@ private slots:
         QFETCH(QStringList, channels);
         QFETCH(QString, noteKey);
         QFETCH(QVector<int>, summary);
-        AppFixture fx(AppStart().Setup(QStringLiteral("channel"), locked ? QStringLiteral("0") : QStringLiteral("1")));
+        AppFixture fx(
+            AppStart().Setup(QStringLiteral("channel"), locked ? QStringLiteral("0") : QStringLiteral("1")));
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
         const QString note = noteKey == QLatin1String("IDS_LIST_PAST_LAST")
@@ -404,10 +426,8 @@ private slots:
         const bool pastRows = noteKey == QLatin1String("IDS_LIST_PAST_LAST");
         QCOMPARE(asked.atLocationsChosen, asked.atLocationsOffered && !pastRows);
         QCOMPARE(asked.boxEnabled, !asked.atLocationsChosen);
-        if (pastRows)
-            QCOMPARE(asked.boxValue, 2);
-        if (!summary.isEmpty())
-            QTRY_VERIFY(report.Seen());
+        if (pastRows) QCOMPARE(asked.boxValue, 2);
+        if (!summary.isEmpty()) QTRY_VERIFY(report.Seen());
         QVERIFY(fx.boxes.shown.isEmpty());
 
         // The channels named hold what the list gave them; every other byte is as it was.
@@ -440,7 +460,8 @@ private slots:
             QVERIFY(!doc.CanUndo());
             return;
         }
-        QVERIFY2(shownSummary.startsWith(LangText("IDS_LIST_SUMMARY").arg(summary[0]).arg(summary[1]).arg(summary[2])),
+        QVERIFY2(shownSummary.startsWith(
+                     LangText("IDS_LIST_SUMMARY").arg(summary[0]).arg(summary[1]).arg(summary[2])),
                  qPrintable(shownSummary));
         // One step: Undo takes the whole import back.
         QVERIFY(doc.Undo());
@@ -450,14 +471,16 @@ private slots:
     // Save… in the report writes what Copy puts on the clipboard (UTF-8, LF) to the
     // file chosen; a name in the backup folder or a file that may not be written
     // shows the path and the reason, keeps the file as it was and the dialog open.
-    void reportSavedAsText_data() {
+    void reportSavedAsText_data()
+    {
         QTest::addColumn<QString>("where");  // "folder", "backups", "below backups", "read-only"
         QTest::newRow("saved") << QStringLiteral("folder");
         QTest::newRow("backup folder") << QStringLiteral("backups");
         QTest::newRow("below the backup folder") << QStringLiteral("below backups");
         QTest::newRow("read-only file and folder") << QStringLiteral("read-only");
     }
-    void reportSavedAsText() {
+    void reportSavedAsText()
+    {
         QFETCH(QString, where);
         QTemporaryDir dataHome;
         const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
@@ -471,19 +494,17 @@ private slots:
         const QString list = fx.folder.File("list.csv");
         // A Location in full-width digits is left out and named as written: a
         // report that is not ASCII.
-        QVERIFY(WriteFile(list, "Location,Name,Frequency\r\n1,OK,145.5\r\n\xEF\xBC\x93,WIDE,145.6\r\n300,FAR,146\r\n"));
+        QVERIFY(WriteFile(
+            list, "Location,Name,Frequency\r\n1,OK,145.5\r\n\xEF\xBC\x93,WIDE,145.6\r\n300,FAR,146\r\n"));
 
         QString folder = fx.folder.File("reports");
-        if (where == QLatin1String("backups"))
-            folder = U8(BackupFolder());
-        if (where == QLatin1String("below backups"))
-            folder = U8(BackupFolder()) + QStringLiteral("/reports");
+        if (where == QLatin1String("backups")) folder = U8(BackupFolder());
+        if (where == QLatin1String("below backups")) folder = U8(BackupFolder()) + QStringLiteral("/reports");
         QVERIFY(QDir().mkpath(folder));
         const QString target = folder + QStringLiteral("/list.txt");
         const QByteArray old = "an older report\n";
         const bool fails = where != QLatin1String("folder");
-        if (fails)
-            QVERIFY(WriteFile(target, old));
+        if (fails) QVERIFY(WriteFile(target, old));
         if (where == QLatin1String("read-only")) {
             QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -492,7 +513,8 @@ private slots:
         ScriptedFileChooser files(*fx.app, [&](bool save) { return save ? target : list; });
 
         ImportAsked asked;
-        ModalWatch<ListImportDlg> ask([&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
+        ModalWatch<ListImportDlg> ask(
+            [&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
         QString copied;
         bool stayed = false, noted = false;
         ModalWatch<ChannelListReportDlg> report([&](ChannelListReportDlg* dlg) {
@@ -507,7 +529,8 @@ private slots:
         });
         QVERIFY(ClickFileMenuItem(fx.app->MainFrame(), ID_FILE_IMPORT_CHANNELS));
         QTRY_VERIFY(report.Seen());
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(start, list);  // the chooser starts beside the list
         QVERIFY(stayed);
         QVERIFY2(copied.startsWith(LangText("IDS_LIST_SUMMARY").arg(1).arg(2).arg(0) + QLatin1Char('\n')),
@@ -525,8 +548,7 @@ private slots:
         QCOMPARE(fx.boxes.shown.size(), 1);
         QCOMPARE(fx.boxes.shown[0].caption, LangText("IDS_ERROR"));
         const QString error = fx.boxes.shown[0].text;
-        if (where.endsWith(QLatin1String("backups")))
-            QCOMPARE(error, U8(BackupFolderRefusal(U8(target))));
+        if (where.endsWith(QLatin1String("backups"))) QCOMPARE(error, U8(BackupFolderRefusal(U8(target))));
         QVERIFY2(error.startsWith(target + QStringLiteral(": ")) && error.size() > target.size() + 2,
                  qPrintable(error));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
@@ -535,7 +557,8 @@ private slots:
     // A list of many junk rows: the report shows the first 1000 rows of the reason and
     // a line saying how many more, through a view that makes only the rows it shows;
     // Save… writes every line.
-    void aLargeReportShowsAThousandRowsOfAReasonAndSavesThemAll() {
+    void aLargeReportShowsAThousandRowsOfAReasonAndSavesThemAll()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         const QString list = fx.folder.File("junk.csv");
@@ -546,7 +569,8 @@ private slots:
         const QString target = fx.folder.File("junk.txt");
         ScriptedFileChooser files(*fx.app, [&](bool save) { return save ? target : list; });
         ImportAsked asked;
-        ModalWatch<ListImportDlg> ask([&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
+        ModalWatch<ListImportDlg> ask(
+            [&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
         int rows = 0;
         bool uniform = false;
         QString last, copied;
@@ -574,14 +598,16 @@ private slots:
     // The desktop's dialog for the report: titled and filtered for text files, it
     // proposes the list's name with ".txt" beside it and adds ".txt" to a name typed
     // without a suffix.
-    void reportSaveDialogOffersATextFileBesideTheList() {
+    void reportSaveDialogOffersATextFileBesideTheList()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         const QString list = fx.folder.File("club.csv");
         QVERIFY(WriteFile(list, "Location,Name,Frequency\r\n1,A,145.5\r\n2,B,12.5\r\n"));
         DesktopReportSave files(*fx.app, [&](bool) { return list; });
         ImportAsked asked;
-        ModalWatch<ListImportDlg> ask([&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
+        ModalWatch<ListImportDlg> ask(
+            [&](ListImportDlg* dlg) { AnswerImport(dlg, {ImportAnswer::Merge}, asked); });
         QString title, proposed, copied;
         QStringList filters;
         ModalWatch<ChannelListReportDlg> report([&](ChannelListReportDlg* dlg) {
@@ -612,7 +638,8 @@ private slots:
         QCOMPARE(ReadFile(fx.folder.File("zz-report.txt")), copied.toUtf8());
     }
 
-    void aFileThatIsNotAListChangesNothing() {
+    void aFileThatIsNotAListChangesNothing()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;

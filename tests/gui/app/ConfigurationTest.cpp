@@ -2,24 +2,24 @@
 // the report dialog of the lists), Export configuration…, File > Open of a
 // configuration (an untitled document built on a new one), and the several-radios
 // dialog's "Values per radio…" against virtual radios.
-#include "support/ShellFixture.h"
-#include "app/MainFrame.h"
-#include "common/CommandIds.h"
 #include "configuration/Configuration.h"
+#include "app/MainFrame.h"
+#include "channels/ChannelEdit.h"
+#include "common/CommandIds.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/FleetDlg.h"
-#include "channels/ChannelEdit.h"
-#include "image/Codecs.h"
 #include "document/VaroDoc.h"
+#include "image/Codecs.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
+#include "support/ShellFixture.h"
 
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -28,23 +28,24 @@ using namespace varo;
 
 namespace {
 
-std::string NameOf(const CVaroDoc& doc, int n) {
+std::string NameOf(const CVaroDoc& doc, int n)
+{
     return DecodeNameChars(ChannelNameBytes(doc.Image(), n), ChannelNameSize);
 }
 
-const char Part[] =
-    "qx741_configuration: 1\n"
-    "channels:\n"
-    "  4: {rx: 145.0031, name: FOUR}\n"
-    "settings: {squelch_level: 7}\n"
-    "power_on_name: HELLO\n";
+const char Part[] = "qx741_configuration: 1\n"
+                    "channels:\n"
+                    "  4: {rx: 145.0031, name: FOUR}\n"
+                    "settings: {squelch_level: 7}\n"
+                    "power_on_name: HELLO\n";
 
 }  // namespace
 
 class ConfigurationTest : public QObject {
     Q_OBJECT
 private slots:
-    void importIsOneStepWithTheReportOfTheLists() {
+    void importIsOneStepWithTheReportOfTheLists()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -87,7 +88,8 @@ private slots:
         QVERIFY(!doc.IsModified());
 
         // A file with problems: every one in the report, nothing changed, no step.
-        QVERIFY(WriteFile(yaml, "qx741_configuration: 1\nchannels: {2: {rx: 99.0}}\nsettings: {squelch_level: 12}\n"));
+        QVERIFY(WriteFile(
+            yaml, "qx741_configuration: 1\nchannels: {2: {rx: 99.0}}\nsettings: {squelch_level: 12}\n"));
         ModalWatch<ChannelListReportDlg> refused([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
             report = dlg->ReportText();
@@ -107,28 +109,32 @@ private slots:
 
     // The import asks Replace or Merge for the channels, as a channel list does, and
     // says what it changed; the status line says how it ended.
-    void importAsksReplaceOrMergeAndSaysWhatChanged_data() {
+    void importAsksReplaceOrMergeAndSaysWhatChanged_data()
+    {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("locked");
-        QTest::addColumn<QVector<int>>("changes");  // stored, emptied, kept locked, settings; empty: no report
+        QTest::addColumn<QVector<int>>(
+            "changes");  // stored, emptied, kept locked, settings; empty: no report
         QTest::addColumn<bool>("channelOneKept");
         QTest::addColumn<QString>("status");
         QTest::newRow("replace") << int(QMessageBox::Yes) << false << QVector<int>{1, 2, 0, 2} << false
                                  << "IDS_CFG_IMPORTED";
         QTest::newRow("merge") << int(QMessageBox::No) << false << QVector<int>{1, 0, 0, 2} << true
                                << "IDS_CFG_IMPORTED";
-        QTest::newRow("replace under the lock") << int(QMessageBox::Yes) << true << QVector<int>{1, 1, 1, 2} << false
-                                                << "IDS_CFG_IMPORTED";
+        QTest::newRow("replace under the lock")
+            << int(QMessageBox::Yes) << true << QVector<int>{1, 1, 1, 2} << false << "IDS_CFG_IMPORTED";
         QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << QVector<int>{} << true
                                 << "IDS_IMPORT_CANCELLED";
     }
-    void importAsksReplaceOrMergeAndSaysWhatChanged() {
+    void importAsksReplaceOrMergeAndSaysWhatChanged()
+    {
         QFETCH(int, answer);
         QFETCH(bool, locked);
         QFETCH(QVector<int>, changes);
         QFETCH(bool, channelOneKept);
         QFETCH(QString, status);
-        AppFixture fx(AppStart().Setup(QStringLiteral("channel"), locked ? QStringLiteral("0") : QStringLiteral("1")));
+        AppFixture fx(
+            AppStart().Setup(QStringLiteral("channel"), locked ? QStringLiteral("0") : QStringLiteral("1")));
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
         // Channels 1 and 100 in use besides the one the file names.
@@ -161,17 +167,23 @@ private slots:
         } else {
             QTRY_VERIFY(watch.Seen());
             QCOMPARE(summary, LangText("IDS_CFG_SUMMARY_STORED").arg(1) + QLatin1Char(' ') +
-                                  LangText("IDS_CFG_CHANGES").arg(changes[0]).arg(changes[1]).arg(changes[2]).arg(changes[3]));
+                                  LangText("IDS_CFG_CHANGES")
+                                      .arg(changes[0])
+                                      .arg(changes[1])
+                                      .arg(changes[2])
+                                      .arg(changes[3]));
             QCOMPARE(NameOf(doc, 4), std::string("FOUR"));
             QCOMPARE(doc.Record(100).RxFreqEmpty(), !channelOneKept && !locked);
         }
         QCOMPARE(doc.Record(1).RxFreqEmpty(), !channelOneKept);
         const QString said = fx.app->MainFrame()->StatusMessage();
-        QCOMPARE(said, LangText(status.toLatin1().constData()).arg(QStringLiteral("part.yaml"), said.right(5)));
+        QCOMPARE(said,
+                 LangText(status.toLatin1().constData()).arg(QStringLiteral("part.yaml"), said.right(5)));
     }
 
     // A file that names no channels makes Replace and Merge the same: no question.
-    void importWithoutChannelsAsksNothing() {
+    void importWithoutChannelsAsksNothing()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -192,7 +204,8 @@ private slots:
         QVERIFY(!doc.Record(1).RxFreqEmpty());
     }
 
-    void exportWritesTheDocumentsConfiguration() {
+    void exportWritesTheDocumentsConfiguration()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -202,11 +215,13 @@ private slots:
         QVERIFY(ClickMenuItem(fx.app->MainFrame(), 0, ID_FILE_EXPORT_CONFIG));
         QTRY_VERIFY(QFile::exists(out));
         const QByteArray text = ReadFile(out);
-        QCOMPARE(text, QByteArray::fromStdString(WriteConfiguration(doc.Image(), doc.Limits(), LoadConfigVocabulary())));
+        QCOMPARE(text, QByteArray::fromStdString(
+                           WriteConfiguration(doc.Image(), doc.Limits(), LoadConfigVocabulary())));
         QVERIFY(text.contains("\npower_on_name: \"UNIT\"\n"));
     }
 
-    void openingAConfigurationGivesAnUntitledDocument() {
+    void openingAConfigurationGivesAnUntitledDocument()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -219,7 +234,8 @@ private slots:
         QVERIFY(doc.IsModified());
         QVERIFY(!doc.CanUndo());
         CVaroDoc expected;
-        QVERIFY(!ApplyConfigurationToNew(expected, ReadFile(yaml).toStdString(), {}, LoadConfigVocabulary()).HasErrors());
+        QVERIFY(!ApplyConfigurationToNew(expected, ReadFile(yaml).toStdString(), {}, LoadConfigVocabulary())
+                     .HasErrors());
         QCOMPARE(ImageBytes(doc), ImageBytes(expected));
         QCOMPARE(NameOf(doc, 9), std::string("NINE"));
 
@@ -239,7 +255,8 @@ private slots:
         QVERIFY(doc.IsModified());
     }
 
-    void valuesPerRadioGiveEachRadioItsRow() {
+    void valuesPerRadioGiveEachRadioItsRow()
+    {
         AppFixture fx(AppFixture::Later{});
         Sim sims[2];
         QMap<int, QString> ports;
@@ -249,7 +266,8 @@ private slots:
         }
         QVERIFY(fx.Start(AppStart().Ports(ports)));
         const QString units = fx.folder.File("units.csv");
-        QVERIFY(WriteFile(units, "Port,power_on_name,channels.1.name\n2,UNIT1,ALPHA\n3,UNIT2,BRAVO\n9,X,Y\n"));
+        QVERIFY(
+            WriteFile(units, "Port,power_on_name,channels.1.name\n2,UNIT1,ALPHA\n3,UNIT2,BRAVO\n9,X,Y\n"));
         ScriptedFileChooser files(*fx.app, [&](bool) { return units; });
         auto dlg = fx.app->MainFrame()->MakeFleetDlg();
         dlg->show();
@@ -268,8 +286,10 @@ private slots:
         QCOMPARE(dlg->Message()->text(), QString());
         QTableWidget* t = dlg->Table();
         QCOMPARE(t->columnCount(), FleetDlg::ColumnFirstValue + 2);
-        QCOMPARE(t->horizontalHeaderItem(FleetDlg::ColumnFirstValue)->text(), QStringLiteral("power_on_name"));
-        QCOMPARE(t->horizontalHeaderItem(FleetDlg::ColumnFirstValue + 1)->text(), QStringLiteral("channels.1.name"));
+        QCOMPARE(t->horizontalHeaderItem(FleetDlg::ColumnFirstValue)->text(),
+                 QStringLiteral("power_on_name"));
+        QCOMPARE(t->horizontalHeaderItem(FleetDlg::ColumnFirstValue + 1)->text(),
+                 QStringLiteral("channels.1.name"));
         QCOMPARE(t->rowCount(), 2);
         QCOMPARE(t->item(1, FleetDlg::ColumnFirstValue)->text(), QStringLiteral("UNIT2"));
 

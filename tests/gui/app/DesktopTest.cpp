@@ -1,7 +1,6 @@
 // The program as a Linux desktop program: its command line without a display, the
 // version in About, the port dialog's device lines and device list, and where the
 // file dialogs start and the recent files live.
-#include "support/ShellFixture.h"
 #include "app/CommandLine.h"
 #include "app/VaroApp.h"
 #include "common/CommandIds.h"
@@ -16,6 +15,7 @@
 #include "support/AppFixture.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
+#include "support/ShellFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +24,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 #include <cerrno>
 #include <memory>
@@ -41,7 +41,8 @@ struct Run {
 };
 
 // The program with no display of any kind.
-Run RunWithoutDisplay(const QStringList& args) {
+Run RunWithoutDisplay(const QStringList& args)
+{
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -66,32 +67,70 @@ class DesktopTest : public QObject {
     Q_OBJECT
 private slots:
 
-    void commandLine_data() {
+    void commandLine_data()
+    {
         using A = ProgramOptions::Action;
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("nothing") << QStringList{} << int(A::Run) << "" << "" << "";
-        QTest::newRow("a file") << QStringList{"a.pgm"} << int(A::Run) << "a.pgm" << "" << "";
-        QTest::newRow("an absolute path") << QStringList{"/tmp/p.pgm"} << int(A::Run) << "/tmp/p.pgm" << "" << "";
-        QTest::newRow("folder and file") << QStringList{"--folder", "/x", "a.pgm"} << int(A::Run) << "a.pgm" << "" << "/x";
-        QTest::newRow("print") << QStringList{"/p", "a.pgm"} << int(A::Print) << "a.pgm" << "" << "";
-        QTest::newRow("print to") << QStringList{"-pt", "a.pgm", "out.pdf"} << int(A::Print) << "a.pgm" << "out.pdf" << "";
-        QTest::newRow("file named like a switch") << QStringList{"--", "-odd.pgm"} << int(A::Run) << "-odd.pgm" << "" << "";
-        QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen", "a.pgm"} << int(A::Run) << "a.pgm" << "" << "";
-        QTest::newRow("help") << QStringList{"a.pgm", "--help"} << int(A::Help) << "a.pgm" << "" << "";
-        QTest::newRow("-h") << QStringList{"-h"} << int(A::Help) << "" << "" << "";
-        QTest::newRow("version") << QStringList{"--version"} << int(A::Version) << "" << "" << "";
-        QTest::newRow("unknown switch") << QStringList{"--bogus"} << int(A::Error) << "" << "" << "";
-        QTest::newRow("unknown short switch") << QStringList{"-x", "a.pgm"} << int(A::Error) << "" << "" << "";
-        QTest::newRow("two files") << QStringList{"a.pgm", "b.pgm"} << int(A::Error) << "" << "" << "";
-        QTest::newRow("print and a file") << QStringList{"/p", "a.pgm", "b.pgm"} << int(A::Error) << "" << "" << "";
-        QTest::newRow("folder without value") << QStringList{"--folder"} << int(A::Error) << "" << "" << "";
-        QTest::newRow("print to without printer") << QStringList{"/pt", "a.pgm"} << int(A::Error) << "" << "" << "";
+        QTest::newRow("nothing") << QStringList{} << int(A::Run) << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("a file") << QStringList{"a.pgm"} << int(A::Run) << "a.pgm"
+                                << ""
+                                << "";
+        QTest::newRow("an absolute path") << QStringList{"/tmp/p.pgm"} << int(A::Run) << "/tmp/p.pgm"
+                                          << ""
+                                          << "";
+        QTest::newRow("folder and file") << QStringList{"--folder", "/x", "a.pgm"} << int(A::Run) << "a.pgm"
+                                         << ""
+                                         << "/x";
+        QTest::newRow("print") << QStringList{"/p", "a.pgm"} << int(A::Print) << "a.pgm"
+                               << ""
+                               << "";
+        QTest::newRow("print to") << QStringList{"-pt", "a.pgm", "out.pdf"} << int(A::Print) << "a.pgm"
+                                  << "out.pdf"
+                                  << "";
+        QTest::newRow("file named like a switch")
+            << QStringList{"--", "-odd.pgm"} << int(A::Run) << "-odd.pgm"
+            << ""
+            << "";
+        QTest::newRow("Qt's own option")
+            << QStringList{"-platform", "offscreen", "a.pgm"} << int(A::Run) << "a.pgm"
+            << ""
+            << "";
+        QTest::newRow("help") << QStringList{"a.pgm", "--help"} << int(A::Help) << "a.pgm"
+                              << ""
+                              << "";
+        QTest::newRow("-h") << QStringList{"-h"} << int(A::Help) << ""
+                            << ""
+                            << "";
+        QTest::newRow("version") << QStringList{"--version"} << int(A::Version) << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("unknown switch") << QStringList{"--bogus"} << int(A::Error) << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("unknown short switch") << QStringList{"-x", "a.pgm"} << int(A::Error) << ""
+                                              << ""
+                                              << "";
+        QTest::newRow("two files") << QStringList{"a.pgm", "b.pgm"} << int(A::Error) << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("print and a file") << QStringList{"/p", "a.pgm", "b.pgm"} << int(A::Error) << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("folder without value") << QStringList{"--folder"} << int(A::Error) << ""
+                                              << ""
+                                              << "";
+        QTest::newRow("print to without printer") << QStringList{"/pt", "a.pgm"} << int(A::Error) << ""
+                                                  << ""
+                                                  << "";
     }
-    void commandLine() {
+    void commandLine()
+    {
         QFETCH(QStringList, args);
         QFETCH(int, action);
         QFETCH(QString, file);
@@ -111,7 +150,8 @@ private slots:
         QCOMPARE(QString::fromStdString(o.folder), folder);
     }
 
-    void helpAndVersionWithoutADisplay() {
+    void helpAndVersionWithoutADisplay()
+    {
         const Run help = RunWithoutDisplay({QStringLiteral("--help")});
         QCOMPARE(help.code, 0);
         QVERIFY2(help.out.startsWith(QStringLiteral("usage: qx741 ")), qPrintable(help.out));
@@ -127,35 +167,39 @@ private slots:
         QVERIFY(wrong.out.isEmpty());
     }
 
-    void applicationRefusesAWrongCommandLine() {
+    void applicationRefusesAWrongCommandLine()
+    {
         Folder folder;
         folder.WriteSettings({}, 2);
         CVaroApp app;
-        QVERIFY(!app.InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path(),
-                                   QStringLiteral("--bogus")}));
+        QVERIFY(!app.InitInstance(
+            {QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path(), QStringLiteral("--bogus")}));
         QCOMPARE(app.ExitCode(), int(ExitUsageError));
         QVERIFY(!app.MainFrame());
         CVaroApp two;
-        QVERIFY(!two.InitInstance({QStringLiteral("qx741"), QStringLiteral("a.pgm"), QStringLiteral("b.pgm")}));
+        QVERIFY(
+            !two.InitInstance({QStringLiteral("qx741"), QStringLiteral("a.pgm"), QStringLiteral("b.pgm")}));
         QCOMPARE(two.ExitCode(), int(ExitUsageError));
     }
 
-    void aboutShowsTheVersion() {
+    void aboutShowsTheVersion()
+    {
         AppFixture fx(AppStart().Com(2));
         QVERIFY(fx.app);
         CAboutDlg about;
         // One version line: the build's version in the language file's text.
         QCOMPARE(about.VersionLabel()->text(),
-                 U8(GetLangResource(IDC_ABOUT_TEXT)).replace(QStringLiteral("%1"), QLatin1String(ProgramVersion())));
+                 U8(GetLangResource(IDC_ABOUT_TEXT))
+                     .replace(QStringLiteral("%1"), QLatin1String(ProgramVersion())));
         QVERIFY(about.VersionLabel()->text().contains(QLatin1String(ProgramVersion())));
         QStringList versions;
         for (QLabel* l : about.findChildren<QLabel*>())
-            if (l->text().contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))))
-                versions << l->text();
+            if (l->text().contains(QRegularExpression(QStringLiteral("\\d\\.\\d")))) versions << l->text();
         QCOMPARE(versions, QStringList{about.VersionLabel()->text()});
     }
 
-    void portDialogShowsDevicesAndMapsOne() {
+    void portDialogShowsDevicesAndMapsOne()
+    {
         Sim sim;
         QVERIFY(sim.Start({}));
         AppFixture fx(AppStart().Port(5, sim.Device()).Com(2));
@@ -181,16 +225,15 @@ private slots:
         QCOMPARE(dlg.DeviceLine(2)->text(), fx.folder.File("none2"));
         // A greyed port tells why it cannot be opened.
         QVERIFY(!dlg.PortButton(2)->isEnabled());
-        QCOMPARE(dlg.PortButton(2)->toolTip(),
-                 U8(OpenFailureText(ENOENT, U8(fx.folder.File("none2")))));
+        QCOMPARE(dlg.PortButton(2)->toolTip(), U8(OpenFailureText(ENOENT, U8(fx.folder.File("none2")))));
         QVERIFY(dlg.PortButton(2)->isChecked());
         QCOMPARE(dlg.DevicesButton()->text(), LangText("IDS_PORT_DEVICES"));
 
         // Devices…: the chosen cable becomes the selected number, by its stable name.
         bool listed = false;
         ModalWatch<SerialDevicesDlg> watch([&](SerialDevicesDlg* list) {
-            listed = list->List()->count() == 1 &&
-                     list->List()->item(0)->text().contains(QStringLiteral("FTDI FT232R USB UART [0403:6001]"));
+            listed = list->List()->count() == 1 && list->List()->item(0)->text().contains(
+                                                       QStringLiteral("FTDI FT232R USB UART [0403:6001]"));
             list->List()->setCurrentRow(0);
             list->accept();
         });
@@ -217,7 +260,8 @@ private slots:
         QCOMPARE(ProfileString("ports", "2", "", 1024, g_settingsPath), std::string("/dev/null-like"));
     }
 
-    void mappingThatCannotBeWrittenSaysWhy() {
+    void mappingThatCannotBeWrittenSaysWhy()
+    {
         Sim sim;
         QVERIFY(sim.Start({}));
         AppFixture fx(AppStart().Com(2));
@@ -240,7 +284,8 @@ private slots:
         QCOMPARE(ReadFile(fx.folder.File("setting.ini")), before);
     }
 
-    void fileDialogsStartInTheLastFolderAndRecentFilesLiveBesideTheSettings() {
+    void fileDialogsStartInTheLastFolderAndRecentFilesLiveBesideTheSettings()
+    {
         AppFixture fx(AppStart().Com(2));
         QVERIFY(fx.app);
         QTemporaryDir elsewhere;

@@ -1,24 +1,24 @@
 // The file commands driven through real widgets on the offscreen platform:
 // New, Open, Save, Save As, the save-changes question and dropped files.
-#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
 #include "config/Lang.h"
+#include "document/Backups.h"
 #include "document/VaroDoc.h"
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
-#include "document/Backups.h"
+#include "support/ShellFixture.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <condition_variable>
@@ -47,11 +47,9 @@ public:
               m_released = true;
               lock.unlock();
               const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK);
-              if (fd >= 0)
-                  ::close(fd);
+              if (fd >= 0) ::close(fd);
           })
-    {
-    }
+    {}
     ~FifoGuard() { Returned(); }
     // The command has returned: true when it did so without the guard's help.
     bool Returned()
@@ -61,8 +59,7 @@ public:
             m_done = true;
         }
         m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
         return !m_released;
     }
 
@@ -82,7 +79,8 @@ class FileCommandsTest : public QObject {
 private slots:
     // Every file dialog is titled after what it is for, and its filter comes from
     // the language file, in each language.
-    void fileDialogsAreNamedAfterTheirPurpose_data() {
+    void fileDialogsAreNamedAfterTheirPurpose_data()
+    {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("titleKey");
         QTest::addColumn<QString>("filterKey");
@@ -108,7 +106,8 @@ private slots:
                 QTest::newRow(qPrintable(QString::fromLatin1(r.name) + (chinese ? " zh" : " en")))
                     << r.command << QString::fromLatin1(r.title) << QString::fromLatin1(r.filter) << chinese;
     }
-    void fileDialogsAreNamedAfterTheirPurpose() {
+    void fileDialogsAreNamedAfterTheirPurpose()
+    {
         QFETCH(int, command);
         QFETCH(QString, titleKey);
         QFETCH(QString, filterKey);
@@ -118,8 +117,7 @@ private slots:
         qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
         AppFixture fx;
         QVERIFY(fx.app);
-        if (chinese)
-            fx.app->NextLanguage();
+        if (chinese) fx.app->NextLanguage();
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(),
                  chinese ? QStringLiteral("chinese.lang") : QStringLiteral("english.lang"));
         std::string backup, error;
@@ -144,7 +142,8 @@ private slots:
         QVERIFY(!title.isEmpty() && title != QLatin1String("Not Found"));
     }
 
-    void newAskedBothWays() {
+    void newAskedBothWays()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -169,7 +168,8 @@ private slots:
         QCOMPARE(fx.app->View()->Tabs()->currentIndex(), 3);  // selection kept
     }
 
-    void saveAndSaveAs() {
+    void saveAndSaveAs()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -234,7 +234,8 @@ private slots:
     // File > Open of a file cut short or with another signature: the error names
     // the file and its size or the signature it lacks, and the document stays as
     // it was (edits, name, modified flag).
-    void openNoDataFileKeepsTheDocument_data() {
+    void openNoDataFileKeepsTheDocument_data()
+    {
         QTest::addColumn<int>("size");
         QTest::addColumn<QByteArray>("signature");
         QTest::addColumn<QString>("why");
@@ -242,10 +243,12 @@ private slots:
         QTest::newRow("signature only") << 30 << QByteArray() << cut.arg(30);
         QTest::newRow("header only") << 48 << QByteArray() << cut.arg(48);
         QTest::newRow("one byte short") << 4143 << QByteArray() << cut.arg(4143);
-        QTest::newRow("wrong signature") << 4144 << QByteArray("QX741")
-                                         << QStringLiteral("not a data file (no \"QX742 Radio Program data\" signature)");
+        QTest::newRow("wrong signature")
+            << 4144 << QByteArray("QX741")
+            << QStringLiteral("not a data file (no \"QX742 Radio Program data\" signature)");
     }
-    void openNoDataFileKeepsTheDocument() {
+    void openNoDataFileKeepsTheDocument()
+    {
         QFETCH(int, size);
         QFETCH(QByteArray, signature);
         QFETCH(QString, why);
@@ -275,7 +278,8 @@ private slots:
         QVERIFY(!fx.app->RecentFiles().contains(QFileInfo(cut).absoluteFilePath()));
     }
 
-    void openGoodBadAndMissing() {
+    void openGoodBadAndMissing()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -330,14 +334,16 @@ private slots:
 
     // A FIFO named like a data file is refused at once by every way of opening it;
     // the document stays as it was (nothing waits for a writer that never comes).
-    void openRefusesWhatIsNotARegularFile_data() {
+    void openRefusesWhatIsNotARegularFile_data()
+    {
         QTest::addColumn<QString>("way");
         QTest::newRow("File > Open") << "open";
         QTest::newRow("dropped") << "drop";
         QTest::newRow("recent file") << "recent";
         QTest::newRow("command line") << "start";
     }
-    void openRefusesWhatIsNotARegularFile() {
+    void openRefusesWhatIsNotARegularFile()
+    {
         QFETCH(QString, way);
         Folder folder;
         folder.WriteSettings();
@@ -386,8 +392,8 @@ private slots:
         QVERIFY(!doc.IsModified());
     }
 
-
-    void saveChangesQuestion() {
+    void saveChangesQuestion()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -422,7 +428,8 @@ private slots:
         QCOMPARE(fx.boxes.shown.size(), 2);
     }
 
-    void droppedFileOpens() {
+    void droppedFileOpens()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         const QString file = fx.folder.File("drop.pgm");
@@ -448,8 +455,7 @@ private slots:
         fx.app->View()->Tabs()->setCurrentIndex(2);
         QLineEdit* field = nullptr;
         for (QLineEdit* e : fx.app->View()->VfoPage()->findChildren<QLineEdit*>())
-            if (e->isVisible() && !e->isReadOnly() && e->acceptDrops())
-                field = field ? field : e;
+            if (e->isVisible() && !e->isReadOnly() && e->acceptDrops()) field = field ? field : e;
         QVERIFY(field);
         const QString shown = field->text();
         auto* withText = new QMimeData;

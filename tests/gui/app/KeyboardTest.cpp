@@ -1,6 +1,5 @@
 // The keyboard's paths through the window: Tab into and out of the channel table,
 // the band fields' mnemonics, and the focus after a page switch, an undo or a redo.
-#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
@@ -10,6 +9,7 @@
 #include "pages/ChannelTable.h"
 #include "pages/FunctionPage.h"
 #include "support/QtTestMain.h"
+#include "support/ShellFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,19 +24,22 @@ namespace {
 constexpr int SquelchList = 1026;  // function page
 
 // The widget with the keyboard focus, once the keys have been handled.
-QWidget* Focused() {
+QWidget* Focused()
+{
     QCoreApplication::processEvents();
     return QApplication::focusWidget();
 }
 
 // Presses key on whatever has the focus, as the keyboard does.
-void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
     QWidget* at = QApplication::focusWidget();
     QVERIFY(at);
     QTest::keyClick(at, key, mods);
 }
 
-int LastShownColumn(ChannelTable* table) {
+int LastShownColumn(ChannelTable* table)
+{
     int col = CChannelPage::ColumnCount - 1;
     while (col > 0 && table->isColumnHidden(col))
         --col;
@@ -51,7 +54,8 @@ private slots:
     // Tab goes from cell to cell and row to row inside the table, leaves it after the
     // last cell of channel 128 and before the first of channel 1 (Shift+Tab), and
     // comes back; the band fields above it are on the way and have mnemonics.
-    void tabLeavesTheChannelTableAtItsEnds() {
+    void tabLeavesTheChannelTableAtItsEnds()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CChannelPage* page = fx.app->View()->ChannelPage();
@@ -107,7 +111,8 @@ private slots:
     // After Ctrl+Tab the keys go to the page shown; after an undo or redo that shows
     // another page they go to what it changed: on the channel table its cell, where
     // the arrows then move.
-    void focusFollowsThePageShown() {
+    void focusFollowsThePageShown()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CVaroView* view = fx.app->View();

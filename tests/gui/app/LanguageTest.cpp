@@ -1,6 +1,5 @@
 // Languages driven through real widgets on the offscreen platform: relabelling,
 // switching, the language dialog, tool tips and texts that must fit their controls.
-#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
@@ -25,25 +24,26 @@
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
+#include "support/ShellFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,9 +61,9 @@ using namespace varo;
 namespace {
 
 // Empty when w shows its whole text; otherwise what is cut.
-QString CutText(QWidget* w) {
-    if (!w->isVisible())
-        return QString();
+QString CutText(QWidget* w)
+{
+    if (!w->isVisible()) return QString();
     const QFontMetrics fm(w->font());
     QString text;
     bool fits = true;
@@ -81,24 +81,26 @@ QString CutText(QWidget* w) {
         text = g->title();
         fits = fm.horizontalAdvance(text) <= g->width();
     }
-    return fits ? QString() : QStringLiteral("%1 \"%2\" (%3 px wide)")
-                                  .arg(QString::fromLatin1(w->metaObject()->className()), text)
-                                  .arg(w->width());
+    return fits ? QString()
+                : QStringLiteral("%1 \"%2\" (%3 px wide)")
+                      .arg(QString::fromLatin1(w->metaObject()->className()), text)
+                      .arg(w->width());
 }
 
-QStringList CutTexts(QWidget* dialog) {
+QStringList CutTexts(QWidget* dialog)
+{
     QStringList cut;
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
         const QString c = CutText(w);
-        if (!c.isEmpty())
-            cut << c;
+        if (!c.isEmpty()) cut << c;
     }
     return cut;
 }
 
 // Leaves only the English and Chinese files in the program folder, for the
 // tests that step from one language to the other.
-void KeepEnglishAndChinese(const ProgramFolder& folder) {
+void KeepEnglishAndChinese(const ProgramFolder& folder)
+{
     const QDir dir(folder.Path());
     for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files))
         if (name != QLatin1String("english.lang") && name != QLatin1String("chinese.lang"))
@@ -116,7 +118,8 @@ public:
 class LanguageTest : public QObject {
     Q_OBJECT
 private slots:
-    void relabelDialogReachesNestedControlsOnly() {
+    void relabelDialogReachesNestedControlsOnly()
+    {
         Folder folder;
         folder.WriteSettings();
         SetProgramFolder(U8(folder.Path()));
@@ -145,7 +148,8 @@ private slots:
         QCOMPARE(FindCtrl(page, IDC_CANCEL), pageButton);
     }
 
-    void languageSwitchRelabelsEverything() {
+    void languageSwitchRelabelsEverything()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         KeepEnglishAndChinese(fx.folder);
@@ -153,9 +157,11 @@ private slots:
         CVaroView* view = fx.app->View();
         const QString en = fx.folder.File("english.lang"), zh = fx.folder.File("chinese.lang");
         QCOMPARE(frame->menuBar()->actions().at(0)->text(), LangOf(en, "Menu_File"));
-        QCOMPARE(frame->Action(ID_FILE_NEW)->text(), LangOf(en, "Menu_File_New").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
+        QCOMPARE(frame->Action(ID_FILE_NEW)->text(),
+                 LangOf(en, "Menu_File_New").replace(QStringLiteral("\\t"), QStringLiteral("\t")));
         QCOMPARE(view->Tabs()->count(), 4);
-        QCOMPARE(view->Tabs()->tabText(0), QStringLiteral("     ") + LangOf(en, "IDS_CHANNEL") + QStringLiteral("     "));
+        QCOMPARE(view->Tabs()->tabText(0),
+                 QStringLiteral("     ") + LangOf(en, "IDS_CHANNEL") + QStringLiteral("     "));
         QCOMPARE(CMainFrame::ToolTipText(ID_FILE_NEW), LangOf(en, "IDS_TIP_57600").left(19));
         view->Tabs()->setCurrentIndex(2);
         QStringList labelsBefore;
@@ -176,16 +182,17 @@ private slots:
         QCOMPARE(TitleShown(frame), ShownTitle(zh));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(view->Tabs()->tabText(i), CVaroView::TabText(i));
-        QCOMPARE(view->Tabs()->tabText(2), QStringLiteral("     ") + LangOf(zh, "IDS_VFOFREQ") + QStringLiteral("     "));
+        QCOMPARE(view->Tabs()->tabText(2),
+                 QStringLiteral("     ") + LangOf(zh, "IDS_VFOFREQ") + QStringLiteral("     "));
         QCOMPARE(view->Tabs()->currentIndex(), 2);
         QVERIFY(view->VfoPage()->isVisible());
-        QVERIFY(CMainFrame::ToolTipText(ID_FILE_NEW).toUtf8() == LangOf(zh, "IDS_TIP_57600").toUtf8().left(19) ||
+        QVERIFY(CMainFrame::ToolTipText(ID_FILE_NEW).toUtf8() ==
+                    LangOf(zh, "IDS_TIP_57600").toUtf8().left(19) ||
                 LangOf(zh, "IDS_TIP_57600").toUtf8().size() > 19);
         QStringList labelsAfter;
         for (QLabel* l : view->VfoPage()->findChildren<QLabel*>())
             labelsAfter << l->text();
-        if (!labelsBefore.isEmpty())
-            QVERIFY(labelsBefore != labelsAfter);
+        if (!labelsBefore.isEmpty()) QVERIFY(labelsBefore != labelsAfter);
         QCOMPARE(frame->PortPaneText(), QStringLiteral("COM1"));
 
         fx.app->NextLanguage();  // two files: back to English
@@ -196,20 +203,21 @@ private slots:
 
     // Every shipped language names a Qt locale whose translations are installed, so
     // the buttons Qt labels itself speak that language too.
-    void qtOwnTextsInEveryShippedLanguage_data() {
+    void qtOwnTextsInEveryShippedLanguage_data()
+    {
         QTest::addColumn<QString>("language");
         for (const QString& language : ShippedLanguages())
-            if (language != QLatin1String("english"))
-                QTest::newRow(qPrintable(language)) << language;
+            if (language != QLatin1String("english")) QTest::newRow(qPrintable(language)) << language;
     }
-    void qtOwnTextsInEveryShippedLanguage() {
+    void qtOwnTextsInEveryShippedLanguage()
+    {
         QFETCH(QString, language);
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language));
         QVERIFY(fx.app);
         QCOMPARE(QFileInfo(U8(g_languagePath)).baseName(), language);
         const QString locale = U8(LanguageQtLocale());
-        QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") +
-                               locale + QStringLiteral(".qm")),
+        QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                               QStringLiteral("/qtbase_") + locale + QStringLiteral(".qm")),
                  qPrintable(locale));
         QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
                         QMessageBox::Yes | QMessageBox::Cancel);
@@ -219,14 +227,14 @@ private slots:
 
     // Qt's own texts follow the language file: the buttons of a message box (one
     // already open too), the context menu of an edit field, the file dialog.
-    void qtOwnTextsFollowTheLanguage() {
+    void qtOwnTextsFollowTheLanguage()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         KeepEnglishAndChinese(fx.folder);
         const auto chinese = [](const QString& text) {
             for (QChar c : text)
-                if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-                    return true;
+                if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) return true;
             return false;
         };
         QMessageBox open(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
@@ -252,7 +260,8 @@ private slots:
         QCOMPARE(english[0], QStringLiteral("&Yes"));
 
         // Chosen in the language dialog, as a user does.
-        const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(fx.folder.File("chinese.lang"))));
+        const QString zhName =
+            U8(ProfileString("Face", "disp", "-----", 100, U8(fx.folder.File("chinese.lang"))));
         {
             auto owned = fx.app->MakeLanguageDlg();
             owned->List()->setCurrentIndex(owned->List()->findText(zhName));
@@ -271,7 +280,8 @@ private slots:
 
         // A language file that names no Qt locale (one of the user's own) leaves
         // Qt's texts English.
-        QVERIFY(WriteFile(fx.folder.File("mine.lang"), "[Face]\ndisp=Mine\n\n[String]\nIDS_WINDOWNAME=Mine\n"));
+        QVERIFY(
+            WriteFile(fx.folder.File("mine.lang"), "[Face]\ndisp=Mine\n\n[String]\nIDS_WINDOWNAME=Mine\n"));
         fx.app->UseLanguage("mine", U8(fx.folder.File("mine.lang")), fx.app->MainFrame());
         QCOMPARE(texts(), english);
         QVERIFY(fx.boxes.shown.isEmpty());
@@ -280,7 +290,8 @@ private slots:
     // Within one pass of the event loop texts come from the file as read, without
     // a look at the disk, however many are looked up; a language file changed on
     // disk is seen from the next pass on.
-    void languageFileIsCheckedOncePerTurn() {
+    void languageFileIsCheckedOncePerTurn()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -308,7 +319,8 @@ private slots:
 
     // The function page's lists, sized by their entries when first shown, are
     // sized anew by the other language's entries after a switch, shown or not.
-    void languageSwitchResizesTheFunctionLists() {
+    void languageSwitchResizesTheFunctionLists()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroView* view = fx.app->View();
@@ -321,7 +333,8 @@ private slots:
             fresh.setFont(list->font());
             fresh.setMinimumContentsLength(list->minimumContentsLength());
             fresh.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            for (int i = 0; i < list->count(); ++i) fresh.addItem(list->itemText(i));
+            for (int i = 0; i < list->count(); ++i)
+                fresh.addItem(list->itemText(i));
             return fresh.sizeHint();
         };
         const QList<QComboBox*> lists = view->FunctionPage()->findChildren<QComboBox*>();
@@ -340,7 +353,8 @@ private slots:
 
     // A dialog only says what was chosen: setting.ini and the language path stay as
     // they were until the application stores the choice.
-    void dialogsEmitTheirChoiceAndStoreNothing() {
+    void dialogsEmitTheirChoiceAndStoreNothing()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         const QString ini = fx.folder.File("setting.ini");
@@ -350,10 +364,12 @@ private slots:
         std::vector<std::pair<std::string, std::string>> languages;
         {
             CLanguageDlg dlg;
-            connect(&dlg, &CLanguageDlg::languageChosen, [&](const std::string& title, const std::string& path) {
-                languages.push_back({title, path});
-            });
-            const QString zhName = U8(ProfileString("Face", "disp", "-----", 100, U8(fx.folder.File("chinese.lang"))));
+            connect(&dlg, &CLanguageDlg::languageChosen,
+                    [&](const std::string& title, const std::string& path) {
+                        languages.push_back({title, path});
+                    });
+            const QString zhName =
+                U8(ProfileString("Face", "disp", "-----", 100, U8(fx.folder.File("chinese.lang"))));
             dlg.List()->setCurrentIndex(dlg.List()->findText(zhName));
             dlg.show();
             QTest::mouseClick(qobject_cast<QPushButton*>(FindCtrl(&dlg, IDC_OK)), Qt::LeftButton);
@@ -392,17 +408,18 @@ private slots:
     }
 
     // The dialog lists every shipped language by its own name.
-    void languageDialogListsEveryShippedLanguage() {
+    void languageDialogListsEveryShippedLanguage()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         auto owned = fx.app->MakeLanguageDlg();
         QStringList shown;
         for (int i = 0; i < owned->List()->count(); ++i)
             shown << owned->List()->itemText(i);
-        QCOMPARE(shown, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Español"),
-                                     QStringLiteral("Français"), QStringLiteral("Português (Brasil)"),
-                                     QStringLiteral("Русский"), QStringLiteral("中文(简体)"),
-                                     QStringLiteral("日本語")}));
+        QCOMPARE(shown, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"),
+                                     QStringLiteral("Español"), QStringLiteral("Français"),
+                                     QStringLiteral("Português (Brasil)"), QStringLiteral("Русский"),
+                                     QStringLiteral("中文(简体)"), QStringLiteral("日本語")}));
         QCOMPARE(owned->List()->currentText(), QStringLiteral("English"));
         // Chosen by that name, the file is used and kept.
         owned->List()->setCurrentIndex(owned->List()->findText(QStringLiteral("Русский")));
@@ -412,7 +429,8 @@ private slots:
         QCOMPARE(TitleShown(fx.app->MainFrame()), ShownTitle(fx.folder.File("russian.lang")));
     }
 
-    void languageDialogChoosesAndKeeps() {
+    void languageDialogChoosesAndKeeps()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         KeepEnglishAndChinese(fx.folder);
@@ -434,7 +452,8 @@ private slots:
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
         QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
         QCOMPARE(TitleShown(fx.app->MainFrame()), ShownTitle(zh));
-        QCOMPARE(fx.app->View()->Tabs()->tabText(1), QStringLiteral("     ") + LangOf(zh, "IDS_FUNCTION") + QStringLiteral("     "));
+        QCOMPARE(fx.app->View()->Tabs()->tabText(1),
+                 QStringLiteral("     ") + LangOf(zh, "IDS_FUNCTION") + QStringLiteral("     "));
 
         // The current file is not in the folder: nothing selected, OK keeps the language.
         const std::string absent = U8(fx.folder.File("gone.lang"));
@@ -449,7 +468,8 @@ private slots:
         QCOMPARE(U8(ProfileString("setup", "language", "", 260, g_settingsPath)), QStringLiteral("chinese"));
     }
 
-    void nextLanguageWithoutFiles() {
+    void nextLanguageWithoutFiles()
+    {
         Folder folder(false);
         folder.WriteSettings();
         auto app = StartApp(folder);
@@ -465,7 +485,8 @@ private slots:
 
     // A setting.ini the user keeps read-only: every choice that would change it says
     // so with its path, and the file stays as it was.
-    void settingsThatCannotBeStoredAreReported() {
+    void settingsThatCannotBeStoredAreReported()
+    {
         Folder folder;
         folder.WriteSettings();
         const QString ini = folder.File("setting.ini");
@@ -479,8 +500,7 @@ private slots:
                                boxes.shown[0].text.contains(ini);
             const QString seen = boxes.Texts().join(QStringLiteral(" | "));
             boxes.shown.clear();
-            if (!named)
-                qWarning("%s: %s", what, qPrintable(seen));
+            if (!named) qWarning("%s: %s", what, qPrintable(seen));
             return named;
         };
 
@@ -505,7 +525,8 @@ private slots:
         QCOMPARE(ReadFile(ini), before);
     }
 
-    void toolTipCut_data() {
+    void toolTipCut_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         const QString ascii30 = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
@@ -517,11 +538,12 @@ private slots:
         QTest::newRow("chinese") << zh << zh.left(6);
         QTest::newRow("2-byte char ends at 19") << QStringLiteral("abcdefghijklmnopq") + QChar(0xE9)
                                                 << QStringLiteral("abcdefghijklmnopq") + QChar(0xE9);
-        QTest::newRow("2-byte char across 19") << QStringLiteral("abcdefghijklmnopqr") + QChar(0xE9)
-                                               << QStringLiteral("abcdefghijklmnopqr");
+        QTest::newRow("2-byte char across 19")
+            << QStringLiteral("abcdefghijklmnopqr") + QChar(0xE9) << QStringLiteral("abcdefghijklmnopqr");
         QTest::newRow("empty") << QString() << QString();
     }
-    void toolTipCut() {
+    void toolTipCut()
+    {
         QFETCH(QString, text);
         QFETCH(QString, shown);
         Folder folder(false);
@@ -532,20 +554,29 @@ private slots:
         QCOMPARE(CMainFrame::ToolTipText(0), QString());
     }
 
-    void toolTipEventShowsCutText() {
+    void toolTipEventShowsCutText()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
-        const int order[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_PROGRAM_READDATA,
-                             ID_PROGRAM_WRITEDATA, 0, ID_FILE_PRINT, 0, ID_NEXT_LANGUAGE, ID_HELP_HELP};
+        const int order[] = {ID_FILE_NEW,
+                             ID_FILE_OPEN,
+                             ID_FILE_SAVE,
+                             0,
+                             ID_PROGRAM_READDATA,
+                             ID_PROGRAM_WRITEDATA,
+                             0,
+                             ID_FILE_PRINT,
+                             0,
+                             ID_NEXT_LANGUAGE,
+                             ID_HELP_HELP};
         const QList<QAction*> actions = frame->ToolBar()->actions();
         QCOMPARE(actions.size(), 11);
         for (int i = 0; i < 11; ++i) {
             QCOMPARE(actions[i]->isSeparator(), order[i] == 0);
             QCOMPARE(CommandId(actions[i]), order[i]);
-            if (order[i])
-                QVERIFY(!actions[i]->icon().isNull());
+            if (order[i]) QVERIFY(!actions[i]->icon().isNull());
         }
         QWidget* button = frame->ToolBar()->widgetForAction(actions[4]);
         QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
@@ -555,10 +586,13 @@ private slots:
         QHelpEvent again(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(button, &again);
         QTRY_COMPARE(QToolTip::text(), CMainFrame::ToolTipText(ID_PROGRAM_READDATA));
-        QCOMPARE(QToolTip::text().toUtf8(), LangOf(fx.folder.File("chinese.lang"), "IDS_TIP_32771").toUtf8().left(QToolTip::text().toUtf8().size()));
+        QCOMPARE(QToolTip::text().toUtf8(), LangOf(fx.folder.File("chinese.lang"), "IDS_TIP_32771")
+                                                .toUtf8()
+                                                .left(QToolTip::text().toUtf8().size()));
     }
 
-    void languageListSortedWithoutCase() {
+    void languageListSortedWithoutCase()
+    {
         Folder folder(false);
         folder.WriteSettings();
         const char* files[][2] = {{"z.lang", "Zulu"}, {"a.lang", "alpha"}, {"b.lang", "Beta"}};
@@ -572,13 +606,15 @@ private slots:
         QStringList shown;
         for (int i = 0; i < dlg.List()->count(); ++i)
             shown << dlg.List()->itemText(i);
-        QCOMPARE(shown, (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Zulu")}));
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Zulu")}));
         QCOMPARE(dlg.List()->currentText(), QStringLiteral("Beta"));
     }
 
     // "language" written with capitals still finds its file: the window speaks it,
     // no text reads "Not Found".
-    void languageSettingIgnoresCase() {
+    void languageSettingIgnoresCase()
+    {
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), QStringLiteral("Chinese")));
         QVERIFY(fx.app);
         QCOMPARE(QFileInfo(U8(g_languagePath)).fileName(), QStringLiteral("chinese.lang"));
@@ -586,14 +622,17 @@ private slots:
         QVERIFY(fx.boxes.shown.isEmpty());
     }
 
-    void dialogTextsFit_data() {
+    void dialogTextsFit_data()
+    {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("points");
         for (const QString& language : ShippedLanguages())
             for (int points : {0, 14})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(language).arg(points))) << language << points;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(language).arg(points)))
+                    << language << points;
     }
-    void dialogTextsFit() {
+    void dialogTextsFit()
+    {
         QFETCH(QString, language);
         QFETCH(int, points);
         const QFont shipped = QApplication::font();
@@ -624,7 +663,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(frame));
             QTabWidget* tabs = app->View()->Tabs();
             // The filter fields open, with the longest count they show.
-            for (FilterBar* bar : {app->View()->ChannelPage()->FilterField(), app->View()->FmPage()->FilterField()}) {
+            for (FilterBar* bar :
+                 {app->View()->ChannelPage()->FilterField(), app->View()->FmPage()->FilterField()}) {
                 bar->Open();
                 bar->SetCount(LangText("IDS_FILTER_COUNT").arg(128).arg(128));
             }
@@ -632,9 +672,11 @@ private slots:
                 tabs->setCurrentIndex(i);
                 QTRY_VERIFY(tabs->currentWidget()->isVisible());
                 QTRY_VERIFY_WITH_TIMEOUT(CutTexts(tabs->currentWidget()).isEmpty(), 1000);
-                QTest::qWait(300); qWarning() << "CUT" << CutTexts(tabs->currentWidget());
+                QTest::qWait(300);
+                qWarning() << "CUT" << CutTexts(tabs->currentWidget());
                 const QStringList cut = CutTexts(tabs->currentWidget());
-                QVERIFY2(cut.isEmpty(), qPrintable(tabs->tabText(i) + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+                QVERIFY2(cut.isEmpty(), qPrintable(tabs->tabText(i) + QStringLiteral(": ") +
+                                                   cut.join(QStringLiteral("; "))));
             }
         }
         {
@@ -646,22 +688,25 @@ private slots:
             check(dlg);
         }
         {
-            ChannelListReportDlg dlg(LangText("IDS_LIST_REPORT"), LangText("IDS_LIST_SUMMARY").arg(1).arg(2).arg(3),
-                                     {LangText("IDS_LIST_NOTE_AT").arg(7).arg(200)},
-                                     [](QWidget*) { return QString(); }, app->MainFrame());
+            ChannelListReportDlg dlg(
+                LangText("IDS_LIST_REPORT"), LangText("IDS_LIST_SUMMARY").arg(1).arg(2).arg(3),
+                {LangText("IDS_LIST_NOTE_AT").arg(7).arg(200)}, [](QWidget*) { return QString(); },
+                app->MainFrame());
             check(dlg);
         }
         {
             // Edit > Edit N channels, its rows named by the table's headings.
             CChannelPage* channels = app->View()->ChannelPage();
             QStringList headings;
-            for (int c = 0; c < CChannelPage::ColumnCount; ++c) headings << channels->Model()->Heading(c);
+            for (int c = 0; c < CChannelPage::ColumnCount; ++c)
+                headings << channels->Model()->Heading(c);
             BulkEditDlg dlg(5, headings, true, app->MainFrame());
             check(dlg);
         }
         {
             CVaroDoc doc;
-            FleetDlg dlg(doc, g_settingsPath, [] { return QString(); }, app->MainFrame());
+            FleetDlg dlg(
+                doc, g_settingsPath, [] { return QString(); }, app->MainFrame());
             check(dlg);
         }
         {
@@ -688,7 +733,8 @@ private slots:
             auto* status = qobject_cast<QLabel*>(FindCtrl(&dlg, IDC_PROGRESS_TEXT));
             QVERIFY(status);
             const QStringList texts = {
-                LangText("IDS_PROMPT_READFAIL"), LangText("IDS_PROMPT_WRITEFAIL"),
+                LangText("IDS_PROMPT_READFAIL"),
+                LangText("IDS_PROMPT_WRITEFAIL"),
                 LangText("IDS_PROMPT_READ") + QStringLiteral(" 100%"),
                 LangText("IDS_PROMPT_WRITE") + QStringLiteral(" 100%"),
                 LangText("IDS_SEARCHCOMPORT") + QString(15, QLatin1Char('.')),

@@ -1,6 +1,5 @@
 // The main window driven through real widgets on the offscreen platform:
 // start-up, menus, toolbar, keys, About, help and the print switch.
-#include "support/ShellFixture.h"
 #include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
@@ -18,6 +17,7 @@
 #include "pages/PageBase.h"
 #include "pages/VfoPage.h"
 #include "support/QtTestMain.h"
+#include "support/ShellFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,9 +29,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -40,7 +40,8 @@ using namespace varo;
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void startupWithoutSettingsEndsWithoutWindow() {
+    void startupWithoutSettingsEndsWithoutWindow()
+    {
         Folder empty(false);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -51,7 +52,8 @@ private slots:
         // A main window would keep the event loop, and the process, running.
         QVERIFY(p.waitForFinished(15000));
         QVERIFY(p.exitCode() != 0);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Can not find the file setting.ini!")));
+        QVERIFY(QString::fromUtf8(p.readAllStandardError())
+                    .contains(QStringLiteral("Can not find the file setting.ini!")));
 
         Boxes boxes;
         CVaroApp app;
@@ -65,7 +67,8 @@ private slots:
             QVERIFY(!w->isVisible());
     }
 
-    void startupOpensCommandLineFile() {
+    void startupOpensCommandLineFile()
+    {
         Folder folder;
         folder.WriteSettings();
         const QString file = folder.File("start.pgm");
@@ -86,7 +89,8 @@ private slots:
             QCOMPARE(U8(app->m_doc.PathName()), QFileInfo(file).absoluteFilePath());
             QCOMPARE(ImageBytes(app->m_doc), saved);
             QVERIFY(app->MainFrame()->isVisible());
-            QCOMPARE(TitleShown(app->MainFrame()), ShownTitle(folder.File("english.lang"), QStringLiteral("start.pgm")));
+            QCOMPARE(TitleShown(app->MainFrame()),
+                     ShownTitle(folder.File("english.lang"), QStringLiteral("start.pgm")));
             QCOMPARE(app->MainFrame()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
             QCOMPARE(app->MainFrame()->PortPaneText(), QStringLiteral("COM1"));
         }
@@ -102,7 +106,8 @@ private slots:
 
     // A page that was never shown is built, from the document as it is then, when
     // its tab is clicked; undo and redo before that reach the document alone.
-    void hiddenPageBuiltWhenItsTabIsFirstClicked() {
+    void hiddenPageBuiltWhenItsTabIsFirstClicked()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroView* view = fx.app->View();
@@ -134,22 +139,56 @@ private slots:
         QCOMPARE(squelch->currentIndex(), before);
     }
 
-    void menuToolbarAndPanesInOrder() {
+    void menuToolbarAndPanesInOrder()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
         // Menu 128: drop-downs by position, items by command number, 0 a separator.
         const QList<QList<int>> menus = {
-            {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_OPEN_BACKUP,
-             ID_FILE_COMPARE, 0, ID_FILE_IMPORT_CHANNELS, ID_FILE_IMPORT_STOCK, ID_FILE_EXPORT_CHANNELS,
+            {ID_FILE_NEW,
+             ID_FILE_OPEN,
+             ID_FILE_SAVE,
+             ID_FILE_SAVE_AS,
+             ID_FILE_OPEN_BACKUP,
+             ID_FILE_COMPARE,
+             0,
+             ID_FILE_IMPORT_CHANNELS,
+             ID_FILE_IMPORT_STOCK,
+             ID_FILE_EXPORT_CHANNELS,
              ID_FILE_IMPORT_CONFIG,
-             ID_FILE_EXPORT_CONFIG, 0,
-             ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0,
-             57616, 57617, 57618, 57619, 0, ID_APP_EXIT},
-            {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_EDIT_CLEAR,
-             ID_EDIT_INSERT_CHANNEL, ID_EDIT_MOVE_UP, ID_EDIT_MOVE_DOWN, 0, ID_EDIT_SORT_BY_FREQ,
-             ID_EDIT_SORT_BY_NAME, ID_EDIT_SORT_BY_COLUMN, ID_EDIT_FILL_DOWN, ID_EDIT_EDIT_CHANNELS, 0,
-             ID_EDIT_FIND, ID_EDIT_GOTO_CHANNEL},
+             ID_FILE_EXPORT_CONFIG,
+             0,
+             ID_FILE_PRINT,
+             ID_FILE_PRINT_PREVIEW,
+             ID_FILE_PRINT_SETUP,
+             0,
+             57616,
+             57617,
+             57618,
+             57619,
+             0,
+             ID_APP_EXIT},
+            {ID_EDIT_UNDO,
+             ID_EDIT_REDO,
+             0,
+             ID_EDIT_CUT,
+             ID_EDIT_COPY,
+             ID_EDIT_PASTE,
+             0,
+             ID_EDIT_CLEAR,
+             ID_EDIT_INSERT_CHANNEL,
+             ID_EDIT_MOVE_UP,
+             ID_EDIT_MOVE_DOWN,
+             0,
+             ID_EDIT_SORT_BY_FREQ,
+             ID_EDIT_SORT_BY_NAME,
+             ID_EDIT_SORT_BY_COLUMN,
+             ID_EDIT_FILL_DOWN,
+             ID_EDIT_EDIT_CHANNELS,
+             0,
+             ID_EDIT_FIND,
+             ID_EDIT_GOTO_CHANNEL},
             {ID_VIEW_HIDE_EMPTY, ID_VIEW_COLUMNS},
             {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, ID_PROGRAM_WRITE_SEVERAL, ID_PROGRAM_STATION, 0,
              ID_PROGRAM_TESTMODE},
@@ -158,7 +197,8 @@ private slots:
         };
         const QList<QAction*> top = frame->menuBar()->actions();
         QCOMPARE(top.size(), 6);
-        const char* topKeys[] = {"Menu_File", "Menu_Edit", "Menu_View", "Menu_Program", "Menu_Setting", "Menu_Help"};
+        const char* topKeys[] = {"Menu_File",    "Menu_Edit",    "Menu_View",
+                                 "Menu_Program", "Menu_Setting", "Menu_Help"};
         for (int m = 0; m < 6; ++m) {
             QCOMPARE(top[m]->text(), LangText(topKeys[m]));
             QMenu* menu = top[m]->menu();
@@ -167,8 +207,7 @@ private slots:
             QCOMPARE(items.size(), menus[m].size());
             for (int i = 0; i < items.size(); ++i) {
                 QCOMPARE(items[i]->isSeparator(), menus[m][i] == 0);
-                if (menus[m][i])
-                    QCOMPARE(CommandId(items[i]), menus[m][i]);
+                if (menus[m][i]) QCOMPARE(CommandId(items[i]), menus[m][i]);
             }
         }
         // Next language is a toolbar command only.
@@ -195,7 +234,8 @@ private slots:
     }
 
     // Each key of the window reaches exactly one command; a key outside the table none.
-    void acceleratorsReachTheirCommands_data() {
+    void acceleratorsReachTheirCommands_data()
+    {
         QTest::addColumn<QKeyCombination>("key");
         QTest::addColumn<int>("command");
         QTest::newRow("Ctrl+N") << (Qt::CTRL | Qt::Key_N) << ID_FILE_NEW;
@@ -227,20 +267,21 @@ private slots:
             << (Qt::CTRL | Qt::SHIFT | Qt::Key_C) << 0;
         QTest::newRow("Ctrl+A: none") << (Qt::CTRL | Qt::Key_A) << 0;
     }
-    void acceleratorsReachTheirCommands() {
+    void acceleratorsReachTheirCommands()
+    {
         QFETCH(QKeyCombination, key);
         QFETCH(int, command);
         AppFixture fx;
         QVERIFY(fx.app);
         QList<int> reached;
         for (QAction* a : fx.app->MainFrame()->actions())
-            if (a->shortcut() == QKeySequence(key))
-                reached << CommandId(a);
+            if (a->shortcut() == QKeySequence(key)) reached << CommandId(a);
         QCOMPARE(reached, command ? QList<int>{command} : QList<int>{});
         QCOMPARE(AcceleratorCommand(key), command);
     }
 
-    void swallowedKeysDoNothing_data() {
+    void swallowedKeysDoNothing_data()
+    {
         // The pane keys have no handler. (The editing keys inside an editor edit
         // it: UndoTest::editingKeysBelongToTheEditor.)
         QTest::addColumn<int>("key");
@@ -248,7 +289,8 @@ private slots:
         QTest::newRow("F6") << int(Qt::Key_F6) << int(Qt::NoModifier);
         QTest::newRow("Shift+F6") << int(Qt::Key_F6) << int(Qt::ShiftModifier);
     }
-    void swallowedKeysDoNothing() {
+    void swallowedKeysDoNothing()
+    {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         AppFixture fx;
@@ -271,14 +313,16 @@ private slots:
         QCOMPARE(ImageBytes(fx.app->m_doc), image);
     }
 
-    void aboutBoxCloses_data() {
+    void aboutBoxCloses_data()
+    {
         QTest::addColumn<int>("key");
         QTest::newRow("Enter") << int(Qt::Key_Enter);
         QTest::newRow("Return") << int(Qt::Key_Return);
         QTest::newRow("Escape") << int(Qt::Key_Escape);
         QTest::newRow("a click on Close") << 0;
     }
-    void aboutBoxCloses() {
+    void aboutBoxCloses()
+    {
         QFETCH(int, key);
         AppFixture fx;
         QVERIFY(fx.app);
@@ -295,7 +339,8 @@ private slots:
         QVERIFY(!about.isVisible());
     }
 
-    void tabTextEdgeCases() {
+    void tabTextEdgeCases()
+    {
         Folder folder(false);
         QVERIFY(WriteFile(folder.File("test.lang"), "[String]\nIDS_CHANNEL=\nIDS_VFOFREQ=VFO\n"));
         g_languagePath = U8(folder.File("test.lang"));
@@ -304,7 +349,8 @@ private slots:
         QCOMPARE(CVaroView::TabText(2), QStringLiteral("     VFO     "));
     }
 
-    void ctrlCOpensPortDialogFromChannelPage() {
+    void ctrlCOpensPortDialogFromChannelPage()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -339,7 +385,8 @@ private slots:
         QCOMPARE(fx.boxes.Texts(), QStringList{LangText("IDS_WARN_CLEAR")});
     }
 
-    void vfoPageEditsKeepTheirEditingKeys() {
+    void vfoPageEditsKeepTheirEditingKeys()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -358,11 +405,11 @@ private slots:
         QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
         QTRY_COMPARE(opened, QStringLiteral("varo::CComPortDlg"));
         // A modal still pending would be caught by the watcher: close it.
-        if (QWidget* w = QApplication::activeModalWidget())
-            qobject_cast<QDialog*>(w)->reject();
+        if (QWidget* w = QApplication::activeModalWidget()) qobject_cast<QDialog*>(w)->reject();
     }
 
-    void printSwitchPrintsAndEnds() {
+    void printSwitchPrintsAndEnds()
+    {
         Folder folder;
         folder.WriteSettings();
         const QString file = folder.File("print.pgm");
@@ -377,8 +424,8 @@ private slots:
         env.insert(QStringLiteral("QX741_AUTO_ANSWER"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QX741_PATH), {QStringLiteral("--folder"), folder.Path(),
-                                            QStringLiteral("/pt"), file, pdf});
+        p.start(QStringLiteral(QX741_PATH),
+                {QStringLiteral("--folder"), folder.Path(), QStringLiteral("/pt"), file, pdf});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(ReadFile(pdf).startsWith("%PDF"));
@@ -386,17 +433,18 @@ private slots:
 
     // The help page of each language describes every menu command (by the text the
     // menu shows) and every key of the window (by the name the menus use).
-    void helpDescribesEveryCommandAndKey_data() {
+    void helpDescribesEveryCommandAndKey_data()
+    {
         QTest::addColumn<bool>("chinese");
         QTest::newRow("english") << false;
         QTest::newRow("chinese") << true;
     }
-    void helpDescribesEveryCommandAndKey() {
+    void helpDescribesEveryCommandAndKey()
+    {
         QFETCH(bool, chinese);
         AppFixture fx;
         QVERIFY(fx.app);
-        if (chinese)
-            fx.app->NextLanguage();
+        if (chinese) fx.app->NextLanguage();
         CMainFrame* frame = fx.app->MainFrame();
         frame->OnCommand(ID_HELP_HELP);
         HelpWindow* help = HelpWindow::Instance();
@@ -407,21 +455,21 @@ private slots:
         QStringList missing;
         // "&Open...\tCtrl+O", "打开(&O)...": the words a reader looks for.
         const auto words = [](QString text) {
-            text = text.left(text.indexOf(QLatin1Char('\t')) < 0 ? text.size() : text.indexOf(QLatin1Char('\t')));
+            text = text.left(text.indexOf(QLatin1Char('\t')) < 0 ? text.size()
+                                                                 : text.indexOf(QLatin1Char('\t')));
             text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
             text.remove(QLatin1Char('&'));
             text.remove(QStringLiteral("...")).remove(QChar(0x2026));
             return text.trimmed();
         };
         for (QAction* top : frame->menuBar()->actions()) {
-            if (!page.contains(words(top->text()), Qt::CaseInsensitive))
-                missing << words(top->text());
+            if (!page.contains(words(top->text()), Qt::CaseInsensitive)) missing << words(top->text());
             for (QAction* a : top->menu()->actions()) {
                 const int id = CommandId(a);
-                if (a->isSeparator() || (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT))
+                if (a->isSeparator() ||
+                    (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT))
                     continue;
-                if (!page.contains(words(a->text()), Qt::CaseInsensitive))
-                    missing << words(a->text());
+                if (!page.contains(words(a->text()), Qt::CaseInsensitive)) missing << words(a->text());
             }
         }
         for (bool standard : {false, true})
@@ -430,14 +478,14 @@ private slots:
                 if (e.command == ID_NEXT_PANE || e.command == ID_PREV_PANE || e.key.key() == Qt::Key_Backtab)
                     continue;
                 const QString key = QKeySequence(e.key).toString(QKeySequence::PortableText);
-                if (!page.contains(key))
-                    missing << key;
+                if (!page.contains(key)) missing << key;
             }
         missing.removeDuplicates();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
     }
 
-    void helpAndAbout() {
+    void helpAndAbout()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -461,8 +509,8 @@ private slots:
         QCOMPARE(help->source().toLocalFile(), fx.folder.File("chinese.html"));
         QCOMPARE(help->windowTitle(),
                  LangText("IDS_HELP_TITLE") + QStringLiteral(" \u2014 ") + LangText("IDS_WINDOWNAME"));
-        QVERIFY(help->windowTitle().contains(U8(ProfileString("String", "IDS_WINDOWNAME", "", 100,
-                                                               U8(fx.folder.File("chinese.lang"))))));
+        QVERIFY(help->windowTitle().contains(
+            U8(ProfileString("String", "IDS_WINDOWNAME", "", 100, U8(fx.folder.File("chinese.lang"))))));
         frame->Action(ID_HELP_HELP)->trigger();
         QCOMPARE(HelpWindow::Instance(), help);
         HelpWindow::Instance()->close();
@@ -470,8 +518,8 @@ private slots:
         CAboutDlg about(fx.app->MainFrame());
         QCOMPARE(about.windowTitle(), U8(GetLangResource(IDD_ABOUTBOX)));
         QCOMPARE(qobject_cast<QLabel*>(FindCtrl(&about, IDC_ABOUT_TEXT))->text(),
-                 U8(GetLangResource(IDC_ABOUT_TEXT)).replace(QStringLiteral("%1"),
-                                                            QLatin1String(ProgramVersion())));
+                 U8(GetLangResource(IDC_ABOUT_TEXT))
+                     .replace(QStringLiteral("%1"), QLatin1String(ProgramVersion())));
     }
 };
 

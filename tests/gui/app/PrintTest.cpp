@@ -1,20 +1,20 @@
 // Printing to PDF files: page counts, channel rows without gaps, the settings
 // lines of page 1. Pages are read back with pdfinfo and pdftotext.
+#include "app/PrintView.h"
+#include "app/VaroView.h"
+#include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "document/VaroDoc.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
+#include "pages/ChannelPage.h"
+#include "pages/ChannelTable.h"
+#include "pages/FmPage.h"
+#include "pages/FunctionPage.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSettings.h"
-#include "document/VaroDoc.h"
-#include "pages/ChannelPage.h"
-#include "pages/FmPage.h"
-#include "pages/FunctionPage.h"
-#include "pages/ChannelTable.h"
-#include "config/Lang.h"
-#include "app/PrintView.h"
-#include "config/Profile.h"
-#include "common/Relabel.h"
-#include "app/VaroView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -64,7 +64,7 @@ QString Collapse(QString s)
     return s.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
 }
 
-} // namespace
+}  // namespace
 
 class PrintTest : public QObject {
     Q_OBJECT
@@ -105,8 +105,7 @@ class PrintTest : public QObject {
         printer.setOutputFileName(path);
         QString error;
         PrintSources src{m_channels, m_functions, m_fm, fileName};
-        if (!PrintToPrinter(printer, src, from, to, &error))
-            qWarning("print failed: %s", qPrintable(error));
+        if (!PrintToPrinter(printer, src, from, to, &error)) qWarning("print failed: %s", qPrintable(error));
         return path;
     }
 
@@ -138,9 +137,9 @@ class PrintTest : public QObject {
     static QMap<QString, double> WordTops(const QString& pdf, const QStringList& texts, int page = 1)
     {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                              QString::number(page), QStringLiteral("-l"),
-                                              QString::number(page), pdf, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                 QString::number(page), pdf, QStringLiteral("-")});
         p.waitForFinished(20000);
         QString html = QString::fromUtf8(p.readAllStandardOutput());
         QMap<QString, double> tops;
@@ -165,17 +164,18 @@ class PrintTest : public QObject {
     static QList<Word> Words(const QString& pdf, int page)
     {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                              QString::number(page), QStringLiteral("-l"),
-                                              QString::number(page), pdf, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                 QString::number(page), pdf, QStringLiteral("-")});
         p.waitForFinished(20000);
         QList<Word> words;
         QRegularExpression re(QStringLiteral(
             "<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" yMax=\"([^\"]+)\">([^<]*)</word>"));
         for (auto it = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
             auto m = it.next();
-            words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+            words.push_back(
+                {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
         }
         return words;
     }
@@ -383,8 +383,8 @@ private slots:
         int txLimit = text.indexOf(QStringLiteral("TX limit :"));
         int f1 = text.indexOf(QStringLiteral("Display F1 :"));
         int vox = text.indexOf(QStringLiteral("VOX level :"));
-        QVERIFY(squelch >= 0 && squelch < roger && roger < battery && battery < fmRadio &&
-                fmRadio < workA && workA < txLimit && txLimit < f1 && f1 < vox);
+        QVERIFY(squelch >= 0 && squelch < roger && roger < battery && battery < fmRadio && fmRadio < workA &&
+                workA < txLimit && txLimit < f1 && f1 < vox);
         QVERIFY(text.contains(QStringLiteral("PTT ID code :")));
         // The channel table follows the settings.
         QVERIFY(text.indexOf(QString::fromStdString(FreqText(0))) > vox);
@@ -406,20 +406,21 @@ private slots:
         measure.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
                              QStringLiteral("Tinos"), QStringLiteral("serif")});
         measure.setPixelSize(9);
-        int cx = QFontMetrics(measure, &printer).horizontalAdvance(
-                     QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52;
+        int cx =
+            QFontMetrics(measure, &printer)
+                .horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) /
+            52;
         QVERIFY(cx > 0);
         QString error;
-        QVERIFY2(PrintToPrinter(printer, {m_channels, m_functions, m_fm}, 0, 0, &error),
-                 qPrintable(error));
+        QVERIFY2(PrintToPrinter(printer, {m_channels, m_functions, m_fm}, 0, 0, &error), qPrintable(error));
 
         const ChannelTable* grid = m_channels->Table();
         const double W = grid->TotalColumnWidth() + 8 * cx;
         const double scale = paint.width() / W;  // points per logical unit
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                              QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("1"), path, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                 QStringLiteral("1"), path, QStringLiteral("-")});
         p.waitForFinished(20000);
         QString html = QString::fromUtf8(p.readAllStandardOutput());
         QMap<QString, QRectF> boxes;
@@ -446,8 +447,7 @@ private slots:
         double down = boxes["Roger"].top() - boxes["Squelch"].top();
         QVERIFY2(near(down, grid->ChannelRowHeight() * scale), say(down, grid->ChannelRowHeight() * scale));
         double header = boxes["Squelch"].top() - boxes["date"].top();
-        QVERIFY2(near(header, grid->HeadingHeight() * scale),
-                 say(header, grid->HeadingHeight() * scale));
+        QVERIFY2(near(header, grid->HeadingHeight() * scale), say(header, grid->HeadingHeight() * scale));
         double left = boxes["date"].left();
         QVERIFY2(near(left, paint.left() + 4 * cx * scale), say(left, paint.left() + 4 * cx * scale));
         // The text box of an 11-unit font (ascent + descent, a little above the em).
@@ -492,8 +492,7 @@ private slots:
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!dlg)
-                return;
+            if (!dlg) return;
             poll.stop();
             if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) {
                 w->updatePreview();
@@ -541,12 +540,12 @@ private slots:
         for (int p = first; p <= last; ++p) {
             const QList<Word> all = Words(pdf, p - first + 1);
             QVERIFY(!all.isEmpty());
-            QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(all[0].text).hasMatch());
+            QVERIFY(
+                QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(all[0].text).hasMatch());
             // The date's line, left to right: date, weekday, time, the name, "Page p of 5".
             QList<Word> line;
             for (const Word& w : all)
-                if (qAbs(w.box.top() - all[0].box.top()) < 0.5)
-                    line.push_back(w);
+                if (qAbs(w.box.top() - all[0].box.top()) < 0.5) line.push_back(w);
             std::sort(line.begin(), line.end(),
                       [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
             QStringList texts;
@@ -558,7 +557,8 @@ private slots:
             if (!shownName.isEmpty()) {
                 QCOMPARE(name.text, shownName);
             } else {
-                QVERIFY2(name.text.startsWith(QStringLiteral("aaa")) && name.text.endsWith(QStringLiteral("bbb.pgm")) &&
+                QVERIFY2(name.text.startsWith(QStringLiteral("aaa")) &&
+                             name.text.endsWith(QStringLiteral("bbb.pgm")) &&
                              name.text.contains(QChar(0x2026)) && name.text.size() < fileName.size(),
                          qPrintable(name.text));
             }
@@ -583,13 +583,11 @@ private slots:
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!dlg)
-                return;
+            if (!dlg) return;
             poll.stop();
             size = dlg->size();
             avail = dlg->screen()->availableGeometry();
-            if (auto* w = dlg->findChild<QPrintPreviewWidget*>())
-                zoom = w->zoomMode();
+            if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) zoom = w->zoomMode();
             if (auto* fit = dlg->findChild<QAction*>(QStringLiteral("fitWidthAction")))
                 fitWidthChecked = fit->isChecked();
             dlg->reject();

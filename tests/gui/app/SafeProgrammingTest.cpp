@@ -1,7 +1,6 @@
 // Programming safely and many radios at once, driven through the real widgets
 // against virtual radios: verify after writing, the backup and the trace of a read,
 // File > Compare with file and Open backup, Program > Write to several radios.
-#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
 #include "config/Lang.h"
@@ -13,21 +12,22 @@
 #include "document/VaroDoc.h"
 #include "link/FleetTransfer.h"
 #include "link/PortAccess.h"
-#include "support/QtTestMain.h"
 #include "support/FileSizeLimit.h"
+#include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
+#include "support/ShellFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,15 +51,16 @@ private:
     QByteArray m_old;
 };
 
-QByteArray FileImage(const QString& dataFile) {
+QByteArray FileImage(const QString& dataFile)
+{
     return ReadFile(dataFile).mid(FileHeaderSize);
 }
 
 // A menu command as the user picks it: the frame's action, when it is enabled.
-bool Pick(CVaroApp& app, int id) {
+bool Pick(CVaroApp& app, int id)
+{
     QAction* a = app.MainFrame()->Action(id);
-    if (!a || !a->isEnabled())
-        return false;
+    if (!a || !a->isEnabled()) return false;
     a->trigger();
     return true;
 }
@@ -69,7 +70,8 @@ bool Pick(CVaroApp& app, int id) {
 class SafeProgrammingTest : public QObject {
     Q_OBJECT
 private slots:
-    void verifyAfterWritingCatchesARadioThatStoresNothing() {
+    void verifyAfterWritingCatchesARadioThatStoresNothing()
+    {
         AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--ignore-writes-from"), QStringLiteral("0x400"),
@@ -111,7 +113,8 @@ private slots:
         QCOMPARE(dlg->Job().m_state.load(), int(TransferWriteDone));
     }
 
-    void readLeavesABackupAndTheTraceWhenAsked() {
+    void readLeavesABackupAndTheTraceWhenAsked()
+    {
         DataHome home;
         Folder folder;
         const QString raw = folder.File("radio.bin");
@@ -135,7 +138,8 @@ private slots:
         const std::vector<std::string> backups = ListBackups();
         QCOMPARE(int(backups.size()), 1);
         QCOMPARE(FileImage(U8(backups[0])), radio);
-        const QStringList lines = QString::fromUtf8(ReadFile(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(ReadFile(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + 6 + 256 * 4 + 2);
         QVERIFY2(lines[1].endsWith(QStringLiteral(" COM1 > 56 51 52 2D 32 34 30")), qPrintable(lines[1]));
         QVERIFY(app->m_port.Trace() == nullptr);  // attached only while the transfer ran
@@ -143,7 +147,8 @@ private slots:
 
     // Fault fixed: unticking the box while a write ran stored verify=0 for a write
     // that went on verifying.
-    void verifyBoxIsDisabledWhileATransferRuns() {
+    void verifyBoxIsDisabledWhileATransferRuns()
+    {
         AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start({}));
@@ -168,7 +173,8 @@ private slots:
 
     // Fault fixed: trace=FIFO froze the window before anything was sent, and a trace
     // whose writes failed went unmentioned.
-    void traceSettingTakesOnlyATraceFileAndAFailedWriteIsShown() {
+    void traceSettingTakesOnlyATraceFileAndAFailedWriteIsShown()
+    {
         Folder folder;
         Sim sim;
         QVERIFY(sim.Start({}));
@@ -189,8 +195,8 @@ private slots:
             QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
             QVERIFY(!dlg->WorkerRunning());  // nothing went to the radio
             QCOMPARE(boxes.shown.size(), 1);
-            QVERIFY2(boxes.Texts()[0].startsWith(LangText("IDS_ERROR_TRACE") + QLatin1Char('\n') +
-                                                 refused + QStringLiteral(": ")),
+            QVERIFY2(boxes.Texts()[0].startsWith(LangText("IDS_ERROR_TRACE") + QLatin1Char('\n') + refused +
+                                                 QStringLiteral(": ")),
                      qPrintable(boxes.Texts()[0]));
         }
         QCOMPARE(ReadFile(data), QByteArray(4144, 'x'));
@@ -213,7 +219,8 @@ private slots:
                  qPrintable(said));
     }
 
-    void compareWithFileListsTheDifferences() {
+    void compareWithFileListsTheDifferences()
+    {
         AppFixture fx;
         QVERIFY(fx.app);
         CVaroDoc& doc = fx.app->m_doc;
@@ -241,14 +248,16 @@ private slots:
             expected << U8(DifferenceLine(d));
         QCOMPARE(lines, expected);
         const QString joined = lines.join(QLatin1Char('|'));
-        QVERIFY2(joined.contains(QStringLiteral("channel 5 receive frequency 145.52500 \u2192 ")), qPrintable(joined));
+        QVERIFY2(joined.contains(QStringLiteral("channel 5 receive frequency 145.52500 \u2192 ")),
+                 qPrintable(joined));
         QVERIFY2(joined.contains(QStringLiteral("squelch level 3 \u2192 ")), qPrintable(joined));
         QVERIFY(summary.contains(QStringLiteral("other.pgm")));
         QCOMPARE(ImageBytes(doc), before);  // the comparison changes nothing
         QVERIFY(fx.boxes.shown.isEmpty());
     }
 
-    void openBackupOpensFromTheBackupFolder() {
+    void openBackupOpensFromTheBackupFolder()
+    {
         DataHome home;
         AppFixture fx;
         QVERIFY(fx.app);
@@ -275,12 +284,14 @@ private slots:
     // A backup opens as an untitled copy, from File > Open backup... or File > Open:
     // Save asks for a name away from the backup folder, Save As into the backup folder
     // is refused, and the backup keeps its date and bytes.
-    void aBackupOpensAsAnUntitledCopy_data() {
+    void aBackupOpensAsAnUntitledCopy_data()
+    {
         QTest::addColumn<int>("command");
         QTest::newRow("open backup") << ID_FILE_OPEN_BACKUP;
         QTest::newRow("open") << ID_FILE_OPEN;
     }
-    void aBackupOpensAsAnUntitledCopy() {
+    void aBackupOpensAsAnUntitledCopy()
+    {
         QFETCH(int, command);
         DataHome home;
         AppFixture fx;
@@ -307,7 +318,8 @@ private slots:
         // for, in the user's folder and not the backup folder.
         doc.Image()[0x900] = 0x41;
         doc.SetModifiedFlag();
-        QCOMPARE(TitleShown(fx.app->MainFrame()), ShownTitle(fx.folder.File("english.lang"), QString(), true));
+        QCOMPARE(TitleShown(fx.app->MainFrame()),
+                 ShownTitle(fx.folder.File("english.lang"), QString(), true));
         answer.clear();
         QVERIFY(Pick(*fx.app, ID_FILE_SAVE));
         QVERIFY(fx.boxes.shown.isEmpty());
@@ -324,7 +336,8 @@ private slots:
             QVERIFY(Pick(*fx.app, ID_FILE_SAVE_AS));
             QCOMPARE(fx.boxes.shown.size(), 1);
             QCOMPARE(fx.boxes.shown[0].icon, PromptIcon::Error);
-            QVERIFY2(fx.boxes.shown[0].text.contains(LangText("IDS_ERROR_INBACKUPS")), qPrintable(fx.boxes.shown[0].text));
+            QVERIFY2(fx.boxes.shown[0].text.contains(LangText("IDS_ERROR_INBACKUPS")),
+                     qPrintable(fx.boxes.shown[0].text));
             QCOMPARE(U8(doc.PathName()), QString());
             QVERIFY(doc.IsModified());
         }
@@ -342,14 +355,14 @@ private slots:
         QCOMPARE(uint8_t(FileImage(answer)[0x900]), uint8_t(0x41));
     }
 
-    void writeToSeveralRadiosWithOneFailing() {
+    void writeToSeveralRadiosWithOneFailing()
+    {
         AppFixture fx(AppFixture::Later{});
         Sim sims[3];
         QMap<int, QString> ports;
         for (int i = 0; i < 3; ++i) {
             QStringList args{QStringLiteral("--save"), fx.folder.File(i == 0 ? "r0" : i == 1 ? "r1" : "r2")};
-            if (i == 1)
-                args << QStringLiteral("--nak-write-at") << QStringLiteral("0x100");
+            if (i == 1) args << QStringLiteral("--nak-write-at") << QStringLiteral("0x100");
             QVERIFY(sims[i].Start(args));
             ports[i + 2] = sims[i].Device();
         }
@@ -389,7 +402,8 @@ private slots:
                                     LangText("IDS_CHECK_WRITEFAIL_FIX2")
                               : LangText("IDS_STATE_VERIFIED"));
             QCOMPARE(t->item(row, FleetDlg::ColumnResult)->text().section(QLatin1Char('\n'), 0, 0),
-                     row == 1 ? QStringLiteral("write failed; at block: 0x100; partly written: write this radio again")
+                     row == 1 ? QStringLiteral(
+                                    "write failed; at block: 0x100; partly written: write this radio again")
                               : QStringLiteral("written and verified"));
             // Marked by an icon and the colour of errors.
             QCOMPARE(t->item(row, FleetDlg::ColumnPort)->icon().isNull(), row != 1);
@@ -414,7 +428,8 @@ private slots:
     }
 
     // A radio whose port cannot be opened says why in its row, first.
-    void severalRadiosRowSaysWhyAPortCannotBeOpened() {
+    void severalRadiosRowSaysWhyAPortCannotBeOpened()
+    {
         AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start({}));
@@ -433,7 +448,8 @@ private slots:
     // the last one; column widths do not move while results come in; a failure
     // text too long for its cell wraps in its row; "Values per radio…" asks for its
     // own file, in the folder last used.
-    void severalRadiosResultsStayTrue() {
+    void severalRadiosResultsStayTrue()
+    {
         AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start({}));
@@ -480,7 +496,8 @@ private slots:
         QCOMPARE(files.LastStart(), elsewhere.path());
     }
 
-    void cancelStopsEveryRadioAndWaitsForAll() {
+    void cancelStopsEveryRadioAndWaitsForAll()
+    {
         AppFixture fx(AppFixture::Later{});
         Sim sims[3];
         QMap<int, QString> ports;
@@ -496,13 +513,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (size_t i = 0; i < 3; ++i)
-                    if (dlg->Transfer()->Radio(i).m_job.m_progress.load() < 1)
-                        return false;
+                    if (dlg->Transfer()->Radio(i).m_job.m_progress.load() < 1) return false;
                 return true;
             }(),
             30000);
         QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
-        QVERIFY(!dlg->Running());  // every worker has ended when Cancel returns
+        QVERIFY(!dlg->Running());   // every worker has ended when Cancel returns
         QVERIFY(dlg->isVisible());  // the results stay on screen
         // Cancelled after some blocks went out: each radio is marked for writing again.
         for (int row = 0; row < 3; ++row) {

@@ -10,10 +10,10 @@
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "dialogs/StationDlg.h"
-#include "image/Codecs.h"
 #include "document/DataFile.h"
-#include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,8 +35,7 @@ namespace {
 void Send(const QString& fifo, const QString& line)
 {
     const int fd = open(fifo.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     const QByteArray text = (line + QLatin1Char('\n')).toUtf8();
     (void)!write(fd, text.constData(), size_t(text.size()));
     close(fd);
@@ -104,8 +103,8 @@ private slots:
         const QString log = fx.folder.File("station.csv");
 
         fx.app->m_doc.FixUpImage();  // as the menu command does
-        auto dlg = std::make_unique<StationDlg>(fx.app->m_doc, g_settingsPath, [&] { return roster; },
-                                                fx.app->MainFrame());
+        auto dlg = std::make_unique<StationDlg>(
+            fx.app->m_doc, g_settingsPath, [&] { return roster; }, fx.app->MainFrame());
         const QByteArray image = ImageBytes(fx.app->m_doc);
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
@@ -131,8 +130,8 @@ private slots:
 
         // A good radio on COM2 and one that refuses a write on COM3.
         Send(ctl0, QStringLiteral("plug"));
-        QTRY_VERIFY_WITH_TIMEOUT(dlg->TileText(0).startsWith(QStringLiteral("COM2: ") + LangText("IDS_STATION_DONE")),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dlg->TileText(0).startsWith(QStringLiteral("COM2: ") + LangText("IDS_STATION_DONE")), 30000);
         QCOMPARE(dlg->Alerts(), 1);
         QCOMPARE(dlg->LogLines()->count(), 1);
         QVERIFY(dlg->LogLines()->item(0)->text().contains(QStringLiteral("written and verified")));

@@ -63,11 +63,8 @@ struct Channel {
 
 // Five channels whose orders by frequency, tone and name all differ from channel order.
 const Channel Fixture[] = {
-    {1, "146.00000", 3, "DELTA"},
-    {2, "145.00000", 1, "ECHO"},
-    {3, "147.00000", 5, "ALPHA"},
-    {4, "144.50000", 2, "CHARLIE"},
-    {5, "145.50000", 4, "BRAVO"},
+    {1, "146.00000", 3, "DELTA"},   {2, "145.00000", 1, "ECHO"},  {3, "147.00000", 5, "ALPHA"},
+    {4, "144.50000", 2, "CHARLIE"}, {5, "145.50000", 4, "BRAVO"},
 };
 
 }  // namespace
@@ -83,7 +80,8 @@ class TableViewTest : public QObject {
     uint8_t* Image() { return App().m_doc.Image(); }
     QString Cell(int n, int col) { return Page()->Model()->CellText(n, col); }
 
-    void Fill() {
+    void Fill()
+    {
         CVaroDoc& doc = App().m_doc;
         for (const Channel& c : Fixture) {
             CommitRxFreq(doc.Image(), c.n, c.freq, doc.Limits());
@@ -94,7 +92,8 @@ class TableViewTest : public QObject {
         doc.ClearHistory();
         doc.UpdateAllViews();
     }
-    bool Start() {
+    bool Start()
+    {
         m_fx->app = StartApp(m_fx->folder);
         if (!m_fx->app) return false;
         QApplication::setActiveWindow(Frame());
@@ -104,53 +103,64 @@ class TableViewTest : public QObject {
         Table()->setFocus();
         return true;
     }
-    void Restart() {
+    void Restart()
+    {
         m_fx->app.reset();
         QVERIFY(Start());
     }
-    void ClickHeading(int col) {
+    void ClickHeading(int col)
+    {
         QHeaderView* h = Table()->horizontalHeader();
         Table()->ScrollToCell(1, col);
         const QPoint at(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
         QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
-    void ClickCorner() {
+    void ClickCorner()
+    {
         auto* corner = Table()->findChild<QAbstractButton*>();
         QVERIFY(corner);
         QTest::mouseClick(corner, Qt::LeftButton);
     }
-    void ClickNumber(int n, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    void ClickNumber(int n, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
         Table()->ScrollToCell(n, C::ColRxFreq);
         QHeaderView* h = Table()->verticalHeader();
         const QModelIndex row = Table()->ViewIndex(n, 0);
         QVERIFY(row.isValid());
-        const QPoint at(h->width() / 2, h->sectionViewportPosition(row.row()) + h->sectionSize(row.row()) / 2);
+        const QPoint at(h->width() / 2,
+                        h->sectionViewportPosition(row.row()) + h->sectionSize(row.row()) / 2);
         QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, at);
     }
-    void ClickCell(int n, int col) {
+    void ClickCell(int n, int col)
+    {
         Table()->ScrollToCell(n, col);
-        QTest::mouseClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, Table()->CellRect(n, col).center());
+        QTest::mouseClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          Table()->CellRect(n, col).center());
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
         QWidget* w = QApplication::focusWidget();
         QTest::keyClick(w ? w : Table(), key, mods);
     }
     // Types into the open editor (its text selected) and presses Enter.
-    void Type(const QString& text) {
+    void Type(const QString& text)
+    {
         QWidget* w = QApplication::focusWidget();
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_Backspace);
         QTest::keyClicks(w, text);
         QTest::keyClick(w, Qt::Key_Return);
     }
-    void Trigger(int id) {
+    void Trigger(int id)
+    {
         QAction* a = Frame()->Action(id);
         QVERIFY(a);
         Frame()->UpdateChannelItems();
         a->trigger();
     }
     // Channels of the rows shown, top to bottom, as far as those in use go.
-    std::vector<int> ShownInUse() {
+    std::vector<int> ShownInUse()
+    {
         std::vector<int> out;
         for (int n : Table()->ShownChannels())
             if (ChannelInUse(Image(), n)) out.push_back(n);
@@ -158,7 +168,8 @@ class TableViewTest : public QObject {
     }
     QByteArray Bytes() { return QByteArray(reinterpret_cast<const char*>(Image()), ImageSize); }
     // The heading's context menu: checks col's entry (or the restore entry, col -1).
-    void UseHeadingMenu(int col) {
+    void UseHeadingMenu(int col)
+    {
         bool done = false;
         QTimer::singleShot(50, this, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -177,7 +188,8 @@ class TableViewTest : public QObject {
     }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_fx = std::make_unique<AppFixture>(AppFixture::Later{});
         m_fx->folder.WriteSettings();
         QVERIFY(Start());
@@ -187,7 +199,8 @@ private slots:
 
     // A heading click sorts the rows shown, again descending; the number heading
     // and Esc return to channel order. No byte changes and no step is recorded.
-    void headingClicksSortOnlyTheView() {
+    void headingClicksSortOnlyTheView()
+    {
         const QByteArray before = Bytes();
         ClickHeading(C::ColName);
         QCOMPARE(Table()->SortColumn(), int(C::ColName));
@@ -214,7 +227,8 @@ private slots:
         QVERIFY(!Table()->IsSorted());
         QCOMPARE(Table()->ShownChannels(), [] {
             std::vector<int> all;
-            for (int n = 1; n <= ChannelCount; ++n) all.push_back(n);
+            for (int n = 1; n <= ChannelCount; ++n)
+                all.push_back(n);
             return all;
         }());
         QCOMPARE(Bytes(), before);
@@ -224,7 +238,8 @@ private slots:
 
     // Sorted by name, the top row is channel 3: a cell edited there changes channel 3
     // only, and undo puts it back; the rows stay where they were while editing.
-    void sortThenEditThenUndo() {
+    void sortThenEditThenUndo()
+    {
         ClickHeading(C::ColName);
         QCOMPARE(Table()->ShownChannels().front(), 3);
         const QByteArray before = Bytes();
@@ -234,7 +249,8 @@ private slots:
         QVERIFY(Table()->IsEditorActive());
         Type(QStringLiteral("144.000"));
         QCOMPARE(Cell(3, C::ColRxFreq), QStringLiteral("144.00000"));
-        for (int n : {1, 2, 4, 5}) QCOMPARE(Cell(n, C::ColRxFreq), QString::fromLatin1(Fixture[n - 1].freq));
+        for (int n : {1, 2, 4, 5})
+            QCOMPARE(Cell(n, C::ColRxFreq), QString::fromLatin1(Fixture[n - 1].freq));
         QCOMPARE(Table()->ShownChannels().front(), 3);
         // The second row shown: channel 5 (BRAVO).
         QCOMPARE(Table()->ShownChannels()[1], 5);
@@ -249,7 +265,8 @@ private slots:
 
     // Edit > Sort by the Sorted Column renumbers the channels as the view shows
     // them, one step, the locked channels kept; the view is then in channel order.
-    void sortByTheSortedColumnRenumbersTheChannels() {
+    void sortByTheSortedColumnRenumbersTheChannels()
+    {
         // Channel 100 in use and locked.
         CVaroDoc& doc = App().m_doc;
         CommitRxFreq(doc.Image(), 100, "144.00000", doc.Limits());
@@ -263,7 +280,8 @@ private slots:
         Trigger(ID_EDIT_SORT_BY_COLUMN);
         QVERIFY(!Table()->IsSorted());
         const char* const expected[] = {"147.00000", "146.00000", "145.50000", "145.00000", "144.50000"};
-        for (int n = 1; n <= 5; ++n) QCOMPARE(Cell(n, C::ColRxFreq), QString::fromLatin1(expected[n - 1]));
+        for (int n = 1; n <= 5; ++n)
+            QCOMPARE(Cell(n, C::ColRxFreq), QString::fromLatin1(expected[n - 1]));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(Image() + RecordSize * 100), RecordSize), locked);
         QVERIFY(Frame()->StatusMessage().contains(QStringLiteral("100-128")));
         QCOMPARE(Cell(1, C::ColName), QStringLiteral("ALPHA"));
@@ -274,7 +292,8 @@ private slots:
 
     // Row commands that shift channels by number wait for channel order; the others
     // take the channels shown.
-    void rowCommandsWhileSorted() {
+    void rowCommandsWhileSorted()
+    {
         ClickHeading(C::ColName);
         ClickNumber(5);
         QVERIFY(!Page()->CanRun(ID_EDIT_MOVE_UP));
@@ -285,7 +304,8 @@ private slots:
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{4, 5}));
         Key(Qt::Key_Delete);
         QVERIFY(!ChannelInUse(Image(), 4) && !ChannelInUse(Image(), 5));
-        for (int n : {1, 2, 3}) QVERIFY(ChannelInUse(Image(), n));
+        for (int n : {1, 2, 3})
+            QVERIFY(ChannelInUse(Image(), n));
         Key(Qt::Key_Escape);
         ClickNumber(2);
         QVERIFY(Page()->CanRun(ID_EDIT_MOVE_UP));
@@ -293,7 +313,8 @@ private slots:
 
     // Ctrl+F filters by name, frequency or tone; the count says how many; a paste at
     // a row shown stores into that channel and the ones after it; Esc clears.
-    void filterThenPaste() {
+    void filterThenPaste()
+    {
         // Channel 4 (CHARLIE) on the clipboard.
         ClickNumber(4);
         Key(Qt::Key_Insert, Qt::ControlModifier);
@@ -333,7 +354,8 @@ private slots:
 
     // Ctrl+G asks for a number and focuses that channel; one the text filter hides
     // clears the filter, an empty one hidden by View > Hide Empty Channels is said.
-    void goToChannel() {
+    void goToChannel()
+    {
         ModalWatch<QInputDialog> answer([](QInputDialog* d) {
             auto* box = d->findChild<QSpinBox*>();
             box->selectAll();
@@ -355,7 +377,8 @@ private slots:
     }
 
     // View > Hide Empty Channels hides the channels not in use, and is kept.
-    void hideEmptyChannelsIsKept() {
+    void hideEmptyChannelsIsKept()
+    {
         QAction* hide = Frame()->Action(ID_VIEW_HIDE_EMPTY);
         QVERIFY(hide->isCheckable() && !hide->isChecked());
         hide->trigger();
@@ -377,7 +400,8 @@ private slots:
     // Columns hidden from the headings' menu and moved by a drag of a heading are
     // kept across a restart, the printout follows them, the last column fills the
     // width, and "All Columns in Their Own Order" restores them.
-    void hideMoveAndRestoreColumnsAcrossARestart() {
+    void hideMoveAndRestoreColumnsAcrossARestart()
+    {
         UseHeadingMenu(C::ColBcl);
         QVERIFY(Table()->isColumnHidden(C::ColBcl));
         const int fullWidth = Table()->TotalColumnWidth();
@@ -387,7 +411,8 @@ private slots:
         const int from = h->sectionViewportPosition(C::ColTxFreq) + h->sectionSize(C::ColTxFreq) / 2;
         const int y = h->height() / 2;
         QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(from, y));
-        for (int x = from; x > 2; x -= 10) QTest::mouseMove(h->viewport(), QPoint(x, y));
+        for (int x = from; x > 2; x -= 10)
+            QTest::mouseMove(h->viewport(), QPoint(x, y));
         QTest::mouseMove(h->viewport(), QPoint(2, y));
         QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, y));
         QVERIFY(!Table()->IsSorted());  // a drag is no click
@@ -414,9 +439,11 @@ private slots:
     // use that is not locked; empty channels are skipped and counted; a transmit
     // frequency the offset pushes out of the band is stored as the table stores it,
     // and said; the whole edit is one undo step.
-    void editManyChannelsAtOnce() {
+    void editManyChannelsAtOnce()
+    {
         CVaroDoc& doc = App().m_doc;
-        for (int n : {99, 100, 101}) CommitRxFreq(doc.Image(), n, "146.00000", doc.Limits());
+        for (int n : {99, 100, 101})
+            CommitRxFreq(doc.Image(), n, "146.00000", doc.Limits());
         // Channel 5 near the top of the band: plus 5 MHz leaves it.
         const std::string top = Frequency(doc.Limits().Upper - 100000).Text();
         CommitRxFreq(doc.Image(), 5, top, doc.Limits());
@@ -465,7 +492,8 @@ private slots:
                      before.mid(RecordSize * n, RecordSize));
         const QString said = Frame()->StatusMessage();
         QVERIFY2(said.contains(LangText("IDS_EDIT_CHANNELS_DONE").arg(4)), qPrintable(said));
-        QVERIFY2(said.contains(LangText("IDS_EDIT_CHANNELS_EMPTY").arg(1).arg(QStringLiteral("6"))), qPrintable(said));
+        QVERIFY2(said.contains(LangText("IDS_EDIT_CHANNELS_EMPTY").arg(1).arg(QStringLiteral("6"))),
+                 qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("100-101")), qPrintable(said));
         QVERIFY2(said.contains(U8(expected.stored)), qPrintable(said));
         QVERIFY(doc.IsModified());
@@ -475,7 +503,8 @@ private slots:
     }
 
     // The FM list has the same filter field.
-    void fmListFilter() {
+    void fmListFilter()
+    {
         CFmPage* fm = App().View()->FmPage();
         App().View()->Tabs()->setCurrentIndex(3);
         for (const auto& [n, text] : {std::pair<int, const char*>{1, "88.5"}, {2, "101.1"}, {3, "98.8"}}) {
@@ -497,15 +526,19 @@ private slots:
         QCOMPARE(shown, 2);  // 88.5 and 98.8
         QCOMPARE(fm->FilterField()->CountText(), LangText("IDS_FILTER_COUNT").arg(shown).arg(24));
         QTest::keyClick(fm->FilterField()->Field(), Qt::Key_Escape);
-        for (int n = 1; n <= 24; ++n) QVERIFY(!fm->Table()->isRowHidden(n - 1));
+        for (int n = 1; n <= 24; ++n)
+            QVERIFY(!fm->Table()->isRowHidden(n - 1));
     }
 
     // File > Import Stock List offers the shipped lists by their names; one goes
     // through the import dialog, and the status bar says it stored receive only.
-    void importStockListFromTheFileMenu() {
+    void importStockListFromTheFileMenu()
+    {
         QVERIFY(QDir(m_fx->folder.Path()).mkdir(QStringLiteral("stock")));
-        for (const QString& name : QDir(QStringLiteral(VARO_RES_DIR "/stock")).entryList({"*.csv"}, QDir::Files))
-            QVERIFY(QFile::copy(QStringLiteral(VARO_RES_DIR "/stock/") + name, m_fx->folder.File("stock/" + name)));
+        for (const QString& name :
+             QDir(QStringLiteral(VARO_RES_DIR "/stock")).entryList({"*.csv"}, QDir::Files))
+            QVERIFY(QFile::copy(QStringLiteral(VARO_RES_DIR "/stock/") + name,
+                                m_fx->folder.File("stock/" + name)));
         auto* stock = Frame()->findChild<QMenu*>(QStringLiteral("StockMenu"));
         QVERIFY(stock);
         QCOMPARE(stock->title(), LangText("Menu_File_ImportStock"));
@@ -518,10 +551,11 @@ private slots:
             if (a->text() == QStringLiteral("NOAA Weather Radio")) weather = a;
         }
         stock->hide();
-        QCOMPARE(titles, (QStringList{"Amateur radio", "FRS", "International marine VHF", "MURS", "NOAA Weather Radio",
-                                      "PMR446"}));
+        QCOMPARE(titles, (QStringList{"Amateur radio", "FRS", "International marine VHF", "MURS",
+                                      "NOAA Weather Radio", "PMR446"}));
         QVERIFY(weather && weather->toolTip().contains(QStringLiteral("transmit off")));
-        ModalWatch<ListImportDlg> replace([](ListImportDlg* dlg) { QTest::mouseClick(dlg->ReplaceButton(), Qt::LeftButton); });
+        ModalWatch<ListImportDlg> replace(
+            [](ListImportDlg* dlg) { QTest::mouseClick(dlg->ReplaceButton(), Qt::LeftButton); });
         ModalWatch<ChannelListReportDlg> report([](ChannelListReportDlg* dlg) { dlg->accept(); });
         weather->trigger();
         QVERIFY(replace.Seen());
@@ -531,8 +565,9 @@ private slots:
             QCOMPARE(Cell(n, C::ColTxFreq), QString());
         }
         QCOMPARE(Cell(1, C::ColName), QStringLiteral("WX1"));
-        QCOMPARE(Frame()->StatusMessage(), LangText("IDS_STOCK_IMPORTED").arg(QStringLiteral("noaa-weather")).arg(7) +
-                                               QStringLiteral("; ") + LangText("IDS_STOCK_RECEIVE_ONLY").arg(7));
+        QCOMPARE(Frame()->StatusMessage(),
+                 LangText("IDS_STOCK_IMPORTED").arg(QStringLiteral("noaa-weather")).arg(7) +
+                     QStringLiteral("; ") + LangText("IDS_STOCK_RECEIVE_ONLY").arg(7));
         Trigger(ID_EDIT_UNDO);
         QCOMPARE(Cell(1, C::ColName), QStringLiteral("DELTA"));
     }

@@ -1,6 +1,5 @@
 // Transfers driven through real widgets against the virtual radio: the port
 // dialog, reads and writes from the menu, failures, skipped blocks, Cancel and the search.
-#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
 #include "common/CommandIds.h"
@@ -15,20 +14,21 @@
 #include "pages/ChannelTableModel.h"
 #include "support/FileSizeLimit.h"
 #include "support/QtTestMain.h"
+#include "support/ShellFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
-#include <QRegularExpression>
 #include <QTime>
 #include <QTimer>
 #include <cerrno>
@@ -40,7 +40,8 @@ using namespace varo;
 class TransferTest : public QObject {
     Q_OBJECT
 private slots:
-    void portDialogProbesAndWrites() {
+    void portDialogProbesAndWrites()
+    {
         Sim sim;
         QVERIFY(sim.Start({}));
         AppFixture fx(AppStart().Port(5, sim.Device()).Com(2));
@@ -58,7 +59,8 @@ private slots:
         QTest::mouseClick(dlg.PortButton(5), Qt::LeftButton);
         QVERIFY(dlg.PortButton(5)->isChecked());
         dlg.SearchBox()->click();  // written at once, whatever OK or Cancel does
-        QCOMPARE(ProfileGetInt("setup", "searchcom", 1, g_settingsPath), dlg.SearchBox()->isChecked() ? 1 : 0);
+        QCOMPARE(ProfileGetInt("setup", "searchcom", 1, g_settingsPath),
+                 dlg.SearchBox()->isChecked() ? 1 : 0);
         QTest::mouseClick(qobject_cast<QPushButton*>(FindCtrl(&dlg, IDC_OK)), Qt::LeftButton);
         QCOMPARE(ProfileGetInt("setup", "com", 1, g_settingsPath), 5);
         QCOMPARE(fx.app->MainFrame()->PortPaneText(), QStringLiteral("COM5"));
@@ -76,12 +78,14 @@ private slots:
 
     // "Check connection" in the port dialog shows the check's findings as text to
     // copy, in the language chosen.
-    void portDialogChecksTheConnection_data() {
+    void portDialogChecksTheConnection_data()
+    {
         QTest::addColumn<QString>("language");
         QTest::newRow("english") << "english";
         QTest::newRow("chinese") << "chinese";
     }
-    void portDialogChecksTheConnection() {
+    void portDialogChecksTheConnection()
+    {
         QFETCH(QString, language);
         Sim sim;
         QVERIFY(sim.Start({}));
@@ -116,7 +120,8 @@ private slots:
     }
 
     // The error box of a transfer that found no radio leads to the same check.
-    void errorBoxChecksTheConnection() {
+    void errorBoxChecksTheConnection()
+    {
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--silent")}));
         AppFixture fx(AppStart().Port(1, sim.Device()).Com(1));
@@ -141,13 +146,15 @@ private slots:
         QVERIFY(!fx.app->m_port.IsOpen());
     }
 
-    void readThroughMenuReplacesDocument_data() {
+    void readThroughMenuReplacesDocument_data()
+    {
         // A read replaces the image but leaves the modified flag as it was.
         QTest::addColumn<bool>("modified");
         QTest::newRow("unmodified") << false;
         QTest::newRow("modified") << true;
     }
-    void readThroughMenuReplacesDocument() {
+    void readThroughMenuReplacesDocument()
+    {
         QFETCH(bool, modified);
         Folder folder;
         // The radio holds a known image: a new document with channel 1 set.
@@ -191,11 +198,15 @@ private slots:
         QVERIFY(updates >= 1);
         QVERIFY(!app->m_port.IsOpen());
         QCOMPARE(app->View()->Tabs()->currentIndex(), 2);
-        QVERIFY(app->View()->ChannelPage()->Model()->CellText(1, ChannelTableModel::ColRxFreq)
+        QVERIFY(app->View()
+                    ->ChannelPage()
+                    ->Model()
+                    ->CellText(1, ChannelTableModel::ColRxFreq)
                     .contains(QStringLiteral("438.5")));
     }
 
-    void writeStoresImageInRadio() {
+    void writeStoresImageInRadio()
+    {
         AppFixture fx(AppFixture::Later{});
         const QString saved = fx.folder.File("radio.out");
         Sim sim;
@@ -221,19 +232,21 @@ private slots:
 
     // A read or write that succeeded leaves a line in the status bar that says so,
     // with the port and the time; a failed one leaves none.
-    void transfersSayHowTheyEnded_data() {
+    void transfersSayHowTheyEnded_data()
+    {
         QTest::addColumn<bool>("read");
         QTest::addColumn<bool>("verify");
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<QString>("line");  // a pattern; empty: no line
         QTest::newRow("read") << true << false << QStringList{} << "^Read from COM3 at \\d\\d:\\d\\d$";
         QTest::newRow("write") << false << false << QStringList{} << "^Written to COM3 at \\d\\d:\\d\\d$";
-        QTest::newRow("write and verify") << false << true << QStringList{}
-                                          << "^Written to COM3 and verified at \\d\\d:\\d\\d$";
-        QTest::newRow("failed write") << false << false
-                                      << QStringList{QStringLiteral("--nak-write-at"), QStringLiteral("0x100")} << "";
+        QTest::newRow("write and verify")
+            << false << true << QStringList{} << "^Written to COM3 and verified at \\d\\d:\\d\\d$";
+        QTest::newRow("failed write")
+            << false << false << QStringList{QStringLiteral("--nak-write-at"), QStringLiteral("0x100")} << "";
     }
-    void transfersSayHowTheyEnded() {
+    void transfersSayHowTheyEnded()
+    {
         QFETCH(bool, read);
         QFETCH(bool, verify);
         QFETCH(QStringList, simArgs);
@@ -246,8 +259,7 @@ private slots:
         frame->ShowStatusMessage(QString());
         auto owned = frame->MakeProgressDlg(read);
         CProgressDlg& dlg = *owned;
-        if (dlg.VerifyBox())
-            dlg.VerifyBox()->setChecked(verify);
+        if (dlg.VerifyBox()) dlg.VerifyBox()->setChecked(verify);
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         if (line.isEmpty()) {
@@ -265,23 +277,29 @@ private slots:
 
     // Every transfer that ends replaces the status line, however it ended, and the
     // line follows a switch of language.
-    void statusLineSaysHowTheTransferEnded_data() {
+    void statusLineSaysHowTheTransferEnded_data()
+    {
         QTest::addColumn<bool>("read");
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<QString>("ending");  // "cancel" before OK, "ok" then close, "ok" then Cancel
         QTest::addColumn<QString>("key");
-        QTest::newRow("read cancelled before it began") << true << QStringList{} << "cancel" << "IDS_READ_CANCELLED";
-        QTest::newRow("write cancelled before it began") << false << QStringList{} << "cancel" << "IDS_WRITE_CANCELLED";
+        QTest::newRow("read cancelled before it began") << true << QStringList{} << "cancel"
+                                                        << "IDS_READ_CANCELLED";
+        QTest::newRow("write cancelled before it began") << false << QStringList{} << "cancel"
+                                                         << "IDS_WRITE_CANCELLED";
         QTest::newRow("read failed, then closed")
             << true << QStringList{QStringLiteral("--incomplete-at"), QStringLiteral("0x100")} << "fail"
             << "IDS_READ_FAILED_LINE";
         QTest::newRow("write failed, then closed")
             << false << QStringList{QStringLiteral("--nak-write-at"), QStringLiteral("0x100")} << "fail"
             << "IDS_WRITE_FAILED_LINE";
-        QTest::newRow("no answer") << true << QStringList{QStringLiteral("--silent")} << "ok" << "IDS_READ_FAILED_LINE";
-        QTest::newRow("read done") << true << QStringList{} << "ok" << "IDS_READ_DONE";
+        QTest::newRow("no answer") << true << QStringList{QStringLiteral("--silent")} << "ok"
+                                   << "IDS_READ_FAILED_LINE";
+        QTest::newRow("read done") << true << QStringList{} << "ok"
+                                   << "IDS_READ_DONE";
     }
-    void statusLineSaysHowTheTransferEnded() {
+    void statusLineSaysHowTheTransferEnded()
+    {
         QFETCH(bool, read);
         QFETCH(QStringList, simArgs);
         QFETCH(QString, ending);
@@ -316,18 +334,26 @@ private slots:
         QVERIFY(frame->StatusMessage() != said);
     }
 
-    void failureStates_data() {
+    void failureStates_data()
+    {
         QTest::addColumn<QStringList>("simArgs");  // empty: no radio on the port
         QTest::addColumn<bool>("read");
-        QTest::addColumn<QString>("boxKey");       // error box, dialog ends
-        QTest::addColumn<QString>("statusKey");    // failure text, dialog stays
-        QTest::newRow("no radio") << QStringList() << true << "IDS_ERROR_PORTCONN" << "";
-        QTest::newRow("silent radio") << QStringList{"--silent"} << true << "IDS_ERROR_PORTCONN" << "";
-        QTest::newRow("short identification") << QStringList{"--short-ident", "3"} << false << "IDS_ERROR_TYPE" << "";
-        QTest::newRow("incomplete block") << QStringList{"--incomplete-at", "0x100"} << true << "" << "IDS_PROMPT_READFAIL";
-        QTest::newRow("write refused") << QStringList{"--nak-write-at", "0x100"} << false << "" << "IDS_PROMPT_WRITEFAIL";
+        QTest::addColumn<QString>("boxKey");     // error box, dialog ends
+        QTest::addColumn<QString>("statusKey");  // failure text, dialog stays
+        QTest::newRow("no radio") << QStringList() << true << "IDS_ERROR_PORTCONN"
+                                  << "";
+        QTest::newRow("silent radio") << QStringList{"--silent"} << true << "IDS_ERROR_PORTCONN"
+                                      << "";
+        QTest::newRow("short identification")
+            << QStringList{"--short-ident", "3"} << false << "IDS_ERROR_TYPE"
+            << "";
+        QTest::newRow("incomplete block") << QStringList{"--incomplete-at", "0x100"} << true << ""
+                                          << "IDS_PROMPT_READFAIL";
+        QTest::newRow("write refused") << QStringList{"--nak-write-at", "0x100"} << false << ""
+                                       << "IDS_PROMPT_WRITEFAIL";
     }
-    void failureStates() {
+    void failureStates()
+    {
         QFETCH(QStringList, simArgs);
         QFETCH(bool, read);
         QFETCH(QString, boxKey);
@@ -349,16 +375,20 @@ private slots:
         CProgressDlg& dlg = *owned;
         dlg.show();
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(fx.app->m_doc.Image()) + 0xD40, 6), QByteArray("HQX742"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(fx.app->m_doc.Image()) + 0xD40, 6),
+                 QByteArray("HQX742"));
         if (!boxKey.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(dlg.isHidden(), 30000);
             QCOMPARE(fx.boxes.shown.size(), 1);
             QString text = LangText(boxKey.toLatin1().constData());
             if (simArgs.isEmpty())  // the port could not be opened: the box says why, first
-                text = U8(OpenFailureText(ENOENT, U8(fx.folder.File("none1")))) + QStringLiteral("\n\n") + text;
-            else if (boxKey == QLatin1String("IDS_ERROR_PORTCONN"))  // no answer: port and device, cause, remedies
+                text =
+                    U8(OpenFailureText(ENOENT, U8(fx.folder.File("none1")))) + QStringLiteral("\n\n") + text;
+            else if (boxKey ==
+                     QLatin1String("IDS_ERROR_PORTCONN"))  // no answer: port and device, cause, remedies
                 text = LangText("IDS_ERROR_NOANSWER").arg(1).arg(sim.Device()) + QLatin1Char('\n') + text +
-                       QStringLiteral("\n\n") + U8(TransferFailureAdvice(TransferNoConnection, U8(sim.Device())).Text());
+                       QStringLiteral("\n\n") +
+                       U8(TransferFailureAdvice(TransferNoConnection, U8(sim.Device())).Text());
             else  // the cause naming the device, then the remedies
                 text = U8(TransferFailureAdvice(TransferShortIdent, U8(sim.Device())).Text());
             QCOMPARE(fx.boxes.shown[0].text, text);
@@ -387,13 +417,15 @@ private slots:
     // names the block; only Yes takes the read (and makes the document modified, with
     // 0xFF in the block not read), No and the default (Enter on the real box) keep the
     // document as it was.
-    void skippedBlocksAskBeforeKeeping_data() {
+    void skippedBlocksAskBeforeKeeping_data()
+    {
         QTest::addColumn<QString>("answer");  // "yes", "no", or "enter" on the real box
         QTest::newRow("keep") << "yes";
         QTest::newRow("discard") << "no";
         QTest::newRow("default") << "enter";
     }
-    void skippedBlocksAskBeforeKeeping() {
+    void skippedBlocksAskBeforeKeeping()
+    {
         QFETCH(QString, answer);
         Folder folder;
         Sim sim;  // erased radio memory: every byte 0xFF
@@ -443,18 +475,19 @@ private slots:
         } else {
             QVERIFY(dlg.isVisible());
             // The failure, then its cause naming the device, then what to do.
-            QCOMPARE(dlg.StatusText(), LangText("IDS_PROMPT_READFAIL") + QLatin1Char('\n') +
-                                           U8(TransferFailureAdvice(TransferReadSkipped, U8(sim.Device())).Text()));
+            QCOMPARE(dlg.StatusText(),
+                     LangText("IDS_PROMPT_READFAIL") + QLatin1Char('\n') +
+                         U8(TransferFailureAdvice(TransferReadSkipped, U8(sim.Device())).Text()));
             QCOMPARE(ImageBytes(app->m_doc), before);
             QVERIFY(!app->m_doc.IsModified());
         }
     }
 
-
     // The search finds the radio on COM4 but setting.ini cannot be rewritten (a file
     // size limit binds root too): the read succeeds and the status bar says why the
     // port was not kept.
-    void foundPortThatCannotBeStoredIsShown() {
+    void foundPortThatCannotBeStoredIsShown()
+    {
         Folder folder;
         Sim sim;
         QVERIFY(sim.Start({}));
@@ -484,7 +517,8 @@ private slots:
         QVERIFY2(message.contains(folder.File("setting.ini") + QStringLiteral(": ")), qPrintable(message));
     }
 
-    void cancelDuringRead() {
+    void cancelDuringRead()
+    {
         AppFixture fx(AppFixture::Later{});
         Sim sim;
         QVERIFY(sim.Start({QStringLiteral("--pace-9600")}));
@@ -510,7 +544,8 @@ private slots:
         QCOMPARE(ImageBytes(fx.app->m_doc), before);
     }
 
-    void searchShownInStatusAndPortPane() {
+    void searchShownInStatusAndPortPane()
+    {
         Folder folder;
         Sim sim;
         // A silent radio on COM2 keeps the search there for ten handshake tries, long
@@ -529,8 +564,7 @@ private slots:
         QTimer watch;
         watch.setInterval(2);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (statuses.isEmpty() || statuses.last() != dlg.StatusText())
-                statuses << dlg.StatusText();
+            if (statuses.isEmpty() || statuses.last() != dlg.StatusText()) statuses << dlg.StatusText();
             if (panes.isEmpty() || panes.last() != app->MainFrame()->PortPaneText())
                 panes << app->MainFrame()->PortPaneText();
         });

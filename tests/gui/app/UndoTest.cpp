@@ -3,28 +3,28 @@
 #include "app/MainFrame.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
+#include "channels/ChannelCommit.h"
 #include "common/CommandIds.h"
 #include "common/Relabel.h"
 #include "config/Lang.h"
 #include "dialogs/ComPortDlg.h"
 #include "dialogs/PasswordDlg.h"
-#include "dialogs/TestModeDlg.h"
 #include "dialogs/ProgressDlg.h"
+#include "dialogs/TestModeDlg.h"
+#include "document/VaroDoc.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
-#include "document/VaroDoc.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"
 #include "pages/ChannelTable.h"
 #include "pages/ChannelTableModel.h"
-#include "channels/ChannelCommit.h"
 #include "pages/FmPage.h"
 #include "pages/FunctionPage.h"
 #include "pages/VfoPage.h"
 #include "support/AppFixture.h"
+#include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/ShellFixture.h"
-#include "support/QtTestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,11 +34,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,19 +59,25 @@ struct Chooser {
 };
 
 // Shows page tab, focuses w and waits for the focus to arrive.
-bool FocusOn(CVaroApp& app, int tab, QWidget* w) {
+bool FocusOn(CVaroApp& app, int tab, QWidget* w)
+{
     QApplication::setActiveWindow(app.MainFrame());
-    if (!QTest::qWaitForWindowActive(app.MainFrame()))
-        return false;
+    if (!QTest::qWaitForWindowActive(app.MainFrame())) return false;
     app.View()->Tabs()->setCurrentIndex(tab);
     w->setFocus();
     return QTest::qWaitFor([w] { return w->hasFocus(); });
 }
 
 // The menu text of a step key with its name put in, as the language file has it.
-QString StepText(const char* key, const QString& name) { return LangText(key).arg(name); }
+QString StepText(const char* key, const QString& name)
+{
+    return LangText(key).arg(name);
+}
 
-Settings SettingsOf(CVaroApp& app) { return app.m_doc.SettingsBlock(); }
+Settings SettingsOf(CVaroApp& app)
+{
+    return app.m_doc.SettingsBlock();
+}
 
 }  // namespace
 
@@ -79,7 +85,8 @@ class UndoTest : public QObject {
     Q_OBJECT
 private slots:
 
-    void functionPageCommitUndoneAndRedoneWithItsName() {
+    void functionPageCommitUndoneAndRedoneWithItsName()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -127,7 +134,8 @@ private slots:
         QCOMPARE(frame->menuBar()->actions().at(1)->text(), LangText("Menu_Edit"));
     }
 
-    void undoThroughTheEditMenuWithTheMouse() {
+    void undoThroughTheEditMenuWithTheMouse()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -153,7 +161,8 @@ private slots:
         QVERIFY(!fx.app->m_doc.IsModified());
     }
 
-    void vfoAndFmEditsUndoneWithTheirTexts() {
+    void vfoAndFmEditsUndoneWithTheirTexts()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CVfoPage* vfo = fx.app->View()->VfoPage();
@@ -190,7 +199,8 @@ private slots:
 
     // Undo and redo switch to the page of the step and bring the changed cell
     // into view, whatever page is shown when the key is pressed.
-    void undoAndRedoShowTheStep_data() {
+    void undoAndRedoShowTheStep_data()
+    {
         QTest::addColumn<int>("stepPage");
         QTest::addColumn<int>("shownPage");
         QTest::newRow("channel 90's name, from the FM page") << 0 << 3;
@@ -198,7 +208,8 @@ private slots:
         QTest::newRow("VFO power, from the function page") << 2 << 1;
         QTest::newRow("FM frequency, from the VFO page") << 3 << 2;
     }
-    void undoAndRedoShowTheStep() {
+    void undoAndRedoShowTheStep()
+    {
         QFETCH(int, stepPage);
         QFETCH(int, shownPage);
         AppFixture fx(AppStart().Active());
@@ -251,19 +262,21 @@ private slots:
         QVERIFY(after != before || stepPage == 0);
         // On a window too small for the form the page scrolls; it is scrolled away
         // from the control before each undo and redo.
-        QWidget* control = stepPage == 1   ? static_cast<QWidget*>(view->FunctionPage()->List(SquelchList))
-                           : stepPage == 2 ? static_cast<QWidget*>(view->VfoPage()->List(CVfoPage::F1, CVfoPage::Power))
-                                           : nullptr;
-        QScrollArea* area = control ? view->Tabs()->widget(stepPage)->findChild<QScrollArea*>(QStringLiteral("PageScroll"))
-                                    : nullptr;
+        QWidget* control = stepPage == 1 ? static_cast<QWidget*>(view->FunctionPage()->List(SquelchList))
+                           : stepPage == 2
+                               ? static_cast<QWidget*>(view->VfoPage()->List(CVfoPage::F1, CVfoPage::Power))
+                               : nullptr;
+        QScrollArea* area =
+            control ? view->Tabs()->widget(stepPage)->findChild<QScrollArea*>(QStringLiteral("PageScroll"))
+                    : nullptr;
         if (control) {
             QVERIFY(area);
             fx.app->MainFrame()->resize(fx.app->MainFrame()->minimumSizeHint());
-            QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
+            QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0 ||
+                        area->horizontalScrollBar()->maximum() > 0);
         }
         const auto scrollAway = [&] {
-            if (!area)
-                return;
+            if (!area) return;
             view->Tabs()->setCurrentIndex(stepPage);
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
@@ -274,8 +287,7 @@ private slots:
                 const QRect at(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
                 QVERIFY2(area->viewport()->rect().intersects(at), "the changed control is in view");
             }
-            if (stepPage != 0)
-                return;
+            if (stepPage != 0) return;
             QCOMPARE(table->CurrentChannel(), 90);
             QCOMPARE(table->CurrentColumn(), int(CChannelPage::ColName));
             QVERIFY(table->viewport()->rect().contains(table->CellRect(90, CChannelPage::ColName)));
@@ -301,7 +313,8 @@ private slots:
         QCOMPARE(ImageBytes(fx.app->m_doc), after);
     }
 
-    void modifiedFlagFollowsTheSavedState() {
+    void modifiedFlagFollowsTheSavedState()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         const QString file = fx.folder.File("saved.pgm");
@@ -316,7 +329,12 @@ private slots:
         QTest::keyClick(squelch, Qt::Key_Down);
         QVERIFY(fx.app->m_doc.IsModified());
 
-        struct Move { Qt::Key key; Qt::KeyboardModifiers mods; bool modified; int level; };
+        struct Move {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            bool modified;
+            int level;
+        };
         const Move moves[] = {
             {Qt::Key_Z, Qt::ControlModifier, false, start + 1},  // back at the saved state
             {Qt::Key_Z, Qt::ControlModifier, true, start},       // behind it
@@ -331,7 +349,8 @@ private slots:
         }
     }
 
-    void newAndOpenStartAnEmptyHistory() {
+    void newAndOpenStartAnEmptyHistory()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         const QString file = fx.folder.File("open.pgm");
@@ -362,7 +381,8 @@ private slots:
         QVERIFY(!fx.app->m_doc.IsModified());
     }
 
-    void readFromTheRadioIsOneStep() {
+    void readFromTheRadioIsOneStep()
+    {
         // The radio holds a new document with channel 1 and the squelch set.
         QByteArray radio;
         {
@@ -411,7 +431,8 @@ private slots:
         QVERIFY(fx.app->m_doc.IsModified());  // the read data is not in any file
     }
 
-    void serviceVisitIsOneStep() {
+    void serviceVisitIsOneStep()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         fx.app->m_doc.FixUpImage();  // as the command does before its step begins
@@ -465,7 +486,8 @@ private slots:
         QVERIFY(fx.app->m_doc.IsModified());
     }
 
-    void saveShortcutOnEveryPage_data() {
+    void saveShortcutOnEveryPage_data()
+    {
         // Each page with the focus on an open editor and on another control.
         QTest::addColumn<int>("tab");
         QTest::addColumn<bool>("editor");
@@ -474,7 +496,8 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("page %1%2").arg(tab).arg(editor ? " editor" : "")))
                     << tab << editor;
     }
-    void saveShortcutOnEveryPage() {
+    void saveShortcutOnEveryPage()
+    {
         QFETCH(int, tab);
         QFETCH(bool, editor);
         AppFixture fx(AppStart().Active());
@@ -507,8 +530,8 @@ private slots:
                             : view->VfoPage()->List(CVfoPage::F1, CVfoPage::Step);
             break;
         default:
-            target = editor ? static_cast<QWidget*>(view->FmPage()->FreqEdit())
-                            : view->FmPage()->WorkModeList();
+            target =
+                editor ? static_cast<QWidget*>(view->FmPage()->FreqEdit()) : view->FmPage()->WorkModeList();
             break;
         }
         QVERIFY(FocusOn(*fx.app, tab, target));
@@ -520,7 +543,8 @@ private slots:
         QVERIFY(!fx.app->m_doc.IsModified());
     }
 
-    void editingKeysBelongToTheEditor_data() {
+    void editingKeysBelongToTheEditor_data()
+    {
         QTest::addColumn<int>("tab");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
@@ -544,16 +568,17 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("page %1 %2").arg(tab).arg(QLatin1String(k.name))))
                     << tab << int(k.key) << int(k.mods);
     }
-    void editingKeysBelongToTheEditor() {
+    void editingKeysBelongToTheEditor()
+    {
         QFETCH(int, tab);
         QFETCH(int, key);
         QFETCH(int, modifiers);
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CVaroView* view = fx.app->View();
-        QLineEdit* edit = tab == 1 ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())
-                        : tab == 2 ? view->VfoPage()->RxEdit(CVfoPage::F2)
-                                   : static_cast<QLineEdit*>(view->FmPage()->FreqEdit());
+        QLineEdit* edit = tab == 1   ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())
+                          : tab == 2 ? view->VfoPage()->RxEdit(CVfoPage::F2)
+                                     : static_cast<QLineEdit*>(view->FmPage()->FreqEdit());
         // An undo step exists, so a document undo would show.
         SettingsOf(*fx.app).SetSquelchLevel(3);
         {
@@ -587,20 +612,22 @@ private slots:
         QVERIFY(fx.boxes.shown.isEmpty());
     }
 
-    void portShortcutInsideAnEditorOnEveryPage_data() {
+    void portShortcutInsideAnEditorOnEveryPage_data()
+    {
         QTest::addColumn<int>("tab");
         for (int tab : {1, 2, 3})
             QTest::newRow(qPrintable(QStringLiteral("page %1").arg(tab))) << tab;
     }
-    void portShortcutInsideAnEditorOnEveryPage() {
+    void portShortcutInsideAnEditorOnEveryPage()
+    {
         // Keys that are not editing keys still reach the window from an editor.
         QFETCH(int, tab);
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CVaroView* view = fx.app->View();
-        QLineEdit* edit = tab == 1 ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())
-                        : tab == 2 ? view->VfoPage()->TxEdit(CVfoPage::F1)
-                                   : static_cast<QLineEdit*>(view->FmPage()->FreqEdit());
+        QLineEdit* edit = tab == 1   ? static_cast<QLineEdit*>(view->FunctionPage()->PttIdCodeEdit())
+                          : tab == 2 ? view->VfoPage()->TxEdit(CVfoPage::F1)
+                                     : static_cast<QLineEdit*>(view->FmPage()->FreqEdit());
         QVERIFY(FocusOn(*fx.app, tab, edit));
         QString opened;
         ModalWatch<QDialog> watch([&opened](QDialog* dlg) {

@@ -1,32 +1,30 @@
 // The main window on virtual screens of several sizes and scales, driven through
 // real widgets: maximised, its smallest size, the table's headings, the title,
 // the page keys, the menus' mnemonics and the clipboard keys.
-#include "support/ShellFixture.h"
 #include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "app/VaroView.h"
+#include "channels/ChannelCommit.h"
 #include "common/CommandIds.h"
 #include "config/Lang.h"
 #include "dialogs/ComPortDlg.h"
-#include "channels/ChannelCommit.h"
-#include "image/Codecs.h"
 #include "document/VaroDoc.h"
+#include "image/Codecs.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"
 #include "pages/ChannelTable.h"
 #include "pages/ChannelTableModel.h"
-#include "pages/FunctionPage.h"
 #include "pages/FmTable.h"
+#include "pages/FunctionPage.h"
 #include "pages/VfoPage.h"
 #include "support/ScriptedFileChooser.h"
+#include "support/ShellFixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QToolBar>
-#include <QStyleOptionComboBox>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -37,10 +35,12 @@
 #include <QScreen>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <memory>
@@ -57,15 +57,16 @@ const char* const ScreenConfig = R"({"screens": [
   {"name": "Desktop", "x": 5526, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96}
 ]})";
 
-QScreen* ScreenNamed(const QString& name) {
+QScreen* ScreenNamed(const QString& name)
+{
     for (QScreen* s : QGuiApplication::screens())
-        if (s->name() == name)
-            return s;
+        if (s->name() == name) return s;
     return nullptr;
 }
 
 // The mnemonic letter of a menu text ("Mo&ve Up" -> "V"), empty when none.
-QString Mnemonic(const QString& text) {
+QString Mnemonic(const QString& text)
+{
     return QKeySequence::mnemonic(text).toString().section(QLatin1Char('+'), -1).toUpper();
 }
 
@@ -78,7 +79,8 @@ private slots:
 
     // Maximised on a large screen, the window takes the screen and the table
     // shows as many channels as fit.
-    void maximisedWindowGivesTheTableTheScreen() {
+    void maximisedWindowGivesTheTableTheScreen()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -97,7 +99,8 @@ private slots:
     // The window fits a laptop screen at scale 1 and a 1600 x 1000 screen at
     // scale 2 (800 x 500 in the pages' units) in every language, at the normal font
     // and at 14 pt, title bar on it.
-    void smallestSizeFitsTheScreen_data() {
+    void smallestSizeFitsTheScreen_data()
+    {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("points");
@@ -105,10 +108,12 @@ private slots:
             for (int points : {0, 14}) {
                 const QString at = QStringLiteral(", %1, %2 pt").arg(language).arg(points);
                 QTest::newRow(qPrintable(QStringLiteral("1366x768") + at)) << "Laptop" << language << points;
-                QTest::newRow(qPrintable(QStringLiteral("1600x1000 at scale 2") + at)) << "HiDpi" << language << points;
+                QTest::newRow(qPrintable(QStringLiteral("1600x1000 at scale 2") + at))
+                    << "HiDpi" << language << points;
             }
     }
-    void smallestSizeFitsTheScreen() {
+    void smallestSizeFitsTheScreen()
+    {
         QFETCH(QString, screen);
         QFETCH(QString, language);
         QFETCH(int, points);
@@ -151,7 +156,8 @@ private slots:
     // On a 1600 x 1000 screen the window opens at 1200 x 800; in a large window the
     // VFO page stays centred and no taller than its rows, the FM page's list is
     // centred and grows with the window's height.
-    void windowSizeAndPagesInALargeWindow() {
+    void windowSizeAndPagesInALargeWindow()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -177,9 +183,10 @@ private slots:
         QTest::qWait(50);
         QRect both;
         for (QGroupBox* g : vfo->findChildren<QGroupBox*>())
-            if (g->isVisible())
-                both |= QRect(g->mapTo(vfo, QPoint(0, 0)), g->size());
-        QVERIFY2(centred(vfo, both), qPrintable(QStringLiteral("%1..%2 of %3").arg(both.left()).arg(both.right()).arg(vfo->width())));
+            if (g->isVisible()) both |= QRect(g->mapTo(vfo, QPoint(0, 0)), g->size());
+        QVERIFY2(
+            centred(vfo, both),
+            qPrintable(QStringLiteral("%1..%2 of %3").arg(both.left()).arg(both.right()).arg(vfo->width())));
         QVERIFY(both.height() < vfo->height() * 3 / 4);
         tabs->setCurrentIndex(3);
         QWidget* fm = tabs->currentWidget();
@@ -188,19 +195,23 @@ private slots:
         auto* list = fm->findChild<FmTable*>();
         QVERIFY(list);
         const QRect table(list->mapTo(fm, QPoint(0, 0)), list->size());
-        QVERIFY2(centred(fm, table), qPrintable(QStringLiteral("%1..%2 of %3").arg(table.left()).arg(table.right()).arg(fm->width())));
+        QVERIFY2(
+            centred(fm, table),
+            qPrintable(QStringLiteral("%1..%2 of %3").arg(table.left()).arg(table.right()).arg(fm->width())));
         QVERIFY(table.height() > fm->height() * 2 / 3);
     }
 
     // Help opens beside the main window, not at the corner of the screen; it has
     // Back, Forward, Home and Find (Ctrl+F); Esc and Ctrl+W close it; its heading
     // is the window's name.
-    void helpWindowBesideTheMainWindow_data() {
+    void helpWindowBesideTheMainWindow_data()
+    {
         QTest::addColumn<QString>("language");
         QTest::newRow("English") << "english";
         QTest::newRow("Chinese") << "chinese";
     }
-    void helpWindowBesideTheMainWindow() {
+    void helpWindowBesideTheMainWindow()
+    {
         QFETCH(QString, language);
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
         QVERIFY(fx.app);
@@ -221,8 +232,12 @@ private slots:
         QVERIFY2(!beside.intersects(main) && qAbs(beside.top() - main.top()) < 40 &&
                      (qAbs(beside.left() - main.right()) < 40 || qAbs(main.left() - beside.right()) < 40),
                  qPrintable(QStringLiteral("%1,%2 beside %3,%4 %5x%6")
-                                .arg(beside.x()).arg(beside.y()).arg(main.x()).arg(main.y())
-                                .arg(main.width()).arg(main.height())));
+                                .arg(beside.x())
+                                .arg(beside.y())
+                                .arg(main.x())
+                                .arg(main.y())
+                                .arg(main.width())
+                                .arg(main.height())));
         // The heading is the window's name.
         QCOMPARE(help->toPlainText().section(QLatin1Char('\n'), 0, 0), LangText("IDS_WINDOWNAME"));
         QCOMPARE(help->BackButton()->text(), LangText("IDS_HELP_BACK"));
@@ -267,20 +282,20 @@ private slots:
 
     // No heading of the table is clipped: in every language, at the shipped font
     // and a larger one, on screens at scale 1 and 2.
-    void headingsFitTheirColumns_data() {
+    void headingsFitTheirColumns_data()
+    {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("points");
         QTest::addColumn<QString>("screen");
         for (const QString& language : ShippedLanguages())
             for (int points : {0, 14})
                 for (const char* screen : {"Large", "HiDpi"})
-                    QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt, %3")
-                                                 .arg(language)
-                                                 .arg(points)
-                                                 .arg(QLatin1String(screen))))
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, %2 pt, %3").arg(language).arg(points).arg(QLatin1String(screen))))
                         << language << points << screen;
     }
-    void headingsFitTheirColumns() {
+    void headingsFitTheirColumns()
+    {
         QFETCH(QString, language);
         QFETCH(int, points);
         QFETCH(QString, screen);
@@ -301,8 +316,7 @@ private slots:
         QTRY_VERIFY(header->sectionSize(ChannelTableModel::ColCompander) >=
                     fm.horizontalAdvance(table->Model()->Heading(ChannelTableModel::ColCompander)));
         for (int c = 0; c < ChannelTableModel::ColumnCount; ++c) {
-            if (table->isColumnHidden(c))
-                continue;
+            if (table->isColumnHidden(c)) continue;
             const QString heading = table->Model()->Heading(c);
             const QRect room(0, 0, header->sectionSize(c) - 2 * margin, header->height() - 2 * margin);
             const QRect needed = fm.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, heading);
@@ -314,7 +328,7 @@ private slots:
                                                            .arg(room.height())));
             // The widest cell text fits as well.
             const QString cell = c == ChannelTableModel::ColRxFreq ? QStringLiteral("479.99500")
-                                                                  : table->Model()->OptionText(c, 0);
+                                                                   : table->Model()->OptionText(c, 0);
             QVERIFY(table->fontMetrics().horizontalAdvance(cell) < table->columnWidth(c));
         }
         // The row numbers' heading in its corner.
@@ -325,15 +339,18 @@ private slots:
     // Every control sizes from the font, in both languages and at 14 pt: the FM
     // list's heading and rows, the lists of the function and VFO pages show their
     // longest entries, check boxes and toolbar icons grow with the text.
-    void sizesFollowTheFont_data() {
+    void sizesFollowTheFont_data()
+    {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("points");
         for (const char* language : {"english", "chinese"})
             for (int points : {0, 14})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(QLatin1String(language)).arg(points)))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2 pt").arg(QLatin1String(language)).arg(points)))
                     << language << points;
     }
-    void sizesFollowTheFont() {
+    void sizesFollowTheFont()
+    {
         QFETCH(QString, language);
         QFETCH(int, points);
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
@@ -355,8 +372,7 @@ private slots:
         QStringList cut;
         const auto listsShowTheirEntries = [&](QWidget* page) {
             for (QComboBox* list : page->findChildren<QComboBox*>()) {
-                if (!list->isVisible())
-                    continue;
+                if (!list->isVisible()) continue;
                 QStyleOptionComboBox option;
                 option.initFrom(list);
                 option.rect = list->rect();
@@ -366,14 +382,17 @@ private slots:
                 for (int k = 0; k < list->count(); ++k)
                     widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(k)));
                 if (field.width() < widest)
-                    cut << QStringLiteral("%1 (%2 < %3)").arg(list->currentText()).arg(field.width()).arg(widest);
+                    cut << QStringLiteral("%1 (%2 < %3)")
+                               .arg(list->currentText())
+                               .arg(field.width())
+                               .arg(widest);
             }
             for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
-                if (!box->isVisible())
-                    continue;
+                if (!box->isVisible()) continue;
                 const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
                 if (indicator < box->fontMetrics().height() * 3 / 4 ||
-                    box->width() < indicator + box->fontMetrics().horizontalAdvance(box->text().remove(QLatin1Char('&'))))
+                    box->width() < indicator + box->fontMetrics().horizontalAdvance(
+                                                   box->text().remove(QLatin1Char('&'))))
                     cut << box->text();
             }
         };
@@ -406,7 +425,8 @@ private slots:
 
     // The title names the file, with "*" while there are unsaved changes, and
     // the language file's text for an untitled document.
-    void titleNamesTheFile() {
+    void titleNamesTheFile()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -452,7 +472,8 @@ private slots:
 
     // The notice of a clamped frequency reaches the window's status bar and stays
     // there while menus are hovered, until the next message.
-    void clampNoticeStaysInTheStatusBar() {
+    void clampNoticeStaysInTheStatusBar()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -460,7 +481,8 @@ private slots:
         QVERIFY(ChannelPage(*fx.app)->FreqEdit()->isVisible());
         QTest::keyClicks(ChannelPage(*fx.app)->FreqEdit(), QStringLiteral("600"));
         QTest::keyClick(ChannelPage(*fx.app)->FreqEdit(), Qt::Key_Return);
-        QCOMPARE(ChannelPage(*fx.app)->Model()->CellText(1, ChannelTableModel::ColRxFreq), QStringLiteral("479.99500"));
+        QCOMPARE(ChannelPage(*fx.app)->Model()->CellText(1, ChannelTableModel::ColRxFreq),
+                 QStringLiteral("479.99500"));
         const QString said = QStringLiteral("600 is above the band: stored 479.99500");
         QCOMPARE(frame->StatusMessage(), said);
         QVERIFY(ChannelPage(*fx.app)->AdjustNotice()->isVisible());
@@ -476,18 +498,21 @@ private slots:
     // Ctrl+Tab and Ctrl+PageDown go to the next page, Ctrl+Shift+Tab and
     // Ctrl+PageUp to the previous one, round the end, from the table, from an open
     // editor and from a control of another page.
-    void pageKeysSwitchPages_data() {
+    void pageKeysSwitchPages_data()
+    {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("step");
         QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
         QTest::newRow("Ctrl+PageDown") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 1;
-        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
-        QTest::newRow("Ctrl+Shift+Backtab") << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                            << -1;
+        QTest::newRow("Ctrl+Shift+Tab")
+            << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+        QTest::newRow("Ctrl+Shift+Backtab")
+            << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
         QTest::newRow("Ctrl+PageUp") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << -1;
     }
-    void pageKeysSwitchPages() {
+    void pageKeysSwitchPages()
+    {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, step);
@@ -514,7 +539,8 @@ private slots:
         QTest::keyClicks(ChannelPage(*fx.app)->FreqEdit(), QStringLiteral("145.5"));
         press();
         QCOMPARE(tabs->currentIndex(), step > 0 ? 1 : 3);
-        QCOMPARE(ChannelPage(*fx.app)->Model()->CellText(3, ChannelTableModel::ColRxFreq), QStringLiteral("145.50000"));
+        QCOMPARE(ChannelPage(*fx.app)->Model()->CellText(3, ChannelTableModel::ColRxFreq),
+                 QStringLiteral("145.50000"));
         // From an edit field of the VFO page.
         tabs->setCurrentIndex(2);
         QLineEdit* rx = fx.app->View()->VfoPage()->RxEdit(CVfoPage::F1);
@@ -526,12 +552,14 @@ private slots:
 
     // Every menu has a mnemonic for each item and no letter twice, in every
     // language file; the menu bar's titles too.
-    void menusHaveUniqueMnemonics_data() {
+    void menusHaveUniqueMnemonics_data()
+    {
         QTest::addColumn<QString>("language");
         for (const QString& language : ShippedLanguages())
             QTest::newRow(qPrintable(language)) << language;
     }
-    void menusHaveUniqueMnemonics() {
+    void menusHaveUniqueMnemonics()
+    {
         QFETCH(QString, language);
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Active());
         QVERIFY(fx.app);
@@ -545,11 +573,13 @@ private slots:
             QStringList letters;
             for (QAction* a : menu->actions()) {
                 const int id = CommandId(a);
-                if (a->isSeparator() || !a->isVisible() || (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 4))
+                if (a->isSeparator() || !a->isVisible() ||
+                    (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 4))
                     continue;
                 const QString letter = Mnemonic(a->text());
                 QVERIFY2(!letter.isEmpty(), qPrintable(a->text()));
-                QVERIFY2(!letters.contains(letter), qPrintable(a->text() + QStringLiteral(" repeats ") + letter));
+                QVERIFY2(!letters.contains(letter),
+                         qPrintable(a->text() + QStringLiteral(" repeats ") + letter));
                 letters << letter;
             }
         }
@@ -558,7 +588,8 @@ private slots:
 
     // Ctrl+C stays the port dialog; the first time it is pressed with rows
     // selected the status bar says where copy is, and only that time.
-    void ctrlCSaysWhereCopyIs() {
+    void ctrlCSaysWhereCopyIs()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -610,7 +641,8 @@ private slots:
     // Settings > Standard Clipboard Keys: Ctrl+C copies the rows, Ctrl+V pastes
     // them, Ctrl+Shift+C opens the port dialog; the menus show those keys; the
     // choice is kept in [setup] and read at the next start.
-    void standardClipboardKeys() {
+    void standardClipboardKeys()
+    {
         AppFixture fx(AppStart().Active());
         QVERIFY(fx.app);
         CMainFrame* frame = fx.app->MainFrame();
@@ -637,13 +669,15 @@ private slots:
         ClickNumber(*fx.app, 40);
         QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_V, Qt::ControlModifier);
         const QByteArray one(reinterpret_cast<const char*>(doc.Image() + RecordSize * 1), 2 * RecordSize);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(doc.Image() + RecordSize * 40), 2 * RecordSize).toHex(),
-                 one.toHex());
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char*>(doc.Image() + RecordSize * 40), 2 * RecordSize).toHex(),
+            one.toHex());
         QString opened;
         {
             ModalWatch<QWidget> watch(NoteAndReject(opened));
             QVERIFY(Activate(frame));
-            QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(ChannelPage(*fx.app)->Table(), Qt::Key_C,
+                            Qt::ControlModifier | Qt::ShiftModifier);
             QTRY_VERIFY(watch.Seen());
         }
         QCOMPARE(opened, QStringLiteral("varo::CComPortDlg"));
@@ -668,19 +702,23 @@ private slots:
 private:
     QFont m_font = QApplication::font();
 
-    static bool Activate(QWidget* frame) {
+    static bool Activate(QWidget* frame)
+    {
         QApplication::setActiveWindow(frame);
         frame->activateWindow();
         return QTest::qWaitForWindowActive(frame);
     }
     static CChannelPage* ChannelPage(CVaroApp& app) { return app.View()->ChannelPage(); }
-    static void ClickCell(CVaroApp& app, int n, int col) {
+    static void ClickCell(CVaroApp& app, int n, int col)
+    {
         ChannelTable* table = ChannelPage(app)->Table();
         app.View()->Tabs()->setCurrentIndex(0);
         table->ScrollToCell(n, col);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->CellRect(n, col).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->CellRect(n, col).center());
     }
-    static void ClickNumber(CVaroApp& app, int n, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    static void ClickNumber(CVaroApp& app, int n, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
         ChannelTable* table = ChannelPage(app)->Table();
         table->ScrollToCell(n, 0);
         QHeaderView* h = table->verticalHeader();
@@ -689,13 +727,13 @@ private:
     }
 };
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     // Screens of the sizes users have, whatever platform the caller named.
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile f(config);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ScreenConfig) < 0)
-        return 2;
+    if (!f.open(QIODevice::WriteOnly) || f.write(ScreenConfig) < 0) return 2;
     f.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
     qputenv("QT_SCREEN_SCALE_FACTORS", "Large=1;Laptop=1;HiDpi=2;Desktop=1");

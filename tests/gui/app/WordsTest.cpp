@@ -1,7 +1,6 @@
 // The program's words as a user meets them in real boxes and dialogs, in English
 // and Chinese: the save question's buttons, message boxes titled with the window
 // name, menu paths as the menus show them, the write confirmation and the About box.
-#include "support/ShellFixture.h"
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
@@ -12,6 +11,7 @@
 #include "document/VaroDoc.h"
 #include "link/PortAccess.h"
 #include "support/QtTestMain.h"
+#include "support/ShellFixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -28,15 +28,16 @@ using namespace varo;
 
 namespace {
 
-bool HasChinese(const QString& text) {
+bool HasChinese(const QString& text)
+{
     for (QChar c : text)
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) return true;
     return false;
 }
 
 // A label as the menu or button shows it: no mnemonic mark, no shortcut.
-QString Shown(QString text) {
+QString Shown(QString text)
+{
     text = text.section(QLatin1Char('\t'), 0, 0);
     text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
     return text.remove(QLatin1Char('&'));
@@ -53,20 +54,20 @@ struct SeenBox {
 // Watches for real message boxes (no recording answerer), one after another.
 class RealBoxes {
 public:
-    explicit RealBoxes(QList<QMessageBox::StandardButton> answers) : m_answers(std::move(answers)) {
+    explicit RealBoxes(QList<QMessageBox::StandardButton> answers) : m_answers(std::move(answers))
+    {
         QtPrompts::s_answerer = nullptr;
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box == m_last)
-                return;
+            if (!box || box == m_last) return;
             m_last = box;
             SeenBox seen{box->windowTitle(), box->text(), box->icon(), {}, QMessageBox::NoButton};
             for (QAbstractButton* b : box->buttons())
                 seen.buttons[box->standardButton(b)] = b->text();
-            if (box->defaultButton())
-                seen.byDefault = box->standardButton(box->defaultButton());
+            if (box->defaultButton()) seen.byDefault = box->standardButton(box->defaultButton());
             shown << seen;
-            const QMessageBox::StandardButton answer = m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
+            const QMessageBox::StandardButton answer =
+                m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
             QTest::mouseClick(box->button(answer), Qt::LeftButton);
         });
         m_timer.start(10);
@@ -84,7 +85,8 @@ private:
 class WordsTest : public QObject {
     Q_OBJECT
 private slots:
-    void languages_data() {
+    void languages_data()
+    {
         QTest::addColumn<QString>("language");
         QTest::newRow("English") << QStringLiteral("english");
         QTest::newRow("Chinese") << QStringLiteral("chinese");
@@ -93,7 +95,8 @@ private slots:
     // An error box is titled with the window name, as the save question is, which
     // offers Save, Don't Save and Cancel: Qt's standard buttons in the user's language.
     void boxesTitledWithTheWindowNameAndTheSaveQuestion_data() { languages_data(); }
-    void boxesTitledWithTheWindowNameAndTheSaveQuestion() {
+    void boxesTitledWithTheWindowNameAndTheSaveQuestion()
+    {
         QFETCH(QString, language);
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language));
         QVERIFY(fx.app);
@@ -118,8 +121,8 @@ private slots:
             QCOMPARE(boxes.shown.size(), 1);
             const SeenBox& ask = boxes.shown[0];
             QCOMPARE(ask.title, window);
-            QCOMPARE(ask.buttons.keys(),
-                     (QList<QMessageBox::StandardButton>{QMessageBox::Save, QMessageBox::Cancel, QMessageBox::Discard}));
+            QCOMPARE(ask.buttons.keys(), (QList<QMessageBox::StandardButton>{
+                                             QMessageBox::Save, QMessageBox::Cancel, QMessageBox::Discard}));
             QCOMPARE(ask.buttons[QMessageBox::Discard], LangText("IDS_DONT_SAVE"));
             QCOMPARE(ask.byDefault, QMessageBox::Save);
             // Save and Cancel in Qt's own words, translated.
@@ -145,7 +148,8 @@ private slots:
     // A text that sends the user through the menus names them as they show: the
     // Settings menu, its Communication Port item, the dialog's Devices button.
     void menuPathsAsTheMenusShowThem_data() { languages_data(); }
-    void menuPathsAsTheMenusShowThem() {
+    void menuPathsAsTheMenusShowThem()
+    {
         QFETCH(QString, language);
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language));
         QVERIFY(fx.app);
@@ -167,7 +171,8 @@ private slots:
     // Before a write the dialog says that the radio's memory is replaced by the
     // document, and on which port and device.
     void writeConfirmationNamesThePortAndWhatIsReplaced_data() { languages_data(); }
-    void writeConfirmationNamesThePortAndWhatIsReplaced() {
+    void writeConfirmationNamesThePortAndWhatIsReplaced()
+    {
         QFETCH(QString, language);
         const QString device = QStringLiteral("/dev/ttyUSB7");
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language).Port(3, device).Com(3));
@@ -190,7 +195,8 @@ private slots:
     // The About box: the version, the copyright of the qx741 authors, the licence,
     // and Close in Qt's words, translated.
     void aboutBoxCarriesTheLicenceAndClose_data() { languages_data(); }
-    void aboutBoxCarriesTheLicenceAndClose() {
+    void aboutBoxCarriesTheLicenceAndClose()
+    {
         QFETCH(QString, language);
         AppFixture fx(AppStart().Setup(QStringLiteral("language"), language));
         QVERIFY(fx.app);

@@ -1,20 +1,21 @@
 // The password gate and the service dialog, driven through their widgets.
-#include "support/ServiceFixture.h"
 #include "support/QtTestMain.h"
+#include "support/ServiceFixture.h"
 
-#include "image/Codecs.h"
-#include "image/MemoryImage.h"
-#include "document/VaroDoc.h"
-#include "link/SerialPort.h"
-#include "dialogs/PasswordDlg.h"
-#include "dialogs/TestModeDlg.h"
-#include "dialogs/ConnectionCheckDlg.h"
-#include "config/Lang.h"
-#include "config/Profile.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "dialogs/ConnectionCheckDlg.h"
+#include "dialogs/PasswordDlg.h"
+#include "dialogs/TestModeDlg.h"
+#include "document/VaroDoc.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include "link/SerialPort.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -22,13 +23,12 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QContextMenuEvent>
 #include <QTimer>
 #include <QtTest>
 
 #include <cstring>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -46,8 +46,7 @@ private:
     T* Ctrl(QWidget* dlg, int id)
     {
         auto* w = qobject_cast<T*>(FindCtrl(dlg, id));
-        if (!w)
-            qFatal("control %d missing", id);
+        if (!w) qFatal("control %d missing", id);
         return w;
     }
 
@@ -88,12 +87,10 @@ private:
     std::unique_ptr<ServiceBench> ShowService(const std::function<void(CVaroDoc&)>& prepare = {})
     {
         auto b = std::make_unique<ServiceBench>();
-        if (prepare)
-            prepare(b->doc);
+        if (prepare) prepare(b->doc);
         b->dlg = std::make_unique<CTestModeDlg>(b->doc, b->port);
         b->dlg->show();
-        if (!QTest::qWaitForWindowExposed(b->dlg.get()))
-            return nullptr;
+        if (!QTest::qWaitForWindowExposed(b->dlg.get())) return nullptr;
         b->list = Ctrl<QListWidget>(b->dlg.get(), CTestModeDlg::IdcCalList);
         b->bar = Ctrl<QScrollBar>(b->dlg.get(), CTestModeDlg::IdcScroll);
         b->value = Ctrl<QLineEdit>(b->dlg.get(), CTestModeDlg::IdcValue);
@@ -112,13 +109,11 @@ private:
     }
 
     // Starts sim with radio as its memory (and the extra arguments) and maps COM1 to it.
-    bool StartRadio(RadioSim& sim, const std::vector<uint8_t>& radio,
-                    std::vector<std::string> args = {})
+    bool StartRadio(RadioSim& sim, const std::vector<uint8_t>& radio, std::vector<std::string> args = {})
     {
         WriteBytes(m_folder->File("radio.bin"), radio);
         args.insert(args.begin(), {"--load", m_folder->File("radio.bin")});
-        if (!sim.Start(args))
-            return false;
+        if (!sim.Start(args)) return false;
         WriteText(g_settingsPath, SettingsText(sim.Device()));
         return true;
     }
@@ -354,8 +349,7 @@ private slots:
         QTest::mouseClick(Ctrl<QPushButton>(&dlg, 1), Qt::LeftButton);
         QCOMPARE(U8(ProfileString("ModelInfo", "data0", "", 100, g_settingsPath)),
                  QString("0050401700000000"));
-        QCOMPARE(U8(ProfileString("ModelInfo", "showVMIN0", "", 100, g_settingsPath)),
-                 QString("50"));
+        QCOMPARE(U8(ProfileString("ModelInfo", "showVMIN0", "", 100, g_settingsPath)), QString("50"));
         QVERIFY(doc.IsModified());
         QVERIFY(dlg.isVisible());
     }
@@ -392,8 +386,7 @@ private slots:
         watch.setInterval(10);
         connect(&watch, &QTimer::timeout, [&] {
             auto* check = qobject_cast<ConnectionCheckDlg*>(QApplication::activeModalWidget());
-            if (!check || !check->Finished())
-                return;
+            if (!check || !check->Finished()) return;
             watch.stop();
             text = check->TextView()->toPlainText();
             check->accept();
@@ -401,8 +394,10 @@ private slots:
         watch.start();
         QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcReadCal), Qt::LeftButton);
         QCOMPARE(m_boxes.size(), 1);
-        QVERIFY2(m_boxes[0].contains(U8(sim.Device()) + " opens, but no radio answers on it."), qPrintable(m_boxes[0]));
-        QVERIFY2(text.contains(U8(sim.Device()) + " (COM1) opens, but no radio answers on it."), qPrintable(text));
+        QVERIFY2(m_boxes[0].contains(U8(sim.Device()) + " opens, but no radio answers on it."),
+                 qPrintable(m_boxes[0]));
+        QVERIFY2(text.contains(U8(sim.Device()) + " (COM1) opens, but no radio answers on it."),
+                 qPrintable(text));
         QVERIFY(!port.IsOpen());
     }
 
@@ -417,14 +412,12 @@ private slots:
         CTestModeDlg& dlg = *b->dlg;
         QTest::mouseClick(Ctrl<QPushButton>(&dlg, CTestModeDlg::IdcReadCal), Qt::LeftButton);
         QCOMPARE(m_boxes, QStringList{"Prompt|Read done"});
-        QCOMPARE(Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList)->item(0)->text(),
-                 QString("Item0-(33)"));
+        QCOMPARE(Ctrl<QListWidget>(&dlg, CTestModeDlg::IdcCalList)->item(0)->text(), QString("Item0-(33)"));
         // The scroll bar and its edit follow the read: one step right stores 34, not
         // the step from the value shown before the read.
         QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcValue)->text(), QString("33"));
         auto* bar = Ctrl<QScrollBar>(&dlg, CTestModeDlg::IdcScroll);
-        QTest::mouseClick(bar, Qt::LeftButton, {},
-                          ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center());
         QCOMPARE(int(doc.Image()[CalibrationAddress(0)]), 34);
         QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcVhfLow)->text(), QString("000"));
         QCOMPARE(Ctrl<QLineEdit>(&dlg, CTestModeDlg::IdcUhfLow)->text(), QString("400"));
@@ -484,8 +477,7 @@ private slots:
         auto frames = ReadFrames(m_folder->File("log"));
         std::vector<std::vector<uint8_t>> tunes;
         for (auto& f : frames)
-            if (f[0] == 0x67)
-                tunes.push_back(f);
+            if (f[0] == 0x67) tunes.push_back(f);
         QCOMPARE(int(tunes.size()), 2);  // item 0 at the start, item 20 on selection
         QCOMPARE(int(tunes[1][4]), 100);
         QCOMPARE(int(tunes[1][5]), 4);

@@ -11,11 +11,11 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QListView>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <cstring>
 
 using namespace varo;
@@ -30,39 +30,46 @@ class ChannelPageTest : public QObject {
     QString Text(int n, int col) { return m_page->Model()->CellText(n, col); }
     void ClickCell(int n, int col) { ClickChannelCell(Table(), n, col); }
     ChannelRecord Rec(int n) { return ChannelRecord(m_env->Image(), n); }
-    void SetChannel(int n, const QString& rx, const QString& offset, int dir) {
+    void SetChannel(int n, const QString& rx, const QString& offset, int dir)
+    {
         ChannelRecord r = Rec(n);
         r.SetRxFreq(Frequency::Typed(rx.toStdString()).OnGrid(m_env->Doc().Limits()));
         r.SetTxOffsetText(offset.toStdString());
         r.SetOffsetDirection(dir);
         m_page->ReloadFromDocument();
     }
-    void OpenPage() {
+    void OpenPage()
+    {
         m_page = std::make_unique<CChannelPage>(m_env->Doc(), nullptr);
         QVERIFY(ShowActive(m_page.get()));
     }
-    bool ReadOnly(int n, int col) {
+    bool ReadOnly(int n, int col)
+    {
         return !(m_page->Model()->flags(m_page->Model()->IndexOf(n, col)) & Qt::ItemIsEditable);
     }
     QVariant Colour(int n, int col, int role) { return m_page->Model()->IndexOf(n, col).data(role); }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_env = std::make_unique<PageTestEnv>();
         OpenPage();
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_page.reset();
         m_env.reset();
     }
 
-    void layout() {
+    void layout()
+    {
         QCOMPARE(Table()->model()->rowCount(), 128);
         QCOMPARE(Table()->model()->columnCount(), 12);
         QCOMPARE(Table()->horizontalHeader()->height(), 40);
         QCOMPARE(Table()->rowHeight(127), 21);
         QCOMPARE(Table()->verticalHeader()->width(), 40);
-        QCOMPARE(Table()->model()->headerData(C::ColRxFreq, Qt::Horizontal).toString(), QStringLiteral("RX Frequency"));
+        QCOMPARE(Table()->model()->headerData(C::ColRxFreq, Qt::Horizontal).toString(),
+                 QStringLiteral("RX Frequency"));
         QCOMPARE(Table()->model()->headerData(127, Qt::Vertical).toString(), QStringLiteral("128"));
         QCOMPARE(Table()->CornerText(), QStringLiteral("CH"));
         // A new document: channel 1 at the lower limit, channel 2 empty and locked.
@@ -76,7 +83,8 @@ private slots:
         QCOMPARE(CtrlId(m_page->FreqEdit()), 1022);
     }
 
-    void frequencyEntry_data() {
+    void frequencyEntry_data()
+    {
         QTest::addColumn<QString>("rx");
         QTest::addColumn<QString>("offset");
         QTest::addColumn<int>("dir");
@@ -86,38 +94,70 @@ private slots:
         QTest::addColumn<QString>("offsetBytes");
         QTest::addColumn<int>("expDir");
         QTest::addColumn<QString>("txCell");
-        QTest::newRow("145.5 into an empty channel") << "" << "" << 0 << 0 << "145.5"
-            << "00 00 55 14" << "00 00 00 00" << 0 << "145.50000";
-        QTest::newRow("rx snapped to the grid") << "" << "" << 0 << 0 << "145.0126"
-            << "50 12 50 14" << "00 00 00 00" << 0 << "145.01250";
-        QTest::newRow("rx above the band") << "" << "" << 0 << 0 << "999"
-            << "00 95 99 47" << "00 00 00 00" << 0 << "479.99500";
-        QTest::newRow("rx of nine digits saturates") << "" << "" << 0 << 0 << "999999999"
-            << "00 95 99 47" << "00 00 00 00" << 0 << "479.99500";
-        QTest::newRow("rx below the band") << "" << "" << 0 << 0 << "100"
-            << "00 00 60 13" << "00 00 00 00" << 0 << "136.00000";
-        QTest::newRow("rx change keeps transmit off") << "145.50000" << "145.50000" << 1 << 0 << "146"
-            << "00 00 60 14" << "00 00 60 14" << 1 << "";
-        QTest::newRow("rx change moves the tx frequency with it") << "145.50000" << "000.60000" << 1 << 0 << "146"
-            << "00 00 60 14" << "00 00 06 00" << 1 << "145.40000";
-        QTest::newRow("rx change keeps a simplex channel simplex") << "145.50000" << "000.00000" << 0 << 0 << "146"
-            << "00 00 60 14" << "00 00 00 00" << 0 << "146.00000";
-        QTest::newRow("rx change keeps an offset above") << "145.50000" << "000.60000" << 2 << 0 << "146"
-            << "00 00 60 14" << "00 00 06 00" << 2 << "146.60000";
-        QTest::newRow("rx change clamps a transmit pushed out of the band") << "479.00000" << "000.90000" << 2 << 0 << "479.5"
-            << "00 00 95 47" << "00 95 04 00" << 2 << "479.99500";
-        QTest::newRow("tx 0.6 MHz below") << "145.50000" << "000.00000" << 0 << 2 << "144.9"
-            << "00 00 55 14" << "00 00 06 00" << 1 << "144.90000";
-        QTest::newRow("tx 0.6 MHz above") << "145.50000" << "000.00000" << 0 << 2 << "146.1"
-            << "00 00 55 14" << "00 00 06 00" << 2 << "146.10000";
-        QTest::newRow("tx equal to rx") << "145.50000" << "000.60000" << 2 << 2 << "145.5"
-            << "00 00 55 14" << "00 00 00 00" << 0 << "145.50000";
-        QTest::newRow("tx above the band") << "145.50000" << "000.00000" << 0 << 2 << "999"
-            << "00 00 55 14" << "00 95 44 33" << 2 << "479.99500";
-        QTest::newRow("tx cleared") << "145.50000" << "000.60000" << 2 << 2 << ""
-            << "00 00 55 14" << "00 00 55 14" << 1 << "";
+        QTest::newRow("145.5 into an empty channel") << ""
+                                                     << "" << 0 << 0 << "145.5"
+                                                     << "00 00 55 14"
+                                                     << "00 00 00 00" << 0 << "145.50000";
+        QTest::newRow("rx snapped to the grid") << ""
+                                                << "" << 0 << 0 << "145.0126"
+                                                << "50 12 50 14"
+                                                << "00 00 00 00" << 0 << "145.01250";
+        QTest::newRow("rx above the band") << ""
+                                           << "" << 0 << 0 << "999"
+                                           << "00 95 99 47"
+                                           << "00 00 00 00" << 0 << "479.99500";
+        QTest::newRow("rx of nine digits saturates") << ""
+                                                     << "" << 0 << 0 << "999999999"
+                                                     << "00 95 99 47"
+                                                     << "00 00 00 00" << 0 << "479.99500";
+        QTest::newRow("rx below the band") << ""
+                                           << "" << 0 << 0 << "100"
+                                           << "00 00 60 13"
+                                           << "00 00 00 00" << 0 << "136.00000";
+        QTest::newRow("rx change keeps transmit off") << "145.50000"
+                                                      << "145.50000" << 1 << 0 << "146"
+                                                      << "00 00 60 14"
+                                                      << "00 00 60 14" << 1 << "";
+        QTest::newRow("rx change moves the tx frequency with it") << "145.50000"
+                                                                  << "000.60000" << 1 << 0 << "146"
+                                                                  << "00 00 60 14"
+                                                                  << "00 00 06 00" << 1 << "145.40000";
+        QTest::newRow("rx change keeps a simplex channel simplex") << "145.50000"
+                                                                   << "000.00000" << 0 << 0 << "146"
+                                                                   << "00 00 60 14"
+                                                                   << "00 00 00 00" << 0 << "146.00000";
+        QTest::newRow("rx change keeps an offset above") << "145.50000"
+                                                         << "000.60000" << 2 << 0 << "146"
+                                                         << "00 00 60 14"
+                                                         << "00 00 06 00" << 2 << "146.60000";
+        QTest::newRow("rx change clamps a transmit pushed out of the band")
+            << "479.00000"
+            << "000.90000" << 2 << 0 << "479.5"
+            << "00 00 95 47"
+            << "00 95 04 00" << 2 << "479.99500";
+        QTest::newRow("tx 0.6 MHz below") << "145.50000"
+                                          << "000.00000" << 0 << 2 << "144.9"
+                                          << "00 00 55 14"
+                                          << "00 00 06 00" << 1 << "144.90000";
+        QTest::newRow("tx 0.6 MHz above") << "145.50000"
+                                          << "000.00000" << 0 << 2 << "146.1"
+                                          << "00 00 55 14"
+                                          << "00 00 06 00" << 2 << "146.10000";
+        QTest::newRow("tx equal to rx") << "145.50000"
+                                        << "000.60000" << 2 << 2 << "145.5"
+                                        << "00 00 55 14"
+                                        << "00 00 00 00" << 0 << "145.50000";
+        QTest::newRow("tx above the band") << "145.50000"
+                                           << "000.00000" << 0 << 2 << "999"
+                                           << "00 00 55 14"
+                                           << "00 95 44 33" << 2 << "479.99500";
+        QTest::newRow("tx cleared") << "145.50000"
+                                    << "000.60000" << 2 << 2 << ""
+                                    << "00 00 55 14"
+                                    << "00 00 55 14" << 1 << "";
     }
-    void frequencyEntry() {
+    void frequencyEntry()
+    {
         QFETCH(QString, rx);
         QFETCH(QString, offset);
         QFETCH(int, dir);
@@ -144,7 +184,8 @@ private slots:
             QCOMPARE(ReadOnly(n, c), c == C::ColTxTone && Rec(n).NoTransmit());
     }
 
-    void clampUsesTheBandTest() {
+    void clampUsesTheBandTest()
+    {
         // Limits that cross (a band table typed wrongly): the band test looks above
         // the band first, so an entry between them becomes the upper limit.
         BandLimits lim = m_env->Doc().Limits();
@@ -156,7 +197,8 @@ private slots:
         QCOMPARE(U8(Rec(2).RxFreqText()), QStringLiteral("174.00000"));
     }
 
-    void clearTransmitClearsTone() {
+    void clearTransmitClearsTone()
+    {
         const int n = 4;
         Rec(n).SetTxTone(5);
         SetChannel(n, "145.50000", "000.60000", 1);
@@ -173,7 +215,8 @@ private slots:
         QVERIFY(!m_page->TxToneList()->isVisible());
     }
 
-    void clearReceiveResetsChannel() {
+    void clearReceiveResetsChannel()
+    {
         const int n = 5;
         ChannelRecord r = Rec(n);
         const uint8_t busy[5] = {0x38, 0x21, 0x22, 0xFE, 0x03};
@@ -193,13 +236,15 @@ private slots:
         QVERIFY(m_env->Doc().IsModified());
     }
 
-    void escapeKeepsValue_data() {
+    void escapeKeepsValue_data()
+    {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::newRow("receive frequency") << 0 << "150";
         QTest::newRow("name") << 11 << "XYZ";
     }
-    void escapeKeepsValue() {
+    void escapeKeepsValue()
+    {
         QFETCH(int, col);
         QFETCH(QString, typed);
         EncodeNameChars("AB", ChannelNameSize, ChannelNameBytes(m_env->Image(), 1));
@@ -216,22 +261,28 @@ private slots:
         QVERIFY(Table()->hasFocus());
     }
 
-    void companderSetting_data() {
+    void companderSetting_data()
+    {
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<bool>("locked");
-        QTest::newRow("0 removes the column") << "0" << false << "" << "" << true;
-        QTest::newRow("00 locks the cells") << "00" << true << "Compander" << "Off" << true;
-        QTest::newRow("1 is usable") << "1" << true << "Compander" << "Off" << false;
+        QTest::newRow("0 removes the column") << "0" << false << ""
+                                              << "" << true;
+        QTest::newRow("00 locks the cells") << "00" << true << "Compander"
+                                            << "Off" << true;
+        QTest::newRow("1 is usable") << "1" << true << "Compander"
+                                     << "Off" << false;
     }
-    void companderSetting() {
+    void companderSetting()
+    {
         QFETCH(QString, value);
         QFETCH(QString, heading);
         m_env->SetSetting("setup", "compander", value.toUtf8().constData());
         OpenPage();
-        QTEST(!Table()->isColumnHidden(C::ColCompander) && Table()->columnWidth(C::ColCompander) > 0, "shown");
+        QTEST(!Table()->isColumnHidden(C::ColCompander) && Table()->columnWidth(C::ColCompander) > 0,
+              "shown");
         // A shown column is as wide as its heading, whatever the font.
         QVERIFY(Table()->columnWidth(C::ColCompander) >=
                 Table()->horizontalHeader()->fontMetrics().horizontalAdvance(heading));
@@ -239,10 +290,13 @@ private slots:
         QTEST(Text(1, C::ColCompander), "cell");
         QTEST(ReadOnly(1, C::ColCompander), "locked");
         QFETCH(bool, locked);
-        if (locked) QCOMPARE(Colour(1, C::ColCompander, Qt::BackgroundRole).value<QColor>(), m_page->palette().color(QPalette::Button));
+        if (locked)
+            QCOMPARE(Colour(1, C::ColCompander, Qt::BackgroundRole).value<QColor>(),
+                     m_page->palette().color(QPalette::Button));
     }
 
-    void channelSettingLocksHighRows() {
+    void channelSettingLocksHighRows()
+    {
         m_env->SetSetting("setup", "channel", "0");
         Rec(100).SetRxFreq(Frequency::Typed("145.5").OnGrid(m_env->Doc().Limits()));
         OpenPage();
@@ -250,7 +304,8 @@ private slots:
         for (int c = 0; c < C::ColumnCount; ++c) {
             QVERIFY(ReadOnly(100, c));
             // Locked rows are grey: button-face background, grey text.
-            QCOMPARE(Colour(100, c, Qt::BackgroundRole).value<QColor>(), m_page->palette().color(QPalette::Button));
+            QCOMPARE(Colour(100, c, Qt::BackgroundRole).value<QColor>(),
+                     m_page->palette().color(QPalette::Button));
             QVERIFY(Colour(100, c, Qt::ForegroundRole).value<QColor>().isValid());
         }
         QVERIFY(ReadOnly(128, C::ColRxFreq));
@@ -262,17 +317,29 @@ private slots:
         QVERIFY(m_page->FreqEdit()->isVisible());
     }
 
-    void names_data() {
+    void names_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("bytes");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("lower case") << "ab-1" << "0C 0D 0A 01 FF FF FF FF" << "AB-1";
-        QTest::newRow("eight characters") << "abcdefgh" << "0C 0D 0E 0F 10 11 12 13" << "ABCDEFGH";
-        QTest::newRow("limited to eight") << "abcdefghij" << "0C 0D 0E 0F 10 11 12 13" << "ABCDEFGH";
-        QTest::newRow("point refused") << "a.b" << "0C 0D FF FF FF FF FF FF" << "AB";
-        QTest::newRow("signs") << "_+* 9" << "26 27 28 0B 09 FF FF FF" << "_+* 9";
+        QTest::newRow("lower case") << "ab-1"
+                                    << "0C 0D 0A 01 FF FF FF FF"
+                                    << "AB-1";
+        QTest::newRow("eight characters") << "abcdefgh"
+                                          << "0C 0D 0E 0F 10 11 12 13"
+                                          << "ABCDEFGH";
+        QTest::newRow("limited to eight") << "abcdefghij"
+                                          << "0C 0D 0E 0F 10 11 12 13"
+                                          << "ABCDEFGH";
+        QTest::newRow("point refused") << "a.b"
+                                       << "0C 0D FF FF FF FF FF FF"
+                                       << "AB";
+        QTest::newRow("signs") << "_+* 9"
+                               << "26 27 28 0B 09 FF FF FF"
+                               << "_+* 9";
     }
-    void names() {
+    void names()
+    {
         QFETCH(QString, typed);
         ClickCell(1, C::ColName);
         QVERIFY(m_page->NameEdit()->isVisible());
@@ -281,7 +348,8 @@ private slots:
         QTEST(Text(1, C::ColName), "cell");
     }
 
-    void optionColumns_data() {
+    void optionColumns_data()
+    {
         QTest::addColumn<int>("col");
         QTest::addColumn<int>("entry");
         QTest::addColumn<int>("byteIndex");
@@ -295,7 +363,8 @@ private slots:
         QTest::newRow("ptt id on") << 9 << 1 << 11 << 7 << "On";
         QTest::newRow("compander on") << 10 << 1 << 8 << 3 << "On";
     }
-    void optionColumns() {
+    void optionColumns()
+    {
         QFETCH(int, col);
         QFETCH(int, entry);
         QFETCH(int, byteIndex);
@@ -316,7 +385,8 @@ private slots:
         QVERIFY(m_env->Doc().IsModified());
     }
 
-    void toneColumns_data() {
+    void toneColumns_data()
+    {
         QTest::addColumn<int>("col");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("toneByte");
@@ -326,7 +396,8 @@ private slots:
         QTest::newRow("rx tone last inverted DCS") << 1 << int(Qt::Key_End) << 154 << 1 << "D754I";
         QTest::newRow("tx tone last inverted DCS") << 3 << int(Qt::Key_End) << 154 << 1 << "D754I";
     }
-    void toneColumns() {
+    void toneColumns()
+    {
         QFETCH(int, col);
         QFETCH(int, key);
         CCellToneCombo* list = col == C::ColRxTone ? m_page->RxToneList() : m_page->TxToneList();
@@ -343,7 +414,8 @@ private slots:
 
     // Opening a list's drop-down must not count as leaving the list: the entry is
     // chosen in the drop-down with the mouse, as most users do.
-    void listsChosenInTheirDropDown_data() {
+    void listsChosenInTheirDropDown_data()
+    {
         QTest::addColumn<int>("col");
         QTest::addColumn<int>("entry");
         QTest::addColumn<int>("byteIndex");
@@ -353,12 +425,13 @@ private slots:
         QTest::newRow("tx tone DCS") << 3 << 51 << 10 << 51 << "D023N";
         QTest::newRow("bcl on") << 5 << 1 << 11 << (0x48 | 0x10) << "On";
     }
-    void listsChosenInTheirDropDown() {
+    void listsChosenInTheirDropDown()
+    {
         QFETCH(int, col);
         QFETCH(int, entry);
-        QComboBox* list = col == C::ColRxTone ? static_cast<QComboBox*>(m_page->RxToneList())
+        QComboBox* list = col == C::ColRxTone   ? static_cast<QComboBox*>(m_page->RxToneList())
                           : col == C::ColTxTone ? static_cast<QComboBox*>(m_page->TxToneList())
-                                     : static_cast<QComboBox*>(m_page->OptionList());
+                                                : static_cast<QComboBox*>(m_page->OptionList());
         ClickCell(1, col);
         QVERIFY(list->isVisible());
         QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(5, list->height() / 2));
@@ -379,7 +452,8 @@ private slots:
         QVERIFY(m_env->Doc().IsModified());
     }
 
-    void bandLabels() {
+    void bandLabels()
+    {
         m_env->SetSetting("ModelInfo", "showVMIN0", "144");
         m_env->SetSetting("ModelInfo", "showVMAX0", "0123456789012345678901234567890123");
         m_env->SetSetting("ModelInfo", "showUMIN0", "");
@@ -398,7 +472,8 @@ private slots:
     // A commit that leaves every byte as it was is no edit: no undo step, and the
     // document stays unmodified. Channel 1 of a new document is in use, channel 2
     // empty, with options other than the 00 00 00 08 00 a clearing commit writes.
-    void unchangedCommitIsNoEdit_data() {
+    void unchangedCommitIsNoEdit_data()
+    {
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");  // "-" : leave the editor untouched
@@ -417,7 +492,8 @@ private slots:
         QTest::newRow("name unchanged") << 1 << 11 << "-" << int(Qt::Key_Return);
         QTest::newRow("name escaped") << 1 << 11 << "XY" << int(Qt::Key_Escape);
     }
-    void unchangedCommitIsNoEdit() {
+    void unchangedCommitIsNoEdit()
+    {
         QFETCH(int, n);
         QFETCH(int, col);
         QFETCH(QString, typed);
@@ -434,8 +510,10 @@ private slots:
         ClickCell(n, col);
         QWidget* editor = QApplication::focusWidget();
         QVERIFY(editor && editor != Table());
-        if (typed == QLatin1String("-")) QTest::keyClick(editor, Qt::Key(key));
-        else TypeAndPress(typed, Qt::Key(key));
+        if (typed == QLatin1String("-"))
+            QTest::keyClick(editor, Qt::Key(key));
+        else
+            TypeAndPress(typed, Qt::Key(key));
         QVERIFY(!editor->isVisible());
         QVERIFY(std::memcmp(before, m_env->Image(), ImageSize) == 0);
         QVERIFY(!m_env->Doc().IsModified());
@@ -444,16 +522,22 @@ private slots:
     }
 
     // What the editors let through when typed (then Escape: nothing is stored).
-    void keyFilters_data() {
+    void keyFilters_data()
+    {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("frequency: digits and one point") << 0 << "1a4 5.5.-6x" << "145.56";
-        QTest::newRow("frequency: nine characters") << 0 << "1234567890" << "123456789";
-        QTest::newRow("name: code characters") << 11 << "a.B#c d-_" << "aBc d-_";
-        QTest::newRow("name: eight characters") << 11 << "+*0123456" << "+*012345";
+        QTest::newRow("frequency: digits and one point") << 0 << "1a4 5.5.-6x"
+                                                         << "145.56";
+        QTest::newRow("frequency: nine characters") << 0 << "1234567890"
+                                                    << "123456789";
+        QTest::newRow("name: code characters") << 11 << "a.B#c d-_"
+                                               << "aBc d-_";
+        QTest::newRow("name: eight characters") << 11 << "+*0123456"
+                                                << "+*012345";
     }
-    void keyFilters() {
+    void keyFilters()
+    {
         QFETCH(int, col);
         QFETCH(QString, typed);
         ClickCell(1, col);
@@ -466,7 +550,8 @@ private slots:
         QVERIFY(!edit->isVisible());
     }
 
-    void secondPointRefusedOverSelection() {
+    void secondPointRefusedOverSelection()
+    {
         // The opened text is selected; a typed point would replace it, yet the
         // text already has one.
         ClickCell(1, C::ColRxFreq);
@@ -478,7 +563,8 @@ private slots:
         QTest::keyClick(m_page->FreqEdit(), Qt::Key_Escape);
     }
 
-    void clickOnAnotherCellCommitsFirst() {
+    void clickOnAnotherCellCommitsFirst()
+    {
         ClickCell(2, C::ColRxFreq);
         QTest::keyClicks(m_page->FreqEdit(), "145.5");
         ClickCell(1, C::ColName);
@@ -489,7 +575,8 @@ private slots:
         QVERIFY(m_page->NameEdit()->geometry() == Table()->CellRect(1, C::ColName));
     }
 
-    void editorMovesWithItsCell() {
+    void editorMovesWithItsCell()
+    {
         ClickCell(120, C::ColRxFreq);
         QVERIFY(m_page->FreqEdit()->isVisible());
         QCOMPARE(m_page->FreqEdit()->geometry(), Table()->CellRect(120, C::ColRxFreq));
@@ -501,7 +588,8 @@ private slots:
         QCOMPARE(U8(Rec(120).RxFreqText()), QStringLiteral("145.50000"));
     }
 
-    void acceleratorKeysGoToTheWindow() {
+    void acceleratorKeysGoToTheWindow()
+    {
         QApplication::clipboard()->setText(QStringLiteral("XY"));
         ClickCell(1, C::ColName);
         // Paste is an editing key: inside the open editor it pastes.
@@ -512,16 +600,19 @@ private slots:
     }
 
     // Typing into an open tone list narrows the choice; Enter, Tab or leaving commits.
-    void toneCodesTyped_data() {
+    void toneCodesTyped_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("cell");
         QTest::newRow("D754I and Enter") << "D754I" << int(Qt::Key_Return) << "D754I";
         QTest::newRow("d75 in lower case") << "d75" << int(Qt::Key_Return) << "D754N";
         QTest::newRow("88 and Tab") << "88" << int(Qt::Key_Tab) << "88.5";
-        QTest::newRow("a character no entry continues with is not taken") << "1x0" << int(Qt::Key_Return) << "100.0";
+        QTest::newRow("a character no entry continues with is not taken")
+            << "1x0" << int(Qt::Key_Return) << "100.0";
     }
-    void toneCodesTyped() {
+    void toneCodesTyped()
+    {
         QFETCH(QString, typed);
         QFETCH(int, key);
         ClickCell(1, C::ColRxTone);
@@ -539,7 +630,8 @@ private slots:
     // Opened with F4 and narrowed by typing, the drop-down stays under its cell (or
     // above it), the cell shows what was typed, and a letter no entry continues
     // with is refused.
-    void toneListStaysOnItsCell() {
+    void toneListStaysOnItsCell()
+    {
         ClickCell(1, C::ColRxTone);
         CCellToneCombo* list = m_page->RxToneList();
         QVERIFY(list->isVisible());
@@ -555,7 +647,9 @@ private slots:
         QVERIFY(attached());
         for (const char* typed : {"8", "8"}) {
             QTest::keyClicks(list->view(), QString::fromLatin1(typed));
-            QVERIFY2(attached(), qPrintable(QStringLiteral("%1 under %2").arg(popup->geometry().top()).arg(cell.bottom())));
+            QVERIFY2(
+                attached(),
+                qPrintable(QStringLiteral("%1 under %2").arg(popup->geometry().top()).arg(cell.bottom())));
         }
         QCOMPARE(list->ShownText(), QStringLiteral("88"));
         QCOMPARE(refused.count(), 0);
@@ -569,7 +663,8 @@ private slots:
     }
 
     // In the open drop-down the entries that do not begin with the typed text hide.
-    void toneListNarrowsItsDropDown() {
+    void toneListNarrowsItsDropDown()
+    {
         ClickCell(1, C::ColTxTone);
         CCellToneCombo* list = m_page->TxToneList();
         list->showPopup();
@@ -605,24 +700,26 @@ private slots:
     // one, and stays after the editor closed, however it was left (the key's
     // release and the focus change that follow once hid a tool tip at once); the
     // status bar gets the same text.
-    void adjustNoticeAfterAClamp_data() {
+    void adjustNoticeAfterAClamp_data()
+    {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("ending");  // a key, or 0 for a click on another cell
         QTest::addColumn<QString>("tip");
-        QTest::newRow("above the band, Enter") << int(C::ColRxFreq) << "600" << int(Qt::Key_Return)
-                                              << "600 is above the band: stored 479.99500";
-        QTest::newRow("above the band, Tab") << int(C::ColRxFreq) << "600" << int(Qt::Key_Tab)
-                                            << "600 is above the band: stored 479.99500";
-        QTest::newRow("above the band, a click elsewhere") << int(C::ColRxFreq) << "600" << 0
-                                                          << "600 is above the band: stored 479.99500";
-        QTest::newRow("below the band") << int(C::ColTxFreq) << "100" << int(Qt::Key_Return)
-                                        << "100 is below the band: stored 136.00000";
+        QTest::newRow("above the band, Enter")
+            << int(C::ColRxFreq) << "600" << int(Qt::Key_Return) << "600 is above the band: stored 479.99500";
+        QTest::newRow("above the band, Tab")
+            << int(C::ColRxFreq) << "600" << int(Qt::Key_Tab) << "600 is above the band: stored 479.99500";
+        QTest::newRow("above the band, a click elsewhere")
+            << int(C::ColRxFreq) << "600" << 0 << "600 is above the band: stored 479.99500";
+        QTest::newRow("below the band")
+            << int(C::ColTxFreq) << "100" << int(Qt::Key_Return) << "100 is below the band: stored 136.00000";
         QTest::newRow("off the grid") << int(C::ColRxFreq) << "145.0126" << int(Qt::Key_Enter)
                                       << "145.0126 is not on the tuning grid: stored 145.01250";
         QTest::newRow("as typed: no notice") << int(C::ColRxFreq) << "145.5" << int(Qt::Key_Return) << "";
     }
-    void adjustNoticeAfterAClamp() {
+    void adjustNoticeAfterAClamp()
+    {
         QFETCH(int, col);
         QFETCH(QString, typed);
         QFETCH(int, ending);
@@ -633,8 +730,10 @@ private slots:
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, typed);
-        if (ending) QTest::keyClick(editor, Qt::Key(ending));
-        else ClickCell(5, C::ColName);
+        if (ending)
+            QTest::keyClick(editor, Qt::Key(ending));
+        else
+            ClickCell(5, C::ColName);
         QCoreApplication::processEvents();
         QCOMPARE(m_page->LastAdjustTip(), tip);
         QLabel* notice = m_page->AdjustNotice();
@@ -658,7 +757,8 @@ private slots:
     // The notice lies over the rows below its cell, yet takes nothing: a click there
     // reaches the cell below it (whose editor opens, so typing lands on that channel),
     // a key reaches the table, focus never moves to it, and either closes it.
-    void adjustNoticeLetsClicksAndKeysThrough() {
+    void adjustNoticeLetsClicksAndKeysThrough()
+    {
         QLabel* notice = m_page->AdjustNotice();
         const auto clamp = [&] {
             ClickCell(1, C::ColRxFreq);
@@ -713,7 +813,8 @@ private slots:
 
     // A repeater channel whose receive frequency moves up: its transmit frequency
     // would leave the band, is clamped, and the tip says so.
-    void toolTipWhenTheFollowingTransmitIsClamped() {
+    void toolTipWhenTheFollowingTransmitIsClamped()
+    {
         SetChannel(1, "479.00000", "000.90000", 2);
         m_page->ReloadFromDocument();
         ClickCell(1, C::ColRxFreq);
@@ -726,7 +827,8 @@ private slots:
 
     // Tab and Shift+Tab in an open editor commit it and open the next or previous
     // cell's editor; the hidden compander column is passed over.
-    void tabInAnEditorMovesOn() {
+    void tabInAnEditorMovesOn()
+    {
         m_env->SetSetting("setup", "compander", "0");
         OpenPage();
         ClickCell(3, C::ColRxFreq);
@@ -758,7 +860,8 @@ private slots:
     }
 
     // A channel of an erased image (bytes 8-12 all FF) starts with a new document's options.
-    void erasedChannelStartsWithNewOptions() {
+    void erasedChannelStartsWithNewOptions()
+    {
         std::memset(Rec(6).Bytes(), 0xFF, RecordSize);
         m_page->ReloadFromDocument();
         ClickCell(6, C::ColRxFreq);
@@ -768,7 +871,8 @@ private slots:
         QCOMPARE(Text(6, C::ColTxTone), QStringLiteral("Off"));
     }
 
-    void enterOpensTheFocusCell() {
+    void enterOpensTheFocusCell()
+    {
         Table()->setFocus();
         Table()->SetCurrentCell(1, C::ColRxFreq);
         QTest::keyClick(Table(), Qt::Key_A);
@@ -784,7 +888,8 @@ private slots:
     // Home and End go to the first and last row in the same column; with Ctrl to
     // the first and the last cell, the selection left as it was; with Shift they
     // select the rows passed.
-    void homeAndEndKeys_data() {
+    void homeAndEndKeys_data()
+    {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("startChannel");
@@ -793,20 +898,23 @@ private slots:
         QTest::addColumn<int>("col");
         QTest::addColumn<int>("selectedFirst");
         QTest::addColumn<int>("selectedLast");
-        QTest::newRow("home") << int(Qt::Key_Home) << 0 << 50 << int(C::ColTxFreq) << 1 << int(C::ColTxFreq) << 1 << 1;
-        QTest::newRow("end") << int(Qt::Key_End) << 0 << 50 << int(C::ColName) << 128 << int(C::ColName) << 128 << 128;
-        QTest::newRow("home from the last row") << int(Qt::Key_Home) << 0 << 128 << int(C::ColPower) << 1
-                                                << int(C::ColPower) << 1 << 1;
-        QTest::newRow("ctrl+home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 50 << int(C::ColTxFreq) << 1
-                                   << int(C::ColRxFreq) << 50 << 50;
-        QTest::newRow("ctrl+end") << int(Qt::Key_End) << int(Qt::ControlModifier) << 50 << int(C::ColPower) << 128
-                                  << int(C::ColName) << 50 << 50;
-        QTest::newRow("shift+home") << int(Qt::Key_Home) << int(Qt::ShiftModifier) << 50 << int(C::ColRxTone) << 1
-                                    << int(C::ColRxTone) << 1 << 50;
-        QTest::newRow("shift+end") << int(Qt::Key_End) << int(Qt::ShiftModifier) << 120 << int(C::ColRxTone) << 128
-                                   << int(C::ColRxTone) << 120 << 128;
+        QTest::newRow("home") << int(Qt::Key_Home) << 0 << 50 << int(C::ColTxFreq) << 1 << int(C::ColTxFreq)
+                              << 1 << 1;
+        QTest::newRow("end") << int(Qt::Key_End) << 0 << 50 << int(C::ColName) << 128 << int(C::ColName)
+                             << 128 << 128;
+        QTest::newRow("home from the last row")
+            << int(Qt::Key_Home) << 0 << 128 << int(C::ColPower) << 1 << int(C::ColPower) << 1 << 1;
+        QTest::newRow("ctrl+home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 50 << int(C::ColTxFreq)
+                                   << 1 << int(C::ColRxFreq) << 50 << 50;
+        QTest::newRow("ctrl+end") << int(Qt::Key_End) << int(Qt::ControlModifier) << 50 << int(C::ColPower)
+                                  << 128 << int(C::ColName) << 50 << 50;
+        QTest::newRow("shift+home") << int(Qt::Key_Home) << int(Qt::ShiftModifier) << 50 << int(C::ColRxTone)
+                                    << 1 << int(C::ColRxTone) << 1 << 50;
+        QTest::newRow("shift+end") << int(Qt::Key_End) << int(Qt::ShiftModifier) << 120 << int(C::ColRxTone)
+                                   << 128 << int(C::ColRxTone) << 120 << 128;
     }
-    void homeAndEndKeys() {
+    void homeAndEndKeys()
+    {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, startChannel);
@@ -826,7 +934,8 @@ private slots:
         QVERIFY(!Table()->IsEditorActive());
         QVERIFY(Table()->hasFocus());
         // The focused cell is scrolled into view.
-        QVERIFY(Table()->viewport()->rect().intersects(Table()->CellRect(Table()->CurrentChannel(), Table()->CurrentColumn())));
+        QVERIFY(Table()->viewport()->rect().intersects(
+            Table()->CellRect(Table()->CurrentChannel(), Table()->CurrentColumn())));
     }
 };
 

@@ -2,9 +2,14 @@
 // by their numbers, the clipboard keys, the row commands of the Edit menu and the
 // context keys, undo of each; the bytes of the image and of the saved file are
 // what is checked.
+#include "pages/ChannelTable.h"
 #include "app/MainFrame.h"
 #include "app/VaroApp.h"
 #include "app/VaroView.h"
+#include "channels/ChannelCommit.h"
+#include "channels/ChannelEdit.h"
+#include "channels/ChannelRows.h"
+#include "channels/ChannelTexts.h"
 #include "common/CommandIds.h"
 #include "common/QtPrompts.h"
 #include "common/Relabel.h"
@@ -12,16 +17,11 @@
 #include "config/Profile.h"
 #include "dialogs/ChannelListReportDlg.h"
 #include "dialogs/ComPortDlg.h"
-#include "channels/ChannelTexts.h"
-#include "channels/ChannelEdit.h"
-#include "channels/ChannelCommit.h"
-#include "channels/ChannelRows.h"
+#include "document/VaroDoc.h"
 #include "image/Codecs.h"
 #include "image/MemoryImage.h"
-#include "document/VaroDoc.h"
 #include "pages/CellEditors.h"
 #include "pages/ChannelPage.h"
-#include "pages/ChannelTable.h"
 #include "support/AppFixture.h"
 #include "support/QtTestMain.h"
 #include "support/ScriptedFileChooser.h"
@@ -29,17 +29,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QHeaderView>
-#include <QMenu>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <memory>
 
@@ -52,7 +52,8 @@ using C = CChannelPage;
 // A program folder with the shipped files, English.
 class AppFolder {
 public:
-    AppFolder() {
+    AppFolder()
+    {
         for (const char* name : {"english.lang", "chinese.lang", "setting.ini"})
             QFile::copy(QStringLiteral(VARO_RES_DIR "/") + QLatin1String(name), File(name));
         QFile::setPermissions(File("setting.ini"), QFile::ReadOwner | QFile::WriteOwner);
@@ -68,20 +69,21 @@ private:
     QTemporaryDir m_dir;
 };
 
-std::unique_ptr<CVaroApp> StartApp(const AppFolder& folder) {
+std::unique_ptr<CVaroApp> StartApp(const AppFolder& folder)
+{
     auto app = std::make_unique<CVaroApp>();
     if (!app->InitInstance({QStringLiteral("qx741"), QStringLiteral("--folder"), folder.Path()}))
         return nullptr;
     CMainFrame* frame = app->MainFrame();
     QApplication::setActiveWindow(frame);
     frame->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame))
-        return nullptr;
+    if (!QTest::qWaitForWindowActive(frame)) return nullptr;
     return app;
 }
 
 // Channels 1..count in use with names CH1, CH2, ... and their own frequency and tone.
-void FillChannels(CVaroApp& app, int first, int count) {
+void FillChannels(CVaroApp& app, int first, int count)
+{
     CVaroDoc& doc = app.m_doc;
     for (int n = first; n < first + count; ++n) {
         CommitRxFreq(doc.Image(), n, Frequency(14500000 + n * 2500).Text(), doc.Limits());
@@ -94,7 +96,8 @@ void FillChannels(CVaroApp& app, int first, int count) {
 }
 
 // The 16 record bytes and the 8 name bytes of channel n.
-QByteArray ChannelBytes(const uint8_t* image, int n) {
+QByteArray ChannelBytes(const uint8_t* image, int n)
+{
     return QByteArray(reinterpret_cast<const char*>(image + RecordSize * n), RecordSize) +
            QByteArray(reinterpret_cast<const char*>(ChannelNameBytes(image, n)), ChannelNameSize);
 }
@@ -113,28 +116,34 @@ class ChannelTableTest : public QObject {
     QString Name(int n) { return Page()->Model()->CellText(n, C::ColName); }
 
     // A click on channel n's row number, with Shift or Ctrl held as given.
-    void ClickNumber(int n, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    void ClickNumber(int n, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
         Table()->ScrollToCell(n, C::ColRxFreq);
         QHeaderView* h = Table()->verticalHeader();
         const QPoint at(h->width() / 2, h->sectionViewportPosition(n - 1) + h->sectionSize(n - 1) / 2);
         QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, at);
     }
-    void ClickCell(int n, int col) {
+    void ClickCell(int n, int col)
+    {
         Table()->ScrollToCell(n, col);
-        QTest::mouseClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier, Table()->CellRect(n, col).center());
+        QTest::mouseClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          Table()->CellRect(n, col).center());
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
         QWidget* w = QApplication::focusWidget();
         QTest::keyClick(w ? w : Table(), key, mods);
     }
-    void Trigger(int id) {
+    void Trigger(int id)
+    {
         QAction* a = m_app->MainFrame()->Action(id);
         QVERIFY(a);
         a->trigger();
     }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_folder = new AppFolder;
         m_app = StartApp(*m_folder);
         QVERIFY(m_app);
@@ -144,7 +153,8 @@ private slots:
         Table()->setFocus();
         QTRY_VERIFY(Table()->hasFocus());
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_chooser.reset();
         m_app.reset();
         delete m_folder;
@@ -152,7 +162,8 @@ private slots:
     }
 
     // On another page the channel commands of the Edit menu are not offered.
-    void editMenuOffersTheCommandsOnTheChannelPageOnly() {
+    void editMenuOffersTheCommandsOnTheChannelPageOnly()
+    {
         FillChannels(*m_app, 1, 2);
         ClickNumber(1);
         QMenu* edit = m_app->MainFrame()->EditMenu();
@@ -171,7 +182,8 @@ private slots:
         edit->hide();
     }
 
-    void rowNumbersSelectWholeRows() {
+    void rowNumbersSelectWholeRows()
+    {
         ClickNumber(2);
         ClickNumber(4, Qt::ShiftModifier);
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{2, 3, 4}));
@@ -189,20 +201,22 @@ private slots:
     // numbers stay whole rows when Shift and the arrows extend them, and a command
     // on whole channels highlights their rows (the focused cell's row when nothing
     // is selected) before it runs.
-    void highlightShowsWhatACommandTakes_data() {
+    void highlightShowsWhatACommandTakes_data()
+    {
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QList<int>>("rows");  // highlighted whole, and what the command took
-        QTest::newRow("number 4, Shift+Down twice, copy") << "number4-down2" << int(Qt::Key_Insert)
-                                                         << int(Qt::ControlModifier) << QList<int>{4, 5, 6};
-        QTest::newRow("number 6, Shift+Up, cut") << "number6-up1" << int(Qt::Key_X) << int(Qt::ControlModifier)
-                                                << QList<int>{5, 6};
+        QTest::newRow("number 4, Shift+Down twice, copy")
+            << "number4-down2" << int(Qt::Key_Insert) << int(Qt::ControlModifier) << QList<int>{4, 5, 6};
+        QTest::newRow("number 6, Shift+Up, cut")
+            << "number6-up1" << int(Qt::Key_X) << int(Qt::ControlModifier) << QList<int>{5, 6};
         QTest::newRow("a focused cell, Delete") << "cell5" << int(Qt::Key_Delete) << 0 << QList<int>{5};
-        QTest::newRow("a focused cell, copy") << "cell5" << int(Qt::Key_Insert) << int(Qt::ControlModifier)
-                                             << QList<int>{5};
+        QTest::newRow("a focused cell, copy")
+            << "cell5" << int(Qt::Key_Insert) << int(Qt::ControlModifier) << QList<int>{5};
     }
-    void highlightShowsWhatACommandTakes() {
+    void highlightShowsWhatACommandTakes()
+    {
         QFETCH(QString, gesture);
         QFETCH(int, key);
         QFETCH(int, modifiers);
@@ -253,12 +267,14 @@ private slots:
             const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), rows.size() + 1);
             for (int i = 0; i < rows.size(); ++i)
-                QVERIFY2(lines[i + 1].startsWith(QStringLiteral("%1\tCH%1\t").arg(rows[i])), qPrintable(lines[i + 1]));
+                QVERIFY2(lines[i + 1].startsWith(QStringLiteral("%1\tCH%1\t").arg(rows[i])),
+                         qPrintable(lines[i + 1]));
             QCOMPARE(ImageBytes(m_app->m_doc), before);
             return;
         }
         // Emptied: exactly those channels, every other byte as it was.
-        for (int n = 1; n <= 8; ++n) QCOMPARE(ChannelInUse(Image(), n), !rows.contains(n));
+        for (int n = 1; n <= 8; ++n)
+            QCOMPARE(ChannelInUse(Image(), n), !rows.contains(n));
         QByteArray expected = before;
         QByteArray now = ImageBytes(m_app->m_doc);
         for (int n : rows) {
@@ -267,14 +283,17 @@ private slots:
             const int name = int(ChannelNameBytes(Image(), n) - Image());
             expected.replace(name, ChannelNameSize, now.mid(name, ChannelNameSize));
         }
-        expected.replace(ChannelEmptyMapOffset, ChannelEmptyMapSize, now.mid(ChannelEmptyMapOffset, ChannelEmptyMapSize));
+        expected.replace(ChannelEmptyMapOffset, ChannelEmptyMapSize,
+                         now.mid(ChannelEmptyMapOffset, ChannelEmptyMapSize));
         QCOMPARE(now.toHex(), expected.toHex());
     }
 
-    void copyRowsOneToThreeAndPasteAtTen() {
+    void copyRowsOneToThreeAndPasteAtTen()
+    {
         FillChannels(*m_app, 1, 3);
         QByteArray source;
-        for (int n = 1; n <= 3; ++n) source += ChannelBytes(Image(), n);
+        for (int n = 1; n <= 3; ++n)
+            source += ChannelBytes(Image(), n);
         ClickNumber(1);
         ClickNumber(3, Qt::ShiftModifier);
         Key(Qt::Key_Insert, Qt::ControlModifier);
@@ -287,7 +306,8 @@ private slots:
         ClickNumber(10);
         Key(Qt::Key_V, Qt::ControlModifier);
         QByteArray pasted;
-        for (int n = 10; n <= 12; ++n) pasted += ChannelBytes(Image(), n);
+        for (int n = 10; n <= 12; ++n)
+            pasted += ChannelBytes(Image(), n);
         QCOMPARE(pasted.toHex(' '), source.toHex(' '));
         QCOMPARE(Name(12), QStringLiteral("CH3"));
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{10, 11, 12}));
@@ -300,7 +320,8 @@ private slots:
         QCOMPARE(file.size(), FileHeaderSize + ImageSize);
         const QByteArray image = file.mid(FileHeaderSize);
         QByteArray saved;
-        for (int n = 10; n <= 12; ++n) saved += ChannelBytes(reinterpret_cast<const uint8_t*>(image.constData()), n);
+        for (int n = 10; n <= 12; ++n)
+            saved += ChannelBytes(reinterpret_cast<const uint8_t*>(image.constData()), n);
         QCOMPARE(saved.toHex(' '), source.toHex(' '));
 
         QVERIFY(!m_app->m_doc.IsModified());
@@ -308,7 +329,8 @@ private slots:
         // One undo takes the whole paste back: the data now differs from the file;
         // redo brings back what was saved.
         Key(Qt::Key_Z, Qt::ControlModifier);
-        for (int n = 10; n <= 12; ++n) QVERIFY(!ChannelInUse(Image(), n));
+        for (int n = 10; n <= 12; ++n)
+            QVERIFY(!ChannelInUse(Image(), n));
         QCOMPARE(Name(10), QString());
         QVERIFY(m_app->m_doc.IsModified());
         Key(Qt::Key_Y, Qt::ControlModifier);
@@ -316,7 +338,8 @@ private slots:
         QVERIFY(!m_app->m_doc.IsModified());
     }
 
-    void cutEmptiesAndShiftInsertPastes() {
+    void cutEmptiesAndShiftInsertPastes()
+    {
         FillChannels(*m_app, 1, 4);
         const QByteArray two = ChannelBytes(Image(), 2) + ChannelBytes(Image(), 3);
         ClickNumber(2);
@@ -338,7 +361,8 @@ private slots:
         QVERIFY(ChannelInUse(Image(), 21));
     }
 
-    void insertAndMoveWithTheNames() {
+    void insertAndMoveWithTheNames()
+    {
         FillChannels(*m_app, 1, 3);
         const QByteArray second = ChannelBytes(Image(), 2);
         ClickNumber(2);
@@ -367,17 +391,20 @@ private slots:
 
     // Move Down (Alt+Down) takes channels as far as the last open channel, 128 or
     // 99 under the lock, and no further; the channel passed over takes their place.
-    void moveDownReachesTheLastOpenChannel_data() {
+    void moveDownReachesTheLastOpenChannel_data()
+    {
         QTest::addColumn<bool>("locked");
         QTest::addColumn<int>("first");  // the channels selected, first..last
         QTest::addColumn<int>("last");
-        QTest::addColumn<QString>("names");  // of the last four open channels and the one after, after two moves
+        QTest::addColumn<QString>(
+            "names");  // of the last four open channels and the one after, after two moves
         QTest::newRow("one channel to 128") << false << 126 << 126 << "CH125,CH127,CH128,CH126";
         QTest::newRow("two channels to 127-128") << false << 125 << 126 << "CH127,CH128,CH125,CH126";
         QTest::newRow("locked: one channel to 99") << true << 97 << 97 << "CH96,CH98,CH99,CH97,CH100";
         QTest::newRow("locked: two channels to 98-99") << true << 96 << 97 << "CH98,CH99,CH96,CH97,CH100";
     }
-    void moveDownReachesTheLastOpenChannel() {
+    void moveDownReachesTheLastOpenChannel()
+    {
         QFETCH(bool, locked);
         QFETCH(int, first);
         QFETCH(int, last);
@@ -389,8 +416,7 @@ private slots:
         }
         const QByteArray hundred = ChannelBytes(Image(), 100);
         ClickNumber(first);
-        if (last != first)
-            ClickNumber(last, Qt::ShiftModifier);
+        if (last != first) ClickNumber(last, Qt::ShiftModifier);
         // Three moves: the third finds the last open channel taken and changes nothing.
         for (int i = 0; i < 3; ++i)
             Key(Qt::Key_Down, Qt::AltModifier);
@@ -406,7 +432,8 @@ private slots:
         QCOMPARE(Table()->SelectedChannels(), selected);
     }
 
-    void insertRefusedWhileChannel128IsInUse() {
+    void insertRefusedWhileChannel128IsInUse()
+    {
         FillChannels(*m_app, 127, 2);
         Boxes boxes;
         const QByteArray before = ImageBytes(m_app->m_doc);
@@ -419,13 +446,15 @@ private slots:
         QVERIFY(!m_app->m_doc.CanUndo());
     }
 
-    void fillDownATone() {
+    void fillDownATone()
+    {
         FillChannels(*m_app, 1, 5);
         ClickCell(1, C::ColTxTone);
         QVERIFY(Page()->TxToneList()->isVisible());
         QTest::keyClick(Page()->TxToneList(), Qt::Key_End);  // D754I
         QCOMPARE(m_app->m_doc.Record(1).TxTone(), ToneCount - 1);
-        for (int i = 0; i < 3; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
+        for (int i = 0; i < 3; ++i)
+            Key(Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{1, 2, 3, 4}));
         // The Edit menu offers the command for the selection in a tone column.
         QMenu* edit = m_app->MainFrame()->EditMenu();
@@ -440,11 +469,11 @@ private slots:
             QCOMPARE(Page()->Model()->CellText(n, C::ColTxTone), QStringLiteral("D754I"));
         }
         QCOMPARE(m_app->m_doc.Record(5).TxTone(), 5 - 5);  // not selected: as it was
-        QCOMPARE(U8(m_app->m_doc.UndoName()),
-                 QStringLiteral("Fill down transmit tone"));
+        QCOMPARE(U8(m_app->m_doc.UndoName()), QStringLiteral("Fill down transmit tone"));
     }
 
-    void deleteKeyEmptiesTheSelection() {
+    void deleteKeyEmptiesTheSelection()
+    {
         FillChannels(*m_app, 1, 4);
         ClickNumber(2);
         ClickNumber(3, Qt::ShiftModifier);
@@ -463,19 +492,25 @@ private slots:
     // With "channel" = 0 the row commands leave channels 100-128 as they are: a
     // partly locked selection is acted on in its open channels, and the status bar
     // names the channels kept.
-    void lockedChannelsStayAsTheyAre_data() {
+    void lockedChannelsStayAsTheyAre_data()
+    {
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         QTest::addColumn<QString>("names");  // channels 97-101 after the command
         QTest::addColumn<QString>("kept");
-        QTest::newRow("delete") << int(ID_EDIT_CLEAR) << 98 << 101 << "CH97,,,CH100,CH101" << "100-101";
-        QTest::newRow("cut") << int(ID_EDIT_CUT) << 98 << 101 << "CH97,,,CH100,CH101" << "100-101";
-        QTest::newRow("move up") << int(ID_EDIT_MOVE_UP) << 98 << 100 << "CH98,CH99,CH97,CH100,CH101" << "100";
+        QTest::newRow("delete") << int(ID_EDIT_CLEAR) << 98 << 101 << "CH97,,,CH100,CH101"
+                                << "100-101";
+        QTest::newRow("cut") << int(ID_EDIT_CUT) << 98 << 101 << "CH97,,,CH100,CH101"
+                             << "100-101";
+        QTest::newRow("move up") << int(ID_EDIT_MOVE_UP) << 98 << 100 << "CH98,CH99,CH97,CH100,CH101"
+                                 << "100";
         QTest::newRow("sort by name, one row: the open channels")
-            << int(ID_EDIT_SORT_BY_NAME) << 101 << 99 << ",,,CH100,CH101" << "100-128";
+            << int(ID_EDIT_SORT_BY_NAME) << 101 << 99 << ",,,CH100,CH101"
+            << "100-128";
     }
-    void lockedChannelsStayAsTheyAre() {
+    void lockedChannelsStayAsTheyAre()
+    {
         QFETCH(int, id);
         QFETCH(int, first);
         QFETCH(int, last);
@@ -489,9 +524,11 @@ private slots:
         edit->popup(QPoint(0, 0));
         QTRY_VERIFY(edit->isVisible());
         QVERIFY(m_app->MainFrame()->Action(id)->isEnabled());
-        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(m_app->MainFrame()->Action(id)).center());
+        QTest::mouseClick(edit, Qt::LeftButton, {},
+                          edit->actionGeometry(m_app->MainFrame()->Action(id)).center());
         QStringList names;
-        for (int n = 97; n <= 101; ++n) names << Name(n);
+        for (int n = 97; n <= 101; ++n)
+            names << Name(n);
         QTEST(names.join(QLatin1Char(',')), "names");
         QCOMPARE(ChannelBytes(Image(), 100) + ChannelBytes(Image(), 101), locked);
         QFETCH(QString, kept);
@@ -500,7 +537,8 @@ private slots:
 
     // A selection of locked channels only: the commands that would change them are
     // disabled, the keys change nothing; copying still works.
-    void wholeLockedSelectionDisablesTheRowCommands() {
+    void wholeLockedSelectionDisablesTheRowCommands()
+    {
         FillChannels(*m_app, 99, 4);
         ProfileWriteString("setup", "channel", "0", g_settingsPath);
         Page()->ReloadFromDocument();
@@ -530,7 +568,8 @@ private slots:
 
     // Two rows pasted at 99: the second would land on locked 100, so it is left out
     // and named in the report as locked.
-    void pasteLeavesLockedChannelsOut() {
+    void pasteLeavesLockedChannelsOut()
+    {
         FillChannels(*m_app, 97, 5);
         ProfileWriteString("setup", "channel", "0", g_settingsPath);
         Page()->ReloadFromDocument();
@@ -553,21 +592,22 @@ private slots:
         QVERIFY2(report.contains(LangText("IDS_LIST_CHANNEL_LOCKED")), qPrintable(report));
         QCOMPARE(summary, LangText("IDS_LIST_SUMMARY_PASTE").arg(1).arg(1).arg(0));
         QCOMPARE(Table()->SelectedChannels(), (std::vector<int>{99}));
-        QCOMPARE(m_app->MainFrame()->StatusMessage(), LangText("IDS_CHANNELS_KEPT_LOCKED").arg(QStringLiteral("100")));
+        QCOMPARE(m_app->MainFrame()->StatusMessage(),
+                 LangText("IDS_CHANNELS_KEPT_LOCKED").arg(QStringLiteral("100")));
     }
 
-    void pasteFromASpreadsheet_data() {
+    void pasteFromASpreadsheet_data()
+    {
         QTest::addColumn<QString>("text");
-        QTest::newRow("tabs") << QStringLiteral(
-            "Location\tName\tFrequency\tDuplex\tOffset\tTone\trToneFreq\n"
-            "7\tRPT\t146.940000\t-\t0.600000\tTone\t100.0\n"
-            "8\tSIMPLEX\t446.006250\t\t\t\t\n");
-        QTest::newRow("csv") << QStringLiteral(
-            "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq\r\n"
-            "1,RPT,146.94,-,0.6,Tone,100.0\r\n"
-            "2,SIMPLEX,446.00625,,,,\r\n");
+        QTest::newRow("tabs") << QStringLiteral("Location\tName\tFrequency\tDuplex\tOffset\tTone\trToneFreq\n"
+                                                "7\tRPT\t146.940000\t-\t0.600000\tTone\t100.0\n"
+                                                "8\tSIMPLEX\t446.006250\t\t\t\t\n");
+        QTest::newRow("csv") << QStringLiteral("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq\r\n"
+                                               "1,RPT,146.94,-,0.6,Tone,100.0\r\n"
+                                               "2,SIMPLEX,446.00625,,,,\r\n");
     }
-    void pasteFromASpreadsheet() {
+    void pasteFromASpreadsheet()
+    {
         QFETCH(QString, text);
         QApplication::clipboard()->setText(text);
         ClickNumber(30);
@@ -585,15 +625,17 @@ private slots:
     // Rows that cannot be stored are named in a report that says "pasted", shows a
     // line too long for the window whole in its tip and by scrolling sideways,
     // copies itself and offers Save…; the others are pasted.
-    void pasteReportsTheRowsLeftOut() {
-        QApplication::clipboard()->setText(QStringLiteral(
-            "Location\tName\tFrequency\n1\tGOOD\t145.5\n2\tBAD\t12.5\n3\tNEXT\t146\n"));
+    void pasteReportsTheRowsLeftOut()
+    {
+        QApplication::clipboard()->setText(
+            QStringLiteral("Location\tName\tFrequency\n1\tGOOD\t145.5\n2\tBAD\t12.5\n3\tNEXT\t146\n"));
         QString summary, report, copied;
         bool wraps = false, saveOffered = false;
         ModalWatch<ChannelListReportDlg> watch([&](ChannelListReportDlg* dlg) {
             summary = dlg->Summary();
             report = dlg->ReportText();
-            const QModelIndex last = dlg->LinesView()->model()->index(dlg->LinesView()->model()->rowCount() - 1, 0);
+            const QModelIndex last =
+                dlg->LinesView()->model()->index(dlg->LinesView()->model()->rowCount() - 1, 0);
             wraps = last.data(Qt::ToolTipRole) == last.data(Qt::DisplayRole) &&
                     dlg->LinesView()->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
             QTest::mouseClick(dlg->CopyButton(), Qt::LeftButton);
@@ -614,7 +656,8 @@ private slots:
         QVERIFY(saveOffered);
     }
 
-    void pasteOfTextThatIsNoListChangesNothing() {
+    void pasteOfTextThatIsNoListChangesNothing()
+    {
         FillChannels(*m_app, 1, 2);
         QApplication::clipboard()->setText(QStringLiteral("just some words"));
         const QByteArray before = ImageBytes(m_app->m_doc);
@@ -622,12 +665,14 @@ private slots:
         ClickNumber(1);
         Key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].text, LangText("IDS_LIST_CLIP_NO_HEADER"));  // about the clipboard, not a file
+        QCOMPARE(boxes.shown[0].text,
+                 LangText("IDS_LIST_CLIP_NO_HEADER"));  // about the clipboard, not a file
         QCOMPARE(ImageBytes(m_app->m_doc), before);
         QVERIFY(!m_app->m_doc.IsModified());
     }
 
-    void cellEditUndoneAndRedoneWithTheFlag() {
+    void cellEditUndoneAndRedoneWithTheFlag()
+    {
         FillChannels(*m_app, 1, 2);
         const QByteArray before = ImageBytes(m_app->m_doc);
         ClickCell(2, C::ColRxFreq);
@@ -637,11 +682,13 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(Page()->Model()->CellText(2, C::ColRxFreq), QStringLiteral("146.50000"));
         QAction* undo = m_app->MainFrame()->Action(ID_EDIT_UNDO);
-        QCOMPARE(undo->text(), LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("Channel 2 receive frequency")));
+        QCOMPARE(undo->text(),
+                 LangText("Menu_Edit_Undo_Step").arg(QStringLiteral("Channel 2 receive frequency")));
         const QByteArray after = ImageBytes(m_app->m_doc);
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), before);
-        QCOMPARE(Page()->Model()->CellText(2, C::ColRxFreq), QString::fromStdString(Frequency(14505000).Text()));
+        QCOMPARE(Page()->Model()->CellText(2, C::ColRxFreq),
+                 QString::fromStdString(Frequency(14505000).Text()));
         QVERIFY(!m_app->m_doc.IsModified());
         Key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(ImageBytes(m_app->m_doc), after);
@@ -650,7 +697,8 @@ private slots:
 
     // A name typed into a channel is one step of its own: undo takes back the name
     // alone, then the frequency edited before it, then the other channel's name.
-    void nameEditIsAnUndoStepOfItsOwn() {
+    void nameEditIsAnUndoStepOfItsOwn()
+    {
         FillChannels(*m_app, 1, 3);
         const QByteArray before = ImageBytes(m_app->m_doc);
         ClickCell(2, C::ColRxFreq);
@@ -684,7 +732,8 @@ private slots:
     }
 
     // Undo and redo of one channel's cell show that row anew and nothing else.
-    void undoOfOneChannelShowsOnlyItsRow() {
+    void undoOfOneChannelShowsOnlyItsRow()
+    {
         FillChannels(*m_app, 1, 4);
         const QString name1 = Name(1), name3 = Name(3);
         const QByteArray before = ImageBytes(m_app->m_doc);
@@ -707,7 +756,8 @@ private slots:
     }
 
     // A right click on a selected row opens the table's menu of commands.
-    void contextMenuRunsARowCommand() {
+    void contextMenuRunsARowCommand()
+    {
         FillChannels(*m_app, 1, 3);
         ClickNumber(2);
         QStringList enabled;
@@ -731,7 +781,8 @@ private slots:
     }
 
     // Ctrl+C stays the port dialog, also with channels selected.
-    void ctrlCOpensThePortDialogFromTheTable() {
+    void ctrlCOpensThePortDialogFromTheTable()
+    {
         FillChannels(*m_app, 1, 2);
         ClickNumber(1);
         QApplication::clipboard()->setText(QStringLiteral("before"));
@@ -746,7 +797,8 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     }
 
-    void clipboardKeysEditAnOpenEditor() {
+    void clipboardKeysEditAnOpenEditor()
+    {
         FillChannels(*m_app, 1, 2);
         QApplication::clipboard()->setText(QStringLiteral("ZZ"));
         ClickCell(1, C::ColName);

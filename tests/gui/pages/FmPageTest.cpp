@@ -14,23 +14,27 @@ class FmPageTest : public QObject {
     std::unique_ptr<PageTestEnv> m_env;
     std::unique_ptr<CFmPage> m_page;
 
-    void OpenPage() {
+    void OpenPage()
+    {
         m_page = std::make_unique<CFmPage>(m_env->Doc(), nullptr);
         QVERIFY(ShowActive(m_page.get()));
     }
     QString FieldBytes(int base, int n) { return Hex(m_env->Image() + base + 2 * (n - 1), 2); }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_env = std::make_unique<PageTestEnv>();
         OpenPage();
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_page.reset();
         m_env.reset();
     }
 
-    void newDocument() {
+    void newDocument()
+    {
         FmTable* t = m_page->Table();
         FmTableModel* m = m_page->Model();
         QCOMPARE(m->rowCount(), 24);
@@ -45,28 +49,36 @@ private slots:
         QCOMPARE(m_page->WorkModeList()->currentIndex(), 0);
     }
 
-    void headingKeptFromColumnBefore() {
+    void headingKeptFromColumnBefore()
+    {
         m_env->SetLang("RadiogramText", "IDS_RadiogramText1", "");
         m_page->ReloadFromDocument();
         QCOMPARE(m_page->Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("CH"));
     }
 
-    void entries_data() {
+    void entries_data()
+    {
         QTest::addColumn<bool>("inGrid");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("bytes");
         QTest::addColumn<QString>("shown");
-        const struct { const char* typed; const char* bytes; const char* shown; } cases[] = {
-            {"98.1", "01 4B", "98.1"},   {"98.15", "01 4B", "98.1"}, {"65", "00 00", "65.0"},
-            {"108", "01 AE", "108.0"},   {"108.05", "01 AE", "108.0"}, {"98", "01 4A", "98.0"},
-            {"64.9", "01 AF", ""},       {"108.1", "01 AF", ""},      {"", "01 AF", ""}, {"999999999", "01 AF", ""},
+        const struct {
+            const char* typed;
+            const char* bytes;
+            const char* shown;
+        } cases[] = {
+            {"98.1", "01 4B", "98.1"},  {"98.15", "01 4B", "98.1"},   {"65", "00 00", "65.0"},
+            {"108", "01 AE", "108.0"},  {"108.05", "01 AE", "108.0"}, {"98", "01 4A", "98.0"},
+            {"64.9", "01 AF", ""},      {"108.1", "01 AF", ""},       {"", "01 AF", ""},
+            {"999999999", "01 AF", ""},
         };
         for (bool inGrid : {false, true})
             for (const auto& c : cases)
                 QTest::addRow("%s %s", inGrid ? "channel" : "frequency", c.typed)
                     << inGrid << QString(c.typed) << QString(c.bytes) << QString(c.shown);
     }
-    void entries() {
+    void entries()
+    {
         QFETCH(bool, inGrid);
         QFETCH(QString, typed);
         m_env->Doc().SetModifiedFlag(false);
@@ -94,7 +106,8 @@ private slots:
         QCOMPARE(m_env->Doc().CanUndo(), changed);
     }
 
-    void emptyCellLeftUnchangedStoresEmpty() {
+    void emptyCellLeftUnchangedStoresEmpty()
+    {
         SetFmValue(m_env->Image(), FmChannelBase, 5, 500);
         m_page->ReloadFromDocument();
         QCOMPARE(m_page->Model()->CellText(5), QString());
@@ -105,7 +118,8 @@ private slots:
         QVERIFY(m_env->Doc().IsModified());
     }
 
-    void escapeInFrequencyKeepsIt() {
+    void escapeInFrequencyKeepsIt()
+    {
         SetFmValue(m_env->Image(), FmFrequencyBase, 1, 331);
         m_page->ReloadFromDocument();
         m_env->Doc().SetModifiedFlag(false);
@@ -122,7 +136,8 @@ private slots:
         QCOMPARE(FmValue(m_env->Image(), FmFrequencyBase, 1), 233);
     }
 
-    void workMode() {
+    void workMode()
+    {
         ChooseEntry(m_page->WorkModeList(), 1);
         QVERIFY(m_env->Image()[SettingsOffset + 2] & 0x10);
         QVERIFY(m_env->Doc().IsModified());

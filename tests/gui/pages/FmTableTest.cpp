@@ -23,9 +23,11 @@ class FmTableTest : public QObject {
     CCellFreqEdit* Editor() const { return m_page->CellEdit(); }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_env = std::make_unique<PageTestEnv>();
-        for (int n = 1; n <= FmChannelCount; ++n) SetFmValue(m_env->Image(), FmChannelBase, n, 10 * n);
+        for (int n = 1; n <= FmChannelCount; ++n)
+            SetFmValue(m_env->Image(), FmChannelBase, n, 10 * n);
         m_page = std::make_unique<CFmPage>(m_env->Doc(), nullptr);
         m_page->resize(400, 300);
         QVERIFY(ShowActive(m_page.get()));
@@ -35,12 +37,14 @@ private slots:
         // The frequency edit that had the focus stored its text on leaving.
         m_env->Doc().SetModifiedFlag(false);
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_page.reset();
         m_env.reset();
     }
 
-    void keys_data() {
+    void keys_data()
+    {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("start");
@@ -58,9 +62,11 @@ private slots:
         QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << 5 << 6;
         QTest::newRow("tab stops at the last") << int(Qt::Key_Tab) << 0 << 24 << 24;
         QTest::newRow("shift+tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 5 << 4;
-        QTest::newRow("shift+tab stops at the first") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 1 << 1;
+        QTest::newRow("shift+tab stops at the first")
+            << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 1 << 1;
     }
-    void keys() {
+    void keys()
+    {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, start);
@@ -74,7 +80,8 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(m_env->Image()), ImageSize), before);
     }
 
-    void pageKeys() {
+    void pageKeys()
+    {
         Table()->SetCurrentChannel(1);
         QTest::keyClick(Table(), Qt::Key_PageDown);
         const int down = Table()->CurrentChannel();
@@ -84,7 +91,8 @@ private slots:
         QCOMPARE(Table()->CurrentChannel(), 1);
     }
 
-    void clickOrEnterOpensTheEditorTypingDoesNot() {
+    void clickOrEnterOpensTheEditorTypingDoesNot()
+    {
         // The headings and typing open nothing.
         QHeaderView* numbers = Table()->verticalHeader();
         QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {},
@@ -125,7 +133,8 @@ private slots:
 
     // Tab in an open editor stores it and opens the next channel's; at the last
     // channel it only stores. Shift+Tab goes back.
-    void tabFromTheEditorMovesOn() {
+    void tabFromTheEditorMovesOn()
+    {
         ClickFmCell(Table(), 22);
         QVERIFY(Editor()->isVisible());
         QTest::keyClicks(Editor(), "88");
@@ -155,7 +164,8 @@ private slots:
     }
 
     // The printed rows of a table (the channel table prints through this routine).
-    void printing() {
+    void printing()
+    {
         std::vector<PrintedCell> heading, row;
         for (int c = 0; c < 4; ++c) {
             heading.push_back({50, QString("H%1").arg(c), Qt::AlignCenter});

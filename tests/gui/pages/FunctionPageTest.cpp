@@ -19,12 +19,14 @@ class FunctionPageTest : public QObject {
     std::unique_ptr<CFunctionPage> m_page;
 
     uint8_t* Set() { return m_env->Image() + SettingsOffset; }
-    void OpenPage() {
+    void OpenPage()
+    {
         m_page = std::make_unique<CFunctionPage>(m_env->Doc(), nullptr);
         QVERIFY(ShowActive(m_page.get()));
     }
     // Types into an edit and moves the focus away, as a user leaving the field.
-    void TypeAndLeave(QLineEdit* edit, const QString& text) {
+    void TypeAndLeave(QLineEdit* edit, const QString& text)
+    {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -33,16 +35,19 @@ class FunctionPageTest : public QObject {
     }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_env = std::make_unique<PageTestEnv>();
         OpenPage();
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_page.reset();
         m_env.reset();
     }
 
-    void controlsAndLabels() {
+    void controlsAndLabels()
+    {
         int lists = 0, checks = 0;
         for (int id = 1025; id <= 1232; ++id) {
             if (m_page->List(id)) ++lists;
@@ -63,7 +68,8 @@ private slots:
         QCOMPARE(m_page->ControlValue(1040), QString());
     }
 
-    void keyBeepIsInverted() {
+    void keyBeepIsInverted()
+    {
         QCheckBox* box = m_page->Check(CFunctionPage::IDC_KEY_BEEP);
         QVERIFY(!(Set()[1] & 0x10));
         QVERIFY(box->isChecked());
@@ -75,12 +81,16 @@ private slots:
         QVERIFY(m_env->Doc().IsModified());
     }
 
-    void checkBoxes_data() {
+    void checkBoxes_data()
+    {
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("byteIndex");
         QTest::addColumn<int>("bit");
         QTest::addColumn<bool>("inverted");
-        const struct { int id, byteIndex, bit; bool inverted; } boxes[] = {
+        const struct {
+            int id, byteIndex, bit;
+            bool inverted;
+        } boxes[] = {
             {1039, 2, 3, false}, {1029, 1, 2, false}, {1030, 1, 3, false}, {1032, 1, 5, false},
             {1033, 1, 6, false}, {1052, 4, 3, false}, {1200, 5, 4, false}, {1057, 5, 0, false},
             {1031, 1, 4, true},  {1201, 5, 6, false}, {1202, 5, 7, false}, {1038, 2, 2, false},
@@ -88,7 +98,8 @@ private slots:
         for (const auto& b : boxes)
             QTest::addRow("%d", b.id) << b.id << b.byteIndex << b.bit << b.inverted;
     }
-    void checkBoxes() {
+    void checkBoxes()
+    {
         QFETCH(int, id);
         QFETCH(int, byteIndex);
         QFETCH(int, bit);
@@ -108,15 +119,18 @@ private slots:
         QCOMPARE(box->isChecked(), inverted ? bool(before) : !before);
     }
 
-    void listFields_data() {
+    void listFields_data()
+    {
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("byteIndex");
         QTest::addColumn<int>("shift");
         QTest::addColumn<int>("width");
-        const struct { int id, byteIndex, shift, width; } lists[] = {
-            {1028, 1, 0, 2}, {1049, 3, 0, 8},  {1035, 1, 7, 1},  {1043, 2, 5, 1},  {1045, 2, 6, 1},
-            {1054, 4, 4, 2}, {1056, 4, 6, 2},  {1037, 2, 0, 2},  {1026, 0, 0, 8},  {1059, 6, 0, 4},
-            {1208, 6, 4, 4}, {1051, 4, 0, 2},  {1047, 2, 7, 1},  {1204, 5, 2, 2},  {1206, 5, 5, 1},
+        const struct {
+            int id, byteIndex, shift, width;
+        } lists[] = {
+            {1028, 1, 0, 2},  {1049, 3, 0, 8},  {1035, 1, 7, 1},  {1043, 2, 5, 1},  {1045, 2, 6, 1},
+            {1054, 4, 4, 2},  {1056, 4, 6, 2},  {1037, 2, 0, 2},  {1026, 0, 0, 8},  {1059, 6, 0, 4},
+            {1208, 6, 4, 4},  {1051, 4, 0, 2},  {1047, 2, 7, 1},  {1204, 5, 2, 2},  {1206, 5, 5, 1},
             {1210, 10, 0, 4}, {1212, 10, 4, 4}, {1214, 11, 0, 4}, {1216, 11, 4, 4}, {1218, 12, 0, 3},
             {1220, 12, 3, 5}, {1222, 13, 0, 4}, {1224, 13, 4, 4}, {1226, 14, 0, 4}, {1228, 14, 4, 4},
             {1230, 15, 0, 4}, {1232, 15, 4, 4},
@@ -124,7 +138,8 @@ private slots:
         for (const auto& l : lists)
             QTest::addRow("%d", l.id) << l.id << l.byteIndex << l.shift << l.width;
     }
-    void listFields() {
+    void listFields()
+    {
         QFETCH(int, id);
         QFETCH(int, byteIndex);
         QFETCH(int, shift);
@@ -145,19 +160,27 @@ private slots:
     }
 
     // Each list is filled from its own language section.
-    void listSections_data() {
+    void listSections_data()
+    {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("section");
-        const struct { int id; const char* section; } lists[] = {
-            {1028, "ScanType"},      {1035, "FreqMode"},      {1043, "RadioWorkModeA"}, {1045, "RadioWorkModeB"},
-            {1054, "ChannelShowedF1"}, {1056, "ChannelShowedF2"}, {1037, "PttId"},      {1051, "TxDtr"},
-            {1047, "Voice"},         {1204, "Backlight"},     {1206, "LockKeyMode"},    {1214, "RepeatSetting"},
-            {1218, "WorkSilent"},    {1222, "SideKey1Short"}, {1224, "SideKey1Long"},   {1226, "SideKey2Short"},
-            {1228, "SideKey2Long"},  {1230, "TopKeyShort"},   {1232, "TopKeyLong"},
+        const struct {
+            int id;
+            const char* section;
+        } lists[] = {
+            {1028, "ScanType"},       {1035, "FreqMode"},        {1043, "RadioWorkModeA"},
+            {1045, "RadioWorkModeB"}, {1054, "ChannelShowedF1"}, {1056, "ChannelShowedF2"},
+            {1037, "PttId"},          {1051, "TxDtr"},           {1047, "Voice"},
+            {1204, "Backlight"},      {1206, "LockKeyMode"},     {1214, "RepeatSetting"},
+            {1218, "WorkSilent"},     {1222, "SideKey1Short"},   {1224, "SideKey1Long"},
+            {1226, "SideKey2Short"},  {1228, "SideKey2Long"},    {1230, "TopKeyShort"},
+            {1232, "TopKeyLong"},
         };
-        for (const auto& l : lists) QTest::addRow("%d %s", l.id, l.section) << l.id << QString(l.section);
+        for (const auto& l : lists)
+            QTest::addRow("%d %s", l.id, l.section) << l.id << QString(l.section);
     }
-    void listSections() {
+    void listSections()
+    {
         QFETCH(int, id);
         QFETCH(QString, section);
         const QByteArray s = section.toUtf8();
@@ -171,7 +194,8 @@ private slots:
         QCOMPARE(list->itemText(1), "second of " + section);
     }
 
-    void singleBitListTakesAnyLaterEntry() {
+    void singleBitListTakesAnyLaterEntry()
+    {
         m_env->SetLang("RadioWorkModeA", "2", "Third");
         m_page->ReloadFromDocument();
         QComboBox* list = m_page->List(1043);
@@ -183,14 +207,16 @@ private slots:
         QCOMPARE(list->currentIndex(), 1);
     }
 
-    void emptySectionGivesEmptyList() {
+    void emptySectionGivesEmptyList()
+    {
         m_env->SetLang("ScanType", "0", "");
         m_page->ReloadFromDocument();
         QCOMPARE(m_page->List(1028)->count(), 0);
         QCOMPARE(m_page->List(1028)->currentIndex(), -1);
     }
 
-    void shownLimited_data() {
+    void shownLimited_data()
+    {
         QTest::addColumn<int>("byteIndex");
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("id");
@@ -213,7 +239,8 @@ private slots:
         QTest::newRow("channel shown F1 3") << 4 << 0x30 << 1054 << 2;
         QTest::newRow("channel shown F2 3") << 4 << 0xC0 << 1056 << 2;
     }
-    void shownLimited() {
+    void shownLimited()
+    {
         QFETCH(int, byteIndex);
         QFETCH(int, value);
         Set()[byteIndex] = uint8_t(value);
@@ -225,7 +252,8 @@ private slots:
     }
 
     // A limit picked from the list is shown again after a reload (180 s, 900 s).
-    void txTimeLimitSurvivesAReload() {
+    void txTimeLimitSurvivesAReload()
+    {
         QComboBox* list = m_page->List(1049);
         list->show();
         for (int position : {12, 60}) {
@@ -237,7 +265,8 @@ private slots:
         }
     }
 
-    void screenSaverKeepsWorkSilent() {
+    void screenSaverKeepsWorkSilent()
+    {
         Set()[12] = 0x05;
         m_page->ReloadFromDocument();
         ChooseEntry(m_page->List(1220), 30);
@@ -245,16 +274,26 @@ private slots:
         QCOMPARE(m_page->ControlValue(1220), QStringLiteral("150"));
     }
 
-    void pttIdCode_data() {
+    void pttIdCode_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("bytes");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("digits and letters") << "12ab" << "01 02 0A 0B FF FF" << "12AB";
-        QTest::newRow("six digits") << "123456" << "01 02 03 04 05 06" << "123456";
-        QTest::newRow("other keys refused") << "1*#e2" << "01 02 FF FF FF FF" << "12";
-        QTest::newRow("empty") << "" << "FF FF FF FF FF FF" << "";
+        QTest::newRow("digits and letters") << "12ab"
+                                            << "01 02 0A 0B FF FF"
+                                            << "12AB";
+        QTest::newRow("six digits") << "123456"
+                                    << "01 02 03 04 05 06"
+                                    << "123456";
+        QTest::newRow("other keys refused") << "1*#e2"
+                                            << "01 02 FF FF FF FF"
+                                            << "12";
+        QTest::newRow("empty") << ""
+                               << "FF FF FF FF FF FF"
+                               << "";
     }
-    void pttIdCode() {
+    void pttIdCode()
+    {
         QFETCH(QString, typed);
         TypeAndLeave(m_page->PttIdCodeEdit(), typed);
         QTEST(Hex(PttIdCodeBytes(m_env->Image()), 6), "bytes");
@@ -264,7 +303,8 @@ private slots:
         QTEST(m_page->PttIdCodeEdit()->text(), "shown");
     }
 
-    void pttIdCodeUnchangedIsNotModified() {
+    void pttIdCodeUnchangedIsNotModified()
+    {
         const uint8_t code[6] = {1, 2, 3, 0xFF, 0xFF, 0xFF};
         std::memcpy(PttIdCodeBytes(m_env->Image()), code, 6);
         m_page->ReloadFromDocument();
@@ -273,14 +313,20 @@ private slots:
         QVERIFY(!m_env->Doc().IsModified());
     }
 
-    void powerOnName_data() {
+    void powerOnName_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("bytes");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("lower case") << "ab-1" << "0C 0D 0A 01 FF FF" << "AB-1";
-        QTest::newRow("outside the code") << "A.B" << "0C FF FF FF FF FF" << "A";
+        QTest::newRow("lower case") << "ab-1"
+                                    << "0C 0D 0A 01 FF FF"
+                                    << "AB-1";
+        QTest::newRow("outside the code") << "A.B"
+                                          << "0C FF FF FF FF FF"
+                                          << "A";
     }
-    void powerOnName() {
+    void powerOnName()
+    {
         QFETCH(QString, text);
         CCellNameEdit* edit = m_page->PowerOnNameEdit();
         QVERIFY(!edit->isVisible());

@@ -6,10 +6,10 @@
 #include "image/Codecs.h"
 #include "pages/VfoPage.h"
 
-#include <QLineEdit>
-#include <QComboBox>
-#include <algorithm>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
 #include <cstring>
 
 using namespace varo;
@@ -20,7 +20,8 @@ class VfoPageTest : public QObject {
     std::unique_ptr<CVfoPage> m_page;
 
     ChannelRecord F1() { return ChannelRecord(m_env->Image(), VfoF1Record); }
-    void SetF1(const char* rx, const char* offset, int dir, int step = 0) {
+    void SetF1(const char* rx, const char* offset, int dir, int step = 0)
+    {
         ChannelRecord r = F1();
         r.SetRxFreq(Frequency::Typed(rx).OnGrid(m_env->Doc().Limits()));
         r.SetTxOffsetText(offset);
@@ -28,7 +29,8 @@ class VfoPageTest : public QObject {
         r.SetStepIndex(step);
         m_page->ReloadFromDocument();
     }
-    void TypeAndLeave(QLineEdit* edit, const QString& text) {
+    void TypeAndLeave(QLineEdit* edit, const QString& text)
+    {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -37,24 +39,26 @@ class VfoPageTest : public QObject {
     }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_env = std::make_unique<PageTestEnv>();
         m_page = std::make_unique<CVfoPage>(m_env->Doc(), nullptr);
         QVERIFY(ShowActive(m_page.get()));
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_page.reset();
         m_env.reset();
     }
 
     // Tab walks the controls as they are shown, group by group and top to bottom
     // (receive, receive tone, transmit, transmit tone, ...); Shift+Tab walks back.
-    void tabFollowsTheOnScreenOrder() {
+    void tabFollowsTheOnScreenOrder()
+    {
         auto owner = [](QWidget* w) {  // an editable list's line edit stands for the list
             while (w && w->parentWidget() && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
                 w = w->parentWidget();
-            if (w && qobject_cast<QComboBox*>(w->parentWidget()))
-                w = w->parentWidget();
+            if (w && qobject_cast<QComboBox*>(w->parentWidget())) w = w->parentWidget();
             return w;
         };
         QList<QWidget*> shown;
@@ -86,7 +90,8 @@ private slots:
         }
     }
 
-    void newDocument() {
+    void newDocument()
+    {
         QCOMPARE(m_page->RxEdit(CVfoPage::F1)->text(), QStringLiteral("136.00000"));
         QCOMPARE(m_page->TxEdit(CVfoPage::F2)->text(), QStringLiteral("136.00000"));
         QCOMPARE(m_page->List(CVfoPage::F1, CVfoPage::Power)->currentText(), QStringLiteral("High"));
@@ -96,7 +101,8 @@ private slots:
         QCOMPARE(m_page->RxEdit(CVfoPage::F1)->maxLength(), 9);
     }
 
-    void display_data() {
+    void display_data()
+    {
         QTest::addColumn<QString>("offset");
         QTest::addColumn<int>("dir");
         QTest::addColumn<QString>("tx");
@@ -106,7 +112,8 @@ private slots:
         QTest::newRow("stored 3 reads none") << "000.60000" << 3 << "145.00000";
         QTest::newRow("no transmit") << "145.00000" << 1 << "";
     }
-    void display() {
+    void display()
+    {
         QFETCH(QString, offset);
         QFETCH(int, dir);
         SetF1("145.00000", offset.toUtf8().constData(), dir);
@@ -114,7 +121,8 @@ private slots:
         QTEST(m_page->TxEdit(CVfoPage::F1)->text(), "tx");
     }
 
-    void entry_data() {
+    void entry_data()
+    {
         QTest::addColumn<bool>("receive");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("rxBytes");
@@ -122,17 +130,42 @@ private slots:
         QTest::addColumn<int>("dir");
         QTest::addColumn<QString>("rxShown");
         QTest::addColumn<QString>("txShown");
-        QTest::newRow("tx below") << false << "144.4" << "00 00 50 14" << "00 00 06 00" << 1 << "145.00000" << "144.40000";
-        QTest::newRow("tx above") << false << "145.6" << "00 00 50 14" << "00 00 06 00" << 2 << "145.00000" << "145.60000";
-        QTest::newRow("tx equal") << false << "145" << "00 00 50 14" << "00 00 00 00" << 0 << "145.00000" << "145.00000";
-        QTest::newRow("tx cleared") << false << "" << "00 00 50 14" << "00 00 50 14" << 1 << "145.00000" << "";
-        QTest::newRow("tx above the band") << false << "999" << "00 00 50 14" << "00 95 49 33" << 2 << "145.00000" << "479.99500";
+        QTest::newRow("tx below") << false << "144.4"
+                                  << "00 00 50 14"
+                                  << "00 00 06 00" << 1 << "145.00000"
+                                  << "144.40000";
+        QTest::newRow("tx above") << false << "145.6"
+                                  << "00 00 50 14"
+                                  << "00 00 06 00" << 2 << "145.00000"
+                                  << "145.60000";
+        QTest::newRow("tx equal") << false << "145"
+                                  << "00 00 50 14"
+                                  << "00 00 00 00" << 0 << "145.00000"
+                                  << "145.00000";
+        QTest::newRow("tx cleared") << false << ""
+                                    << "00 00 50 14"
+                                    << "00 00 50 14" << 1 << "145.00000"
+                                    << "";
+        QTest::newRow("tx above the band") << false << "999"
+                                           << "00 00 50 14"
+                                           << "00 95 49 33" << 2 << "145.00000"
+                                           << "479.99500";
         // An empty receive field takes the lower limit instead of 0 MHz.
-        QTest::newRow("rx cleared") << true << "" << "00 00 60 13" << "00 00 90 00" << 2 << "136.00000" << "145.00000";
-        QTest::newRow("rx above the band") << true << "999" << "00 95 99 47" << "00 95 49 33" << 1 << "479.99500" << "145.00000";
-        QTest::newRow("rx letters") << true << "abc" << "00 00 60 13" << "00 00 90 00" << 2 << "136.00000" << "145.00000";
+        QTest::newRow("rx cleared") << true << ""
+                                    << "00 00 60 13"
+                                    << "00 00 90 00" << 2 << "136.00000"
+                                    << "145.00000";
+        QTest::newRow("rx above the band") << true << "999"
+                                           << "00 95 99 47"
+                                           << "00 95 49 33" << 1 << "479.99500"
+                                           << "145.00000";
+        QTest::newRow("rx letters") << true << "abc"
+                                    << "00 00 60 13"
+                                    << "00 00 90 00" << 2 << "136.00000"
+                                    << "145.00000";
     }
-    void entry() {
+    void entry()
+    {
         QFETCH(bool, receive);
         QFETCH(QString, typed);
         SetF1("145.00000", "000.00000", 0);
@@ -151,19 +184,35 @@ private slots:
         QCOMPARE(m_env->Doc().CanUndo(), changed);
     }
 
-    void rounding_data() {
+    void rounding_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("grid5");
         QTest::addColumn<QString>("grid625");
-        QTest::newRow("145.0126") << "145.0126" << "145.01000" << "145.01250";
-        QTest::newRow("145.013") << "145.013" << "145.01500" << "145.01250";
-        QTest::newRow("145.0125") << "145.0125" << "145.01000" << "145.01250";
-        QTest::newRow("145.01") << "145.01" << "145.01000" << "145.00625";
-        QTest::newRow("145.02") << "145.02" << "145.02000" << "145.01875";
-        QTest::newRow("145.00625") << "145.00625" << "145.00500" << "145.00625";
-        QTest::newRow("145.0035") << "145.0035" << "145.00500" << "145.00000";
+        QTest::newRow("145.0126") << "145.0126"
+                                  << "145.01000"
+                                  << "145.01250";
+        QTest::newRow("145.013") << "145.013"
+                                 << "145.01500"
+                                 << "145.01250";
+        QTest::newRow("145.0125") << "145.0125"
+                                  << "145.01000"
+                                  << "145.01250";
+        QTest::newRow("145.01") << "145.01"
+                                << "145.01000"
+                                << "145.00625";
+        QTest::newRow("145.02") << "145.02"
+                                << "145.02000"
+                                << "145.01875";
+        QTest::newRow("145.00625") << "145.00625"
+                                   << "145.00500"
+                                   << "145.00625";
+        QTest::newRow("145.0035") << "145.0035"
+                                  << "145.00500"
+                                  << "145.00000";
     }
-    void rounding() {
+    void rounding()
+    {
         QFETCH(QString, typed);
         for (int step : {0, 1, 2, 3, 4, 5}) {
             SetF1("145.00000", "000.00000", 0, step);
@@ -174,7 +223,8 @@ private slots:
         }
     }
 
-    void stepOutOfRangeShownAsFirst() {
+    void stepOutOfRangeShownAsFirst()
+    {
         ChannelRecord r = F1();
         r.Bytes()[12] = 7;
         m_page->ReloadFromDocument();
@@ -185,7 +235,8 @@ private slots:
         QCOMPARE(int(r.Bytes()[12]), 7);
     }
 
-    void missingStepSectionLeavesListsEmpty() {
+    void missingStepSectionLeavesListsEmpty()
+    {
         m_env->SetLang("Step", "0", "");
         F1().SetStepIndex(1);
         m_page->ReloadFromDocument();
@@ -194,7 +245,8 @@ private slots:
         QCOMPARE(U8(F1().RxFreqText()), QStringLiteral("145.00625"));
     }
 
-    void escapeInToneListRestoresIt() {
+    void escapeInToneListRestoresIt()
+    {
         QComboBox* list = m_page->List(CVfoPage::F1, CVfoPage::TxTone);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
@@ -205,7 +257,8 @@ private slots:
         QVERIFY(!list->hasFocus());
     }
 
-    void leavingWithoutTypingIsNoEdit() {
+    void leavingWithoutTypingIsNoEdit()
+    {
         m_env->Doc().SetModifiedFlag(false);
         uint8_t before[ImageSize];
         std::memcpy(before, m_env->Image(), ImageSize);
@@ -216,7 +269,8 @@ private slots:
         QVERIFY(std::memcmp(before, m_env->Image(), ImageSize) == 0);
     }
 
-    void editsKeepTheirKeys() {
+    void editsKeepTheirKeys()
+    {
         QApplication::clipboard()->setText(QStringLiteral("146.5"));
         QLineEdit* rx = m_page->RxEdit(CVfoPage::F1);
         rx->setFocus();
@@ -225,7 +279,8 @@ private slots:
         QCOMPARE(rx->text(), QStringLiteral("146.5"));
     }
 
-    void f2EditsOnlyF2() {
+    void f2EditsOnlyF2()
+    {
         uint8_t f1[RecordSize];
         std::memcpy(f1, F1().Bytes(), RecordSize);
         TypeAndLeave(m_page->RxEdit(CVfoPage::F2), "440");
@@ -236,7 +291,8 @@ private slots:
         QCOMPARE(f2.HighPower(), 0);
     }
 
-    void lists_data() {
+    void lists_data()
+    {
         QTest::addColumn<int>("vfo");
         QTest::addColumn<int>("role");
         QTest::addColumn<int>("entry");
@@ -254,7 +310,8 @@ private slots:
         QTest::newRow("F1 scan add off (hidden)") << 0 << int(CVfoPage::ScanAdd) << 0 << 11 << 0x08;
         QTest::newRow("F1 rx tone DCS normal") << 0 << int(CVfoPage::RxTone) << 51 << 9 << 51;
     }
-    void lists() {
+    void lists()
+    {
         QFETCH(int, vfo);
         QFETCH(int, role);
         QFETCH(int, entry);

@@ -1,16 +1,16 @@
 // qx741-cli and the configuration file: export and import by extension, every problem
 // on stderr as FILE:LINE:COLUMN with nothing written, a configuration wherever a data
 // file is read (show, diff, write to a virtual radio), and write --ports --each.
+#include "channels/ChannelEdit.h"
+#include "config/Lang.h"
+#include "document/DataFile.h"
+#include "document/VaroDoc.h"
+#include "image/Codecs.h"
+#include "lists/ChannelList.h"
+#include "lists/ChannelListRow.h"
 #include "support/CliFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SimHelper.h"
-#include "config/Lang.h"
-#include "channels/ChannelEdit.h"
-#include "lists/ChannelList.h"
-#include "lists/ChannelListRow.h"
-#include "image/Codecs.h"
-#include "document/DataFile.h"
-#include "document/VaroDoc.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +56,10 @@ struct ConfigBench : CliFixture {
         UsePrivateBackups();
         options.lang = "C";
     }
-    void StartRadios(int count) { CliFixture::StartRadios(std::vector<std::vector<std::string>>(size_t(count))); }
+    void StartRadios(int count)
+    {
+        CliFixture::StartRadios(std::vector<std::vector<std::string>>(size_t(count)));
+    }
     std::vector<uint8_t> Memory(int i) { return CliFixture::Memory(size_t(i)); }
     static std::vector<uint8_t> Image(const std::string& path) { return ImageOf(path); }
 };
@@ -85,8 +88,9 @@ TEST(CliConfig, TheExtensionChoosesWhatExportWrites)
         EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text.substr(0, 80);
     }
     const std::string yaml = ReadText(b.folder.File("all.yaml"));
-    EXPECT_NE(yaml.find("\n  2: {rx: 146.00000, tx: 145.40000, rx_tone: off, tx_tone: off, power: high, bcl: on,"),
-              std::string::npos)
+    EXPECT_NE(
+        yaml.find("\n  2: {rx: 146.00000, tx: 145.40000, rx_tone: off, tx_tone: off, power: high, bcl: on,"),
+        std::string::npos)
         << yaml;
     EXPECT_NE(yaml.find("\n  3: {rx: 435.00000, tx: off,"), std::string::npos);
 }
@@ -109,18 +113,19 @@ TEST(CliConfig, EveryProblemIsOnStderrByLineAndColumnAndNothingIsWritten)
 {
     ConfigBench b;
     const std::string yaml = b.folder.File("bad.yaml"), out = b.folder.File("out.pgm");
-    WriteText(yaml,
-              "qx741_configuration: 1\n"
-              "channels:\n"
-              "  1: {rx: 99.5}\n"
-              "  2: {rx: 145.5, colour: red}\n"
-              "  2: {rx: 145.6}\n"
-              "settings:\n"
-              "  squelch_level: 12\n");
+    WriteText(yaml, "qx741_configuration: 1\n"
+                    "channels:\n"
+                    "  1: {rx: 99.5}\n"
+                    "  2: {rx: 145.5, colour: red}\n"
+                    "  2: {rx: 145.6}\n"
+                    "settings:\n"
+                    "  squelch_level: 12\n");
     WriteText(out, "old");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"import", yaml, out}, {"import", yaml, out, "--base", b.data}, {"show", yaml},
-          {"diff", b.data, yaml}, {"write", yaml}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"import", yaml, out},
+                                                 {"import", yaml, out, "--base", b.data},
+                                                 {"show", yaml},
+                                                 {"diff", b.data, yaml},
+                                                 {"write", yaml}}) {
         SCOPED_TRACE(args[0]);
         const CliResult r = b.Run(args);
         EXPECT_EQ(r.status, 65);
@@ -128,7 +133,8 @@ TEST(CliConfig, EveryProblemIsOnStderrByLineAndColumnAndNothingIsWritten)
         ASSERT_EQ(lines.size(), 5u) << r.err;
         EXPECT_EQ(lines[0].rfind(yaml + ":3:11: channels.1.rx: ", 0), 0u) << lines[0];
         EXPECT_EQ(lines[1].rfind(yaml + ":4:18: channels.2.colour: unknown key", 0), 0u) << lines[1];
-        EXPECT_EQ(lines[2].rfind(yaml + ":5:3: channels.2: the key was already given on line 4", 0), 0u) << lines[2];
+        EXPECT_EQ(lines[2].rfind(yaml + ":5:3: channels.2: the key was already given on line 4", 0), 0u)
+            << lines[2];
         EXPECT_EQ(lines[3].rfind(yaml + ":7:18: settings.squelch_level: value not allowed: \"12\"", 0), 0u)
             << lines[3];
         EXPECT_EQ(lines[4], "qx741-cli: " + yaml + ": nothing was written");
@@ -141,11 +147,10 @@ TEST(CliConfig, ImportNotesChangedValuesAndKeepsWhatTheFileDoesNotName)
 {
     ConfigBench b;
     const std::string yaml = b.folder.File("part.yaml");
-    WriteText(yaml,
-              "qx741_configuration: 1\n"
-              "channels:\n"
-              "  5: {rx: 145.0031, name: longername}\n"
-              "power_on_name: HI\n");
+    WriteText(yaml, "qx741_configuration: 1\n"
+                    "channels:\n"
+                    "  5: {rx: 145.0031, name: longername}\n"
+                    "power_on_name: HI\n");
     const struct {
         std::vector<std::string> extra;
         bool keepsChannels;
@@ -159,7 +164,8 @@ TEST(CliConfig, ImportNotesChangedValuesAndKeepsWhatTheFileDoesNotName)
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> lines = Lines(r.err);
         ASSERT_EQ(lines.size(), 2u) << r.err;
-        EXPECT_EQ(lines[0], yaml + ":3:11: note: channels.5.rx: moved onto the grid, stored as \"145.00500\"");
+        EXPECT_EQ(lines[0],
+                  yaml + ":3:11: note: channels.5.rx: moved onto the grid, stored as \"145.00500\"");
         EXPECT_EQ(lines[1], yaml + ":3:27: note: channels.5.name: name cut to the length of the field, "
                                    "stored as \"LONGERNA\"");
         const std::vector<uint8_t> image = b.Image(out);
@@ -205,10 +211,9 @@ TEST(CliConfig, EachRadioOfAFleetGetsItsOwnRow)
     ConfigBench b;
     b.StartRadios(2);
     const std::string units = b.folder.File("units.csv");
-    WriteText(units,
-              "Port,power_on_name,channels.1.name,settings.squelch_level\r\n"
-              "COM3,UNIT1,ALPHA,3\r\n"
-              "4,UNIT2,,\r\n");
+    WriteText(units, "Port,power_on_name,channels.1.name,settings.squelch_level\r\n"
+                     "COM3,UNIT1,ALPHA,3\r\n"
+                     "4,UNIT2,,\r\n");
     const CliResult r = b.Run({"write", b.data, "--ports", "3,4", "--each", units, "--verify"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::vector<std::string> lines = Lines(r.out);
@@ -222,7 +227,8 @@ TEST(CliConfig, EachRadioOfAFleetGetsItsOwnRow)
         const char* powerOn;
         const char* name;
         int squelch;
-    } want[] = {{"UNIT1", "ALPHA", 3}, {"UNIT2", "CALL", Settings(const_cast<uint8_t*>(file.data())).SquelchLevel()}};
+    } want[] = {{"UNIT1", "ALPHA", 3},
+                {"UNIT2", "CALL", Settings(const_cast<uint8_t*>(file.data())).SquelchLevel()}};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         std::vector<uint8_t> memory = b.Memory(i);
@@ -243,10 +249,9 @@ TEST(CliConfig, FleetResultLinesNameTheValuesStored)
     ConfigBench b;
     b.StartRadios(2);
     const std::string units = b.folder.File("units.csv");
-    WriteText(units,
-              "Port,power_on_name,channels.1.rx,channels.2.name\n"
-              "3,\"A,B\",145.5031,\n"
-              "4,TOOLONGNAME,,averylongname\n");
+    WriteText(units, "Port,power_on_name,channels.1.rx,channels.2.name\n"
+                     "3,\"A,B\",145.5031,\n"
+                     "4,TOOLONGNAME,,averylongname\n");
     const CliResult r = b.Run({"write", b.data, "--ports", "3,4", "--each", units});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::vector<std::string> lines = Lines(r.out);
@@ -266,17 +271,20 @@ TEST(CliConfig, AFleetTableWithAProblemWritesNoRadio)
         const char* table;
         const char* problem;
     } cases[] = {
-        {"Port,power_on_name\n3,ONE\n4,TWO\n9,NINE\n", ":4:1: Port: a row for a port that is not in the list: COM9"},
+        {"Port,power_on_name\n3,ONE\n4,TWO\n9,NINE\n",
+         ":4:1: Port: a row for a port that is not in the list: COM9"},
         {"Port,power_on_name\n3,ONE\n", ":1:1: Port: no row for port COM4"},
         {"Port,power_on_name\n3,ONE\n4,TWO\n3,THREE\n", ":4:1: Port: the key was already given on line 2"},
-        {"Port,settings.squelch_level\n3,12\n4,1\n", ":2:2: settings.squelch_level: value not allowed: \"12\""},
+        {"Port,settings.squelch_level\n3,12\n4,1\n",
+         ":2:2: settings.squelch_level: value not allowed: \"12\""},
         {"Port,channels.9.rx\n3,99.0\n4,145.5\n", ":2:2: channels.9.rx: frequency outside the band"},
         {"Port,colour\n3,red\n4,blue\n", ":2:2: colour: unknown key"},
         // Fault fixed: the version key passed as a value, and a cell past the header
         // was dropped without a word.
         {"Port,qx741_configuration\n3,1\n4,1\n",
          ":1:2: qx741_configuration: not a value of a radio: the version of the file format"},
-        {"Port,power_on_name\n3,ONE\n4,TWO,EXTRA\n", ":3:3: a cell beyond the columns of the header row: \"EXTRA\""},
+        {"Port,power_on_name\n3,ONE\n4,TWO,EXTRA\n",
+         ":3:3: a cell beyond the columns of the header row: \"EXTRA\""},
         {"power_on_name\nONE\n", ":1:1: Port: no port number in column Port"},
     };
     for (const auto& c : cases) {
@@ -346,8 +354,8 @@ TEST(CliConfig, AFileRewrittenByAYamlLibraryImportsToTheSameBytes)
                       out = b.folder.File("out.pgm");
     ASSERT_EQ(b.Run({"export", b.data, yaml}).status, 0);
     const std::string command =
-        "python3 -c 'import sys, yaml; sys.stdout.write(yaml.dump(yaml.safe_load(open(sys.argv[1]))))' '" + yaml +
-        "' > '" + rewritten + "'";
+        "python3 -c 'import sys, yaml; sys.stdout.write(yaml.dump(yaml.safe_load(open(sys.argv[1]))))' '" +
+        yaml + "' > '" + rewritten + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << "the tests need python3 and its yaml module (python3-yaml)";
     const std::string text = ReadText(rewritten);
     ASSERT_NE(text.find("rx_tone: false"), std::string::npos) << text;
@@ -376,8 +384,9 @@ TEST(CliConfig, ASecondDocumentOrASlipOfSyntaxIsRefusedWithItsLine)
         const std::string yaml = b.folder.File("two.yaml"), out = b.folder.File("out.pgm");
         WriteText(yaml, c.text);
         WriteText(out, "old");
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"import", yaml, out}, {"show", yaml}, {"export", yaml, b.folder.File("x.csv")}}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"import", yaml, out},
+                                                     {"show", yaml},
+                                                     {"export", yaml, b.folder.File("x.csv")}}) {
             SCOPED_TRACE(args[0]);
             const CliResult r = b.Run(args);
             EXPECT_EQ(r.status, 65);

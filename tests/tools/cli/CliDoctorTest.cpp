@@ -1,9 +1,9 @@
 // qx741-cli doctor against the virtual radio: what it says and the exit status
 // for each kind of problem; and the remedy lines of failed transfers.
-#include "support/CliFixture.h"
-#include "support/SimHelper.h"
 #include "config/Lang.h"
 #include "link/SerialPort.h"
+#include "support/CliFixture.h"
+#include "support/SimHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,11 @@ TEST(CliDoctor, EachKindOfProblemHasItsTextAndStatus)
     } cases[] = {
         {"answers", {}, {"doctor"}, false, 0, {"DEV  COM3 (chosen)", "\u2713 radio answers on DEV (COM3)"}},
         {"answersNamed", {}, {"doctor", "DEV"}, false, 0, {"radio answers on DEV (COM3)"}},
-        {"silent", {"--silent"}, {"--port", "3", "doctor"}, false, 1,
+        {"silent",
+         {"--silent"},
+         {"--port", "3", "doctor"},
+         false,
+         1,
          {"DEV (COM3) opens, but no radio answers on it.", "\u2192 switch the radio on",
           "\u2192 push the plug fully home", "\u2192 use a programming cable made for this radio",
           "No radio answered."}},
@@ -59,7 +63,11 @@ TEST(CliDoctor, EachKindOfProblemHasItsTextAndStatus)
         {"notATerminal", {}, {"--port", "6", "doctor"}, false, 74, {"plain is not a serial device."}},
         // --port takes a device path for doctor too, as for every verb that uses a port.
         {"answersPortPath", {}, {"--port", "DEV", "doctor"}, false, 0, {"radio answers on DEV (COM3)"}},
-        {"notATerminalPortPath", {}, {"--port", "/dev/null", "doctor"}, false, 74,
+        {"notATerminalPortPath",
+         {},
+         {"--port", "/dev/null", "doctor"},
+         false,
+         74,
          {"/dev/null is not a serial device."}},
     };
     for (const Case& c : cases) {
@@ -67,8 +75,7 @@ TEST(CliDoctor, EachKindOfProblemHasItsTextAndStatus)
         DoctorBench b;
         b.Start(c.sim);
         auto fill = [&](std::string s) {
-            if (const size_t at = s.find("DEV"); at != std::string::npos)
-                s.replace(at, 3, b.Sim().Device());
+            if (const size_t at = s.find("DEV"); at != std::string::npos) s.replace(at, 3, b.Sim().Device());
             return s;
         };
         std::vector<std::string> args;
@@ -99,10 +106,11 @@ TEST(CliDoctor, UsageErrors)
 {
     DoctorBench b;
     b.Start({});
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"doctor", "a", "b"}, {"--port", "3", "doctor", "x"},
-          {"--port", "/dev/null", "doctor", "x"}, {"doctor", "--bogus"},
-          {"--trace", b.folder.File("t"), "doctor"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"doctor", "a", "b"},
+                                                 {"--port", "3", "doctor", "x"},
+                                                 {"--port", "/dev/null", "doctor", "x"},
+                                                 {"doctor", "--bogus"},
+                                                 {"--trace", b.folder.File("t"), "doctor"}}) {
         const CliResult r = b.Run(args);
         EXPECT_EQ(r.status, 64) << r.err;
     }
@@ -111,7 +119,8 @@ TEST(CliDoctor, UsageErrors)
     const size_t line = help.out.find("] doctor [DEVICE]");
     ASSERT_NE(line, std::string::npos) << help.out;
     const size_t start = help.out.rfind('\n', line) + 1;
-    EXPECT_EQ(help.out.substr(start, line - start + 1), "       qx741-cli [--folder DIR] [--port N]") << help.out;
+    EXPECT_EQ(help.out.substr(start, line - start + 1), "       qx741-cli [--folder DIR] [--port N]")
+        << help.out;
 }
 
 // A failed read names the device and says what to do, after the cause.
@@ -145,7 +154,10 @@ TEST(CliDoctor, FailedTransfersSayCauseThenRemedy)
     const CliResult r = b.Run({"--port", "5", "read", b.folder.File("out.pgm")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("qx741-cli: " + b.folder.File("none5") + " does not exist.\nqx741-cli:   \u2192 " +
-                              FillLangArgs(GetLangText("IDS_CHECK_ABSENT_FIX"), {MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})}) + "\n",
+                              FillLangArgs(
+                                  GetLangText("IDS_CHECK_ABSENT_FIX"),
+                                  {MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})}) +
+                              "\n",
                           0),
               0u)
         << r.err;
@@ -153,11 +165,15 @@ TEST(CliDoctor, FailedTransfersSayCauseThenRemedy)
     const CliResult fleet = b.Run({"read", "--ports", "3,5", b.folder.File("")});
     EXPECT_EQ(fleet.status, 1) << fleet.out << fleet.err;
     EXPECT_EQ(fleet.out.rfind("COM3 " + b.Sim().Device() + ": ", 0), 0u) << fleet.out;
-    EXPECT_NE(fleet.out.find("\nCOM5 " + b.folder.File("none5") + ": " + b.folder.File("none5") + " does not exist.\n"),
+    EXPECT_NE(fleet.out.find("\nCOM5 " + b.folder.File("none5") + ": " + b.folder.File("none5") +
+                             " does not exist.\n"),
               std::string::npos)
         << fleet.out;
-    EXPECT_NE(fleet.err.find("qx741-cli: COM5 " + b.folder.File("none5") + ": \u2192 " +
-                             FillLangArgs(GetLangText("IDS_CHECK_ABSENT_FIX"), {MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})}) + "\n"),
+    EXPECT_NE(fleet.err.find(
+                  "qx741-cli: COM5 " + b.folder.File("none5") + ": \u2192 " +
+                  FillLangArgs(GetLangText("IDS_CHECK_ABSENT_FIX"),
+                               {MenuPathText({"Menu_Setting", "Menu_Setting_Port", "IDS_PORT_DEVICES"})}) +
+                  "\n"),
               std::string::npos)
         << fleet.err;
 }

@@ -1,14 +1,14 @@
 // qx741-cli import and export: exit statuses, the report on stderr, what is written
 // and what is left alone.
+#include "channels/ChannelEdit.h"
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "document/DataFile.h"
+#include "document/VaroDoc.h"
+#include "image/Codecs.h"
 #include "support/CliFixture.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SimHelper.h"
-#include "config/Lang.h"
-#include "config/Profile.h"
-#include "channels/ChannelEdit.h"
-#include "image/Codecs.h"
-#include "document/DataFile.h"
-#include "document/VaroDoc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,7 +62,8 @@ TEST(CliList, ExportThenImportGivesTheSameChannels)
     CliResult toStdout = b.Run({"export", b.data, "-"});
     EXPECT_EQ(toStdout.status, 0);
     EXPECT_EQ(toStdout.out, ReadText(csv));
-    EXPECT_NE(toStdout.out.find("\r\n2,RPT,146.000000,-,0.600000,Tone,69.3,"), std::string::npos) << toStdout.out;
+    EXPECT_NE(toStdout.out.find("\r\n2,RPT,146.000000,-,0.600000,Tone,69.3,"), std::string::npos)
+        << toStdout.out;
 
     r = b.Run({"import", csv, out});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -73,8 +74,7 @@ TEST(CliList, ExportThenImportGivesTheSameChannels)
         // The BCL switch is not a column: channel 3 of the new document has it off.
         std::vector<uint8_t> ra(a.begin() + n * 16, a.begin() + n * 16 + 13);
         std::vector<uint8_t> rc(c.begin() + n * 16, c.begin() + n * 16 + 13);
-        if (n == 3)
-            ra[11] &= uint8_t(~0x10);
+        if (n == 3) ra[11] &= uint8_t(~0x10);
         EXPECT_EQ(rc, ra) << n;
         EXPECT_EQ(b.Name(c, n), b.Name(a, n)) << n;
     }
@@ -87,13 +87,13 @@ TEST(CliList, ImportReportsRowsLeftOutAndStillWritesTheOthers)
 {
     ListBench b;
     const std::string csv = b.folder.File("list.csv"), out = b.folder.File("out.pgm");
-    WriteText(csv, std::string(Header) +
-                       "1,GOOD,146.52,,,,,,FM,High\n"
-                       "2,BADTONE,146.54,,,Tone,69.4,,FM,High\n"
-                       "3,REPEATER12,146.56,,,,,,FM,High\n");
+    WriteText(csv, std::string(Header) + "1,GOOD,146.52,,,,,,FM,High\n"
+                                         "2,BADTONE,146.54,,,Tone,69.4,,FM,High\n"
+                                         "3,REPEATER12,146.56,,,,,,FM,High\n");
     CliResult r = b.Run({"import", csv, out});
     EXPECT_EQ(r.status, 65);
-    EXPECT_NE(r.err.find("Line 3, Location \"2\": " + b.Text("IDS_LIST_LEFT_OUT")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Line 3, Location \"2\": " + b.Text("IDS_LIST_LEFT_OUT")), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find(b.Text("IDS_LIST_BAD_CTCSS")), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(b.Text("IDS_LIST_NAME_CUT")), std::string::npos) << r.err;
     const std::vector<uint8_t> img = b.Image(out);
@@ -118,13 +118,13 @@ TEST(CliList, ImportShowsAThousandRowsOfAReasonAndReportWritesThemAll)
     for (bool toFile : {false, true}) {
         SCOPED_TRACE(toFile ? "with --report" : "without");
         std::vector<std::string> args = {"import", csv, out};
-        if (toFile)
-            args.insert(args.end(), {"--report", report});
+        if (toFile) args.insert(args.end(), {"--report", report});
         CliResult r = b.Run(args);
         EXPECT_EQ(r.status, 65);
         const std::string prefix = "qx741-cli: " + csv + ": ";
         const std::string noLocation = b.Text("IDS_LIST_NO_LOCATION");
-        EXPECT_NE(r.err.find(prefix + "1500 rows: " + noLocation + "\n"), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find(prefix + "1500 rows: " + noLocation + "\n"), std::string::npos)
+            << r.err.substr(0, 300);
         EXPECT_NE(r.err.find("Line 1002, Location \"junk\""), std::string::npos);
         EXPECT_EQ(r.err.find("Line 1003, Location"), std::string::npos);
         EXPECT_NE(r.err.find(prefix + "… and 500 more rows: " + noLocation + "\n"), std::string::npos);
@@ -235,8 +235,7 @@ TEST(CliList, ImportNeverChangesALockedChannel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.merge ? "merge" : "replace");
         std::vector<std::string> args = {"import", csv, out, "--base", b.data};
-        if (c.merge)
-            args.push_back("--merge");
+        if (c.merge) args.push_back("--merge");
         std::remove(out.c_str());
         CliResult r = b.Run(args);
         EXPECT_EQ(r.status, 65) << r.err;  // a row was left out
@@ -248,7 +247,8 @@ TEST(CliList, ImportNeverChangesALockedChannel)
         ASSERT_EQ(img.size(), size_t(ImageSize));
         EXPECT_EQ(std::vector<std::string>({b.Name(img, 1), b.Name(img, 2), b.Name(img, 3)}), c.names);
         for (int n = 100; n <= ChannelCount; ++n) {
-            EXPECT_EQ(std::memcmp(img.data() + n * RecordSize, base.data() + n * RecordSize, RecordSize), 0) << n;
+            EXPECT_EQ(std::memcmp(img.data() + n * RecordSize, base.data() + n * RecordSize, RecordSize), 0)
+                << n;
             EXPECT_EQ(b.Name(img, n), b.Name(base, n)) << n;
         }
         EXPECT_EQ(b.Name(img, 101), "KEEP101");
@@ -311,13 +311,12 @@ TEST(CliList, ImportInListOrderPlacesEveryUsableRow)
 {
     ListBench b;
     const std::string csv = b.folder.File("bands.csv"), out = b.folder.File("out.pgm");
-    WriteText(csv, std::string(Header) +
-                       "1,V1,146.52,,,,,,FM,High\n"
-                       "2,V2,146.54,,,,,,FM,High\n"
-                       "101,U1,435.00,,,,,,FM,High\n"
-                       "102,BAD,435.10,,,,,,AM,High\n"
-                       "201,U2,436.00,,,,,,FM,High\n"
-                       "301,U3,437.00,,,,,,FM,High\n");
+    WriteText(csv, std::string(Header) + "1,V1,146.52,,,,,,FM,High\n"
+                                         "2,V2,146.54,,,,,,FM,High\n"
+                                         "101,U1,435.00,,,,,,FM,High\n"
+                                         "102,BAD,435.10,,,,,,AM,High\n"
+                                         "201,U2,436.00,,,,,,FM,High\n"
+                                         "301,U3,437.00,,,,,,FM,High\n");
     // By Location the rows past 128 are lost, and the report says list order would place them.
     CliResult r = b.Run({"import", csv, out});
     EXPECT_EQ(r.status, 65);
@@ -334,7 +333,8 @@ TEST(CliList, ImportInListOrderPlacesEveryUsableRow)
         names.push_back(b.Name(img, n));
     EXPECT_EQ(names, (std::vector<std::string>{"V1", "V2", "U1", "U2", "U3", ""}));
     EXPECT_EQ(img[1 * 16 + 3], 0xFF);  // Replace: channel 1 of the base emptied
-    EXPECT_NE(r.err.find("Line 5, Location \"102\": " + b.Text("IDS_LIST_LEFT_OUT")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Line 5, Location \"102\": " + b.Text("IDS_LIST_LEFT_OUT")), std::string::npos)
+        << r.err;
 
     // Near the end: what finds no free channel is reported; with --merge the base stays.
     r = b.Run({"import", csv, out, "--base", b.data, "--from", "126", "--merge"});
@@ -342,7 +342,8 @@ TEST(CliList, ImportInListOrderPlacesEveryUsableRow)
     img = b.Image(out);
     EXPECT_EQ(b.Name(img, 1), "CALL");
     EXPECT_EQ(b.Name(img, 128), "U1");
-    EXPECT_NE(r.err.find("Location \"301\": " + b.Text("IDS_LIST_LEFT_OUT") + " " + b.Text("IDS_LIST_NO_CHANNEL_LEFT")),
+    EXPECT_NE(r.err.find("Location \"301\": " + b.Text("IDS_LIST_LEFT_OUT") + " " +
+                         b.Text("IDS_LIST_NO_CHANNEL_LEFT")),
               std::string::npos)
         << r.err;
 
@@ -433,13 +434,15 @@ TEST(CliList, AnOutputThatWouldDestroyAnInputOrADataFileIsRefused)
 TEST(CliList, StockListsAreListedAndImported)
 {
     ListBench b;
-    const std::vector<std::string> names = {"amateur-calling", "frs", "marine-vhf", "murs", "noaa-weather", "pmr446"};
+    const std::vector<std::string> names = {"amateur-calling", "frs",   "marine-vhf", "murs",
+                                            "noaa-weather",    "pmr446"};
     // Without a stock folder there is nothing to list.
     CliResult r = b.Run({"stock"});
     EXPECT_EQ(r.status, 66) << r.out;
     ASSERT_EQ(mkdir(b.folder.File("stock").c_str(), 0700), 0);
     for (const std::string& n : names)
-        WriteBytes(b.folder.File("stock/" + n + ".csv"), ReadBytes(std::string(VARO_RES_DIR) + "/stock/" + n + ".csv"));
+        WriteBytes(b.folder.File("stock/" + n + ".csv"),
+                   ReadBytes(std::string(VARO_RES_DIR) + "/stock/" + n + ".csv"));
 
     r = b.Run({"stock"});
     ASSERT_EQ(r.status, 0) << r.err;

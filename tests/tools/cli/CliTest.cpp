@@ -1,16 +1,16 @@
+#include "config/Lang.h"
+#include "config/Profile.h"
+#include "document/DataFile.h"
+#include "document/VaroDoc.h"
+#include "image/Codecs.h"
+#include "image/SettingFields.h"
+#include "link/SerialPort.h"
 #include "support/CliFixture.h"
-#include "support/SimHelper.h"
 #include "support/FileSizeLimit.h"
 #include "support/FileWatch.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SimHelper.h"
 #include "support/TestSettings.h"
-#include "image/Codecs.h"
-#include "document/DataFile.h"
-#include "image/SettingFields.h"
-#include "document/VaroDoc.h"
-#include "config/Lang.h"
-#include "config/Profile.h"
-#include "link/SerialPort.h"
 
 #include <algorithm>
 #include <csignal>
@@ -156,8 +156,8 @@ TEST(Cli, StandardOutputThatCannotBeWrittenIsExit73)
     const std::string full = "qx741-cli: standard output: No space left on device\n";
     const struct Case {
         std::vector<std::string> args;
-        int status;      // when standard output takes everything
-        std::string err; // what /dev/full adds to stderr
+        int status;       // when standard output takes everything
+        std::string err;  // what /dev/full adds to stderr
     } cases[] = {
         {{"--help"}, 0, full},
         {{"--version"}, 0, full},
@@ -219,8 +219,7 @@ TEST_P(CliFailedRead, LeavesNoFileOrTheOldOne)
     b.Start(c.simArgs);
     std::string out = b.folder.File("out.pgm");
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
-    if (c.existing)
-        WriteBytes(out, old);
+    if (c.existing) WriteBytes(out, old);
     CliResult r = b.Run({"read", out});
     EXPECT_EQ(r.status, c.status);
     std::string text = b.Text(c.key);
@@ -278,16 +277,20 @@ TEST(Cli, ShortFileIsNoDataFile)
     const std::string whole = b.folder.File("whole.pgm");
     ASSERT_NO_FATAL_FAILURE(b.SaveNewDocument(doc, whole));
     const std::vector<uint8_t> bytes = ReadBytes(whole);
-    struct Case { const char* name; std::size_t size; } sizes[] = {
-        {"signature only", 30}, {"header only", 48}, {"one byte short", 4143}};
+    struct Case {
+        const char* name;
+        std::size_t size;
+    } sizes[] = {{"signature only", 30}, {"header only", 48}, {"one byte short", 4143}};
     for (const auto& size : sizes) {
         const std::string cut = b.folder.File(std::string("cut-") + std::to_string(size.size) + ".pgm");
         WriteBytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(size.size)));
-        const std::string said = cut + ": not a data file: it has " + std::to_string(size.size) +
-                                 " bytes, a data file has 4144";
-        const std::vector<std::vector<std::string>> verbs = {
-            {"write", cut, "--verify"}, {"write", cut}, {"show", cut},
-            {"diff", whole, cut}, {"diff", cut, whole}};
+        const std::string said =
+            cut + ": not a data file: it has " + std::to_string(size.size) + " bytes, a data file has 4144";
+        const std::vector<std::vector<std::string>> verbs = {{"write", cut, "--verify"},
+                                                             {"write", cut},
+                                                             {"show", cut},
+                                                             {"diff", whole, cut},
+                                                             {"diff", cut, whole}};
         for (const auto& args : verbs) {
             SCOPED_TRACE(std::string(size.name) + ": " + args[0] + " " + args.back());
             CliResult r = b.Run(args);
@@ -457,9 +460,10 @@ TEST(Cli, PortThatCannotBeOpenedIsReportedWithItsReasonFirst)
         }
         CliResult fleet = b.Run({"read", "--ports", n, b.folder.File("dir")});
         EXPECT_EQ(fleet.status, 1);
-        EXPECT_EQ(fleet.out.rfind("COM" + n + " " + (c.port == 3 ? b.Sim().Device() : c.port == 5
-                                                                       ? b.folder.File("none5")
-                                                                       : plain) +
+        EXPECT_EQ(fleet.out.rfind("COM" + n + " " +
+                                      (c.port == 3   ? b.Sim().Device()
+                                       : c.port == 5 ? b.folder.File("none5")
+                                                     : plain) +
                                       ": " + c.reason,
                                   0),
                   0u)
@@ -481,18 +485,19 @@ TEST(Cli, VersionAndPorts)
     CliResult r = b.Run({"ports"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Every mapped number with its device and whether it can be opened.
-    EXPECT_NE(r.out.find("COM3   " + b.Sim().Device() + " (setting.ini line 9)  (chosen)\n         present, can be opened"),
+    EXPECT_NE(r.out.find("COM3   " + b.Sim().Device() +
+                         " (setting.ini line 9)  (chosen)\n         present, can be opened"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("COM4   " + b.folder.File("none4") + " (setting.ini line 10)\n         " + b.folder.File("none4") +
-                         " does not exist"),
+    EXPECT_NE(r.out.find("COM4   " + b.folder.File("none4") + " (setting.ini line 10)\n         " +
+                         b.folder.File("none4") + " does not exist"),
               std::string::npos)
         << r.out;
     // The remedy stands under its cause, in the list's indent, not at the margin.
-    EXPECT_NE(r.out.find(" does not exist.\n         \u2192 " + b.AbsentRemedy() + "\n"),
-              std::string::npos)
+    EXPECT_NE(r.out.find(" does not exist.\n         \u2192 " + b.AbsentRemedy() + "\n"), std::string::npos)
         << r.out;
-    for (size_t at = r.out.find('\n'); at != std::string::npos && at + 1 < r.out.size(); at = r.out.find('\n', at + 1)) {
+    for (size_t at = r.out.find('\n'); at != std::string::npos && at + 1 < r.out.size();
+         at = r.out.find('\n', at + 1)) {
         const bool heading = r.out.compare(at + 1, 3, "Por") == 0 || r.out.compare(at + 1, 3, "Ser") == 0;
         EXPECT_TRUE(heading || r.out[at + 1] == ' ' || r.out[at + 1] == '\n') << r.out;
     }
@@ -512,12 +517,12 @@ TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
     b.StartRadio();
     const std::string none = b.folder.File("none");
     TestSettings()
-                .Set("setup", "language", "english")
-                .Set("setup", "com", 3)
-                .Set("setup", "searchcom", 0)
-                .Append("[ports]\n3=" + none + "\n[service]\ncode=\n[ports]\n4=" + b.Sim().Device() + "\n3=" +
-                        b.Sim().Device() + "\n[ModelInfo]\ndata0=6013401700400048\n7=/dev/ttyACM9\n")
-                .WriteTo(b.folder.Path());
+        .Set("setup", "language", "english")
+        .Set("setup", "com", 3)
+        .Set("setup", "searchcom", 0)
+        .Append("[ports]\n3=" + none + "\n[service]\ncode=\n[ports]\n4=" + b.Sim().Device() +
+                "\n3=" + b.Sim().Device() + "\n[ModelInfo]\ndata0=6013401700400048\n7=/dev/ttyACM9\n")
+        .WriteTo(b.folder.Path());
     // Lines: 1 [setup], 2-4 its keys, 5 [ports], 6 3=, 7 [service], 8 code=, 9 [ports],
     // 10 4=, 11 3=, 12 [ModelInfo], 13 data0=, 14 7= (appended, in [ModelInfo]).
     const CliResult r = b.Run({"ports"});
@@ -525,7 +530,8 @@ TEST(Cli, PortsAreReadFromEveryPartOfTheSectionAndNamedByLine)
     EXPECT_NE(r.out.find("  COM3   " + b.Sim().Device() + " (setting.ini line 11, over line 6)  (chosen)\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("  COM4   " + b.Sim().Device() + " (setting.ini line 10)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  COM4   " + b.Sim().Device() + " (setting.ini line 10)\n"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("  setting.ini line 14: 7=/dev/ttyACM9 lies in section [ModelInfo], not in [ports]: "
                          "it maps nothing\n"),
               std::string::npos)
@@ -557,8 +563,7 @@ std::string LineStarting(const std::string& out, const std::string& prefix)
     for (size_t p = 0; p < out.size();) {
         size_t e = out.find('\n', p);
         std::string line = out.substr(p, e == std::string::npos ? std::string::npos : e - p);
-        if (line.rfind(prefix, 0) == 0)
-            return line;
+        if (line.rfind(prefix, 0) == 0) return line;
         p = e == std::string::npos ? out.size() : e + 1;
     }
     return "";
@@ -571,8 +576,7 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
     for (bool companderShown : {true, false}) {
         SCOPED_TRACE(companderShown ? "compander shown" : "compander hidden");
         CliBench b;
-        if (!companderShown)
-            ProfileWriteString("setup", "compander", "0", b.SettingsPath());
+        if (!companderShown) ProfileWriteString("setup", "compander", "0", b.SettingsPath());
         g_settingsPath = b.SettingsPath();
         g_languagePath = b.folder.File("english.lang");
         ScriptedPrompts prompts;
@@ -610,8 +614,8 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
         Settings s(image);
         s.SetTxTimeLimit(12);  // 180 s
         s.SetRadiogramWorkMode(1);
-        SetFmValue(image, FmChannelBase, 5, 200);            // 85.0 MHz
-        SetFmValue(image, FmFrequencyBase, 1, 430);          // 108.0 MHz
+        SetFmValue(image, FmChannelBase, 5, 200);    // 85.0 MHz
+        SetFmValue(image, FmFrequencyBase, 1, 430);  // 108.0 MHz
         EncodeNameChars("HELLO", PowerOnNameSize, PowerOnNameBytes(image));
         EncodeDtmfDigits("12345", PttIdCodeBytes(image));
         std::string file = b.folder.File("show.pgm");
@@ -621,8 +625,8 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string on = b.Text("IDS_ON"), off = b.Text("IDS_OFF");
         const std::string row7 = LineStarting(r.out, "7 ");
-        std::vector<std::string> want7 = {"145.50000", "144.90000", " - ", b.Text("IDS_NARROW"), "RPT7",
-                                          b.Text("IDS_ADD")};
+        std::vector<std::string> want7 = {"145.50000",          "144.90000", " - ",
+                                          b.Text("IDS_NARROW"), "RPT7",      b.Text("IDS_ADD")};
         for (const std::string& w : want7)
             EXPECT_NE(row7.find(w), std::string::npos) << w << " in " << row7;
         // BCL, reverse, PTT ID and (when shown) compander are on: that many "On".
@@ -651,21 +655,22 @@ TEST(Cli, ShowPrintsWhatThePagesShow)
             const std::string label = GetLangResource(labelId);
             for (size_t p = 0; (p = r.out.find("\n" + label + " ", p)) != std::string::npos; ++p) {
                 const std::string line = r.out.substr(p + 1, r.out.find('\n', p + 1) - p - 1);
-                if (line.size() >= valueColumn &&
-                    line.find_first_not_of(' ', label.size()) >= valueColumn)
+                if (line.size() >= valueColumn && line.find_first_not_of(' ', label.size()) >= valueColumn)
                     return line;
             }
             return "";
         };
         EXPECT_NE(LineStarting(r.out, GetLangResource(1090) + " ").find("108.0"), std::string::npos) << r.out;
-        EXPECT_NE(LineStarting(r.out, GetLangResource(1040) + " ").find("Auto scan"), std::string::npos) << r.out;
+        EXPECT_NE(LineStarting(r.out, GetLangResource(1040) + " ").find("Auto scan"), std::string::npos)
+            << r.out;
         EXPECT_NE(setting(1048).find(" 180"), std::string::npos) << setting(1048);
         EXPECT_NE(setting(1066).find("HELLO"), std::string::npos) << r.out;
         EXPECT_NE(setting(1060).find("12345"), std::string::npos) << r.out;
         EXPECT_NE(setting(1025).find(" 5"), std::string::npos) << r.out;
         // Every list and check box the function page shows has its line.
         for (int i = 0; i < SettingListCount; ++i)
-            EXPECT_EQ(setting(SettingLists[i].labelId).empty(), SettingLists[i].hidden) << SettingLists[i].labelId;
+            EXPECT_EQ(setting(SettingLists[i].labelId).empty(), SettingLists[i].hidden)
+                << SettingLists[i].labelId;
         for (int i = 0; i < SettingCheckCount; ++i)
             EXPECT_EQ(setting(SettingChecks[i].id).empty(), SettingChecks[i].hidden) << SettingChecks[i].id;
     }
@@ -687,8 +692,8 @@ TEST(Cli, ShowTransmitColumnsAsTheChannelPage)
         uint8_t bytes[8];  // receive, offset
         int direction;
         ToneIndex txTone;
-        const char* tx;      // the TX cell
-        const char* dir;     // the offset direction cell
+        const char* tx;        // the TX cell
+        const char* dir;       // the offset direction cell
         const char* toneCell;  // the encode tone cell
     } cases[] = {
         {10, {0x00, 0x00, 0x5A, 0x14, 0x00, 0x00, 0x06, 0x00}, 0, 13, "145.a0000", "", "100.0"},
@@ -702,7 +707,8 @@ TEST(Cli, ShowTransmitColumnsAsTheChannelPage)
         ChannelRecord rec = doc.Record(c.n);
         std::memcpy(rec.Bytes(), c.bytes, 8);
         rec.SetOffsetDirection(0);
-        rec.Bytes()[ChannelRecord::OptionsAt] = uint8_t((rec.Bytes()[ChannelRecord::OptionsAt] & ~0x03) | c.direction);
+        rec.Bytes()[ChannelRecord::OptionsAt] =
+            uint8_t((rec.Bytes()[ChannelRecord::OptionsAt] & ~0x03) | c.direction);
         rec.SetRxTone(1);  // 67.0
         rec.SetTxTone(c.txTone);
         EncodeNameChars("N" + std::to_string(c.n), ChannelNameSize, ChannelNameBytes(doc.Image(), c.n));

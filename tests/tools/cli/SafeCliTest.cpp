@@ -1,12 +1,12 @@
 // The tool's safe and parallel programming against virtual radios: write --verify,
 // the backup of every read, diff, --trace, and read/write --ports.
-#include "support/CliFixture.h"
-#include "support/SimHelper.h"
-#include "support/FileSizeLimit.h"
 #include "document/DataFile.h"
-#include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
+#include "image/MemoryImage.h"
+#include "support/CliFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SimHelper.h"
 #include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,7 @@ struct Bench : CliFixture {
     {
         TestSettings settings;
         settings.Set("setup", "language", "english").Set("setup", "com", 3).Set("setup", "searchcom", 0);
-        if (!value.empty())
-            settings.Set("setup", "verify", value);
+        if (!value.empty()) settings.Set("setup", "verify", value);
         settings.MapPorts(ports, 255, folder.Path()).WriteTo(folder.Path());
     }
     // terminal: stderr on a pseudo-terminal (the result's shown), else into a file.
@@ -48,7 +47,6 @@ struct Bench : CliFixture {
         return CliFixture::Run(std::move(args), with);
     }
 };
-
 
 }  // namespace
 
@@ -129,7 +127,7 @@ TEST(SafeCli, DiffListsChangedFieldsAndExitsOneUnlessEqual)
     c[5 * 16 + 0] = 0x00;
     c[5 * 16 + 1] = 0x25;  // 145.52500
     c[0xD00] = 3;
-    c[0xE80] = 0x12;       // no field names 0xE80
+    c[0xE80] = 0x12;  // no field names 0xE80
     const std::string fa = b.DataFile("a.pgm", a), fc = b.DataFile("c.pgm", c);
 
     CliResult same = b.Run({"diff", fa, fa});
@@ -138,10 +136,9 @@ TEST(SafeCli, DiffListsChangedFieldsAndExitsOneUnlessEqual)
 
     CliResult r = b.Run({"diff", fa, fc});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out,
-              "channel 5 receive frequency 145.50000 \xE2\x86\x92 145.52500\n"
-              "squelch level 5 \xE2\x86\x92 3\n"
-              "byte 0xE80 FF \xE2\x86\x92 12\n");
+    EXPECT_EQ(r.out, "channel 5 receive frequency 145.50000 \xE2\x86\x92 145.52500\n"
+                     "squelch level 5 \xE2\x86\x92 3\n"
+                     "byte 0xE80 FF \xE2\x86\x92 12\n");
 
     CliResult bad = b.Run({"diff", fa, b.folder.File("x")});
     EXPECT_GE(bad.status, 64) << "a file that is not a data file is an error, not a difference";
@@ -162,8 +159,8 @@ TEST(SafeCli, TraceWritesTheFramesOfAReadOnlyWhenAsked)
     EXPECT_NE(lines[1].find(" COM3 > 56 51 52 2D 32 34 30"), std::string::npos) << lines[1];
     EXPECT_NE(lines[7].find(" COM3 > 52 00 00 10"), std::string::npos) << lines[7];
     EXPECT_NE(lines[8].find(" COM3 < 57 00 00 10 "), std::string::npos) << lines[8];
-    CliResult bad = b.Run({"--port", "3", "--trace", b.folder.File("no/such/dir"), "read",
-                        b.folder.File("r3.pgm")});
+    CliResult bad =
+        b.Run({"--port", "3", "--trace", b.folder.File("no/such/dir"), "read", b.folder.File("r3.pgm")});
     EXPECT_EQ(bad.status, 73);
     EXPECT_TRUE(ReadBytes(b.folder.File("r3.pgm")).empty());
 }
@@ -184,12 +181,9 @@ TEST(SafeCli, TraceGoesOnlyIntoATraceFileAndAFailedTraceWriteIsExit73)
         std::string trace;
         const char* reason;  // in the message
     } refused[] = {
-        {b.folder.File("fifo"), "not a regular file"},
-        {"/dev/null", "not a regular file"},
-        {b.folder.File("link"), "not a regular file"},
-        {b.folder.File("dangling"), "not a regular file"},
-        {b.folder.File("victim.pgm"), "is not a trace"},
-        {b.folder.Path(), "not a regular file"},
+        {b.folder.File("fifo"), "not a regular file"},   {"/dev/null", "not a regular file"},
+        {b.folder.File("link"), "not a regular file"},   {b.folder.File("dangling"), "not a regular file"},
+        {b.folder.File("victim.pgm"), "is not a trace"}, {b.folder.Path(), "not a regular file"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.trace);
@@ -227,7 +221,8 @@ TEST(SafeCli, TraceGoesOnlyIntoATraceFileAndAFailedTraceWriteIsExit73)
         r = b.Run({"--port", "3", "--trace", full, "write", second});
     }
     EXPECT_EQ(r.status, 73) << r.err;
-    const std::string said = "The trace could not be written; the transfer went on without it: " + full + ": ";
+    const std::string said =
+        "The trace could not be written; the transfer went on without it: " + full + ": ";
     const size_t at = r.err.find(said);
     EXPECT_NE(at, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said once: " << r.err;
@@ -306,9 +301,13 @@ TEST(SafeCli, FleetReadSavesFilesOnlyForRadiosThatSucceeded)
     ASSERT_EQ(system(("mkdir " + out).c_str()), 0);
     CliResult r = b.Run({"read", "--ports", "3-5", out});
     EXPECT_EQ(r.status, 5) << r.out << r.err;
-    EXPECT_EQ(r.out, "COM3 " + b.Radio(0).Device() + ": read failed; skipped blocks: 0x340\n"
-                     "COM4 " + b.Radio(1).Device() + ": read -> " + out + "/COM4.pgm\n"
-                     "COM5 " + b.Radio(2).Device() + ": read failed\n");
+    EXPECT_EQ(r.out, "COM3 " + b.Radio(0).Device() +
+                         ": read failed; skipped blocks: 0x340\n"
+                         "COM4 " +
+                         b.Radio(1).Device() + ": read -> " + out +
+                         "/COM4.pgm\n"
+                         "COM5 " +
+                         b.Radio(2).Device() + ": read failed\n");
     EXPECT_EQ(ImageOf(out + "/COM4.pgm"), b.radio);
     for (const char* none : {"/COM3.pgm", "/COM5.pgm"})
         EXPECT_NE(access((out + none).c_str(), F_OK), 0) << none;
@@ -318,8 +317,8 @@ TEST(SafeCli, FleetReadSavesFilesOnlyForRadiosThatSucceeded)
     ASSERT_EQ(system(("mkdir " + out + "/COM6.pgm").c_str()), 0);
     r = b.Run({"read", "--ports", "6", out});
     EXPECT_EQ(r.status, 73) << r.out << r.err;
-    const std::string said = "COM6 " + b.Radio(3).Device() + ": read, but the file could not be saved: " +
-                             out + "/COM6.pgm: ";
+    const std::string said =
+        "COM6 " + b.Radio(3).Device() + ": read, but the file could not be saved: " + out + "/COM6.pgm: ";
     EXPECT_EQ(r.out.rfind(said, 0), 0u) << r.out;
     EXPECT_EQ(r.out.find("read failed"), std::string::npos) << r.out;
     const std::vector<std::string> backups = b.BackupNames();
@@ -349,8 +348,8 @@ TEST(SafeCli, OneProgressLinePerRadioOnlyOnATerminal)
     EXPECT_NE(shown.find("COM4 " + b.Radio(1).Device() + "  Writing data "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\033[2A"), std::string::npos) << "the two lines are redrawn in place";
     EXPECT_NE(shown.find("COM4 " + b.Radio(1).Device() + "  written"), std::string::npos) << shown;
-    EXPECT_EQ(r.out, "COM3 " + b.Radio(0).Device() + ": written, not verified\nCOM4 " +
-                         b.Radio(1).Device() + ": written, not verified\n");
+    EXPECT_EQ(r.out, "COM3 " + b.Radio(0).Device() + ": written, not verified\nCOM4 " + b.Radio(1).Device() +
+                         ": written, not verified\n");
 }
 
 // Fault fixed: the tool verified only with --verify, so a radio that stores nothing was
@@ -431,7 +430,8 @@ TEST(SafeCli, FleetReadRefusesWhatIsPlantedAtItsOwnNames)
     } radios[] = {{3, "a symbolic link"}, {4, "a symbolic link"}, {5, "a FIFO"}, {6, nullptr}};
     for (const auto& c : radios) {
         const std::string file = out + "/COM" + std::to_string(c.port) + ".pgm";
-        const std::string line = "COM" + std::to_string(c.port) + " " + b.Radio(size_t(c.port - 3)).Device() + ": ";
+        const std::string line =
+            "COM" + std::to_string(c.port) + " " + b.Radio(size_t(c.port - 3)).Device() + ": ";
         if (c.kind) {
             EXPECT_NE(r.out.find(line + "read, but the file could not be saved: " + file + ": " + c.kind +
                                  " is there, not a data file; it was left as it is; the data read are in "

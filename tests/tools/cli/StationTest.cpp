@@ -8,11 +8,11 @@
 #include "support/SimHelper.h"
 
 #include "config/UserPrompts.h"
-#include "image/Codecs.h"
-#include "lists/CsvReader.h"
 #include "document/DataFile.h"
-#include "image/MemoryImage.h"
 #include "document/VaroDoc.h"
+#include "image/Codecs.h"
+#include "image/MemoryImage.h"
+#include "lists/CsvReader.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +60,7 @@ struct Cable {
         ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
         close(fd);
     }
-    std::string Radio(int k, const char* ext) const
-    {
-        return saveDir + "/radio-" + std::to_string(k) + ext;
-    }
+    std::string Radio(int k, const char* ext) const { return saveDir + "/radio-" + std::to_string(k) + ext; }
 };
 
 struct StationRig {
@@ -100,8 +97,8 @@ struct StationRig {
             c->control = folder.File(name + ".ctl");
             c->saveDir = folder.File(name + ".radios");
             ASSERT_EQ(mkdir(c->saveDir.c_str(), 0755), 0);
-            ASSERT_TRUE(c->sim.Start({"--link", c->link, "--control", c->control, "--save-dir",
-                                      c->saveDir, "--unplugged"}))
+            ASSERT_TRUE(c->sim.Start(
+                {"--link", c->link, "--control", c->control, "--save-dir", c->saveDir, "--unplugged"}))
                 << c->sim.Failure();
             ports[c->port] = c->link;
             cables.push_back(std::move(c));
@@ -119,8 +116,9 @@ struct StationRig {
 
     std::vector<std::string> Args() const
     {
-        return {"--folder", folder.Path(), "station", folder.File("template.pgm"), "--ports", portList,
-                "--each", Roster(), "--log", Log()};
+        return {"--folder", folder.Path(), "station", folder.File("template.pgm"),
+                "--ports",  portList,      "--each",  Roster(),
+                "--log",    Log()};
     }
     CliOptions Options() const
     {
@@ -136,8 +134,7 @@ struct StationRig {
         const std::vector<CsvRecord> records = CsvReader(text).Records(',');
         std::vector<LogLine> lines;
         for (size_t i = 1; i < records.size(); ++i) {
-            if (records[i].IsBlank())
-                continue;
+            if (records[i].IsBlank()) continue;
             LogLine l;
             for (size_t c = 0; c < records[0].cells.size(); ++c)
                 l.cells[records[0].cells[c]] = c < records[i].cells.size() ? records[i].cells[c] : "";
@@ -149,10 +146,14 @@ struct StationRig {
     bool WaitForLogLines(int port, int n, int limitMs = 30000) const
     {
         const std::string mark = ",COM" + std::to_string(port) + ",";
-        return WaitForLines(Log(), [&](const std::vector<std::string>& lines) {
-            return std::count_if(lines.begin(), lines.end(),
-                                 [&](const std::string& l) { return l.find(mark) != std::string::npos; }) >= n;
-        }, limitMs);
+        return WaitForLines(
+            Log(),
+            [&](const std::vector<std::string>& lines) {
+                return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                           return l.find(mark) != std::string::npos;
+                       }) >= n;
+            },
+            limitMs);
     }
     // Waits until the station's last word on port is that it waits for a radio: the
     // radio before has been seen gone. (A swap quicker than the station's look at
@@ -162,18 +163,20 @@ struct StationRig {
         const std::string prefix = "COM" + std::to_string(port) + ": ";
         return WaitForLines(folder.File("cli.err"), [&](const std::vector<std::string>& lines) {
             for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-                if (it->compare(0, prefix.size(), prefix) == 0)
-                    return *it == prefix + "waiting for a radio";
+                if (it->compare(0, prefix.size(), prefix) == 0) return *it == prefix + "waiting for a radio";
             return false;
         });
     }
     bool WaitForVerified(int n, int limitMs = 30000) const
     {
-        return WaitForLines(Log(), [&](const std::vector<std::string>& lines) {
-            return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-                       return l.find(",written and verified,") != std::string::npos;
-                   }) >= n;
-        }, limitMs);
+        return WaitForLines(
+            Log(),
+            [&](const std::vector<std::string>& lines) {
+                return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+                           return l.find(",written and verified,") != std::string::npos;
+                       }) >= n;
+            },
+            limitMs);
     }
 
     // What the radio holds after a write of roster row value: the template, with
@@ -197,8 +200,7 @@ struct StationRig {
 std::vector<uint8_t> SavedMemory(const std::string& path)
 {
     std::vector<uint8_t> bytes = ReadBytes(path);
-    if (bytes.size() != size_t(DataFileSize))
-        return {};
+    if (bytes.size() != size_t(DataFileSize)) return {};
     return std::vector<uint8_t>(bytes.begin() + FileHeaderSize, bytes.end());
 }
 
@@ -214,8 +216,8 @@ std::string RosterText(int rows, const std::map<int, int>& portOfRow = {})
     std::string text = "Port,power_on_name\n";
     for (int r = 1; r <= rows; ++r) {
         const auto it = portOfRow.find(r);
-        text += (it == portOfRow.end() ? "" : "COM" + std::to_string(it->second)) + ",U" +
-                std::to_string(r) + "\n";
+        text += (it == portOfRow.end() ? "" : "COM" + std::to_string(it->second)) + ",U" + std::to_string(r) +
+                "\n";
     }
     return text;
 }
@@ -234,8 +236,7 @@ TEST(Station, EightPortsTwentyFourRadiosComingAndGoing)
     // Rows 2 and 6 wait for COM5; the others go to whichever port gets a radio.
     const std::map<int, int> portOfRow = {{2, 5}, {6, 5}};
     rig.Start(FirstPort, Ports, RosterText(30, portOfRow));
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
 
     std::mt19937 random(30);
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -244,8 +245,10 @@ TEST(Station, EightPortsTwentyFourRadiosComingAndGoing)
     for (int i = 0; i < 14; ++i)
         plans.push_back({"", "written and verified", true});
     for (int i = 0; i < 3; ++i)
-        plans.push_back({"--leave-after-blocks " + std::to_string(256 + between(5, 230)), "partly written", false});
-    plans.push_back({"--leave-after-blocks " + std::to_string(496 + between(5, 230)), "partly written", false});
+        plans.push_back(
+            {"--leave-after-blocks " + std::to_string(256 + between(5, 230)), "partly written", false});
+    plans.push_back(
+        {"--leave-after-blocks " + std::to_string(496 + between(5, 230)), "partly written", false});
     for (int i = 0; i < 2; ++i)
         plans.push_back({"--leave-after-blocks " + std::to_string(between(5, 250)), "failed", false});
     plans.push_back({"--nak-write-at 0x340", "partly written", true});
@@ -300,8 +303,7 @@ TEST(Station, EightPortsTwentyFourRadiosComingAndGoing)
         t.join();
     for (int p = 0; p < Ports; ++p)
         EXPECT_EQ(failures[size_t(p)], "") << "COM" << FirstPort + p;
-    if (HasFailure())
-        ADD_FAILURE() << ReadText(rig.folder.File("cli.err"));
+    if (HasFailure()) ADD_FAILURE() << ReadText(rig.folder.File("cli.err"));
     kill(cli, SIGTERM);
     const CliResult r = FinishCli(cli, rig.folder);
     EXPECT_EQ(r.status, 130) << r.err;
@@ -316,12 +318,11 @@ TEST(Station, EightPortsTwentyFourRadiosComingAndGoing)
         const Cable& c = *rig.cables[size_t(p)];
         int k = 0;
         for (const LogLine& l : log) {
-            if (l["port"] != "COM" + std::to_string(c.port))
-                continue;
+            if (l["port"] != "COM" + std::to_string(c.port)) continue;
             ++k;
             const size_t i = size_t(p * PerPort + k - 1);
-            const std::string what = "COM" + std::to_string(c.port) + " radio " + std::to_string(k) + " (" +
-                                     plans[i].faults + ")";
+            const std::string what =
+                "COM" + std::to_string(c.port) + " radio " + std::to_string(k) + " (" + plans[i].faults + ")";
             ASSERT_LE(k, PerPort) << what;
             EXPECT_EQ(l["result"], plans[i].result) << what << ": " << l["cause"];
             // No radio is written twice.
@@ -352,8 +353,7 @@ TEST(Station, KilledInTheMiddleAndStartedAgainLosesNothingAndWritesNothingTwice)
 {
     StationRig rig;
     rig.Start(3, 4, RosterText(8));
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     Cable& c3 = *rig.cables[0];
     Cable& c4 = *rig.cables[1];
     Cable& c5 = *rig.cables[2];
@@ -431,8 +431,10 @@ TEST(Station, KilledInTheMiddleAndStartedAgainLosesNothingAndWritesNothingTwice)
             const auto it = verifiedOn.find(radio);
             if (it != verifiedOn.end())
                 rig.ExpectHoldsRow(SavedMemory(c->Radio(k, ".pgm")),
-                                   Pattern(c == &c3 ? (k == 1 ? 1 : 5) : c == &c4 ? (k == 1 ? 2 : 6)
-                                                                           : c == &c5 ? 3 : 4),
+                                   Pattern(c == &c3   ? (k == 1 ? 1 : 5)
+                                           : c == &c4 ? (k == 1 ? 2 : 6)
+                                           : c == &c5 ? 3
+                                                      : 4),
                                    "U" + std::to_string(it->second), radio);
         }
     }
@@ -451,11 +453,19 @@ TEST(Station, ChangedOnlyWritesTheBlocksThatDifferAndCountEndsTheStation)
 {
     StationRig rig;
     rig.Start(3, 1, "");
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     Cable& c = *rig.cables[0];
-    std::vector<std::string> args = {"--folder", rig.folder.Path(), "station", rig.folder.File("template.pgm"),
-                                     "--ports", "3", "--log", rig.Log(), "--changed-only", "--count", "2"};
+    std::vector<std::string> args = {"--folder",
+                                     rig.folder.Path(),
+                                     "station",
+                                     rig.folder.File("template.pgm"),
+                                     "--ports",
+                                     "3",
+                                     "--log",
+                                     rig.Log(),
+                                     "--changed-only",
+                                     "--count",
+                                     "2"};
     const pid_t cli = StartCli(args, rig.folder, rig.Options());
     // The first radio differs from the template in one block and its calibration area.
     std::vector<uint8_t> nearly = rig.templateImage;
@@ -486,7 +496,8 @@ TEST(Station, ChangedOnlyWritesTheBlocksThatDifferAndCountEndsTheStation)
     const std::vector<uint8_t> second = SavedMemory(c.Radio(2, ".pgm"));
     ASSERT_EQ(second.size(), size_t(ImageSize));
     EXPECT_TRUE(std::equal(second.begin(), second.begin() + NormalWriteEnd, rig.templateImage.begin()));
-    EXPECT_NE(ReadText(rig.folder.File("cli.out")).find("As many radios as asked for were taken"), std::string::npos);
+    EXPECT_NE(ReadText(rig.folder.File("cli.out")).find("As many radios as asked for were taken"),
+              std::string::npos);
 }
 
 // A roster that is used up stops the station for new radios: it ends by itself.
@@ -494,8 +505,7 @@ TEST(Station, AUsedUpRosterEndsTheStation)
 {
     StationRig rig;
     rig.Start(3, 2, "Port,power_on_name\nCOM4,ONLY\n");
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     const pid_t cli = StartCli(rig.Args(), rig.folder, rig.Options());
     // COM3 has no row to give: its radio waits, untouched.
     rig.Plug(*rig.cables[0], 1);
@@ -523,8 +533,7 @@ TEST(Station, ARadioHoldingARowNotYetLoggedIsLoggedAndNotWrittenAgain)
 {
     StationRig rig;
     rig.Start(3, 1, RosterText(2));
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     Cable& c = *rig.cables[0];
     std::vector<std::string> unlogged = rig.Args();
     unlogged.resize(unlogged.size() - 2);  // without --log
@@ -553,14 +562,17 @@ TEST(Station, ARadioHoldingARowNotYetLoggedIsLoggedAndNotWrittenAgain)
 // Bad input of every kind is refused before any radio is touched.
 struct RefusalCase {
     const char* name;
-    const char* roster;    // the roster's text
-    const char* templ;     // "" the good template, else the template file's text
-    const char* log;       // "" the good log; "missing/" a folder that is not there; else its text
-    const char* count;     // --count, "" none
+    const char* roster;  // the roster's text
+    const char* templ;   // "" the good template, else the template file's text
+    const char* log;     // "" the good log; "missing/" a folder that is not there; else its text
+    const char* count;   // --count, "" none
     int status;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StationRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -569,8 +581,7 @@ TEST_P(StationRefuses, BeforeAnyRadioIsWritten)
     const RefusalCase& c = GetParam();
     StationRig rig;
     rig.Start(3, 1, c.roster);
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     Cable& cable = *rig.cables[0];
     rig.Plug(cable, 7);
     std::vector<std::string> args = rig.Args();
@@ -606,6 +617,8 @@ const RefusalCase RefusalCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Station, StationRefuses, ::testing::ValuesIn(RefusalCases),
-                         [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<RefusalCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
