@@ -18,6 +18,8 @@ ConnectionCheckDlg::ConnectionCheckDlg(const CheckRequest& request, QWidget* par
     setWindowTitle(LangText("IDS_CHECK_TITLE"));
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
+    // No label stands over the findings: a screen reader names them after the window.
+    SetSpokenName(m_text, LangText("IDS_CHECK_TITLE"));
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_copy = new QPushButton(LangText("IDS_CHECK_COPY"), this);

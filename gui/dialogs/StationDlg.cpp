@@ -89,6 +89,7 @@ StationDlg::StationDlg(const CVaroDoc& doc, const std::string& settingsPath, Ros
     m_counts = new QLabel(this);
     m_lines = new QListWidget(this);
     m_lines->setObjectName(QStringLiteral("LogLines"));
+    SetSpokenName(m_lines, LangText("IDS_A11Y_STATION_LOG"));
     m_lines->setMinimumHeight(120);
     m_start = new QPushButton(LangText("IDS_STATIONDLG_START"), this);
     m_start->setDefault(true);

@@ -388,7 +388,7 @@ def close_dialog(app, dialog, names=("Cancel", "Close", "OK", "取消", "关闭"
 # Menus by position: File, Edit, View, Program, Settings, Help; items count separators.
 FILE, PROGRAM, SETTINGS, HELP = 0, 3, 4, 5
 ITEM_COMPARE, ITEM_IMPORT_CHANNELS, ITEM_IMPORT_CONFIG = 5, 7, 10
-ITEM_READ, ITEM_SEVERAL, ITEM_SERVICE = 0, 2, 5
+ITEM_READ, ITEM_SEVERAL, ITEM_STATION, ITEM_SERVICE = 0, 2, 3, 5
 ITEM_PORT, ITEM_LANGUAGE = 0, 1
 ITEM_ABOUT = 2
 # The toolbar's buttons: new, open, save, read, write, print, language, help.
@@ -456,7 +456,7 @@ def walk_all(walk, app, language, files):
 
     for menu, item, what in ((HELP, ITEM_ABOUT, "about"), (SETTINGS, ITEM_PORT, "port"),
                              (SETTINGS, ITEM_LANGUAGE, "language"), (PROGRAM, ITEM_SEVERAL, "several radios"),
-                             (PROGRAM, ITEM_READ, "read")):
+                             (PROGRAM, ITEM_STATION, "station"), (PROGRAM, ITEM_READ, "read")):
         dlg = open_from_menu(app, menu, item, what)
         time.sleep(0.5)
         check_window(walk, "%s %s dialog (%s)" % (w, what, dlg.name), dlg)
@@ -477,6 +477,18 @@ def walk_all(walk, app, language, files):
                     time.sleep(0.3)
                     check_window(walk, "%s devices dialog (%s)" % (w, sub.name), sub)
                     close_dialog(app, sub)
+            # The connection check opens a window of its own from the port dialog.
+            check = find(dlg, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                         and (o.name or "").strip() in ("Check connection", "检查连接"), shown_only=True)
+            if check is None:
+                walk.problem(w + " port dialog", "no Check connection button")
+            else:
+                before = app.windows()
+                app.press(check)
+                sub = app.wait_dialog(before, "connection check")
+                time.sleep(1.5)  # the check runs on its own thread; its text then stands
+                check_window(walk, "%s connection check (%s)" % (w, sub.name), sub)
+                close_dialog(app, sub, ("Close", "关闭"))
         if what == "several radios":
             # "Verify after writing" is on (verify=1): a screen reader says "checked".
             box = find(dlg, lambda o: o.getRole() == pyatspi.ROLE_CHECK_BOX, shown_only=True)
