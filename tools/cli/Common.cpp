@@ -92,6 +92,9 @@ int CheckOutputPath(const std::string& out, OutputKind kind, const std::vector<s
                      CliText("IDS_CLI_CONFIG_REFUSED", "nothing was written").c_str());
         return ExitCantCreate;
     };
+    // "-" is standard output to export; a data file is binary and goes to a file only.
+    if (kind == OutputKind::DataFile && out == "-")
+        return refuse("a data file is not written to standard output: name a file");
     struct stat o {};
     if (::stat(out.c_str(), &o) == 0)
         for (const std::string& in : inputs) {

@@ -400,6 +400,7 @@ TEST(CliList, AnOutputThatWouldDestroyAnInputOrADataFileIsRefused)
         {{"import", list, b.folder.File("out.YML")}, "under a .yml name"},
         {{"import", conf, b.folder.File("out.csv")}, "under a .csv name"},
         {{"--port", "3", "read", b.folder.File("radio.csv")}, "under a .csv name"},
+        {{"import", list, "-"}, "not written to standard output"},
         // Replaced as ever: an older text by text, a data file by a data file (the
         // base that is updated among them), a new name.
         {{"export", b.data, textOld}, nullptr},
