@@ -67,16 +67,14 @@ int PortKeyNumber(const std::string& key)
 ProgramSettings::ProgramSettings(std::string path) : m_path(std::move(path)) {}
 ProgramSettings::ProgramSettings() : m_path(g_settingsPath) {}
 
-namespace {
-SettingStored Store(const char* section, const std::string& key, const std::string& value,
-                    const std::string& path)
+SettingStored StoreSetting(const char* section, const std::string& key, const std::string& value,
+                           const std::string& path)
 {
     SettingStored r;
     r.ok = ProfileWriteString(section, key, value, path, &r.error);
     if (!r.ok && r.error.empty()) r.error = path + ": cannot be written";
     return r;
 }
-}  // namespace
 
 int ProgramSettings::Com() const
 {
@@ -84,7 +82,7 @@ int ProgramSettings::Com() const
 }
 SettingStored ProgramSettings::SetCom(int port) const
 {
-    return Store(Setup, KeyCom, std::to_string(port), m_path);
+    return StoreSetting(Setup, KeyCom, std::to_string(port), m_path);
 }
 
 bool ProgramSettings::SearchCom() const
@@ -93,7 +91,7 @@ bool ProgramSettings::SearchCom() const
 }
 SettingStored ProgramSettings::SetSearchCom(bool on) const
 {
-    return Store(Setup, KeySearchCom, on ? "1" : "0", m_path);
+    return StoreSetting(Setup, KeySearchCom, on ? "1" : "0", m_path);
 }
 
 bool ProgramSettings::StandardClipboardKeys() const
@@ -102,7 +100,7 @@ bool ProgramSettings::StandardClipboardKeys() const
 }
 SettingStored ProgramSettings::SetStandardClipboardKeys(bool on) const
 {
-    return Store(Setup, KeyClipboardKeys, on ? "1" : "0", m_path);
+    return StoreSetting(Setup, KeyClipboardKeys, on ? "1" : "0", m_path);
 }
 
 bool ProgramSettings::Verify() const
@@ -111,7 +109,7 @@ bool ProgramSettings::Verify() const
 }
 SettingStored ProgramSettings::SetVerify(bool on) const
 {
-    return Store(Setup, KeyVerify, on ? "1" : "0", m_path);
+    return StoreSetting(Setup, KeyVerify, on ? "1" : "0", m_path);
 }
 
 std::string ProgramSettings::Language() const
@@ -120,7 +118,7 @@ std::string ProgramSettings::Language() const
 }
 SettingStored ProgramSettings::SetLanguage(const std::string& title) const
 {
-    return Store(Setup, KeyLanguage, title, m_path);
+    return StoreSetting(Setup, KeyLanguage, title, m_path);
 }
 
 std::string ProgramSettings::Trace() const
@@ -147,7 +145,7 @@ std::string ProgramSettings::PortDevice(int n) const
 }
 SettingStored ProgramSettings::SetPortDevice(int n, const std::string& device) const
 {
-    return Store(Ports, std::to_string(n), device, m_path);
+    return StoreSetting(Ports, std::to_string(n), device, m_path);
 }
 
 std::vector<PortMapping> ProgramSettings::PortMappings() const
@@ -185,7 +183,7 @@ std::string ProgramSettings::ModelEntry(int n, std::size_t size) const
 }
 SettingStored ProgramSettings::SetModelEntry(int n, const std::string& entry) const
 {
-    return Store(Model, "data" + std::to_string(n), entry, m_path);
+    return StoreSetting(Model, "data" + std::to_string(n), entry, m_path);
 }
 std::string ProgramSettings::Band(BandLabel which, std::size_t size) const
 {
@@ -193,7 +191,7 @@ std::string ProgramSettings::Band(BandLabel which, std::size_t size) const
 }
 SettingStored ProgramSettings::SetBand(BandLabel which, const std::string& text) const
 {
-    return Store(Model, BandKey(which), text, m_path);
+    return StoreSetting(Model, BandKey(which), text, m_path);
 }
 std::string ProgramSettings::BandChoice(int n) const
 {
@@ -206,7 +204,7 @@ std::string ProgramSettings::ServiceCodeHash() const
 }
 SettingStored ProgramSettings::SetServiceCodeHash(const std::string& hash) const
 {
-    return Store(Service, KeyServiceCode, hash, m_path);
+    return StoreSetting(Service, KeyServiceCode, hash, m_path);
 }
 
 }  // namespace varo

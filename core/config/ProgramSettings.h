@@ -20,6 +20,11 @@ struct SettingStored {
     explicit operator bool() const { return ok; }
 };
 
+// Creates or replaces one key of the settings file at path (every typed settings class
+// stores through here); a failure says "<path>: <system reason>".
+SettingStored StoreSetting(const char* section, const std::string& key, const std::string& value,
+                           const std::string& path);
+
 // The four band labels of the model section, in the order the pages show them.
 enum class BandLabel { VhfLow, VhfHigh, UhfLow, UhfHigh };
 

@@ -26,15 +26,6 @@ std::string Unquoted(std::string v)
     return v;
 }
 
-SettingStored Store(const char* section, const std::string& key, const std::string& value,
-                    const std::string& path)
-{
-    SettingStored r;
-    r.ok = ProfileWriteString(section, key, value, path, &r.error);
-    if (!r.ok && r.error.empty()) r.error = path + ": cannot be written";
-    return r;
-}
-
 }  // namespace
 
 RecentFiles::RecentFiles(const std::string& folder) : m_path(folder + "/recent.ini") {}
@@ -54,10 +45,10 @@ SettingStored RecentFiles::SetFiles(const std::vector<std::string>& files) const
 {
     for (int i = 1; i <= Count; ++i) {
         const std::string value = std::size_t(i) <= files.size() ? files[std::size_t(i) - 1] : "";
-        if (SettingStored r = Store(ListSection, FileKey(i), value, m_path); !r) return r;
+        if (SettingStored r = StoreSetting(ListSection, FileKey(i), value, m_path); !r) return r;
         // The escaped section of an earlier version no longer speaks for the list.
         if (!ProfileString(ListSectionEscaped, FileKey(i), "", PathSize, m_path).empty())
-            if (SettingStored r = Store(ListSectionEscaped, FileKey(i), "", m_path); !r) return r;
+            if (SettingStored r = StoreSetting(ListSectionEscaped, FileKey(i), "", m_path); !r) return r;
     }
     return {};
 }
@@ -69,7 +60,7 @@ std::string RecentFiles::LastFolder() const
 
 SettingStored RecentFiles::SetLastFolder(const std::string& folder) const
 {
-    return Store(FilesSection, KeyLastFolder, folder, m_path);
+    return StoreSetting(FilesSection, KeyLastFolder, folder, m_path);
 }
 
 }  // namespace varo

@@ -15,14 +15,6 @@ const char* const KeyColumns = "columns";
 const char* const KeyHidden = "hidden";
 constexpr std::size_t ValueSize = 256;
 
-SettingStored Store(const char* key, const std::string& value, const std::string& path)
-{
-    SettingStored r;
-    r.ok = ProfileWriteString(TableSection, key, value, path, &r.error);
-    if (!r.ok && r.error.empty()) r.error = path + ": cannot be written";
-    return r;
-}
-
 // "3,0,1": numbers below count; false when any part is not one.
 bool ReadNumbers(const std::string& text, int count, std::vector<int>& out)
 {
@@ -58,7 +50,7 @@ bool ViewSettings::HideEmptyChannels() const
 
 SettingStored ViewSettings::SetHideEmptyChannels(bool on) const
 {
-    return Store(KeyHideEmpty, on ? "1" : "0", m_path);
+    return StoreSetting(TableSection, KeyHideEmpty, on ? "1" : "0", m_path);
 }
 
 std::vector<int> ViewSettings::ColumnOrder(int count) const
@@ -80,7 +72,7 @@ std::vector<int> ViewSettings::ColumnOrder(int count) const
 
 SettingStored ViewSettings::SetColumnOrder(const std::vector<int>& order) const
 {
-    return Store(KeyColumns, Joined(order), m_path);
+    return StoreSetting(TableSection, KeyColumns, Joined(order), m_path);
 }
 
 std::vector<int> ViewSettings::HiddenColumns(int count) const
@@ -94,7 +86,7 @@ std::vector<int> ViewSettings::HiddenColumns(int count) const
 
 SettingStored ViewSettings::SetHiddenColumns(const std::vector<int>& columns) const
 {
-    return Store(KeyHidden, Joined(columns), m_path);
+    return StoreSetting(TableSection, KeyHidden, Joined(columns), m_path);
 }
 
 }  // namespace varo
