@@ -68,6 +68,8 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value, bool& ok);
 // After a verb took its options: exactly `count` operands and no unknown option left,
 // else a message and false.
+// The ports of --ports ("3,4,7-10"); ExitUsage after saying what is wrong, else 0.
+int ReadPortList(const std::string& text, std::vector<int>& ports);
 bool ExpectOperands(const Invocation& inv, const std::vector<std::string>& args, size_t count);
 
 // Errors from the document (unreadable file, failed save) go to stderr.

@@ -5,6 +5,7 @@
 #include "configuration/Configuration.h"
 #include "document/DataFile.h"
 #include "document/VaroDoc.h"
+#include "link/FleetTransfer.h"
 
 #include "config/Locations.h"
 #include "config/Profile.h"
@@ -141,6 +142,17 @@ bool TakeOption(std::vector<std::string>& args, const std::string& name, std::st
         return true;
     }
     return false;
+}
+
+int ReadPortList(const std::string& text, std::vector<int>& ports)
+{
+    std::string error;
+    if (ParsePortList(text, ports, error)) return 0;
+    std::fprintf(stderr,
+                 "qx741-cli: --ports wants numbers and ranges of 1-255 such as "
+                 "3,4,7-10, not %s\n",
+                 error.c_str());
+    return ExitUsage;
 }
 
 bool ExpectOperands(const Invocation& inv, const std::vector<std::string>& args, size_t count)

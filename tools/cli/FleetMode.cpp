@@ -125,18 +125,11 @@ int RunFleet(const Invocation& inv, int direction, const std::string& portList, 
              VerifyChoice verify, const std::string& each)
 {
     std::vector<int> ports;
-    std::string error;
     if (inv.port > 0 || !inv.device.empty()) {
         std::fprintf(stderr, "qx741-cli: --port and --ports exclude each other\n");
         return ExitUsage;
     }
-    if (!ParsePortList(portList, ports, error)) {
-        std::fprintf(stderr,
-                     "qx741-cli: --ports wants numbers and ranges of 1-255 such as "
-                     "3,4,7-10, not %s\n",
-                     error.c_str());
-        return ExitUsage;
-    }
+    if (int rc = ReadPortList(portList, ports)) return rc;
     if (int rc = LoadProgramFolder(inv)) return rc;
     std::vector<uint8_t> image(ImageSize, 0xFF);
     std::vector<std::vector<uint8_t>> images;  // per radio, with --each

@@ -108,13 +108,7 @@ int RunStation(Invocation& inv)
     }
     std::vector<int> ports;
     std::string error;
-    if (!ParsePortList(portList, ports, error)) {
-        std::fprintf(stderr,
-                     "qx741-cli: --ports wants numbers and ranges of 1-255 such as "
-                     "3,4,7-10, not %s\n",
-                     error.c_str());
-        return ExitUsage;
-    }
+    if (int rc = ReadPortList(portList, ports)) return rc;
     if (int rc = LoadProgramFolder(inv)) return rc;
 
     // Every input is checked before the first radio is touched.
