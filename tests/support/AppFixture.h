@@ -25,6 +25,17 @@ namespace varo {
 class CVaroApp;
 class CVaroDoc;
 
+// Backups go to a folder of the test's own while it lives.
+class DataHome {
+public:
+    DataHome() : m_old(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit()); }
+    ~DataHome() { qputenv("XDG_DATA_HOME", m_old); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
 // A program folder in a temporary directory with copies of the language and help
 // files of folder `from` (the sources' res/ or the build's program folder).
 class ProgramFolder {

@@ -40,17 +40,6 @@ using namespace varo;
 
 namespace {
 
-// Backups go to a folder of the test's own while it lives.
-class DataHome {
-public:
-    DataHome() : m_old(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit()); }
-    ~DataHome() { qputenv("XDG_DATA_HOME", m_old); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_old;
-};
-
 QByteArray FileImage(const QString& dataFile)
 {
     return ReadFile(dataFile).mid(FileHeaderSize);

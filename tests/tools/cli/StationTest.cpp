@@ -5,9 +5,9 @@
 // loses no line and writes nothing twice.
 #include "support/CliRun.h"
 #include "support/FileWatch.h"
+#include "support/ScriptedPrompts.h"
 #include "support/SimHelper.h"
 
-#include "config/UserPrompts.h"
 #include "document/DataFile.h"
 #include "document/VaroDoc.h"
 #include "image/Codecs.h"
@@ -32,12 +32,6 @@
 using namespace varo;
 
 namespace {
-
-class SilentPrompts : public UserPrompts {
-public:
-    bool Confirm(const std::string&, const std::string&, const std::string&) override { return true; }
-    void Notify(const std::string&, const std::string&, PromptIcon, const std::string&) override {}
-};
 
 struct LogLine {
     std::map<std::string, std::string> cells;
@@ -79,9 +73,7 @@ struct StationRig {
         for (const char* name : {"english.lang", "chinese.lang"})
             WriteBytes(folder.File(name), ReadBytes(std::string(VARO_RES_DIR) + "/" + name));
         CVaroDoc doc;
-        SilentPrompts prompts;
-        bool noPrompt = true;
-        doc.OnNewDocument(prompts, noPrompt);
+        NewDocument(doc);
         doc.FixUpImage();
         templateImage.assign(doc.Image(), doc.Image() + ImageSize);
         uint8_t header[FileHeaderSize] = {};
