@@ -84,7 +84,7 @@ void Applier::FrequencyError(const ConfigNode& n, const std::string& path, ListR
 
 bool Applier::ReadMHz(const ConfigNode& n, const std::string& path, int64_t& count, bool& exact)
 {
-    if (const std::optional<Frequency> f = Frequency::Cell(n.text, false, &exact)) {
+    if (const std::optional<Frequency> f = Frequency::Cell(n.text, &exact)) {
         count = f->Count();
         return true;
     }

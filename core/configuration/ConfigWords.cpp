@@ -44,8 +44,7 @@ bool SameFrequency(const std::string& a, const std::string& b)
 {
     if (Same(a, b)) return true;
     bool exactX = true, exactY = true;
-    const std::optional<Frequency> x = Frequency::Cell(a, false, &exactX),
-                                   y = Frequency::Cell(b, false, &exactY);
+    const std::optional<Frequency> x = Frequency::Cell(a, &exactX), y = Frequency::Cell(b, &exactY);
     return x && y && exactX && exactY && x->Count() == y->Count();
 }
 

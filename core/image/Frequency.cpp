@@ -92,15 +92,8 @@ Frequency Frequency::Typed(std::string_view text)
     return Frequency(LeadingCount(ShiftPointFive(text)));
 }
 
-std::optional<Frequency> Frequency::Cell(std::string_view text, bool decimalComma, bool* exact)
+std::optional<Frequency> Frequency::Cell(std::string_view text, bool* exact)
 {
-    std::string pointed;
-    if (decimalComma && text.find(',') != std::string_view::npos) {
-        pointed.assign(text);
-        for (char& c : pointed)
-            if (c == ',') c = '.';
-        text = pointed;
-    }
     int64_t value = 0;
     bool allDigitsKept = true;
     if (!ParseDecimal(text, 5, value, allDigitsKept)) return std::nullopt;

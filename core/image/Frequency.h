@@ -47,11 +47,11 @@ public:
     // 0..MaxFreqCount (negative reads 0). "" is none.
     static Frequency Typed(std::string_view text);
     // As a table or list cell takes it: the whole text is a decimal number ("146.52",
-    // ".5", "146") with at most nine integer digits, its count unsaturated; with
-    // decimalComma (a list separated by semicolons) a comma is its point. exact is false
-    // when a non-zero digit below 10 Hz was dropped. Nothing when it is not a number.
-    static std::optional<Frequency> Cell(std::string_view text, bool decimalComma = false,
-                                         bool* exact = nullptr);
+    // ".5", "146") with at most nine integer digits, its count unsaturated (a list
+    // separated by semicolons has its decimal commas made points first, in every number
+    // column: PointDecimalCommas). exact is false when a non-zero digit below 10 Hz was
+    // dropped. Nothing when it is not a number.
+    static std::optional<Frequency> Cell(std::string_view text, bool* exact = nullptr);
     // As a channel takes a typed text: clamped to the band, then put on the grid.
     static FreqEntry Enter(std::string_view text, const BandLimits& limits);
     // The count 4 BCD bytes hold, straight from the digits: the nibbles from the most

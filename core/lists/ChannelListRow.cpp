@@ -247,7 +247,7 @@ void StoreListRow(uint8_t* image, int n, const ListRow& row)
 ListReason CheckListReceive(std::string_view text, const BandLimits& lim, int32_t& count, bool& moved)
 {
     bool exact = true;
-    const std::optional<Frequency> cell = Frequency::Cell(text, false, &exact);
+    const std::optional<Frequency> cell = Frequency::Cell(text, &exact);
     if (!cell) return ListReason::BadFrequency;
     const int64_t rx = cell->Count();
     if (!InBand(rx, lim)) return ListReason::FreqOutOfBand;
@@ -268,7 +268,7 @@ ListReason CheckListTransmit(int32_t rxCount, std::string_view duplex, std::stri
     detail.assign(offsetText);
     const bool split = EqualNoCase(duplex, "split");
     if (!offsetText.empty()) {
-        const std::optional<Frequency> cell = Frequency::Cell(offsetText, false, &offsetExact);
+        const std::optional<Frequency> cell = Frequency::Cell(offsetText, &offsetExact);
         if (!cell) return ListReason::BadOffset;
         offset = cell->Count();
     }

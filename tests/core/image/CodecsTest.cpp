@@ -285,16 +285,14 @@ TEST(Codecs, AFrequencyTextReadsAsTypedAndAsACell)
         EXPECT_EQ(typed.IsNone(), *c.text == 0);  // only "" is no frequency
         EXPECT_EQ(typed.IsNone() ? 0 : typed.Count(), c.count);
         bool exact = false;
-        const std::optional<Frequency> cell = Frequency::Cell(c.text, false, &exact);
+        const std::optional<Frequency> cell = Frequency::Cell(c.text, &exact);
         EXPECT_EQ(cell.has_value(), c.number);
         EXPECT_EQ(cell ? cell->Count() : 0, c.value);
         EXPECT_EQ(cell && exact, c.exact);
     }
-    // In a list separated by semicolons a comma is the decimal point; elsewhere it is
-    // not a number.
-    EXPECT_EQ(Frequency::Cell("145,5", true)->Count(), 14550000);
-    EXPECT_FALSE(Frequency::Cell("145,5", false));
-    EXPECT_FALSE(Frequency::Cell("145,5,1", true));
+    // A comma is no decimal point in a cell (a semicolon list's commas are made points
+    // before its cells are read: ChannelListTest).
+    EXPECT_FALSE(Frequency::Cell("145,5"));
     // Texts as the pages show them and back: none shows nothing.
     EXPECT_EQ(Frequency(14550000).Text(), "145.50000");
     EXPECT_EQ(Frequency(-1).Text(), "");
