@@ -464,16 +464,12 @@ void ProbeDevice(DeviceCheck& check, const CheckRequest& request, const SystemRo
     }
     TransferPorts ports;
     ports.first = {check.portNumbers.empty() ? 0 : check.portNumbers.front(), path};
-    const ConnectResult result = ConnectRadio(port, ports, cancel);
-    switch (result) {
+    switch (ProbeRadio(port, ports, cancel)) {
     case ConnectResult::Ok:
-        // Out of programming mode again: the radio goes back to normal use.
-        SendEnd(port, 50);
         check.findings.push_back(
             Problem(FindingKind::RadioAnswers, {T("IDS_CHECK_ANSWERS", "radio answers on %1", {where}), {}}));
         break;
     case ConnectResult::ShortIdentification:
-        SendEnd(port, 50);
         check.findings.push_back(
             Problem(FindingKind::ShortIdentification, TransferFailureAdvice(TransferShortIdent, where)));
         break;

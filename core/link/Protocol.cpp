@@ -295,6 +295,13 @@ void SendEnd(SerialPort& port, int waitMs)
     if (waitMs >= 0) port.ReadByte(waitMs);
 }
 
+ConnectResult ProbeRadio(SerialPort& port, const TransferPorts& ports, const std::atomic<int>* cancel)
+{
+    const ConnectResult result = ConnectRadio(port, ports, cancel);
+    if (result == ConnectResult::Ok || result == ConnectResult::ShortIdentification) SendEnd(port, 50);
+    return result;
+}
+
 ConnectResult ConnectRadio(SerialPort& port, const TransferPorts& ports, const std::atomic<int>* cancel,
                            std::atomic<int>* state, std::atomic<int>* progress, std::atomic<int>* foundPort,
                            int* foundOn)

@@ -185,6 +185,10 @@ bool WriteBlock(SerialPort& port, int address, const uint8_t* data16, uint8_t le
 // Sends the end byte "b"; waitMs >= 0 then waits up to waitMs for one byte
 // (discarded); waitMs < 0 sends only.
 void SendEnd(SerialPort& port, int waitMs = 50);
+// Whether a radio answers on ports.first, as the port search asks (ConnectRadio with
+// no search), ended cleanly: a radio that answered, with its whole identification or
+// not, is sent the end byte and leaves programming mode again.
+ConnectResult ProbeRadio(SerialPort& port, const TransferPorts& ports, const std::atomic<int>* cancel);
 
 // Frame builders (also used by the virtual radio and the tests).
 void BuildReadRequest(int address, uint8_t out4[4]);

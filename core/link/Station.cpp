@@ -385,11 +385,8 @@ bool Station::Probe(Worker& w, ConnectResult& result)
     TransferPorts ports;
     ports.first = {w.radio.m_portNumber, w.radio.m_device};
     SerialPort& port = w.radio.m_port;
-    result = ConnectRadio(port, ports, &w.radio.m_job.m_cancel);
-    if (result == ConnectResult::Cancelled) return false;
-    // The radio answered: the end byte takes it out of programming mode again.
-    if (result != ConnectResult::NoConnection) SendEnd(port, 50);
-    return true;
+    result = ProbeRadio(port, ports, &w.radio.m_job.m_cancel);
+    return result != ConnectResult::Cancelled;
 }
 
 void Station::Run(Worker& w)
