@@ -639,6 +639,11 @@ Advice TransferFailureAdvice(int state, const std::string& device)
     return a;
 }
 
+std::string NoAnswerAdviceText(const TransferPorts& ports, const std::string& device)
+{
+    return NoAnswerText(ports) + "\n\n" + TransferFailureAdvice(TransferNoConnection, device).Text();
+}
+
 ConnectionReport CheckConnection(const CheckRequest& request, const SystemRoots& roots,
                                  const UserIdentity& user, const std::atomic<int>* cancel)
 {

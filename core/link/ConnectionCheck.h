@@ -108,6 +108,10 @@ Advice OpenFailureAdvice(int error, const std::string& device, const SystemRoots
 // The advice after a transfer on device ended in a failure state (TransferState):
 // no answer, short identification, a block that failed to read or write.
 Advice TransferFailureAdvice(int state, const std::string& device);
+struct TransferPorts;
+// What a transfer that found no radio says: the port and device tried (NoAnswerText),
+// then the cause on device and what to do.
+std::string NoAnswerAdviceText(const TransferPorts& ports, const std::string& device);
 
 // The programs other than this one that have device open: "minicom (PID 4242)".
 std::vector<std::string> DeviceHolders(const std::string& device, const SystemRoots& roots);

@@ -123,12 +123,12 @@ bool ServiceTransfer::ServiceConnect()
         return false;
     }
     // Then the cause naming the port and device, and what to do about it.
-    const int state = r == ConnectResult::ShortIdentification ? TransferShortIdent : TransferNoConnection;
-    const std::string advice = "\n\n" + TransferFailureAdvice(state, ports.first.device).Text();
-    if (state == TransferShortIdent)
-        m_prompts.NotifyNoRadio("IDS_ERROR", "IDS_ERROR_TYPE", advice);
+    if (r == ConnectResult::ShortIdentification)
+        m_prompts.NotifyNoRadio("IDS_ERROR", "IDS_ERROR_TYPE",
+                                "\n\n" +
+                                    TransferFailureAdvice(TransferShortIdent, ports.first.device).Text());
     else
-        m_prompts.NotifyNoRadio("IDS_ERROR", "", NoAnswerText(ports) + advice);
+        m_prompts.NotifyNoRadio("IDS_ERROR", "", NoAnswerAdviceText(ports, ports.first.device));
     return false;
 }
 

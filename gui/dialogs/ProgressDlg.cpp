@@ -216,11 +216,10 @@ void CProgressDlg::OnTimer()
             why = PortOpenProblem(m_job.m_ports.first.number, g_settingsPath);
         // The cause naming the port and device, then what to do; "Check connection"
         // looks at every device and the system for the reason.
-        const std::string text =
-            !why.empty() ? why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN")
-            : state == TransferNoConnection
-                ? NoAnswerText(m_job.m_ports) + "\n\n" + TransferFailureAdvice(state, TriedDevice()).Text()
-                : TransferFailureAdvice(state, TriedDevice()).Text();
+        const std::string text = !why.empty() ? why + "\n\n" + GetLangText("IDS_ERROR_PORTCONN")
+                                 : state == TransferNoConnection
+                                     ? NoAnswerAdviceText(m_job.m_ports, TriedDevice())
+                                     : TransferFailureAdvice(state, TriedDevice()).Text();
         QtPrompts::Box box{LangText("IDS_ERROR"), U8(text), PromptIcon::Error,
                            QMessageBox::Ok | QMessageBox::Help};
         box.buttonTexts = {{QMessageBox::Help, LangText("IDS_CHECK_BUTTON")}};
